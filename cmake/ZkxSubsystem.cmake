@@ -1,0 +1,37 @@
+# zkx_subsystem(<name> [DEPS <targets>...])
+# One static library per subsystem folder, made of every .cpp below it. A folder
+# with no sources yet is an interface library so that dependants still link.
+# Headers are included by their path from the repository root
+# ("platform/RunLoop.h", "ZKXPlayer/Url.h").
+function(zkx_subsystem name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# zkx_test(<folder> [DEPS <targets>...])
+# One GoogleTest executable per tests/ folder, made of every .cpp in it; each
+# test case becomes its own ctest entry.
+function(zkx_test folder)
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  string(REPLACE "/" "_" target "${folder}_tests")
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} zkx_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 600 LABELS "${folder};${ARG_LABELS}"
+               ENVIRONMENT "ZKX_RESOURCES_DIR=${ZKX_RESOURCES_DIR};ZKX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,53 @@
+#include "platform/Log.h"
+
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+namespace {
+
+std::mutex& sinkMutex() {
+    static std::mutex m;
+    return m;
+}
+
+LogSink& sink() {
+    static LogSink s;
+    return s;
+}
+
+}  // namespace
+
+void logv(const char* format, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    int size = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (size < 0) return;
+    std::vector<char> buffer(static_cast<size_t>(size) + 1);
+    std::vsnprintf(buffer.data(), buffer.size(), format, args);
+    std::string line(buffer.data(), static_cast<size_t>(size));
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+
+    std::lock_guard lock(sinkMutex());
+    if (sink()) {
+        sink()(line);
+    } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+}
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    logv(format, args);
+    va_end(args);
+}
+
+void setLogSinkForTesting(LogSink s) {
+    std::lock_guard lock(sinkMutex());
+    sink() = std::move(s);
+}
+
+}  // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
 // One stream address found in a playlist. The address and the transport
 // variants made from it share one group number (replacedStreamID); groups are
-// numbered 1, 2, 3 ... in the order they were found. A plain value.
+// numbered 1, 2, 3 ... in the order they were found. A plain value: copy it
+// to any thread.
 
 #include <cstdint>
 #include <string>

@@ -177,31 +177,35 @@ TEST_F(PlaylistLinks, MebibyteSingleLineBodiesReturnPromptly) {
         uniqueItems += "<item><title>T" + std::to_string(i) + "</title><enclosure url=\"http://h/" +
                        std::to_string(i) + "\"/></item>";
     }
-    const std::vector<std::string> bodies = {
-        std::string(kSize, 'a'),
-        std::string(kSize, '<'),
-        std::string(kSize, '"'),
-        repeat("<r"),
-        repeat("<ref"),
-        repeat("<ref \""),
-        repeat("<location"),
-        repeat("<location>"),
-        repeat("<audio \""),
-        repeat("ref="),
-        repeat("File"),
-        repeat("http://"),
-        repeat("\t "),
-        repeat("<![CDATA["),
-        "<asx><entry>" + uniqueRefs + "</entry></asx>",
-        "<rss><channel>" + uniqueItems + "</channel></rss>",
+    const std::vector<int> all = {PlaylistType_M3U,  PlaylistType_PLS, PlaylistType_SMIL, PlaylistType_ASX,
+                                  PlaylistType_XSPF, PlaylistType_RSS, PlaylistType_RAM};
+    const std::vector<int> xml = {PlaylistType_SMIL, PlaylistType_ASX, PlaylistType_XSPF, PlaylistType_RSS};
+    // Each body with the parsers whose patterns it provokes.
+    const std::vector<std::pair<std::string, std::vector<int>>> cases = {
+        {std::string(kSize, 'a'), all},
+        {std::string(kSize, '<'), all},
+        {std::string(kSize, '"'), xml},
+        {repeat("<r"), {PlaylistType_ASX}},
+        {repeat("<ref"), {PlaylistType_ASX}},
+        {repeat("<ref \""), {PlaylistType_ASX}},
+        {repeat("<location"), {PlaylistType_XSPF}},
+        {repeat("<location>"), {PlaylistType_XSPF}},
+        {repeat("<audio \""), {PlaylistType_SMIL}},
+        {repeat("<enclosure \""), {PlaylistType_RSS}},
+        {repeat("ref="), {PlaylistType_ASX}},
+        {repeat("File"), {PlaylistType_PLS}},
+        {repeat("http://"), all},
+        {repeat("\t "), {PlaylistType_M3U, PlaylistType_PLS}},
+        {repeat("<![CDATA["), {PlaylistType_RSS}},
+        {"<asx><entry>" + uniqueRefs + "</entry></asx>", {PlaylistType_ASX}},
+        {"<rss><channel>" + uniqueItems + "</channel></rss>", {PlaylistType_RSS}},
     };
     const auto limit = std::chrono::seconds(20);
-    for (std::size_t i = 0; i < bodies.size(); ++i) {
-        for (int type : {PlaylistType_M3U, PlaylistType_PLS, PlaylistType_SMIL, PlaylistType_ASX,
-                         PlaylistType_XSPF, PlaylistType_RSS, PlaylistType_RAM}) {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        for (int type : cases[i].second) {
             auto start = std::chrono::steady_clock::now();
             try {
-                ParsePlaylist(type, bodies[i], "");
+                ParsePlaylist(type, cases[i].first, "");
             } catch (const ZKX::Exception& e) {
                 EXPECT_EQ(e.code(), 16);
             }

@@ -1,7 +1,7 @@
 #pragma once
 // Playlist type codes, shared by the detection, the parsers and the candidate
 // streams: plain integers 0 to 14, where 14 means "not a playlist the player
-// can read". Constants and a pure lookup: any thread; nothing here throws.
+// can read". Constants and a pure lookup: any thread; nothing throws but std::bad_alloc.
 
 #include <string>
 

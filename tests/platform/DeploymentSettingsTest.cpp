@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/DeploymentSettings.h"
+
+namespace {
+
+using nlohmann::json;
+
+class TempFile {
+public:
+    explicit TempFile(const std::string& text) {
+        path_ = std::filesystem::temp_directory_path() / ("deployment-" + std::to_string(getpid()) + ".json");
+        std::ofstream(path_) << text;
+    }
+    ~TempFile() { std::filesystem::remove(path_); }
+    std::string path() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+TEST(DeploymentSettings, ReadsAnObjectAndNothingElse) {
+    const std::pair<const char*, json> cases[] = {
+        {R"({"a": 1, "b": {"c": "d"}})", {{"a", 1}, {"b", {{"c", "d"}}}}},
+        {"[1, 2]", json::object()},
+        {"{broken", json::object()},
+        {"", json::object()},
+    };
+    for (const auto& [text, expected] : cases) {
+        TempFile file(text);
+        EXPECT_EQ(platform::DeploymentSettings::readFile(file.path()), expected) << text;
+    }
+    EXPECT_EQ(platform::DeploymentSettings::readFile("/nonexistent/deployment.json"), json::object());
+}
+
+TEST(DeploymentSettings, ScopedReplacementsNestAndRestore) {
+    using platform::DeploymentSettings;
+    const json shipped = DeploymentSettings::value("stream_obfuscation");
+    EXPECT_TRUE(shipped.is_object()) << "the build's resource folder holds deployment.json";
+    {
+        DeploymentSettings::ScopedReplacementForTesting outer(json{{"host", "a.example"}});
+        EXPECT_EQ(DeploymentSettings::value("host"), "a.example");
+        EXPECT_TRUE(DeploymentSettings::value("stream_obfuscation").is_null());
+        {
+            DeploymentSettings::ScopedReplacementForTesting inner(json{{"host", "b.example"}});
+            EXPECT_EQ(DeploymentSettings::value("host"), "b.example");
+        }
+        EXPECT_EQ(DeploymentSettings::value("host"), "a.example");
+    }
+    EXPECT_TRUE(DeploymentSettings::value("host").is_null());
+    EXPECT_EQ(DeploymentSettings::value("stream_obfuscation"), shipped);
+}
+
+}  // namespace

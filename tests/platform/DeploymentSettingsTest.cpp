@@ -1,27 +1,13 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "platform/DeploymentSettings.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 using nlohmann::json;
-
-class TempFile {
-public:
-    explicit TempFile(const std::string& text) {
-        path_ = std::filesystem::temp_directory_path() / ("deployment-" + std::to_string(getpid()) + ".json");
-        std::ofstream(path_) << text;
-    }
-    ~TempFile() { std::filesystem::remove(path_); }
-    std::string path() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 TEST(DeploymentSettings, ReadsAnObjectAndNothingElse) {
     const std::pair<const char*, json> cases[] = {
@@ -30,9 +16,11 @@ TEST(DeploymentSettings, ReadsAnObjectAndNothingElse) {
         {"{broken", json::object()},
         {"", json::object()},
     };
+    zkxtest::TempDir dir;
     for (const auto& [text, expected] : cases) {
-        TempFile file(text);
-        EXPECT_EQ(platform::DeploymentSettings::readFile(file.path()), expected) << text;
+        std::ofstream(dir / "deployment.json") << text;
+        EXPECT_EQ(platform::DeploymentSettings::readFile((dir / "deployment.json").string()), expected)
+            << text;
     }
     EXPECT_EQ(platform::DeploymentSettings::readFile("/nonexistent/deployment.json"), json::object());
 }

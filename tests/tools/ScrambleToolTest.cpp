@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "ZKXDataProvider/Obfuscation.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -22,7 +21,8 @@ std::string run(const std::string& command, int* status) {
 }
 
 TEST(ScrambleTool, ScramblesWithTheDeploymentKey) {
-    auto input = std::filesystem::temp_directory_path() / ("scramble-" + std::to_string(getpid()) + ".tsv");
+    zkxtest::TempDir dir;
+    const auto input = dir / "addresses.tsv";
     std::ofstream(input) << "12\t-7\thttp://example.org/live.mp3\n\n5000000000\t3\thttps://x.example/a?b=c\n";
     const std::string tool = std::string(ZKX_TOOLS_DIR) + "/zkx-scramble";
 
@@ -42,7 +42,6 @@ TEST(ScrambleTool, ScramblesWithTheDeploymentKey) {
     std::ofstream(input) << "12 -7 http://example.org\n";
     run(tool + " < " + input.string() + " 2>/dev/null", &status);
     EXPECT_NE(status, 0);
-    std::filesystem::remove(input);
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+#include "platform/DeploymentSettings.h"
+
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "platform/Log.h"
+#include "platform/Paths.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* kFileName = "deployment.json";
+
+std::mutex& settingsMutex() {
+    static std::mutex m;
+    return m;
+}
+
+// Null until first use; then the loaded (or replacing) settings object.
+std::shared_ptr<const nlohmann::json>& currentSettings() {
+    static std::shared_ptr<const nlohmann::json> settings;
+    return settings;
+}
+
+std::shared_ptr<const nlohmann::json> settings() {
+    std::lock_guard lock(settingsMutex());
+    auto& current = currentSettings();
+    if (!current) {
+        current = std::make_shared<const nlohmann::json>(
+            DeploymentSettings::readFile((Paths::resources() / kFileName).string()));
+    }
+    return current;
+}
+
+}  // namespace
+
+nlohmann::json DeploymentSettings::readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        log("DeploymentSettings: cannot read %s", path.c_str());
+        return nlohmann::json::object();
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto parsed = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    if (!parsed.is_object()) {
+        log("DeploymentSettings: %s does not hold a JSON object", path.c_str());
+        return nlohmann::json::object();
+    }
+    return parsed;
+}
+
+nlohmann::json DeploymentSettings::value(const std::string& key) {
+    auto current = settings();
+    auto found = current->find(key);
+    return found == current->end() ? nlohmann::json() : *found;
+}
+
+DeploymentSettings::ScopedReplacementForTesting::ScopedReplacementForTesting(nlohmann::json replacement) {
+    auto next = std::make_shared<const nlohmann::json>(replacement.is_object() ? std::move(replacement)
+                                                                               : nlohmann::json::object());
+    std::lock_guard lock(settingsMutex());
+    previous_ = std::exchange(currentSettings(), std::move(next));
+}
+
+DeploymentSettings::ScopedReplacementForTesting::~ScopedReplacementForTesting() {
+    std::lock_guard lock(settingsMutex());
+    currentSettings() = std::move(previous_);
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+// The deployment's own settings: the JSON object in "deployment.json" of the
+// resource folder (platform::Paths::resources()), read once on first use.
+// Values that differ per deployment and must not sit in code live there (the
+// stream-address scramble key, the service hosts, ...), each under its key.
+//
+// Thread-safe: any thread may call value(). Nothing here throws. A missing or
+// malformed file is reported once on the console and reads as an empty object.
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace platform {
+
+class DeploymentSettings {
+public:
+    // The value stored under `key`, or a JSON null when the key is absent.
+    static nlohmann::json value(const std::string& key);
+
+    // Replaces the whole settings object for the life of the guard (tests and
+    // tools that take their settings from elsewhere); the previous one comes
+    // back when it ends. Guards must end in the reverse order of their creation.
+    class ScopedReplacementForTesting {
+    public:
+        explicit ScopedReplacementForTesting(nlohmann::json settings);
+        ~ScopedReplacementForTesting();
+        ScopedReplacementForTesting(const ScopedReplacementForTesting&) = delete;
+        ScopedReplacementForTesting& operator=(const ScopedReplacementForTesting&) = delete;
+
+    private:
+        std::shared_ptr<const nlohmann::json> previous_;
+    };
+
+    // Reads a settings file the way the resource file is read: the parsed
+    // object, or an empty object (with one console line) when it cannot be read.
+    static nlohmann::json readFile(const std::string& path);
+};
+
+}  // namespace platform

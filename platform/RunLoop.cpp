@@ -1,0 +1,71 @@
+#include "platform/RunLoop.h"
+
+#include <algorithm>
+#include <atomic>
+#include <stdexcept>
+
+#include "platform/Scheduler.h"
+#include "platform/TaskQueue.h"
+
+namespace platform {
+namespace {
+
+// Longest wait between two looks at the caller's predicate, for conditions set by threads that are
+// not queues (servers, players).
+constexpr auto kPollInterval = std::chrono::milliseconds(5);
+
+std::atomic<bool> stopRequested{false};
+
+void requireMainThread(const char* operation) {
+    if (!TaskQueue::isMainThread()) {
+        throw std::logic_error(std::string("RunLoop::") + operation + " called off the main thread");
+    }
+}
+
+enum class Until { Done, Idle };
+
+// Runs the main queue until `done` (or, for Until::Idle, every queue) is satisfied, stop() is
+// called, or the real-time deadline passes. Answers whether it was satisfied.
+bool runMain(Until until, const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline) {
+    auto& main = TaskQueue::main();
+    auto satisfied = [&] {
+        if (until == Until::Done) return done && done();
+        // Delayed work may be due without the scheduler's thread having handed it over yet.
+        Scheduler::instance().timeChanged();
+        return TaskQueue::allIdle();
+    };
+    for (;;) {
+        auto seen = main->wakeCount();
+        if (satisfied()) return true;
+        if (until == Until::Done && stopRequested.exchange(false)) return false;
+        if (main->runOne()) continue;
+        auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return false;
+        main->waitForWake(seen, std::min(deadline, now + kPollInterval));
+    }
+}
+
+}  // namespace
+
+void RunLoop::run() {
+    requireMainThread("run");
+    runMain(Until::Done, nullptr, std::chrono::steady_clock::time_point::max());
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    requireMainThread("runUntil");
+    if (runMain(Until::Done, done, std::chrono::steady_clock::now() + timeout)) return true;
+    return done && done();
+}
+
+bool RunLoop::runUntilIdle(std::chrono::milliseconds timeout) {
+    requireMainThread("runUntilIdle");
+    return runMain(Until::Idle, nullptr, std::chrono::steady_clock::now() + timeout);
+}
+
+void RunLoop::stop() {
+    stopRequested = true;
+    TaskQueue::main()->wake();
+}
+
+}  // namespace platform

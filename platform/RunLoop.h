@@ -1,0 +1,36 @@
+#pragma once
+// The main run loop: runs the main queue's work on the main thread, for tools (run() until stop())
+// and for tests (runUntil(), runUntilIdle()).
+//
+// Time-outs are real time, whatever the process clock: a test with a VirtualClock moves its clock
+// and then runs the loop until the work that became due is done.
+//
+// run*() must be called on the process's main thread (they throw std::logic_error elsewhere) and
+// may nest inside main-queue work. stop() may be called from any thread. Work run by the loop that
+// throws is logged and swallowed; a predicate that throws propagates to the caller.
+
+#include <chrono>
+#include <functional>
+
+namespace platform {
+
+class RunLoop {
+public:
+    // Runs main-queue work until stop().
+    static void run();
+
+    // Runs main-queue work until `done` answers true or `timeout` has passed; answers `done`'s last
+    // answer. `done` is checked before running anything, after each piece of work the loop runs, when
+    // work finishes on any other queue, and at least every few milliseconds. stop() ends it early.
+    static bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+    // Runs main-queue work until no queue has ready work left and no work is running anywhere
+    // (delayed work that is not due yet does not count); answers false when `timeout` passed first.
+    // Do not call it from inside main-queue work: that work counts as running.
+    static bool runUntilIdle(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+    // Makes the running run() or runUntil() return; when none runs, the next one returns at once.
+    static void stop();
+};
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+#pragma once
+// Internal to platform/: the first-in first-out list of ready work behind each Queue, and the threads
+// that service it. Use Queue, RunLoop and Timer instead.
+//
+// A serial queue has one worker thread, the global queue a small pool, and the main queue none: the
+// main run loop (RunLoop) services it on the process's main thread. Workers are detached; a closed
+// queue lets them finish the work already queued and exit. Every task runs inside runCatching(), so
+// an exception from posted work is logged and swallowed. Thread-safe unless said otherwise.
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace platform {
+
+class TaskQueue : public std::enable_shared_from_this<TaskQueue> {
+public:
+    using Task = std::function<void()>;
+
+    // Throws std::system_error when its thread cannot be started.
+    static std::shared_ptr<TaskQueue> createSerial(std::string label);
+    static const std::shared_ptr<TaskQueue>& main();
+    static const std::shared_ptr<TaskQueue>& global();
+
+    // The label of the queue whose work is running on this thread ("main" on the main thread), or
+    // an empty text on other threads.
+    static std::string currentLabel();
+    static bool isMainThread();
+
+    const std::string& label() const { return label_; }
+    bool isCurrent() const;
+
+    // Queues `task` at the back. Work posted after close() is dropped.
+    void post(Task task);
+    // The same, but a task that is not taken stays with the caller; answers whether it was taken.
+    bool tryPost(Task& task);
+    void close();
+
+    // True when no posted work is waiting or running on any queue.
+    static bool allIdle();
+
+    // Main queue, main thread only: the run loop's side.
+    bool runOne();
+    // A counter that moves whenever the run loop should look again: work posted to this queue, work
+    // finished on any queue, wake().
+    unsigned long wakeCount() const;
+    // Returns when wakeCount() differs from `seen` or at `until`, whichever comes first.
+    void waitForWake(unsigned long seen, std::chrono::steady_clock::time_point until);
+    void wake();
+
+private:
+    explicit TaskQueue(std::string label);
+    void startWorkers(int count);
+    static void workerLoop(std::shared_ptr<TaskQueue> self);
+    void runTask(Task& task);
+
+    const std::string label_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Task> tasks_;
+    bool closed_ = false;
+    unsigned long wakeCount_ = 0;
+};
+
+}  // namespace platform

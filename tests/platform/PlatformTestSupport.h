@@ -1,0 +1,97 @@
+#pragma once
+// Helpers shared by the platform tests: a virtual process clock, bounded waits for real threads and
+// a captured log.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/Queue.h"
+#include "platform/RunLoop.h"
+#include "platform/ScopedClock.h"
+#include "platform/VirtualClock.h"
+
+namespace platformtest {
+
+using namespace std::chrono_literals;
+
+// Installs a VirtualClock for the test and leaves no work behind for the next one.
+class VirtualTimeTest : public ::testing::Test {
+protected:
+    void TearDown() override { EXPECT_TRUE(platform::RunLoop::runUntilIdle()); }
+
+    std::shared_ptr<platform::VirtualClock> clock_ = std::make_shared<platform::VirtualClock>();
+    platform::ScopedClock useClock_{clock_};
+};
+
+// Waits, without running the main queue, until `condition` holds or ten seconds have passed: for
+// conditions that threads other than the main one bring about.
+inline bool waitFor(const std::function<bool()>& condition) {
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// Collects the log lines written while it exists.
+class CapturedLog {
+public:
+    CapturedLog() {
+        platform::setLogSinkForTesting([this](const std::string& line) {
+            std::lock_guard lock(mutex_);
+            lines_.push_back(line);
+        });
+    }
+    ~CapturedLog() { platform::setLogSinkForTesting(nullptr); }
+
+    std::string text() const {
+        std::lock_guard lock(mutex_);
+        std::string all;
+        for (const auto& line : lines_) all += line + "\n";
+        return all;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+// One of each kind of queue, for tables of cases.
+struct QueueKind {
+    const char* name;
+    std::function<platform::Queue()> make;
+};
+
+inline std::vector<QueueKind> everyQueueKind() {
+    return {{"main", [] { return platform::Queue::main(); }},
+            {"serial", [] { return platform::Queue::serial("com.calderwood.test"); }},
+            {"global", [] { return platform::Queue::global(); }}};
+}
+
+// A list appended to from any thread.
+class Record {
+public:
+    void add(std::string item) {
+        std::lock_guard lock(mutex_);
+        items_.push_back(std::move(item));
+    }
+    std::vector<std::string> items() const {
+        std::lock_guard lock(mutex_);
+        return items_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> items_;
+};
+
+}  // namespace platformtest

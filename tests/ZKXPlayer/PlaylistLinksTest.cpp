@@ -12,6 +12,7 @@
 #include "ZKXPlayer/Playlists/ParserLifecycle.h"
 #include "ZKXPlayer/Playlists/PlaylistLinks.h"
 #include "platform/Log.h"
+#include "tests/ZKXPlayer/PlaylistFailure.h"
 
 namespace {
 
@@ -25,21 +26,8 @@ public:
     ~ScopedQuietConsole() { platform::setLogSinkForTesting(nullptr); }
 };
 
-struct Failure {
-    int code = -1;
-    std::string domain;
-    std::string message;
-};
-
-template <typename Call>
-Failure failureOf(Call call) {
-    try {
-        call();
-    } catch (const ZKX::Exception& e) {
-        return {e.code(), e.domainName(), e.message()};
-    }
-    return {};
-}
+using Failure = zkxtest::PlaylistFailure;
+using zkxtest::playlistFailureOf;
 
 class PlaylistLinks : public testing::Test {
 protected:
@@ -71,7 +59,7 @@ TEST_F(PlaylistLinks, FailuresAreTheirPlaylistErrors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Failure failure = failureOf([&] {
+        Failure failure = playlistFailureOf([&] {
             ParsePlaylist(c.type, c.body,
                           "HTTP/1.1 200 OK\r\nContent-Type: text/x-google-video-pointer\r\n\r\n");
         });
@@ -84,7 +72,7 @@ TEST_F(PlaylistLinks, FailuresAreTheirPlaylistErrors) {
 TEST_F(PlaylistLinks, TypesWithoutParserAreRefusedAfterTheDownload) {
     for (int type : {PlaylistType_M4U, PlaylistType_RA, PlaylistType_GVP, PlaylistType_PLA, PlaylistType_ATOM,
                      PlaylistType_OPML, PlaylistType_AMZ}) {
-        Failure failure = failureOf([&] { ParsePlaylist(type, "http://a/x\n", ""); });
+        Failure failure = playlistFailureOf([&] { ParsePlaylist(type, "http://a/x\n", ""); });
         EXPECT_EQ(failure.code, 15) << "type " << type;
         EXPECT_EQ(
             failure.message.rfind("Missing parser for playlist type: " + PlaylistTypeName(type) + "\n", 0),
@@ -107,7 +95,7 @@ TEST_F(PlaylistLinks, UnsupportedTypeIsRefusedBeforeAnyRequest) {
     };
     for (const Case& c : cases) {
         // The address could not even be fetched: nothing is.
-        Failure failure = failureOf([&] { GetLinksFromPlaylist(c.type, "http://[", c.contentType); });
+        Failure failure = playlistFailureOf([&] { GetLinksFromPlaylist(c.type, "http://[", c.contentType); });
         EXPECT_EQ(failure.code, 17) << "type " << c.type;
         EXPECT_EQ(failure.message, c.message);
     }
@@ -125,7 +113,7 @@ TEST_F(PlaylistLinks, RequestFailuresAreCode14) {
         {"file:///etc/hostname", "\"file\" not supported"},
     };
     for (const Case& c : cases) {
-        Failure failure = failureOf([&] { GetLinksFromPlaylist(PlaylistType_M3U, c.address); });
+        Failure failure = playlistFailureOf([&] { GetLinksFromPlaylist(PlaylistType_M3U, c.address); });
         EXPECT_EQ(failure.code, 14) << c.address;
         EXPECT_NE(failure.message.find(c.message), std::string::npos) << c.address << ": " << failure.message;
     }
@@ -176,7 +164,7 @@ TEST(PlaylistParserLifecycle, XmlParsersNeedTheSetUpWhichCleanupDoesNotUndo) {
                 }
             };
             check(!AreParsersInitialized(), "not initialised at first");
-            Failure failure = failureOf([] { ParsePlaylist(PlaylistType_ASX, "<asx/>", ""); });
+            Failure failure = playlistFailureOf([] { ParsePlaylist(PlaylistType_ASX, "<asx/>", ""); });
             check(failure.code == 16, "code 16 without set-up");
             check(failure.message.find("InitializeParsers") != std::string::npos, "message names the set-up");
             // The line parsers need no libxml2.

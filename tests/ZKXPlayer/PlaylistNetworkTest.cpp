@@ -12,6 +12,7 @@
 #include "ZKXPlayer/Playlists/PlaylistLinks.h"
 #include "ZKXPlayer/ZKXNetworkRequest.h"
 #include "platform/Log.h"
+#include "tests/ZKXPlayer/PlaylistFailure.h"
 #include "tests/support/IcecastTest.h"
 #include "tests/support/TestServer.h"
 
@@ -29,21 +30,8 @@ using namespace ZKX::Player::Playlists;
 using zkxtest::Answer;
 using zkxtest::TestServer;
 
-struct Failure {
-    int code = -1;
-    std::string message;
-};
-
-template <typename Call>
-Failure failureOf(Call call) {
-    try {
-        call();
-    } catch (const ZKX::Exception& e) {
-        EXPECT_EQ(std::string(e.domainName()), "ExceptionDomainPlaylists");
-        return {e.code(), e.message()};
-    }
-    return {};
-}
+using Failure = zkxtest::PlaylistFailure;
+using zkxtest::playlistFailureOf;
 
 class PlaylistNetwork : public testing::Test {
 protected:
@@ -104,12 +92,12 @@ TEST_F(PlaylistNetwork, BadStatusesAreCode14) {
         server.on("GET", "/p.m3u",
                   Answer{.status = status, .contentType = "audio/x-mpegurl", .body = "http://a/x\n"});
         std::string contentType = "untouched";
-        Failure failure = failureOf([&] { GetPlaylistType(server.url("/p.m3u"), &contentType); });
+        Failure failure = playlistFailureOf([&] { GetPlaylistType(server.url("/p.m3u"), &contentType); });
         EXPECT_EQ(failure.code, 14) << status;
         EXPECT_EQ(failure.message, "Invalid network response code: " + std::to_string(status));
         EXPECT_EQ(contentType, "untouched");
 
-        failure = failureOf([&] { GetLinksFromPlaylist(PlaylistType_M3U, server.url("/p.m3u")); });
+        failure = playlistFailureOf([&] { GetLinksFromPlaylist(PlaylistType_M3U, server.url("/p.m3u")); });
         EXPECT_EQ(failure.code, 14) << status;
         EXPECT_EQ(failure.message, "Invalid network response code: " + std::to_string(status));
     }
@@ -132,7 +120,7 @@ TEST_F(PlaylistNetwork, TheFinalAnswerOfARedirectChainDecides) {
     // The address fallback reads the address asked for, not the final one.
     EXPECT_EQ(GetPlaylistType(server.url("/d.m3u"), &contentType), PlaylistType_M3U);
     EXPECT_EQ(contentType, "audio/mpeg");
-    EXPECT_EQ(failureOf([&] { GetPlaylistType(server.url("/gone")); }).message,
+    EXPECT_EQ(playlistFailureOf([&] { GetPlaylistType(server.url("/gone")); }).message,
               "Invalid network response code: 404");
 }
 
@@ -145,8 +133,9 @@ TEST_F(PlaylistNetwork, RedirectsStopAfterTenAndStayOnHttp) {
     server.on("GET", "/to-file", Answer::redirect("file:///etc/hostname"));
 
     EXPECT_EQ(GetPlaylistType(server.url("/r1")), PlaylistType_M3U);  // ten redirects
-    EXPECT_EQ(failureOf([&] { GetPlaylistType(server.url("/r0")); }).code, 14);
-    EXPECT_EQ(failureOf([&] { GetLinksFromPlaylist(PlaylistType_M3U, server.url("/to-file")); }).code, 14);
+    EXPECT_EQ(playlistFailureOf([&] { GetPlaylistType(server.url("/r0")); }).code, 14);
+    EXPECT_EQ(playlistFailureOf([&] { GetLinksFromPlaylist(PlaylistType_M3U, server.url("/to-file")); }).code,
+              14);
 }
 
 TEST_F(PlaylistNetwork, PlaylistBodiesAreReadUpTo64KiB) {
@@ -230,7 +219,7 @@ TEST_F(PlaylistNetwork, CompressedPlaylistsAreDecoded) {
 
 TEST_F(PlaylistNetwork, TypesWithoutParserShowWhatCameBack) {
     server.on("GET", "/v", Answer{.contentType = "text/x-google-video-pointer", .body = "http://v/1"});
-    Failure failure = failureOf([&] { GetLinksFromPlaylist(PlaylistType_GVP, server.url("/v")); });
+    Failure failure = playlistFailureOf([&] { GetLinksFromPlaylist(PlaylistType_GVP, server.url("/v")); });
     EXPECT_EQ(failure.code, 15);
     EXPECT_EQ(
         failure.message.rfind("Missing parser for playlist type: PlaylistType_GVP\n >>> Response Headers: \n"
@@ -248,7 +237,7 @@ TEST_F(PlaylistNetwork, CertificatesAreVerified) {
     TestServer https(TestServer::Scheme::Https);
     https.on("GET", "/p.m3u", Answer{.contentType = "audio/x-mpegurl", .body = "http://a/x\n"});
     // The test certificate is trusted by no system store.
-    Failure failure = failureOf([&] { GetPlaylistType(https.url("/p.m3u")); });
+    Failure failure = playlistFailureOf([&] { GetPlaylistType(https.url("/p.m3u")); });
     EXPECT_EQ(failure.code, 14);
     EXPECT_FALSE(failure.message.empty());
     EXPECT_TRUE(https.requestsTo("/p.m3u").empty());
@@ -258,7 +247,7 @@ TEST_F(PlaylistNetwork, CertificatesAreVerified) {
 // 30-second time-out instead of holding the playlist queue for ever.
 TEST_F(PlaylistNetwork, SilentServerTimesOut) {
     server.on("GET", "/silent.m3u", Answer::stalled());
-    Failure failure = failureOf([&] { GetPlaylistType(server.url("/silent.m3u")); });
+    Failure failure = playlistFailureOf([&] { GetPlaylistType(server.url("/silent.m3u")); });
     EXPECT_EQ(failure.code, 14);
     EXPECT_NE(failure.message.find("Operation too slow"), std::string::npos) << failure.message;
 }

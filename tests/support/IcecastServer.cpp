@@ -1,0 +1,354 @@
+#include "tests/support/IcecastServer.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "tests/support/Fetch.h"
+#include "tests/support/FreePort.h"
+
+namespace zkxtest {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kWebRoot = "/usr/share/icecast2/web";
+constexpr const char* kAdminRoot = "/usr/share/icecast2/admin";
+constexpr auto kPollInterval = 50ms;
+constexpr auto kStartTimeout = 20s;
+
+std::string randomHex(std::size_t bytes) {
+    std::random_device random;
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < bytes; ++i) {
+        const unsigned value = random() & 0xff;
+        text += kDigits[value >> 4];
+        text += kDigits[value & 0xf];
+    }
+    return text;
+}
+
+std::string percentEncoded(std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+            byte == '-' || byte == '_' || byte == '.' || byte == '~') {
+            text += c;
+        } else {
+            text += '%';
+            text += kDigits[byte >> 4];
+            text += kDigits[byte & 0xf];
+        }
+    }
+    return text;
+}
+
+// UTF-8 text as ISO-8859-1 bytes; throws when a character does not fit.
+std::string latin1(std::string_view utf8) {
+    std::string bytes;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead < 0x80) {
+            bytes += static_cast<char>(lead);
+        } else if ((lead == 0xc2 || lead == 0xc3) && i + 1 < utf8.size() &&
+                   (static_cast<unsigned char>(utf8[i + 1]) & 0xc0) == 0x80) {
+            bytes += static_cast<char>(((lead & 0x03) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3f));
+        } else {
+            throw std::invalid_argument("title does not fit in ISO-8859-1: " + std::string(utf8));
+        }
+    }
+    return bytes;
+}
+
+// Who icecast2 runs as when the tests run as root, which it refuses: the
+// package's own user, or nobody.
+struct Account {
+    std::string name;
+    ChildProcess::User ids;
+};
+
+Account unprivilegedAccount() {
+    for (const char* name : {"icecast2", "nobody"}) {
+        if (const passwd* user = getpwnam(name)) return Account{user->pw_name, {user->pw_uid, user->pw_gid}};
+    }
+    throw std::runtime_error("icecast: running as root, but there is neither an icecast2 nor a nobody user");
+}
+
+void giveTo(const std::filesystem::path& directory, const Account& account) {
+    auto change = [&](const std::filesystem::path& path) {
+        if (chown(path.c_str(), account.ids.uid, account.ids.gid) != 0) {
+            throw std::runtime_error("icecast: cannot give " + path.string() + " to " + account.name);
+        }
+    };
+    change(directory);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) change(entry.path());
+}
+
+std::string configuration(int port, const std::filesystem::path& directory, const std::string& tag,
+                          const std::string& sourcePassword, const std::string& adminPassword) {
+    std::ostringstream xml;
+    xml << "<icecast>\n"
+        << "  <location>" << tag << "</location>\n"
+        << "  <admin>tests@localhost</admin>\n"
+        << "  <hostname>127.0.0.1</hostname>\n"
+        << "  <limits>\n"
+        << "    <clients>100</clients>\n"
+        << "    <sources>32</sources>\n"
+        << "    <queue-size>524288</queue-size>\n"
+        << "    <client-timeout>30</client-timeout>\n"
+        << "    <header-timeout>15</header-timeout>\n"
+        << "    <source-timeout>5</source-timeout>\n"
+        // A small burst: new listeners get going at once, and a new title
+        // reaches them soon.
+        << "    <burst-on-connect>1</burst-on-connect>\n"
+        << "    <burst-size>8192</burst-size>\n"
+        << "  </limits>\n"
+        << "  <authentication>\n"
+        << "    <source-password>" << sourcePassword << "</source-password>\n"
+        << "    <relay-password>" << sourcePassword << "</relay-password>\n"
+        << "    <admin-user>admin</admin-user>\n"
+        << "    <admin-password>" << adminPassword << "</admin-password>\n"
+        << "  </authentication>\n"
+        << "  <listen-socket>\n"
+        << "    <port>" << port << "</port>\n"
+        << "    <bind-address>127.0.0.1</bind-address>\n"
+        << "  </listen-socket>\n"
+        << "  <fileserve>1</fileserve>\n"
+        << "  <paths>\n"
+        << "    <basedir>" << directory.string() << "</basedir>\n"
+        << "    <logdir>" << (directory / "log").string() << "</logdir>\n"
+        << "    <webroot>" << kWebRoot << "</webroot>\n"
+        << "    <adminroot>" << kAdminRoot << "</adminroot>\n"
+        << "    <pidfile>" << (directory / "icecast.pid").string() << "</pidfile>\n"
+        << "  </paths>\n"
+        << "  <logging>\n"
+        << "    <accesslog>access.log</accesslog>\n"
+        << "    <errorlog>error.log</errorlog>\n"
+        << "    <loglevel>3</loglevel>\n"
+        << "  </logging>\n"
+        << "  <security>\n"
+        << "    <chroot>0</chroot>\n"
+        << "  </security>\n"
+        << "</icecast>\n";
+    return xml.str();
+}
+
+std::vector<std::string> sourceArguments(const IcecastServer::Source& source, const std::string& target) {
+    const std::string rate = std::to_string(source.sampleRate);
+    const std::string input = source.sound == IcecastServer::Sound::Tone
+                                  ? "sine=frequency=440:sample_rate=" + rate
+                                  : "anoisesrc=color=pink:amplitude=0.5:sample_rate=" + rate +
+                                        ",bandpass=f=1000:width_type=h:w=2400,tremolo=f=4:d=0.9";
+    std::vector<std::string> arguments = {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "warning"};
+    // -re: in real time, as a live source does.
+    arguments.insert(arguments.end(), {"-re", "-f", "lavfi", "-i", input});
+    arguments.insert(arguments.end(), {"-ac", "2", "-b:a", std::to_string(source.bitrateKbps) + "k"});
+    switch (source.codec) {
+        case IcecastServer::Codec::Mp3:
+            // A bare MP3 stream, as stations send it: no ID3 tag, no Xing frame.
+            arguments.insert(arguments.end(), {"-c:a", "libmp3lame", "-f", "mp3", "-id3v2_version", "0",
+                                               "-write_xing", "0", "-content_type", "audio/mpeg"});
+            break;
+        case IcecastServer::Codec::Aac:
+            arguments.insert(arguments.end(), {"-c:a", "aac", "-f", "adts", "-content_type", "audio/aac"});
+            break;
+        case IcecastServer::Codec::OggVorbis:
+            arguments.insert(arguments.end(),
+                             {"-c:a", "libvorbis", "-f", "ogg", "-content_type", "application/ogg"});
+            break;
+    }
+    if (!source.streamName.empty()) arguments.insert(arguments.end(), {"-ice_name", source.streamName});
+    if (!source.genre.empty()) arguments.insert(arguments.end(), {"-ice_genre", source.genre});
+    arguments.insert(arguments.end(), {"-ice_public", "0", target});
+    return arguments;
+}
+
+// The end of a program's log, for error messages.
+std::string logTail(const std::filesystem::path& log) {
+    std::ifstream in(log, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr std::size_t kTail = 2000;
+    return text.size() > kTail ? "..." + text.substr(text.size() - kTail) : text;
+}
+
+}  // namespace
+
+std::string IcecastServer::unavailableReason() {
+    if (!ChildProcess::findProgram("icecast2")) return "icecast2 is not installed (Debian package icecast2)";
+    if (!ChildProcess::findProgram("ffmpeg")) return "ffmpeg is not installed (Debian package ffmpeg)";
+    if (!std::filesystem::exists(std::filesystem::path(kWebRoot) / "status-json.xsl")) {
+        return std::string("icecast2's web files are missing from ") + kWebRoot;
+    }
+    return {};
+}
+
+IcecastServer::IcecastServer() {
+    sourcePassword_ = randomHex(12);
+    adminPassword_ = randomHex(12);
+    // Another program may take the free port before icecast2 binds it.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (tryStart()) return;
+    }
+    throw std::runtime_error("icecast: does not start; its output:\n" + logTail(directory() / "icecast.out") +
+                             "\nerror.log:\n" + logTail(directory() / "log" / "error.log"));
+}
+
+IcecastServer::~IcecastServer() {
+    for (auto& [mount, process] : sources_) process->stop(1s);
+    sources_.clear();
+    if (icecast_) icecast_->stop(3s);
+}
+
+bool IcecastServer::tryStart() {
+    if (icecast_) icecast_->stop(3s);
+    icecast_.reset();
+    const bool root = geteuid() == 0;
+    // Under root the directory must be reachable by icecast2's user, and
+    // $TMPDIR may well be private to root.
+    directory_ = root ? std::make_unique<TempDir>("/tmp") : std::make_unique<TempDir>();
+    std::filesystem::create_directory(directory() / "log");
+    port_ = freeLoopbackPort();
+    instanceTag_ = "zkx-test-" + randomHex(8);
+    std::optional<Account> owner;
+    if (root) owner = unprivilegedAccount();
+    const std::filesystem::path config = directory() / "icecast.xml";
+    std::ofstream(config) << configuration(port_, directory(), instanceTag_, sourcePassword_, adminPassword_);
+    if (owner) giveTo(directory(), *owner);
+
+    // Rather than let icecast2 change its user itself (<changeowner>), it starts
+    // as that user: a process that changes its user loses the signal that
+    // kills it when the test dies.
+    icecast_ = std::make_unique<ChildProcess>(std::vector<std::string>{"icecast2", "-c", config.string()},
+                                              directory() / "icecast.out",
+                                              owner ? std::optional(owner->ids) : std::nullopt);
+    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!icecast_->running()) return false;
+        // The tag tells our icecast2 from another program that took the port
+        // (then ours exits). Just after start, Icecast's status lacks it for a moment.
+        const FetchResult answer = fetch(baseUrl() + "/status-json.xsl", {.timeout = 2s});
+        if (answer.ok() && answer.status == 200 && answer.body.find(instanceTag_) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return false;
+}
+
+std::string IcecastServer::baseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
+
+std::string IcecastServer::mountUrl(std::string_view mount) const {
+    return baseUrl() + std::string(mount);
+}
+
+template <class Condition>
+void IcecastServer::waitFor(Condition condition, const std::string& failure) const {
+    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) throw std::runtime_error("icecast: " + failure);
+        std::this_thread::sleep_for(kPollInterval);
+    }
+}
+
+void IcecastServer::startSource(const std::string& mount, const Source& source) {
+    if (mount.empty() || mount[0] != '/')
+        throw std::invalid_argument("icecast: a mount starts with '/': " + mount);
+    if (sources_.contains(mount)) throw std::logic_error("icecast: " + mount + " already has a source");
+    const std::string target =
+        "icecast://source:" + sourcePassword_ + "@127.0.0.1:" + std::to_string(port_) + mount;
+    std::string logName = mount.substr(1);
+    for (char& c : logName) {
+        if (c == '/') c = '_';
+    }
+    const std::filesystem::path log = directory() / ("source-" + logName + ".log");
+    auto process = std::make_unique<ChildProcess>(sourceArguments(source, target), log);
+    try {
+        waitFor(
+            [&] {
+                if (!process->running()) throw std::runtime_error("icecast: ffmpeg exited");
+                return !mountStatus(mount).is_null();
+            },
+            "timed out");
+    } catch (const std::runtime_error& error) {
+        process->stop(std::chrono::seconds(1));
+        throw std::runtime_error("icecast: the source of " + mount + " did not go live (" + error.what() +
+                                 "); ffmpeg says:\n" + logTail(log) + "\nerror.log:\n" +
+                                 logTail(directory() / "log" / "error.log"));
+    }
+    sources_[mount] = std::move(process);
+    settings_[mount] = source;
+}
+
+void IcecastServer::stopSource(const std::string& mount) {
+    const auto it = sources_.find(mount);
+    if (it == sources_.end()) throw std::logic_error("icecast: " + mount + " has no source");
+    it->second->stop(std::chrono::seconds(1));
+    sources_.erase(it);
+    waitFor([&] { return mountStatus(mount).is_null(); },
+            mount + " is still listed after its source stopped");
+}
+
+void IcecastServer::restartSource(const std::string& mount) {
+    const auto it = settings_.find(mount);
+    if (it == settings_.end()) throw std::logic_error("icecast: " + mount + " never had a source");
+    const Source settings = it->second;
+    if (sources_.contains(mount)) stopSource(mount);
+    startSource(mount, settings);
+}
+
+void IcecastServer::setTitle(const std::string& mount, std::string_view title, TitleEncoding encoding) {
+    std::string url = baseUrl() + "/admin/metadata?mount=" + percentEncoded(mount) + "&mode=updinfo&song=";
+    if (encoding == TitleEncoding::Latin1) {
+        url += percentEncoded(latin1(title)) + "&charset=ISO-8859-1";
+    } else {
+        url += percentEncoded(title) + "&charset=UTF-8";
+    }
+    const FetchResult answer = fetch(url, {.basicAuth = "admin:" + adminPassword_, .timeout = 5s});
+    if (!answer.ok() || answer.status != 200 || answer.body.find("<return>1</return>") == std::string::npos) {
+        throw std::runtime_error("icecast: setting the title of " + mount + " failed (" +
+                                 (answer.ok() ? "HTTP " + std::to_string(answer.status) : answer.error) +
+                                 "): " + answer.body);
+    }
+    // Icecast's statistics catch up on their own thread.
+    waitFor([&] { return mountStatus(mount).value("title", "") == title; },
+            "the status of " + mount + " does not show the new title");
+}
+
+nlohmann::json IcecastServer::status() const {
+    const FetchResult answer = fetch(baseUrl() + "/status-json.xsl", {.timeout = 5s});
+    if (!answer.ok() || answer.status != 200) {
+        throw std::runtime_error("icecast: no status (" +
+                                 (answer.ok() ? std::to_string(answer.status) : answer.error) + ")");
+    }
+    try {
+        return nlohmann::json::parse(answer.body).at("icestats");
+    } catch (const nlohmann::json::exception& error) {
+        throw std::runtime_error(std::string("icecast: unreadable status: ") + error.what() + "\n" +
+                                 answer.body);
+    }
+}
+
+nlohmann::json IcecastServer::mountStatus(std::string_view mount) const {
+    const nlohmann::json stats = status();
+    const auto sources = stats.find("source");
+    if (sources == stats.end()) return nullptr;
+    // One source comes as an object, several as an array.
+    const nlohmann::json list = sources->is_array() ? *sources : nlohmann::json::array({*sources});
+    const std::string url = mountUrl(mount);
+    for (const nlohmann::json& source : list) {
+        if (source.value("listenurl", "") == url) return source;
+    }
+    return nullptr;
+}
+
+}  // namespace zkxtest

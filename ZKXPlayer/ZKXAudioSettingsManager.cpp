@@ -2,21 +2,30 @@
 
 #include <algorithm>
 #include <atomic>
-#include <optional>
 
 #include "ZKXPlayer/ZKXAudioUnitError.h"
 #include "ZKXPlayer/ZKXMixerAU.h"
+#include "platform/Log.h"
+#include "platform/SettingsStore.h"
 
 namespace {
 
 std::atomic<ZKXAudioSettingsManager*> installedForTesting{nullptr};
 
-// FIXME: keep the preset in the platform settings store ("kCurrentEQPresent")
-// once it exists; until then a chosen preset lasts for the life of the process.
-std::optional<int16_t> loadStoredPreset() {
-    return std::nullopt;
+// The equaliser screen's setting: the index of the preset the user chose.
+constexpr const char* kCurrentEQPresentKey = "kCurrentEQPresent";
+
+int16_t loadStoredPreset() {
+    return static_cast<int16_t>(platform::SettingsStore::standard().integerForKey(kCurrentEQPresentKey));
 }
-void storePreset(int16_t) {}
+
+void storePreset(int16_t preset) {
+    try {
+        platform::SettingsStore::standard().setObject(kCurrentEQPresentKey, preset);
+    } catch (const std::exception& e) {
+        platform::log("ZKXAudioSettingsManager: cannot keep the preset: %s", e.what());
+    }
+}
 
 }  // namespace
 
@@ -28,9 +37,7 @@ ZKXAudioSettingsManager& ZKXAudioSettingsManager::getInstance() {
 
 ZKXAudioSettingsManager::ZKXAudioSettingsManager(Persistence persistence)
     : persistence_(persistence), presets_(ZKXEqualizerPreset::factoryPresets()) {
-    if (persistence_ == Persistence::StoredPreset) {
-        if (auto stored = loadStoredPreset()) preset_ = *stored;
-    }
+    if (persistence_ == Persistence::StoredPreset) preset_ = loadStoredPreset();
 }
 
 float ZKXAudioSettingsManager::getVolume() const {
@@ -59,12 +66,16 @@ int16_t ZKXAudioSettingsManager::getPreset() const {
 }
 
 void ZKXAudioSettingsManager::setPreset(int index) {
-    std::lock_guard lock(mutex_);
-    preset_ = static_cast<int16_t>(index);
-    if (persistence_ == Persistence::StoredPreset) storePreset(preset_);
-    for (auto* listener : listeners_) {
-        listener->settingsChanged(ZKXAudioSettingsManagerInterface::kEventPreset, &preset_);
+    const auto preset = static_cast<int16_t>(index);
+    {
+        std::lock_guard lock(mutex_);
+        preset_ = preset;
+        for (auto* listener : listeners_) {
+            listener->settingsChanged(ZKXAudioSettingsManagerInterface::kEventPreset, &preset_);
+        }
     }
+    // Written outside the lock: a chain being torn down need not wait for the disk.
+    if (persistence_ == Persistence::StoredPreset) storePreset(preset);
 }
 
 const ZKXEqualizerPreset* ZKXAudioSettingsManager::getPresetAtIndex(int index) const {
@@ -83,8 +94,9 @@ void ZKXAudioSettingsManager::removeListener(ZKXAudioSettingsManagerInterface* l
     if (it != listeners_.end()) listeners_.erase(it);
 }
 
-ZKXAudioSettingsManager::ScopedInstanceForTesting::ScopedInstanceForTesting()
-    : instance_(new ZKXAudioSettingsManager(Persistence::None)),
+ZKXAudioSettingsManager::ScopedInstanceForTesting::ScopedInstanceForTesting(Store store)
+    : instance_(new ZKXAudioSettingsManager(store == Store::SharedSettings ? Persistence::StoredPreset
+                                                                           : Persistence::None)),
       previous_(installedForTesting.exchange(instance_.get(), std::memory_order_acq_rel)) {}
 
 ZKXAudioSettingsManager::ScopedInstanceForTesting::~ScopedInstanceForTesting() {

@@ -2,8 +2,9 @@
 // The process-wide holder of the output volume (0.7 at first) and the
 // equaliser preset (an index into getPresets(), "Flat" at 0), which passes
 // every change to its listeners: the mixer and equaliser of each chain that
-// exists at that moment. The preset chosen is kept in the settings store and
-// is what a chain built later starts with.
+// exists at that moment. The preset chosen is kept in the settings store
+// ("kCurrentEQPresent", read when the instance is created) and is what a chain
+// built later starts with.
 //
 // Threads: every operation from any thread except the audio render thread.
 // Changes and listener calls are serialised by one lock; removeListener waits
@@ -47,12 +48,16 @@ public:
     // Removes its first occurrence; nothing when absent.
     void removeListener(ZKXAudioSettingsManagerInterface* listener);
 
-    // Installs a fresh instance (volume 0.7, preset 0, nothing stored) for the
-    // life of the object, and puts the earlier one back afterwards. Install
-    // and remove while no chain exists.
+    // Installs a fresh instance (volume 0.7, preset 0) for the life of the
+    // object, and puts the earlier one back afterwards. With
+    // Store::SharedSettings it reads and keeps the preset in the shared
+    // settings store, as the real instance does (pair it with
+    // platform::ScopedSettingsForTesting). Install and remove while no chain
+    // exists.
     class ScopedInstanceForTesting {
     public:
-        ScopedInstanceForTesting();
+        enum class Store { None, SharedSettings };
+        explicit ScopedInstanceForTesting(Store store = Store::None);
         ~ScopedInstanceForTesting();
         ScopedInstanceForTesting(const ScopedInstanceForTesting&) = delete;
         ScopedInstanceForTesting& operator=(const ScopedInstanceForTesting&) = delete;

@@ -9,6 +9,8 @@
 #include "ZKXPlayer/ZKXAudioUnitError.h"
 #include "ZKXPlayer/ZKXIPodEQAU.h"
 #include "ZKXPlayer/ZKXMixerAU.h"
+#include "platform/ScopedSettingsForTesting.h"
+#include "platform/SettingsStore.h"
 #include "tests/ZKXPlayer/GraphTestSupport.h"
 
 namespace {
@@ -176,6 +178,27 @@ TEST(AudioUnitError, ShowsTheStatusAsTextWhenPrintable) {
         {0x41424300, "1094861568"},
     };
     for (const auto& c : cases) EXPECT_EQ(ZKXAudioUnitError::statusText(c.status), c.text);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AudioSettingsManager, KeepsThePresetInTheSettingsStore) {
+    platform::ScopedSettingsForTesting store;
+    {
+        ZKXAudioSettingsManager::ScopedInstanceForTesting first(
+            ZKXAudioSettingsManager::ScopedInstanceForTesting::Store::SharedSettings);
+        EXPECT_EQ(first.instance().getPreset(), 0);
+        first.instance().setPreset(4);
+        EXPECT_EQ(platform::SettingsStore::standard().integerForKey("kCurrentEQPresent"), 4);
+    }
+    // As after a relaunch: the chosen preset is used again at the next start.
+    ZKXAudioSettingsManager::ScopedInstanceForTesting second(
+        ZKXAudioSettingsManager::ScopedInstanceForTesting::Store::SharedSettings);
+    EXPECT_EQ(second.instance().getPreset(), 4);
+    ZKXIPodEQAU equalizer;
+    EXPECT_EQ(equalizer.presentPreset(), 4);
 }
 
 }  // namespace

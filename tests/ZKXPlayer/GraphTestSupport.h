@@ -1,6 +1,6 @@
 #pragma once
 // Helpers for the tests of the audio-unit chain: a recorder of graph events,
-// blocks of recognisable PCM, and a console capture.
+// and blocks of recognisable PCM.
 
 #include <chrono>
 #include <condition_variable>
@@ -15,7 +15,7 @@
 
 #include "ZKXPlayer/ZKXAudioChunk.h"
 #include "ZKXPlayer/ZKXFFmpegGraphPlayer.h"
-#include "platform/Log.h"
+#include "tests/support/ScopedConsoleCapture.h"
 
 namespace zkxtest {
 
@@ -86,24 +86,5 @@ inline std::vector<uint8_t> asBytes(const std::vector<int16_t>& samples) {
     std::memcpy(bytes.data(), samples.data(), bytes.size());
     return bytes;
 }
-
-class ScopedConsoleCapture {
-public:
-    ScopedConsoleCapture() {
-        platform::setLogSinkForTesting([this](const std::string& line) {
-            std::lock_guard lock(mutex_);
-            lines_.push_back(line);
-        });
-    }
-    ~ScopedConsoleCapture() { platform::setLogSinkForTesting(nullptr); }
-    std::vector<std::string> lines() {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
 
 }  // namespace zkxtest

@@ -2,7 +2,6 @@
 // a listener would hear them.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -17,6 +16,7 @@
 #include "platform/audio/ScopedAudioSinkForTesting.h"
 #include "platform/audio/WavFileSink.h"
 #include "tests/ZKXPlayer/GraphTestSupport.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -24,12 +24,6 @@ using zkxtest::GraphEvent;
 using zkxtest::GraphEventLog;
 
 constexpr double kRate = 44100;
-
-std::filesystem::path temporaryWav() {
-    static std::atomic<int> counter{0};
-    return std::filesystem::temp_directory_path() /
-           ("zkx-graph-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".wav");
-}
 
 // Stereo samples with the same signal on both channels.
 std::vector<int16_t> tones(double seconds,
@@ -77,7 +71,8 @@ std::vector<int16_t> readWav(const std::filesystem::path& path) {
 // it all and gone back to buffering, and answers the file's samples from the
 // first sample that is not silent.
 std::vector<int16_t> playToWav(const std::vector<int16_t>& input) {
-    const auto path = temporaryWav();
+    zkxtest::TempDir dir;
+    const auto path = dir / "out.wav";
     std::vector<int16_t> out;
     {
         platform::audio::ScopedAudioSinkForTesting sink(std::make_shared<platform::audio::WavFileSink>(path));
@@ -101,7 +96,6 @@ std::vector<int16_t> playToWav(const std::vector<int16_t>& input) {
         EXPECT_TRUE(graph.stop());
     }
     out = readWav(path);
-    std::filesystem::remove(path);
     auto first = std::find_if(out.begin(), out.end(), [](int16_t s) { return s != 0; });
     return std::vector<int16_t>(first, out.end());
 }

@@ -7,7 +7,7 @@
 
 #include "ZKXPlayer/Nat64Resolver.h"
 #include "ZKXPlayer/Url.h"
-#include "platform/Log.h"
+#include "tests/support/ScopedConsoleCapture.h"
 
 namespace {
 
@@ -20,15 +20,6 @@ public:
         asked.push_back(node + " " + service);
         return answer;
     }
-};
-
-class ScopedLogCapture {
-public:
-    ScopedLogCapture() {
-        platform::setLogSinkForTesting([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~ScopedLogCapture() { platform::setLogSinkForTesting(nullptr); }
-    std::vector<std::string> lines;
 };
 
 struct Case {
@@ -60,12 +51,12 @@ TEST(Nat64Resolver, OpensLiteralIPv4HostsAtTheResolversIPv6Address) {
         SCOPED_TRACE(c.address);
         FakeResolver resolver;
         resolver.answer = c.answer;
-        ScopedLogCapture log;
+        zkxtest::ScopedConsoleCapture log;
         EXPECT_EQ(ZKX::Player::Nat64Resolver(resolver).addressToOpen(c.address), c.opened);
         EXPECT_EQ(resolver.asked,
                   c.asked.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.asked});
         const bool rewritten = c.opened != c.address;
-        EXPECT_EQ(log.lines,
+        EXPECT_EQ(log.lines(),
                   rewritten ? std::vector<std::string>{"new url: " + c.opened} : std::vector<std::string>{});
     }
 }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -14,40 +13,19 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/ManualSink.h"
 #include "platform/audio/ScopedAudioSinkForTesting.h"
+#include "tests/support/ScopedConsoleCapture.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 using namespace platform::audio;
-
-std::filesystem::path temporaryPath(const std::string& name) {
-    return std::filesystem::temp_directory_path() / ("zkx-audio-" + std::to_string(getpid()) + "-" + name);
-}
 
 size_t threadCount() {
     size_t count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
     return count;
 }
-
-class ScopedConsole {
-public:
-    ScopedConsole() {
-        platform::setLogSinkForTesting([this](const std::string& line) {
-            std::lock_guard lock(mutex_);
-            lines_.push_back(line);
-        });
-    }
-    ~ScopedConsole() { platform::setLogSinkForTesting(nullptr); }
-    std::vector<std::string> lines() {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
 
 // Writes a running 16-bit counter into every sample and counts the calls.
 struct Counter {
@@ -80,7 +58,8 @@ struct Counter {
 TEST(AudioOutput, FallsBackToTheNullSinkWithOneLineWhenNoDeviceAnswers) {
     // Point the sound server and ALSA at nothing, so that no real device is
     // touched whatever this machine has.
-    const auto alsaConfig = temporaryPath("asound.conf");
+    zkxtest::TempDir dir;
+    const auto alsaConfig = dir / "asound.conf";
     std::ofstream(alsaConfig) << "# no devices\n";
     zkxtest::ScopedEnv pulse("PULSE_SERVER", "unix:/nonexistent/zkx-test-socket");
     zkxtest::ScopedEnv alsa("ALSA_CONFIG_PATH", alsaConfig.c_str());
@@ -93,7 +72,7 @@ TEST(AudioOutput, FallsBackToTheNullSinkWithOneLineWhenNoDeviceAnswers) {
         Counter counter;
         AudioOutput output;
         output.setRenderCallback(&Counter::render, &counter);
-        ScopedConsole console;
+        zkxtest::ScopedConsoleCapture console;
         ASSERT_EQ(output.start(), kNoError);
         EXPECT_EQ(output.sinkName(), "null");
         EXPECT_TRUE(counter.waitForCalls(1));
@@ -104,11 +83,11 @@ TEST(AudioOutput, FallsBackToTheNullSinkWithOneLineWhenNoDeviceAnswers) {
             << lines[0];
         EXPECT_NE(lines[0].find("); playing to the null sink"), std::string::npos) << lines[0];
     }
-    std::filesystem::remove(alsaConfig);
 }
 
 TEST(AudioOutput, StartStopCyclesLeaveNoThreadBehind) {
-    const auto wav = temporaryPath("cycles.wav");
+    zkxtest::TempDir dir;
+    const auto wav = dir / "cycles.wav";
     const std::string descriptions[] = {"null", "wav:" + wav.string()};
     for (const auto& description : descriptions) {
         SCOPED_TRACE(description);
@@ -125,7 +104,6 @@ TEST(AudioOutput, StartStopCyclesLeaveNoThreadBehind) {
         }
         EXPECT_EQ(threadCount(), before);
     }
-    std::filesystem::remove(wav);
 }
 
 TEST(AudioOutput, TheManualSinkRendersOnDemandOnly) {
@@ -161,7 +139,8 @@ TEST(AudioOutput, TakesSixteenBitInterleavedFormatsOnly) {
 }
 
 TEST(AudioOutput, TheWavSinkWritesWhatItPlayed) {
-    const auto path = temporaryPath("played.wav");
+    zkxtest::TempDir dir;
+    const auto path = dir / "played.wav";
     {
         ScopedAudioSinkForTesting chosen("wav:" + path.string());
         Counter counter;
@@ -175,7 +154,6 @@ TEST(AudioOutput, TheWavSinkWritesWhatItPlayed) {
     }
     std::ifstream in(path, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::filesystem::remove(path);
     ASSERT_GT(bytes.size(), 44u);
     auto u32 = [&](size_t at) {
         uint32_t v;

@@ -3,10 +3,14 @@
 // and the audio render thread, which pops them; with the count of queued
 // bytes that the render thread reads to decide between buffering and playing.
 //
-// The queue is lock-free (1000 nodes reserved up front; a push beyond them
-// allocates a further node). The byte count is atomic: a push adds a block's
-// bytes before the block becomes visible and a pop subtracts them after taking
-// it, so the count never falls below 0, also while a flush races a pop.
+// The queue is lock-free: single-producer rings of 1000 places, the first made
+// up front; a push that finds the ring full links a further ring. Taking
+// blocks is guarded by an atomic flag instead of a lock: the render thread
+// never waits for it (a pop that finds a flush at work answers none), while a
+// flush waits for the pop in progress to end. The byte count is atomic: a push
+// adds a block's bytes before the block becomes visible and a pop subtracts
+// them after taking it, so the count never falls below 0, also while a flush
+// races a pop.
 //
 // Blocks finished on the render thread are not freed there: releasing a popped
 // block hands it back to the queue, and the next push or flush (on the decode
@@ -19,7 +23,6 @@
 // queue dies. Only push throws (std::bad_alloc).
 
 #include <atomic>
-#include <boost/lockfree/queue.hpp>
 #include <boost/lockfree/spsc_queue.hpp>
 #include <cstdint>
 #include <memory>
@@ -45,7 +48,7 @@ public:
     // Queues a block (and frees the blocks released since the last call).
     void push(std::unique_ptr<ZKXAudioChunk> chunk);
 
-    // The oldest block, or none when the queue is empty.
+    // The oldest block, or none when the queue is empty (or being flushed).
     ChunkPtr popChunk() noexcept;
 
     // The sum of the byte counts of the queued blocks; never negative.
@@ -55,9 +58,22 @@ public:
     void flush() noexcept;
 
 private:
-    void freeReleased() noexcept;
+    struct Segment {
+        explicit Segment(size_t places) : ring(places) {}
+        boost::lockfree::spsc_queue<ZKXAudioChunk*> ring;
+        std::atomic<Segment*> next{nullptr};
+    };
 
-    boost::lockfree::queue<ZKXAudioChunk*> queue_;
+    // Takes the oldest block; the caller holds the taking flag.
+    ZKXAudioChunk* takeOldest() noexcept;
+    void freeReleased() noexcept;
+    // Frees the rings the taking side has left behind (producer side).
+    void freePassedSegments() noexcept;
+
+    Segment* head_;  // oldest ring still allocated
+    Segment* tail_;  // the ring pushes go to
+    std::atomic<Segment*> takingSegment_;
+    std::atomic<bool> taking_{false};
     // Blocks released by the render thread, waiting to be freed by the producer.
     boost::lockfree::spsc_queue<ZKXAudioChunk*> released_;
     std::atomic<int64_t> queuedBytes_{0};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 #include "ZKXPlayer/ZKXAudioChunkQueue.h"
@@ -38,6 +39,27 @@ TEST(AudioChunkQueue, GrowsBeyondItsReservedNodes) {
     size_t popped = 0;
     while (queue.popChunk()) ++popped;
     EXPECT_EQ(popped, count);
+}
+
+// Blocks cross from ring to ring in order while the render side takes them.
+TEST(AudioChunkQueue, KeepsTheOrderAcrossRingsWhileBlocksAreTaken) {
+    ZKXAudioChunkQueue queue;
+    const uint32_t count = 3 * ZKXAudioChunkQueue::kReservedNodes + 17;
+    std::vector<uint32_t> taken;
+    std::thread consumer([&] {
+        while (taken.size() < count) {
+            if (auto chunk = queue.popChunk()) {
+                uint32_t n;
+                std::memcpy(&n, chunk->data.get(), sizeof n);
+                taken.push_back(n);
+            }
+        }
+    });
+    for (uint32_t i = 0; i < count; ++i) queue.push(ZKXAudioChunk::make(&i, sizeof i));
+    consumer.join();
+    ASSERT_EQ(taken.size(), count);
+    for (uint32_t i = 0; i < count; ++i) ASSERT_EQ(taken[i], i);
+    EXPECT_EQ(queue.queuedBytes(), 0);
 }
 
 // A flush on the producer side while the render side pops must never make the

@@ -95,6 +95,9 @@ TEST(AudioOutput, StartStopCyclesLeaveNoThreadBehind) {
         Counter counter;
         AudioOutput output;
         output.setRenderCallback(&Counter::render, &counter);
+        // A first cycle lets any runtime thread (a sanitizer's) come up.
+        ASSERT_EQ(output.start(), kNoError);
+        ASSERT_EQ(output.stop(), kNoError);
         const size_t before = threadCount();
         for (int cycle = 0; cycle < 1000; ++cycle) {
             ASSERT_EQ(output.start(), kNoError);

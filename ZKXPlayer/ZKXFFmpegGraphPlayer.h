@@ -63,9 +63,6 @@ public:
     // The graph itself listens to the settings; it has nothing to change.
     void settingsChanged(int event, const void* value) noexcept override;
 
-    // The units, for the tests that look inside the chain.
-    ZKXMixerAU& mixerForTesting() { return mixer_; }
-    ZKXIPodEQAU& equalizerForTesting() { return equalizer_; }
     // Waits until the events of every render request so far were delivered.
     void waitForEventsForTesting() { events_.waitUntilDeliveredForTesting(); }
 

@@ -16,10 +16,10 @@ PulseSink::~PulseSink() {
 }
 
 bool PulseSink::openDevice(const StreamFormat& format, std::string& error) {
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_S16NE;
-    spec.rate = static_cast<uint32_t>(format.sampleRate);
-    spec.channels = static_cast<uint8_t>(format.channelsPerFrame);
+    pa_sample_spec sample{};
+    sample.format = PA_SAMPLE_S16NE;
+    sample.rate = static_cast<uint32_t>(format.sampleRate);
+    sample.channels = static_cast<uint8_t>(format.channelsPerFrame);
 
     // About a tenth of a second in the server's buffer: short enough for a
     // stop to be heard at once, long enough to ride out scheduling hiccups.
@@ -32,7 +32,7 @@ bool PulseSink::openDevice(const StreamFormat& format, std::string& error) {
 
     int code = 0;
     connection_.reset(
-        pa_simple_new(nullptr, "Kestar", PA_STREAM_PLAYBACK, nullptr, "Radio", &spec, nullptr, &attr, &code));
+        pa_simple_new(nullptr, "Kestar", PA_STREAM_PLAYBACK, nullptr, "Radio", &sample, nullptr, &attr, &code));
     if (!connection_) {
         error = pa_strerror(code);
         return false;

@@ -1,0 +1,60 @@
+#pragma once
+// Carries a graph's events off the audio render thread: the render thread
+// posts them into a lock-free queue (no lock, no allocation, no delegate call)
+// and this object's own thread delivers them, in order, to the graph.
+//
+// Threads: post from one thread at a time (the render thread); stop and the
+// destructor from the owner's thread, never from the delivery itself. Events
+// posted before stop are delivered before it returns. The constructor throws
+// std::system_error when the thread cannot be created; nothing else throws.
+
+#include <atomic>
+#include <boost/lockfree/spsc_queue.hpp>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+class ZKXGraphEventThread {
+public:
+    struct Event {
+        int code = 0;
+        float value = 0;
+        std::shared_ptr<const std::string> text;
+        // A text the render thread let go of; freed here, off the render thread.
+        std::shared_ptr<const std::string> retired;
+    };
+    using Deliver = void (*)(void* context, const Event& event);
+
+    static constexpr size_t kCapacity = 1024;
+
+    ZKXGraphEventThread(Deliver deliver, void* context);
+    ~ZKXGraphEventThread();
+    ZKXGraphEventThread(const ZKXGraphEventThread&) = delete;
+    ZKXGraphEventThread& operator=(const ZKXGraphEventThread&) = delete;
+
+    // Queues an event; false when the queue is full (the event is dropped).
+    bool post(const Event& event) noexcept;
+
+    // Delivers what is queued, then ends the thread. Idempotent.
+    void stop();
+
+    bool isDeliveryThread() const { return std::this_thread::get_id() == threadId_; }
+
+    // Waits until every event posted before the call has been delivered.
+    void waitUntilDeliveredForTesting();
+
+private:
+    void run() noexcept;
+    void deliverQueued() noexcept;
+
+    Deliver deliver_;
+    void* context_;
+    boost::lockfree::spsc_queue<Event> queue_;
+    std::atomic<uint32_t> wake_{0};
+    std::atomic<uint32_t> posted_{0};
+    std::atomic<uint32_t> delivered_{0};
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+    std::thread::id threadId_;
+};

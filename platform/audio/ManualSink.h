@@ -1,0 +1,36 @@
+#pragma once
+// A sink without a thread: a test steps it by hand, asking for N frames at a
+// time, and gets the samples the chain rendered. Used by one thread at a time
+// (the test's); nothing throws.
+
+#include <vector>
+
+#include "platform/audio/AudioSink.h"
+
+namespace platform::audio {
+
+class ManualSink final : public AudioSink {
+public:
+    std::string name() const override { return "manual"; }
+    bool start(const StreamFormat& format, RenderSource source, std::string& error) override;
+    void stop() noexcept override;
+
+    bool isStarted() const { return started_; }
+
+    // Pulls `frames` frames from the source in slices of at most
+    // kMaximumFramesPerSlice and answers them interleaved; silence when the
+    // sink is not started.
+    std::vector<int16_t> render(uint32_t frames);
+
+    // The number of frames a single render call of the source asks for; at most
+    // kMaximumFramesPerSlice.
+    void setSliceFrames(uint32_t frames);
+
+private:
+    RenderSource source_;
+    StreamFormat format_;
+    bool started_ = false;
+    uint32_t sliceFrames_ = 1024;
+};
+
+}  // namespace platform::audio

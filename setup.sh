@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs one of:
 #   ./setup.sh play   build in Release and play a station from the packaged catalogue
-#   ./setup.sh test   build and run every test (Release, then AddressSanitizer + UBSan)
+#   ./setup.sh test   build and run every test (Release, then AddressSanitizer + UBSan), then run
+#                     each libFuzzer target for a bounded time on its corpus
 # Works as root or, for the package installation, through sudo.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -19,7 +20,7 @@ packages=(
   nlohmann-json3-dev libssl-dev zlib1g-dev libplist-dev libcpp-httplib-dev libpulse-dev libasound2-dev
 )
 if [ "$mode" = test ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev icecast2 ffmpeg lame openssl curl)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev icecast2 ffmpeg lame openssl curl clang-14 libclang-rt-14-dev)
 else
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
 fi
@@ -55,3 +56,17 @@ ctest --test-dir build/release --output-on-failure -j "$jobs" --timeout 900
 build build/asan -DCMAKE_BUILD_TYPE=Debug -DZKX_SANITIZE_ADDRESS=ON -DZKX_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 900
+
+# libFuzzer targets: their own clang configuration; each runs for a bounded
+# time from its corpus in tests/fuzz/corpus/<Name>/, which it only reads (new
+# inputs land in a scratch folder, crash inputs in build/fuzz/).
+cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZKX_BUILD_FUZZ=ON -DZKX_BUILD_TESTS=OFF \
+  -DZKX_BUILD_BENCH=OFF -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+cmake --build build/fuzz -j "$jobs" --target zkx_fuzz
+for target in build/fuzz/bin/fuzz_*; do
+  name="${target##*/fuzz_}"
+  scratch="$(mktemp -d)"
+  "$target" -max_total_time=30 -timeout=10 -rss_limit_mb=2048 -artifact_prefix=build/fuzz/ \
+    "$scratch" "tests/fuzz/corpus/$name"
+  rm -rf "$scratch"
+done

@@ -1,0 +1,10 @@
+#include "ZKXPlayer/Network/RequestSettingsManager.h"
+
+namespace ZKX::Network {
+
+RequestSettingsManager& RequestSettingsManager::getInstance() {
+    static RequestSettingsManager instance;
+    return instance;
+}
+
+}  // namespace ZKX::Network

@@ -1,0 +1,63 @@
+#include "ZKXPlayer/Playlists/Parsers/BaseParser.h"
+
+#include <algorithm>
+
+#include "ZKXPlayer/Playlists/Parsers/TextScanners.h"
+#include "platform/Log.h"
+
+namespace ZKX::Player::Playlists::Parsers {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view withoutByteOrderMark(std::string_view text) {
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+    return text;
+}
+
+std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+std::string trimmed(std::string_view text) {
+    constexpr std::string_view space = " \t\n\r\v\f";
+    std::size_t start = text.find_first_not_of(space);
+    if (start == std::string_view::npos) return {};
+    std::size_t end = text.find_last_not_of(space);
+    return std::string(text.substr(start, end - start + 1));
+}
+
+}  // namespace
+
+BaseParser::BaseParser(std::string_view text) : text_(withoutByteOrderMark(text)) {}
+
+void BaseParser::pushLink(std::string_view address, std::vector<Link>& links) {
+    std::string url(address);
+    url.erase(std::remove(url.begin(), url.end(), '\r'), url.end());
+    url = trimmed(url);
+    if (!TextScanners::startsWithStreamScheme(url)) {
+        platform::log(" >>> Invalid push");
+        return;
+    }
+
+    // Groups only grow along the list, so the last link holds the largest.
+    std::int64_t group = links.empty() ? 1 : links.back().replacedStreamID + 1;
+
+    auto add = [&](std::string text) { links.push_back(Link{std::move(text), group, {}}); };
+    if (url.find("http://") != std::string::npos) {
+        add(url);
+        add(replaceAll(url, "http://", "mmsh://"));
+        add(replaceAll(url, "http://", "mmst://"));
+    } else if (url.find("mms://") != std::string::npos) {
+        add(replaceAll(url, "mms://", "mmsh://"));
+        add(replaceAll(url, "mms://", "mmst://"));
+        add(replaceAll(url, "mms://", "http://"));
+    } else {
+        add(std::move(url));
+    }
+}
+
+}  // namespace ZKX::Player::Playlists::Parsers

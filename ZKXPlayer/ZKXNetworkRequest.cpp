@@ -1,0 +1,28 @@
+#include "ZKXPlayer/ZKXNetworkRequest.h"
+
+#include "ZKXDataProvider/curl/CurlSetup.h"
+#include "ZKXPlayer/Network/RequestSettingsManager.h"
+
+ZKXNetworkRequest::ZKXNetworkRequest(const std::string& address, Mode mode)
+    : received_(mode == Mode::HeadersOnly ? ZKX::CurlReceived::Body::Refuse : ZKX::CurlReceived::Body::Keep) {
+    ZKX::CurlSetup setup;
+    setup.userAgent = ZKX::Network::RequestSettingsManager::getInstance().userAgent();
+    setup.apply(curl_, address, received_);
+    // An empty text would offer every encoding libcurl knows; playlists are
+    // asked for in these two only.
+    curl_.setOption(CURLOPT_ACCEPT_ENCODING, "gzip,deflate");
+}
+
+bool ZKXNetworkRequest::perform() {
+    result_ = curl_.perform();
+    contentType_ = curl_.contentType();
+    responseCode_ = curl_.responseCode();
+    if (result_ == CURLE_OK) return true;
+    return result_ == CURLE_WRITE_ERROR && (received_.bodyRefused() || received_.bodyTooLarge());
+}
+
+std::string ZKXNetworkRequest::errorText() const {
+    const char* detail = curl_.errorBuffer();
+    if (detail[0] != '\0') return detail;
+    return curl_easy_strerror(result_);
+}

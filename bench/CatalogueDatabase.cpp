@@ -20,6 +20,7 @@
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXDataProvider/ZKXDatabase.h"
 #include "ZKXDataProvider/ZKXDatabaseWrapper.h"
+#include "ZKXDataProvider/ZKXNearestStations.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 
 namespace fs = std::filesystem;
@@ -135,39 +136,35 @@ void BM_LocalSearchFullScanBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_LocalSearchFullScanBaseline)->Iterations(160);
 
-constexpr const char* kNearMe =
-    "SELECT r.id, ord, r.name, image_url, r.country, geolocation_codes, ignore_metadata, hidden, "
-    "has_metadata FROM "
-    "radio r INNER JOIN radios_cities rc ON r.id=rc.radio inner join city c on rc.city = c.id ORDER BY "
-    "distance(latitude, longitude, ?, ?) NULLS LAST,r.ord limit 100";
-
 const std::vector<std::pair<double, double>> kPlaces = {
     {40.4168, -3.7038}, {51.5074, -0.1278}, {-33.87, 151.21}, {35.68, 139.69}, {0, 0}, {64.14, -21.94}};
 
-// The nearest stations as the catalogue queries read them: the statement,
-// the visible stations, each station once.
+// The nearest stations as the catalogue queries read them: the rows, the
+// visible stations, each station once.
+void nearMe(const ZKXDatabaseRows& rows) {
+    auto radios = ENTRadio::createRadiosFromDB(rows);
+    std::set<std::int64_t> seen;
+    std::erase_if(radios,
+                  [&](const auto& radio) { return !seen.insert(radio->objectID().value_or(0)).second; });
+    benchmark::DoNotOptimize(radios);
+}
+
 void BM_NearMe(benchmark::State& state) {
-    auto& db = wrapper();
+    wrapper();
     timed(state, [&](std::size_t i) {
         const auto& [latitude, longitude] = kPlaces[i % kPlaces.size()];
-        auto radios = ENTRadio::createRadiosFromDB(db.executeQueryWithFormat(kNearMe, {latitude, longitude}));
-        std::set<std::int64_t> seen;
-        std::erase_if(radios,
-                      [&](const auto& radio) { return !seen.insert(radio->objectID().value_or(0)).second; });
-        benchmark::DoNotOptimize(radios);
+        nearMe(ZKXNearestStations::rowsNear(latitude, longitude));
     });
 }
-BENCHMARK(BM_NearMe)->Iterations(120);
+BENCHMARK(BM_NearMe)->Iterations(300);
 
-// Every station-and-city row with its distance, read in full.
+// The single statement: every station of every city is read, then sorted.
 void BM_NearMeFullScanBaseline(benchmark::State& state) {
     auto& db = wrapper();
     timed(state, [&](std::size_t i) {
         const auto& [latitude, longitude] = kPlaces[i % kPlaces.size()];
-        benchmark::DoNotOptimize(db.executeQueryWithFormat(
-            "SELECT rc.radio, distance(latitude, longitude, ?, ?) AS d FROM radios_cities rc NOT INDEXED "
-            "JOIN city c NOT INDEXED ON rc.city = c.id",
-            {latitude, longitude}));
+        nearMe(db.executeQueryWithFormat(ZKXNearestStations::kStatement,
+                                         {latitude, longitude, std::int64_t{100}}));
     });
 }
 BENCHMARK(BM_NearMeFullScanBaseline)->Iterations(30);

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers for the database tests: a home and a resource folder of the test's
-// own (the packaged catalogue copied in, or none), direct access to database
-// files, and a log capture.
+// own (the packaged catalogue copied in, or none), and direct access to
+// database files.
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ZKXDataProvider/ZKXDatabase.h"
 #include "ZKXDataProvider/ZKXDatabaseWrapper.h"
-#include "platform/Log.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
@@ -29,8 +27,7 @@ inline std::filesystem::path buildResources() {
 }
 
 inline std::filesystem::path sourceFile(const std::string& relative) {
-    const char* dir = std::getenv("ZKX_SOURCE_DIR");
-    return std::filesystem::path(dir ? dir : ".") / relative;
+    return std::filesystem::path(ZKX_SOURCE_DIR) / relative;
 }
 
 inline std::string readFile(const std::filesystem::path& file) {
@@ -95,25 +92,5 @@ inline ZKXDatabaseRows query(const std::filesystem::path& file, const std::strin
     while (result->next()) rows.push_back(result->resultDictionary());
     return rows;
 }
-
-// Collects the log lines while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        platform::setLogSinkForTesting([this](const std::string& line) {
-            std::lock_guard lock(mutex_);
-            lines_.push_back(line);
-        });
-    }
-    ~LogCapture() { platform::setLogSinkForTesting(nullptr); }
-    std::vector<std::string> lines() const {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
 
 }  // namespace zkxtest

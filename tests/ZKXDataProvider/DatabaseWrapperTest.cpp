@@ -8,6 +8,7 @@
 #include "platform/FileAttributes.h"
 #include "platform/RunLoop.h"
 #include "tests/ZKXDataProvider/DatabaseTestSupport.h"
+#include "tests/platform/PlatformTestSupport.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST(ZKXDatabaseWrapper, WithoutAPackagedFileTheWorkingFileStartsEmpty) {
     CatalogueHome home(CatalogueHome::Packaged::None);
     EXPECT_EQ(ZKXDatabaseWrapper::bundleDatabaseFilePath(), std::nullopt);
     EXPECT_FALSE(ZKXDatabaseWrapper::copyDatabaseFromMainBundle());
-    zkxtest::LogCapture log;
+    platformtest::CapturedLog log;
     ZKXDatabaseWrapper::ScopedSharedInstanceForTesting scoped;
     EXPECT_TRUE(scoped.wrapper().executeQuery("SELECT * FROM radio").empty());
     EXPECT_EQ(scoped.wrapper().countResultForQueryWithFormat("SELECT * FROM radio", {}), 0);
@@ -69,14 +70,13 @@ TEST(ZKXDatabaseWrapper, QueryFormsAndTheirFailures) {
         8);
 
     {
-        zkxtest::LogCapture log;
+        platformtest::CapturedLog log;
         EXPECT_TRUE(wrapper.executeQuery("SELEKT 1").empty());
         EXPECT_EQ(wrapper.countResultForQueryWithFormat("SELECT * FROM nowhere", {}), 0);
         EXPECT_FALSE(wrapper.executeUpdate("INSERT INTO nowhere VALUES (?)", {std::int64_t{1}}));
-        EXPECT_EQ(log.lines(),
-                  (std::vector<std::string>{"SELEKT 1: executeQuery failed: near \"SELEKT\": syntax error",
-                                            "SELECT * FROM nowhere: executeQuery failed: no such table: "
-                                            "nowhere"}));
+        EXPECT_EQ(log.text(),
+                  "SELEKT 1: executeQuery failed: near \"SELEKT\": syntax error\n"
+                  "SELECT * FROM nowhere: executeQuery failed: no such table: nowhere\n");
     }
 
     // Asynchronous: the block gets the rows on the main queue, after the call returned.
@@ -90,7 +90,7 @@ TEST(ZKXDatabaseWrapper, QueryFormsAndTheirFailures) {
     });
     EXPECT_EQ(delivered, 0);
     {
-        zkxtest::LogCapture log;
+        platformtest::CapturedLog log;
         wrapper.executeQuery("SELEKT 2", [&](ZKXDatabaseRows r) {
             EXPECT_TRUE(r.empty());
             ++delivered;
@@ -100,7 +100,7 @@ TEST(ZKXDatabaseWrapper, QueryFormsAndTheirFailures) {
                                        {std::string("async"), std::string("ran")}, nullptr);
         ASSERT_TRUE(platform::RunLoop::runUntil([&] { return delivered == 2; }, 10s));
         ASSERT_TRUE(platform::RunLoop::runUntilIdle());
-        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.text(), "SELEKT 2: executeQuery failed: near \"SELEKT\": syntax error\n");
     }
     EXPECT_TRUE(onMain);
     EXPECT_EQ(textOf(asyncRows, "code"), "es");

@@ -5,6 +5,7 @@
 #include "ZKXDataProvider/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/ZKXSearchStatements.h"
 #include "tests/ZKXDataProvider/DatabaseTestSupport.h"
+#include "tests/platform/PlatformTestSupport.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST(LocalSearch, HostileTextsChangeNothing) {
     auto& wrapper = scoped.wrapper();
     const auto stations = wrapper.countResultForQueryWithFormat("SELECT * FROM radio", {});
     const auto tables = wrapper.countResultForQueryWithFormat("SELECT * FROM sqlite_master", {});
-    zkxtest::LogCapture log;
+    platformtest::CapturedLog log;
     for (const char* text : {"\"; DROP TABLE radio; --", "'; DROP TABLE radio; --", "\"", "%", "_", "\\",
                              "a\"b'c", "NEAR(x y)", "name:bbc", "OR", "*", "\"\"\"", "--", "\\%"}) {
         SCOPED_TRACE(text);
@@ -85,7 +86,7 @@ TEST(LocalSearch, HostileTextsChangeNothing) {
     }
     EXPECT_EQ(idsOf(ZKXDataProvider::SQLSearchByTerms("%")), std::vector<std::int64_t>{32});
     EXPECT_TRUE(ZKXDataProvider::SQLSearchByTerms("\\").empty());
-    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(log.text().empty());
     EXPECT_EQ(wrapper.countResultForQueryWithFormat("SELECT * FROM radio", {}), stations);
     EXPECT_EQ(wrapper.countResultForQueryWithFormat("SELECT * FROM sqlite_master", {}), tables);
 }
@@ -165,13 +166,13 @@ TEST(StringUtils, GlobalSearchStatementsBindTheText) {
         return idsOf(ENTRadio::createRadiosFromDB(
             scoped.wrapper().executeQueryWithFormat(statement.sql, statement.arguments)));
     };
-    zkxtest::LogCapture log;
+    platformtest::CapturedLog log;
     auto jazz = run(StringUtils::createFTSQueryToGlobalSearch("jazz", "Switzerland"));
     ASSERT_FALSE(jazz.empty());
     EXPECT_EQ(jazz.front(), 14);  // Radio Swiss Jazz: the country's bonus
     EXPECT_EQ(run(StringUtils::createFTSQueryToGlobalSearch("\") OR (\"", "")), std::vector<std::int64_t>{});
     EXPECT_FALSE(run(StringUtils::createSqlQueryToGlobalSearch("london")).empty());
-    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(log.text().empty());
     EXPECT_EQ(idsOf(ZKXDataProvider::FTSSearchRadios("France", "\"fip*\"")), std::vector<std::int64_t>{4});
     EXPECT_TRUE(ZKXDataProvider::FTSSearchRadios(std::nullopt, std::nullopt).empty());
 }

@@ -1,0 +1,65 @@
+#include "ZKXDataProvider/StringUtils.h"
+#include "ZKXDataProvider/ZKXDataProvider.h"
+#include "ZKXDataProvider/ZKXDatabaseWrapper.h"
+#include "ZKXDataProvider/ZKXSearchStatements.h"
+
+namespace {
+
+std::size_t codePoints(const std::string& text) {
+    std::size_t count = 0;
+    for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+    return count;
+}
+
+// The text as one phrase of the trigram index: a substring match, whatever
+// the text holds (quotes doubled, no operators).
+std::string trigramPhrase(const std::string& text) {
+    std::string phrase = "\"";
+    for (char c : text) {
+        phrase += c;
+        if (c == '"') phrase += '"';
+    }
+    return phrase + "\"";
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<ENTRadio>> ZKXDataProvider::SQLSearchByTerms(const std::string& terms) {
+    std::string text = replaceSingleQuote(removeAllAccents(terms).value_or(""));
+    text = StringUtils::trimWhiteSpace(text);
+    const std::string pattern = "%" + StringUtils::escapeLikePattern(text) + "%";
+    auto& wrapper = ZKXDatabaseWrapper::sharedInstance();
+
+    // A selective text (few names hold its trigrams) is looked for among the
+    // trigram index's candidates; any other text by walking the stations in
+    // ord order, which soon meets 50 names that hold a common text. Both
+    // check the name with the same LIKE, so they find the same stations.
+    if (codePoints(text) >= 3) {
+        const std::string phrase = trigramPhrase(text);
+        auto counted =
+            wrapper.executeQueryWithFormat(ZKXSearchStatements::kLocalSearchCandidateCount, {phrase});
+        auto candidates =
+            counted.empty() ? std::nullopt : ZKXRowValue::integer(counted.front(), "candidates");
+        if (candidates && *candidates < ZKXSearchStatements::kLocalSearchCandidateLimit) {
+            return ENTRadio::createRadiosFromDB(wrapper.executeQueryWithFormat(
+                ZKXSearchStatements::kLocalSearchAmongCandidates, {phrase, pattern}));
+        }
+    }
+    return ENTRadio::createRadiosFromDB(
+        wrapper.executeQueryWithFormat(ZKXSearchStatements::kLocalSearch, {pattern}));
+}
+
+std::optional<std::string> ZKXDataProvider::removeAllAccents(const std::optional<std::string>& text) {
+    return StringUtils::removeAllAccents(text);
+}
+
+std::string ZKXDataProvider::replaceSingleQuote(const std::string& text) {
+    return StringUtils::replaceSingleQuote(text);
+}
+
+std::vector<std::shared_ptr<ENTRadio>> ZKXDataProvider::FTSSearchRadios(
+    const std::optional<std::string>& country, const std::optional<std::string>& terms) {
+    auto rows = ZKXDatabaseWrapper::sharedInstance().executeQueryWithFormat(
+        ZKXSearchStatements::kFullTextSearch, {country.value_or(""), terms.value_or("")});
+    return ENTRadio::createRadiosFromDB(rows);
+}

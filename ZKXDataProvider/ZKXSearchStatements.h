@@ -1,0 +1,49 @@
+#pragma once
+// The statements of the station searches, shared by the search operations and
+// the statement builders. Outside values are always bound ("?"), never part of
+// the text.
+
+namespace ZKXSearchStatements {
+
+// Stations whose name contains the bound LIKE pattern (escape character "\"),
+// the first 50 by ord.
+inline constexpr const char* kLocalSearch =
+    "SELECT id, ord, name, image_url, country, geolocation_codes, ignore_metadata, hidden, has_metadata FROM "
+    "radio WHERE name like ? ESCAPE '\\' ORDER BY ord LIMIT 50";
+
+// How many stations (at most kLocalSearchCandidateLimit) the trigram index
+// of the names offers for the bound phrase; and the search among them.
+inline constexpr int kLocalSearchCandidateLimit = 1000;
+inline constexpr const char* kLocalSearchCandidateCount =
+    "SELECT count(*) AS candidates FROM (SELECT 1 FROM radio_name_search WHERE radio_name_search MATCH ? "
+    "LIMIT "
+    "1000)";
+inline constexpr const char* kLocalSearchAmongCandidates =
+    "SELECT r.id, r.ord, r.name, r.image_url, r.country, r.geolocation_codes, r.ignore_metadata, r.hidden, "
+    "r.has_metadata FROM (SELECT rowid AS candidate FROM radio_name_search WHERE radio_name_search MATCH ?) "
+    "c "
+    "CROSS JOIN radio r ON r.id = c.candidate WHERE r.name like ? ESCAPE '\\' ORDER BY r.ord LIMIT 50";
+
+// Ranked full-text search; binds the country name that earns the bonus, then
+// the full-text match expression.
+inline constexpr const char* kFullTextSearch =
+    "SELECT r.id, r.name, r.image_url, r.hidden, r.has_metadata, (select c.name || case when "
+    "rc.frequency!='' "
+    "then ' - ' || rc.frequency else '' end from radios_cities rc,city c where r.id=rc.radio and "
+    "rc.city=c.id "
+    "and rc.city!=0 limit 1), okapi_bm25f(matchinfo(v_radio, 'pcxnal'),3,1,1,1,0, (select case when "
+    "vr.country "
+    "= ? then 30 else 0 end), r.ord) as rank, r.geolocation_codes, r.ignore_metadata from v_radio vr inner "
+    "join "
+    "radio r on r.id = vr.rowid where v_radio match ? order by rank desc limit 100";
+
+// The station columns with the search terms and the city-and-frequency label,
+// for the global search builder; its conditions follow "WHERE ".
+inline constexpr const char* kGlobalSearchSelect =
+    "SELECT r.id, r.ord, r.name, r.image_url, r.country, r.geolocation_codes, r.ignore_metadata, r.hidden, "
+    "r.has_metadata, r.search_terms, (select c.name || case when rc.frequency!='' then ' - ' || rc.frequency "
+    "else '' end from radios_cities rc,city c where r.id=rc.radio and rc.city=c.id and rc.city!=0 limit 1) "
+    "as "
+    "city_and_frequency FROM radio r WHERE ";
+
+}  // namespace ZKXSearchStatements

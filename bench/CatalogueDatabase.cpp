@@ -1,0 +1,235 @@
+// The catalogue database over a generated 50,000-station catalogue: the local
+// search by name and the nearest stations, each next to a full-scan baseline,
+// and the version replacement next to a plain copy of the file.
+//
+// The catalogue is generated and built once (zkx-catalogue-gen and
+// zkx-catalogue-build beside this program) into bench-data/ beside bin/.
+// Goals: search p50 <= 1 ms, near-me <= 10 ms, replacement <= 3x the copy.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ZKXDataProvider/ZKXDataProvider.h"
+#include "ZKXDataProvider/ZKXDatabase.h"
+#include "ZKXDataProvider/ZKXDatabaseWrapper.h"
+#include "ZKXDataProvider/ZKXNearestStations.h"
+#include "ZKXDataProvider/entities/ENTRadio.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kStations = 50000;
+
+fs::path binDirectory() {
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+void run(const std::string& command) {
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "bench: failed: %s\n", command.c_str());
+        std::exit(1);
+    }
+}
+
+// Builds (once) the 50,000-station catalogue and answers its path.
+fs::path catalogue() {
+    const fs::path data = binDirectory().parent_path() / "bench-data";
+    const fs::path database = data / ("catalogue-" + std::to_string(kStations) + ".sqlite");
+    if (fs::exists(database)) return database;
+    fs::create_directories(data);
+    const fs::path seed = data / "catalogue.json";
+    const fs::path bin = binDirectory();
+    const std::string source = ZKX_SOURCE_DIR;
+    run(bin.string() + "/zkx-catalogue-gen --stations " + std::to_string(kStations) + " --seed 42 --out " +
+        seed.string());
+    run(bin.string() + "/zkx-catalogue-build --schema " + source + "/data/catalogue/schema.sql --seed " +
+        seed.string() + " --settings " + source + "/data/catalogue/catalogue.json --deployment " + source +
+        "/data/resources/deployment.json --out " + database.string() + " 2>/dev/null");
+    fs::remove(seed);
+    return database;
+}
+
+// A home and a resource folder of the benchmark's own, with the big catalogue
+// as the packaged file.
+struct Environment {
+    fs::path root;
+    Environment() {
+        root = fs::temp_directory_path() / ("zkx-bench-" + std::to_string(getpid()));
+        fs::create_directories(root / "resources");
+        fs::copy_file(catalogue(), root / "resources" / "KestarOSX.sqlite",
+                      fs::copy_options::overwrite_existing);
+        setenv("ZKX_HOME", (root / "home").c_str(), 1);
+        setenv("ZKX_RESOURCES_DIR", (root / "resources").c_str(), 1);
+    }
+    ~Environment() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+};
+
+Environment& environment() {
+    static Environment env;
+    return env;
+}
+
+ZKXDatabaseWrapper& wrapper() {
+    environment();
+    return ZKXDatabaseWrapper::sharedInstance();
+}
+
+// What people type: parts of names, common words, accented words, rare texts.
+const std::vector<std::string> kSearchTexts = {
+    "jazz", "Café", "radio",   "Kraków",     "fm 12", "Noël",    "lumière", "Soul Hits",
+    "4711", "zzqx", "Coração", "deep house", "1234",  "sunrise", "Über 9",  "a"};
+
+void reportPercentiles(benchmark::State& state, std::vector<double>& milliseconds) {
+    if (milliseconds.empty()) return;
+    std::sort(milliseconds.begin(), milliseconds.end());
+    state.counters["p50_ms"] = milliseconds[milliseconds.size() / 2];
+    state.counters["p90_ms"] = milliseconds[milliseconds.size() * 9 / 10];
+    state.counters["max_ms"] = milliseconds.back();
+}
+
+template <class Work>
+void timed(benchmark::State& state, Work work) {
+    std::vector<double> milliseconds;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        work(i++);
+        milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    reportPercentiles(state, milliseconds);
+}
+
+void BM_LocalSearch(benchmark::State& state) {
+    wrapper();
+    timed(state, [&](std::size_t i) {
+        benchmark::DoNotOptimize(ZKXDataProvider::SQLSearchByTerms(kSearchTexts[i % kSearchTexts.size()]));
+    });
+}
+BENCHMARK(BM_LocalSearch)->Iterations(1600);
+
+// The same search as one statement read by a full scan of the stations.
+void BM_LocalSearchFullScanBaseline(benchmark::State& state) {
+    auto& db = wrapper();
+    timed(state, [&](std::size_t i) {
+        std::string text =
+            ZKXDataProvider::removeAllAccents(kSearchTexts[i % kSearchTexts.size()]).value_or("");
+        auto rows = db.executeQueryWithFormat(
+            "SELECT id, ord, name, image_url, country, geolocation_codes, ignore_metadata, hidden, "
+            "has_metadata "
+            "FROM radio NOT INDEXED WHERE name like ? ESCAPE '\\' ORDER BY ord LIMIT 50",
+            {"%" + text + "%"});
+        benchmark::DoNotOptimize(ENTRadio::createRadiosFromDB(rows));
+    });
+}
+BENCHMARK(BM_LocalSearchFullScanBaseline)->Iterations(160);
+
+const std::vector<std::pair<double, double>> kPlaces = {
+    {40.4168, -3.7038}, {51.5074, -0.1278}, {-33.87, 151.21}, {35.68, 139.69}, {0, 0}, {64.14, -21.94}};
+
+// The nearest stations as the catalogue queries read them: the rows, the
+// visible stations, each station once.
+void nearMe(const ZKXDatabaseRows& rows) {
+    auto radios = ENTRadio::createRadiosFromDB(rows);
+    std::set<std::int64_t> seen;
+    std::erase_if(radios,
+                  [&](const auto& radio) { return !seen.insert(radio->objectID().value_or(0)).second; });
+    benchmark::DoNotOptimize(radios);
+}
+
+void BM_NearMe(benchmark::State& state) {
+    wrapper();
+    timed(state, [&](std::size_t i) {
+        const auto& [latitude, longitude] = kPlaces[i % kPlaces.size()];
+        nearMe(ZKXNearestStations::rowsNear(latitude, longitude));
+    });
+}
+BENCHMARK(BM_NearMe)->Iterations(300);
+
+// The single statement: every station of every city is read, then sorted.
+void BM_NearMeFullScanBaseline(benchmark::State& state) {
+    auto& db = wrapper();
+    timed(state, [&](std::size_t i) {
+        const auto& [latitude, longitude] = kPlaces[i % kPlaces.size()];
+        nearMe(db.executeQueryWithFormat(ZKXNearestStations::kStatement,
+                                         {latitude, longitude, std::int64_t{100}}));
+    });
+}
+BENCHMARK(BM_NearMeFullScanBaseline)->Iterations(30);
+
+// A working file of version "1" holding the catalogue and user rows, and the
+// packaged file of version "2".
+struct ReplacementFiles {
+    fs::path oldVersion;
+    ReplacementFiles() {
+        auto& env = environment();
+        oldVersion = env.root / "old-version.sqlite";
+        fs::copy_file(catalogue(), oldVersion, fs::copy_options::overwrite_existing);
+        auto db = ZKXDatabase::open(oldVersion, ZKXDatabase::OpenMode::ReadWrite);
+        db->beginTransaction();
+        for (std::int64_t i = 1; i <= 200; ++i) {
+            db->executeUpdate(
+                "INSERT INTO user_selected_entities(id, type, subtype, timestamp) VALUES(?, 0, ?, ?)",
+                {i, i % 2, 1600000000 + i});
+        }
+        for (std::int64_t i = 1; i <= 2000; ++i) {
+            db->executeUpdate("INSERT INTO app_playback_events(radio, start_date, success) VALUES(?, ?, 1)",
+                              {i, std::string("2024-01-01T10:00:00+0000")});
+        }
+        db->commit();
+        db->close();
+        auto packaged =
+            ZKXDatabase::open(env.root / "resources" / "KestarOSX.sqlite", ZKXDatabase::OpenMode::ReadWrite);
+        packaged->executeUpdate("UPDATE settings SET value = '2' WHERE key = 'setting_key.database_version'");
+        packaged->close();
+    }
+};
+
+void BM_VersionReplacement(benchmark::State& state) {
+    wrapper().close();
+    static ReplacementFiles files;
+    const fs::path working = ZKXDatabaseWrapper::databaseFilePath();
+    std::vector<double> milliseconds;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::copy_file(files.oldVersion, working, fs::copy_options::overwrite_existing);
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBVersionDiffers();
+        milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    reportPercentiles(state, milliseconds);
+}
+BENCHMARK(BM_VersionReplacement)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_PlainFileCopyBaseline(benchmark::State& state) {
+    auto& env = environment();
+    const fs::path target = env.root / "copy.sqlite";
+    std::vector<double> milliseconds;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        fs::copy_file(env.root / "resources" / "KestarOSX.sqlite", target,
+                      fs::copy_options::overwrite_existing);
+        milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    reportPercentiles(state, milliseconds);
+}
+BENCHMARK(BM_PlainFileCopyBaseline)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,96 @@
+#pragma once
+// Helpers for the database tests: a home and a resource folder of the test's
+// own (the packaged catalogue copied in, or none), and direct access to
+// database files.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ZKXDataProvider/ZKXDatabase.h"
+#include "ZKXDataProvider/ZKXDatabaseWrapper.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
+
+namespace zkxtest {
+
+// The build's resource folder, which holds the packaged catalogue.
+inline std::filesystem::path buildResources() {
+    const char* dir = std::getenv("ZKX_RESOURCES_DIR");
+    return dir ? std::filesystem::path(dir) : std::filesystem::path();
+}
+
+inline std::filesystem::path sourceFile(const std::string& relative) {
+    return std::filesystem::path(ZKX_SOURCE_DIR) / relative;
+}
+
+inline std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// ZKX_HOME and ZKX_RESOURCES_DIR pointing into a temporary folder. The
+// resource folder holds the build's deployment settings and, unless asked
+// otherwise, a copy of the packaged catalogue.
+class CatalogueHome {
+public:
+    enum class Packaged { Copy, None };
+
+    explicit CatalogueHome(Packaged packaged = Packaged::Copy)
+        : build_(buildResources()),
+          home_("ZKX_HOME", (dir_.path() / "home").c_str()),
+          resources_("ZKX_RESOURCES_DIR", (dir_.path() / "resources").c_str()) {
+        std::filesystem::create_directories(dir_.path() / "resources");
+        std::filesystem::copy_file(build_ / "deployment.json", dir_.path() / "resources" / "deployment.json");
+        if (packaged == Packaged::Copy) {
+            std::filesystem::copy_file(build_ / "KestarOSX.sqlite", packagedFile());
+        }
+    }
+
+    const std::filesystem::path& root() const { return dir_.path(); }
+    std::filesystem::path packagedFile() const { return dir_.path() / "resources" / "KestarOSX.sqlite"; }
+    std::filesystem::path workingFile() const { return ZKXDatabaseWrapper::databaseFilePath(); }
+
+private:
+    TempDir dir_;
+    std::filesystem::path build_;  // read before the variables change
+    ScopedEnv home_;
+    ScopedEnv resources_;
+};
+
+// Runs statements on a database file through a connection of its own;
+// fails the test when one fails.
+inline void execute(const std::filesystem::path& file, const std::string& sql,
+                    const ZKXDatabaseArguments& arguments = {}) {
+    auto db = ZKXDatabase::open(file, ZKXDatabase::OpenMode::ReadWriteCreate);
+    ASSERT_TRUE(db);
+    if (arguments.empty()) {
+        ASSERT_TRUE(db->executeStatements(sql)) << sql << ": " << db->lastErrorMessage();
+    } else {
+        ASSERT_TRUE(db->executeUpdate(sql, arguments)) << sql << ": " << db->lastErrorMessage();
+    }
+}
+
+inline ZKXDatabaseRows query(const std::filesystem::path& file, const std::string& sql,
+                             const ZKXDatabaseArguments& arguments = {}) {
+    ZKXDatabaseRows rows;
+    auto db = ZKXDatabase::open(file, ZKXDatabase::OpenMode::ReadOnly);
+    if (!db) return rows;
+    auto result = db->executeQuery(sql, arguments);
+    if (!result) {
+        ADD_FAILURE() << sql << ": " << db->lastErrorMessage();
+        return rows;
+    }
+    while (result->next()) rows.push_back(result->resultDictionary());
+    return rows;
+}
+
+}  // namespace zkxtest

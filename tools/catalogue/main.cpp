@@ -1,0 +1,197 @@
+// zkx-catalogue-build --schema FILE --seed FILE --settings FILE --out FILE
+//                     [--deployment FILE]
+//
+// Builds the packaged catalogue database: the schema, then the seed (a
+// catalogue answer of the service, "radios", with plain stream addresses)
+// written through the same records and statements as the network update,
+// the addresses stored in their scrambled form with the deployment's key
+// (from --deployment, else the deployment settings beside the binaries).
+// Then the search columns (radio.search_terms and the full-text table
+// v_radio), the settings rows of the --settings file ({"locale": ...,
+// "settings": {key: text}}), statistics for the query planner, and a compact
+// file in rollback-journal mode. The output is written beside its final
+// place and renamed into it. Exit code 0 on success, 1 on failure.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "ZKXDataProvider/Obfuscation.h"
+#include "ZKXDataProvider/StringUtils.h"
+#include "ZKXDataProvider/ZKXDatabaseQueue.h"
+#include "ZKXDataProvider/ZKXSettingsKeys.h"
+#include "ZKXDataProvider/update/ZKXCatalogueUpdate.h"
+#include "ZKXDataProvider/update/ZKXCatalogueUpdateWriter.h"
+#include "ZKXDataProvider/update/ZKXUpdateFieldReader.h"
+#include "platform/DeploymentSettings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int failWith(const std::string& message) {
+    std::fprintf(stderr, "zkx-catalogue-build: %s\n", message.c_str());
+    return 1;
+}
+
+std::string readText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + file.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Replaces every plain stream address of the answer by its stored form.
+void scrambleAddresses(nlohmann::json& answer, const ObfuscationKey& key) {
+    if (!answer.contains("radios") || !answer["radios"].is_array()) return;
+    for (auto& radio : answer["radios"]) {
+        if (!radio.is_object() || !radio.contains("streams") || !radio["streams"].is_array()) continue;
+        auto radioId = ZKXUpdateFieldReader::identifier(radio.value("id", nlohmann::json()));
+        for (auto& stream : radio["streams"]) {
+            if (!stream.is_object() || !stream.contains("stream_url") || !stream["stream_url"].is_string())
+                continue;
+            auto streamId = ZKXUpdateFieldReader::identifier(stream.value("id", nlohmann::json()));
+            if (!radioId || !streamId) continue;
+            stream["stream_url"] =
+                Obfuscation::obfuscate(stream["stream_url"].get<std::string>(), *radioId, *streamId, key);
+        }
+    }
+}
+
+// The folded words a station can be found by: its name, genres and cities.
+constexpr const char* kSearchSources =
+    "SELECT r.id AS id, r.name AS name, "
+    "(SELECT group_concat(g.name, ' ') FROM radios_genres rg JOIN genre g ON g.id = rg.genre WHERE rg.radio "
+    "= r.id) "
+    "AS genres, "
+    "(SELECT group_concat(c.name, ' ') FROM radios_cities rc JOIN city c ON c.id = rc.city WHERE rc.radio = "
+    "r.id) "
+    "AS cities FROM radio r";
+
+constexpr const char* kFullTextRows =
+    "INSERT INTO v_radio(rowid, name, genres, cities, states, country) "
+    "SELECT r.id, r.name, "
+    "(SELECT group_concat(g.name, ' ') FROM radios_genres rg JOIN genre g ON g.id = rg.genre WHERE rg.radio "
+    "= r.id), "
+    "(SELECT group_concat(c.name, ' ') FROM radios_cities rc JOIN city c ON c.id = rc.city WHERE rc.radio = "
+    "r.id), "
+    "(SELECT group_concat(DISTINCT s.name) FROM radios_cities rc JOIN city c ON c.id = rc.city "
+    "JOIN state s ON s.id = c.state WHERE rc.radio = r.id), "
+    "(SELECT ct.name FROM country ct WHERE ct.id = r.country) FROM radio r";
+
+bool fillSearchColumns(ZKXDatabase& db) {
+    auto result = db.executeQuery(kSearchSources);
+    if (!result) return false;
+    std::vector<std::pair<std::int64_t, std::string>> terms;
+    while (result->next()) {
+        auto row = result->resultDictionary();
+        std::string text;
+        for (const char* column : {"name", "genres", "cities"}) {
+            if (auto part = ZKXRowValue::text(row, column)) text += (text.empty() ? "" : " ") + *part;
+        }
+        text = StringUtils::removeAllAccents(text).value_or("");
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        terms.emplace_back(ZKXRowValue::integer(row, "id").value_or(0), text);
+    }
+    if (result->failed()) return false;
+    result->close();
+    for (const auto& [id, text] : terms) {
+        if (!db.executeUpdate("UPDATE radio SET search_terms = ? WHERE id = ?", {text, id})) return false;
+    }
+    return db.executeUpdate("DELETE FROM v_radio") && db.executeUpdate(kFullTextRows);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fs::path schema, seed, settings, out, deployment;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string option = argv[i];
+        if (option == "--schema") {
+            schema = argv[i + 1];
+        } else if (option == "--seed") {
+            seed = argv[i + 1];
+        } else if (option == "--settings") {
+            settings = argv[i + 1];
+        } else if (option == "--out") {
+            out = argv[i + 1];
+        } else if (option == "--deployment") {
+            deployment = argv[i + 1];
+        } else {
+            return failWith("unknown option " + option);
+        }
+    }
+    if (schema.empty() || seed.empty() || settings.empty() || out.empty() || argc % 2 == 0) {
+        std::fprintf(stderr,
+                     "usage: zkx-catalogue-build --schema FILE --seed FILE --settings FILE --out FILE "
+                     "[--deployment FILE]\n");
+        return 2;
+    }
+
+    try {
+        auto keySettings = deployment.empty()
+                               ? platform::DeploymentSettings::value("stream_obfuscation")
+                               : platform::DeploymentSettings::readFile(deployment)["stream_obfuscation"];
+        auto key = ObfuscationKey::fromSettings(keySettings);
+        if (!key) return failWith("no valid \"stream_obfuscation\" in the deployment settings");
+
+        auto answer = nlohmann::json::parse(readText(seed));
+        if (!ZKXCatalogueUpdate::isSuccess(answer))
+            return failWith("the seed is not a successful catalogue answer");
+        auto catalogueSettings = nlohmann::json::parse(readText(settings));
+        const std::string locale = catalogueSettings.value("locale", "");
+        scrambleAddresses(answer, *key);
+
+        const fs::path temporary = fs::path(out.string() + ".building");
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(temporary.string() + suffix);
+        fs::create_directories(fs::absolute(out).parent_path());
+        {
+            auto queue = ZKXDatabaseQueue::databaseQueueWithPath(temporary);
+            if (!queue) return failWith("cannot create " + temporary.string());
+            bool ok = true;
+            std::string error;
+            queue->inDatabase([&](ZKXDatabase& db) {
+                ok = db.executeStatements(readText(schema));
+                if (!ok) error = "schema: " + db.lastErrorMessage();
+            });
+            if (!ok) return failWith(error);
+
+            if (!ZKXCatalogueUpdateWriter::writeAnswer(*queue, ZKXCatalogueUpdate::fromAnswer(answer),
+                                                       locale)) {
+                return failWith("the seed could not be written");
+            }
+            ok = queue->inTransaction([&](ZKXDatabase& db, bool& rollback) {
+                rollback = !fillSearchColumns(db);
+                if (rollback) {
+                    error = "search columns: " + db.lastErrorMessage();
+                    return;
+                }
+                const auto rows = catalogueSettings.value("settings", nlohmann::json::object());
+                for (const auto& [name, value] : rows.items()) {
+                    std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+                    if (!db.executeUpdate(ZKXSettingsKeys::kSetSettingStatement, {name, text})) {
+                        rollback = true;
+                        error = "settings: " + db.lastErrorMessage();
+                        return;
+                    }
+                }
+            });
+            if (!ok) return failWith(error);
+            queue->inDatabase([&](ZKXDatabase& db) {
+                ok = db.executeStatements("ANALYZE; PRAGMA journal_mode = DELETE; VACUUM;");
+                if (!ok) error = "finishing: " + db.lastErrorMessage();
+            });
+            queue->close();
+            if (!ok) return failWith(error);
+        }
+        fs::rename(temporary, out);
+    } catch (const std::exception& e) {
+        return failWith(e.what());
+    }
+    return 0;
+}

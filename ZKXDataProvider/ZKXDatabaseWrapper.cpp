@@ -8,6 +8,7 @@
 
 #include "ZKXDataProvider/CustomFuntions.h"
 #include "platform/FileAttributes.h"
+#include "platform/FileSync.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Queue.h"
@@ -448,6 +449,7 @@ void ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBVersionDiffers() {
         return;
     }
     // The new file is renamed into place whole: no journal may stay beside it.
+    // It is synchronised once, before the rename, instead of at every commit.
     db->executeStatements("PRAGMA journal_mode = DELETE; PRAGMA synchronous = OFF");
     db->beginTransaction();
     for (const auto& table : keptTables()) {
@@ -462,6 +464,11 @@ void ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBVersionDiffers() {
         return;
     }
     db->close();
+    if (!platform::FileSync::syncFile(temporary)) {
+        platform::log("ZKXDatabaseWrapper: cannot write %s to disk", temporary.c_str());
+        removeWithCompanions(temporary);
+        return;
+    }
     reached(ReplacementStep::KeptRowsInserted);
 
     if (readability == Readability::Unreadable) {
@@ -477,6 +484,7 @@ void ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBVersionDiffers() {
         removeWithCompanions(temporary);
         return;
     }
+    platform::FileSync::syncDirectory(working.parent_path());
     reached(ReplacementStep::Renamed);
 }
 

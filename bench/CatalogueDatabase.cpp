@@ -7,6 +7,8 @@
 // Goals: search p50 <= 1 ms, near-me <= 10 ms, replacement <= 3x the copy.
 
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include "ZKXDataProvider/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/ZKXNearestStations.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
+#include "platform/FileSync.h"
 
 namespace fs = std::filesystem;
 
@@ -33,9 +36,16 @@ fs::path binDirectory() {
     return fs::read_symlink("/proc/self/exe").parent_path();
 }
 
-void run(const std::string& command) {
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "bench: failed: %s\n", command.c_str());
+// Runs a program from an argument list (no shell) and stops the benchmark when it fails.
+void run(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int status = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
+        waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "bench: failed: %s\n", arguments[0].c_str());
         std::exit(1);
     }
 }
@@ -49,11 +59,11 @@ fs::path catalogue() {
     const fs::path seed = data / "catalogue.json";
     const fs::path bin = binDirectory();
     const std::string source = ZKX_SOURCE_DIR;
-    run(bin.string() + "/zkx-catalogue-gen --stations " + std::to_string(kStations) + " --seed 42 --out " +
-        seed.string());
-    run(bin.string() + "/zkx-catalogue-build --schema " + source + "/data/catalogue/schema.sql --seed " +
-        seed.string() + " --settings " + source + "/data/catalogue/catalogue.json --deployment " + source +
-        "/data/resources/deployment.json --out " + database.string() + " 2>/dev/null");
+    run({(bin / "zkx-catalogue-gen").string(), "--stations", std::to_string(kStations), "--seed", "42",
+         "--out", seed.string()});
+    run({(bin / "zkx-catalogue-build").string(), "--schema", source + "/data/catalogue/schema.sql", "--seed",
+         seed.string(), "--settings", source + "/data/catalogue/catalogue.json", "--deployment",
+         source + "/data/resources/deployment.json", "--out", database.string()});
     fs::remove(seed);
     return database;
 }
@@ -215,20 +225,31 @@ void BM_VersionReplacement(benchmark::State& state) {
 }
 BENCHMARK(BM_VersionReplacement)->Iterations(10)->Unit(benchmark::kMillisecond);
 
+// The replacement writes its new file to disk before renaming it, so a copy
+// that does the same is the fair comparison; the plain copy is shown too.
+enum class CopySync { None, ToDisk };
+
 void BM_PlainFileCopyBaseline(benchmark::State& state) {
     auto& env = environment();
     const fs::path target = env.root / "copy.sqlite";
+    const auto sync = static_cast<CopySync>(state.range(0));
     std::vector<double> milliseconds;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         fs::copy_file(env.root / "resources" / "KestarOSX.sqlite", target,
                       fs::copy_options::overwrite_existing);
+        if (sync == CopySync::ToDisk) platform::FileSync::syncFile(target);
         milliseconds.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     reportPercentiles(state, milliseconds);
 }
-BENCHMARK(BM_PlainFileCopyBaseline)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainFileCopyBaseline)
+    ->Arg(static_cast<int>(CopySync::None))
+    ->Arg(static_cast<int>(CopySync::ToDisk))
+    ->ArgName("synced")
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -184,5 +184,7 @@ ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configurati
         return outcome;
     } catch (const std::exception& e) {
         return fail(kUnknown, e.what());
+    } catch (...) {
+        return fail(kUnknown, "the request failed");
     }
 }

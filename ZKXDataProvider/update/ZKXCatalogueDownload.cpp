@@ -63,6 +63,17 @@ bool equalIgnoringCase(const std::string& a, const std::string& b) {
     return true;
 }
 
+// Called from a catch block: says why the update stopped.
+void logStopped() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        platform::log("DataBaseUpdate - stopped: %s", e.what());
+    } catch (...) {
+        platform::log("DataBaseUpdate - stopped");
+    }
+}
+
 void finish(const std::shared_ptr<Run>& run) {
     updateRunning = false;
     if (run->completion) platform::Queue::main().async([run] { run->completion(run->summary); });
@@ -123,8 +134,8 @@ void handleAnswer(const std::shared_ptr<Run>& run, const nlohmann::json& answer)
             platform::Queue::global().async([run, update, queue, rows = std::move(rows)] {
                 try {
                     writeChangesAndLists(run, update, queue, rows);
-                } catch (const std::exception& e) {
-                    platform::log("DataBaseUpdate - stopped: %s", e.what());
+                } catch (...) {
+                    logStopped();
                 }
                 finish(run);
             });
@@ -139,8 +150,8 @@ void sendRequest(const std::shared_ptr<Run>& run, nlohmann::json parameters) {
                 platform::Queue::global().async([run, answer = answer.value_or(nullptr)] {
                     try {
                         handleAnswer(run, answer);
-                    } catch (const std::exception& e) {
-                        platform::log("DataBaseUpdate - stopped: %s", e.what());
+                    } catch (...) {
+                        logStopped();
                         finish(run);
                     }
                 });
@@ -150,8 +161,8 @@ void sendRequest(const std::shared_ptr<Run>& run, nlohmann::json parameters) {
                 run->summary.requestError = error.localizedDescription();
                 finish(run);
             });
-    } catch (const std::exception& e) {
-        platform::log("DataBaseUpdate - the request could not be started: %s", e.what());
+    } catch (...) {
+        logStopped();
         finish(run);
     }
 }

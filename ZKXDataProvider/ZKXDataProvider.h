@@ -4,8 +4,9 @@
 // runs it through ZKXDatabaseWrapper::sharedInstance() and turns the rows
 // into entities. Outside values are always bound, never part of a statement.
 //
-// Families (one source file each): file system, search; the catalogue and
-// user-data queries join them.
+// Families (one source file each): file system, search, settings table,
+// catalogue update, geolocation defaults; the catalogue and user-data queries
+// join them.
 //
 // Threads: any thread, also from a block running on the database queue (the
 // wrapper then runs the statement inline). Operations block the caller while
@@ -13,7 +14,9 @@
 // allocation failure.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,4 +54,45 @@ public:
     // the empty text. Synchronous.
     static std::vector<std::shared_ptr<ENTRadio>> FTSSearchRadios(const std::optional<std::string>& country,
                                                                   const std::optional<std::string>& terms);
+
+    // Settings table (key-value texts). Synchronous.
+    // The value of the key's row; none without a row, and none for no key
+    // (without a query).
+    static std::optional<std::string> settingWithKey(const std::optional<std::string>& key);
+    // Writes the row; false without a statement when either is none, else
+    // whether the statement succeeded.
+    static bool setSettingWithKey(const std::optional<std::string>& key,
+                                  const std::optional<std::string>& value);
+    // "setting_key.server_timestamp" and "setting_key.current_locale".
+    static std::optional<std::string> currentTimestamp();
+    static std::optional<std::string> databaseCurrentLocale();
+
+    // Catalogue update from the web service (ZKXCatalogueDownload.h): on each
+    // activation, on the main thread, asks for the catalogue's changes when
+    // the throttles allow, and then for the device's region codes.
+    static void doNWRequestIfNeeded();
+    // GET "geolocation" with the application code name; the answer's
+    // "geolocation_codes" (the empty list when it has none), "latitude" and
+    // "longitude" (kept when it has none) are stored in the user defaults.
+    // Failures are ignored. Any thread; the answer is handled on the main queue.
+    static void requestGeolocationCode();
+    // GET "adsettings" with `serverAppCodename`; `onComplete` gets the whole
+    // answer on the main queue when its "error_code" is 0, and is not called
+    // otherwise. Any thread.
+    static void adSettingsForServerAppCodename(const std::string& serverAppCodename,
+                                               std::function<void(const nlohmann::json& answer)> onComplete);
+
+    // The geolocation service's answer in the standard user defaults:
+    // "kGeolocationCodes", "kLatitudeFromGeolocationService",
+    // "kLongitudeFromGeolocationService". Any thread.
+    static std::optional<nlohmann::json> getGeolocationCodes();  // none unless a list is stored
+    static void setGeolocationCodes(const nlohmann::json& codes);
+    static std::optional<nlohmann::json> getLatitudeFromGeolocationService();
+    static void setLatitudeFromGeolocationService(const nlohmann::json& latitude);
+    static std::optional<nlohmann::json> getLongitudeFromGeolocationService();
+    static void setLongitudeFromGeolocationService(const nlohmann::json& longitude);
+    // Stores the value under the key in the standard user defaults and writes
+    // them at once; a null value removes the key. A value the store cannot
+    // hold is not stored (a console line says so).
+    static void setUserDefaultWithObject(const nlohmann::json& object, const std::string& forKey);
 };

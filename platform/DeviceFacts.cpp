@@ -169,6 +169,25 @@ std::string DeviceFacts::preferredLanguage() {
     return currentLocale().language;
 }
 
+std::vector<std::string> DeviceFacts::preferredLanguages() {
+    auto tag = [](const std::string& identifier) {
+        std::string text = identifier;
+        for (char& c : text) {
+            if (c == '_') c = '-';
+        }
+        return text;
+    };
+    std::vector<std::string> languages;
+    std::string_view list = environment("LANGUAGE");
+    while (!list.empty()) {
+        auto end = list.find(':');
+        if (auto locale = parseLocale(list.substr(0, end))) languages.push_back(tag(locale->identifier));
+        list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
+    }
+    if (languages.empty()) languages.push_back(tag(currentLocale().identifier));
+    return languages;
+}
+
 std::string DeviceFacts::timeZoneName() {
     if (const char* tz = std::getenv("TZ")) {
         std::string_view name = tz;

@@ -16,6 +16,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -41,6 +42,10 @@ public:
     // The language the user prefers: that of the first entry of LANGUAGE (the
     // C library's list of message languages), else that of the current locale.
     static std::string preferredLanguage();
+
+    // The user's languages in order of preference, as language tags ("fr-FR", "de"): the entries
+    // of LANGUAGE that name a locale, else the current locale's identifier alone.
+    static std::vector<std::string> preferredLanguages();
 
     // The time zone's name, "Europe/Paris": from TZ, else the zone that
     // /etc/localtime links to, else /etc/timezone, else "UTC".

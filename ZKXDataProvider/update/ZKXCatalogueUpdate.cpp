@@ -18,21 +18,39 @@ bool enabled(const nlohmann::json& entry) {
     return it != entry.end() && ZKXUpdateFieldReader::truthOf(*it);
 }
 
+// An entry that gives no record is left out, with a line that says where it was.
+void logSkipped(const char* key, std::size_t index) {
+    platform::log(
+        "DataBaseUpdate - Parser - skipping entry %zu of %s: a required field is missing or of the "
+        "wrong type",
+        index, key);
+}
+
 template <class Record, class Make>
 void split(const nlohmann::json& answer, const char* key, Make make,
            ZKXCatalogueUpdate::Changes<Record>& changes) {
+    std::size_t index = 0;
     for (const auto& entry : listOf(answer, key)) {
-        auto record = make(entry);
-        if (!record) continue;
-        (enabled(entry) ? changes.inserts : changes.deletes).push_back(std::move(record));
+        if (auto record = make(entry)) {
+            (enabled(entry) ? changes.inserts : changes.deletes).push_back(std::move(record));
+        } else {
+            logSkipped(key, index);
+        }
+        ++index;
     }
 }
 
 template <class Record, class Make>
 std::vector<std::shared_ptr<Record>> readAll(const nlohmann::json& answer, const char* key, Make make) {
     std::vector<std::shared_ptr<Record>> records;
+    std::size_t index = 0;
     for (const auto& entry : listOf(answer, key)) {
-        if (auto record = make(entry)) records.push_back(std::move(record));
+        if (auto record = make(entry)) {
+            records.push_back(std::move(record));
+        } else {
+            logSkipped(key, index);
+        }
+        ++index;
     }
     return records;
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/DeviceFacts.h"
 #include "platform/PropertyListCodec.h"
@@ -83,6 +84,28 @@ TEST(DeviceFacts, PreferredLanguageComesFromTheLanguageList) {
         SCOPED_TRACE(c.list ? c.list : "-");
         ScopedEnv language("LANGUAGE", c.list);
         EXPECT_EQ(DeviceFacts::preferredLanguage(), c.language);
+    }
+}
+
+TEST(DeviceFacts, PreferredLanguagesKeepTheListOrder) {
+    ScopedEnv all("LC_ALL", nullptr);
+    ScopedEnv messages("LC_MESSAGES", nullptr);
+    ScopedEnv lang("LANG", "fr_FR.UTF-8");
+    struct Case {
+        const char* list;
+        std::vector<std::string> languages;
+    };
+    const Case cases[] = {
+        {nullptr, {"fr-FR"}},
+        {"", {"fr-FR"}},
+        {"C", {"fr-FR"}},
+        {"pt_BR:pt:en_GB.UTF-8", {"pt-BR", "pt", "en-GB"}},
+        {":de::x1:es_419", {"de", "es-419"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list ? c.list : "-");
+        ScopedEnv language("LANGUAGE", c.list);
+        EXPECT_EQ(DeviceFacts::preferredLanguages(), c.languages);
     }
 }
 

@@ -1,0 +1,81 @@
+#pragma once
+// The HTTP client session of the web-service clients: bound to one host, it sends JSON requests
+// with the headers fixed at its creation and hands each outcome to the caller's blocks on the main
+// queue.
+//
+// Every request carries "Authorization" (the configured value), "Accept-Encoding: gzip" (gzip
+// answers are decoded before anything else looks at them), "Accept-Language" and "User-Agent"; a
+// POST carries "Content-Type: application/json". TLS peers and host names are
+// verified, against the system's authorities or the configured CA file, and the configured public
+// keys are pinned (ZKXPublicKeyPinning.h). Nothing about a request is logged.
+//
+// Outcome of a request, delivered at most once, on the main queue:
+//   - success block: status 200..299 with a content type of "application/json", "text/json" or
+//     "text/javascript"; it receives the decoded JSON value, or none when the body is empty or a
+//     single blank;
+//   - error block: a transport or TLS failure (domain "NSURLErrorDomain" with the platform's URL
+//     error codes: -1001 timed out, -1003 host not found, -1004 cannot connect, -1005 connection
+//     lost, -1202 untrusted server, ...), a status outside 200..299 (-1011), another content type
+//     (-1016) or a body that is not JSON (-1017);
+//   - nothing, when the request was cancelled through its task (ZKXDataTask.h).
+// A block passed empty is not called.
+//
+// Each request runs on a thread of its own, so requests never wait for one another; the session
+// keeps no per-request state, never retries and never queues. The caller must keep running the
+// main queue (platform::RunLoop) to receive outcomes.
+//
+// Thread-safe: any thread may start requests; the configuration is fixed. dataTask() throws
+// std::system_error when no thread can be started, and std::bad_alloc.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "ZKXDataProvider/ZKXDataTask.h"
+#include "ZKXDataProvider/ZKXPublicKeyPinning.h"
+#include "platform/Error.h"
+
+class ZKXHTTPSession {
+public:
+    enum class Method { Get, Post };
+
+    using SuccessBlock = std::function<void(const std::optional<nlohmann::json>& responseObject)>;
+    using ErrorBlock = std::function<void(const platform::Error& error)>;
+
+    struct Configuration {
+        // Scheme and host, and a port when not the scheme's own: "https://api.example". No path.
+        std::string baseAddress;
+        // The "Authorization" value. A secret: never logged.
+        std::string authorization;
+        std::string acceptLanguage;
+        std::string userAgent;
+        // How long a request may wait to connect, and then for each next byte of the answer; zero
+        // keeps the transport's defaults (30 seconds each).
+        std::chrono::seconds timeout{0};
+        ZKXPublicKeyPinning pinning;
+        // A PEM file of the authorities to trust instead of the system's; empty: the system's.
+        std::string caFile;
+    };
+
+    explicit ZKXHTTPSession(Configuration configuration);
+    ZKXHTTPSession(const ZKXHTTPSession&) = delete;
+    ZKXHTTPSession& operator=(const ZKXHTTPSession&) = delete;
+
+    const Configuration& configuration() const noexcept { return *configuration_; }
+
+    // Starts a request for `pathAndQuery` (it starts with "/" and is already percent-encoded) on
+    // the session's host, with `jsonBody` as the body when there is one, and returns its task.
+    std::shared_ptr<ZKXDataTask> dataTask(Method method, std::string pathAndQuery,
+                                          std::optional<std::string> jsonBody, SuccessBlock success,
+                                          ErrorBlock failure) const;
+
+private:
+    struct Outcome;
+    static Outcome perform(const Configuration& configuration, Method method, const std::string& url,
+                           const std::optional<std::string>& jsonBody, const ZKXDataTask& task);
+
+    std::shared_ptr<const Configuration> configuration_;
+};

@@ -1,0 +1,93 @@
+#pragma once
+// The catalogue update from the web service: decides whether an update is due, asks the main API
+// for the changes since the catalogue's server timestamp ("radios"), and writes the answer with
+// ZKXCatalogueUpdateWriter, then tells the screens through "zkx.data_provider_notif.new_data_from_server"
+// (posted without an object, on the main queue, once the radio lists have committed).
+//
+// Decision (start(), on the caller's thread, normally the main thread):
+//   - nothing when the last request ("setting_key.network_requests.last_requested") lies less than
+//     120 seconds from now, either way;
+//   - the device locale ("en_GB") is compared, ignoring case, with the catalogue's
+//     ("setting_key.current_locale"): when equal, nothing when the last answer
+//     ("setting_key.network_requests.last_received") lies less than 25920 seconds from now, else a
+//     partial request ("full" 0); when different, a full request ("full" 1) whatever the age;
+//   - nothing while an earlier update is still running (two updates never interleave);
+//   - otherwise "last_requested" is written and the request leaves from a global queue.
+// Answer (on a global queue): "last_received" is written first; an answer whose "error_code" is not
+// 0 ends there. Then the reference data, the stations, the order-and-visibility changes (compared
+// with the stored stations, hidden ones included, so an unchanged station costs no statement, and
+// written in transactions of at most 5000) and the radio lists with the new timestamp and locale,
+// each in a transaction of its own. A failed request, a refused answer or a failed transaction is
+// never reported to anyone: the next activation tries again when the throttles allow.
+//
+// The main queue must be run (platform::RunLoop) for an update to finish: answers and the read of
+// the stored stations come back through it.
+//
+// Threads: start() on any thread other than the database queue's; the rest runs on global queues
+// and the main queue. Nothing here throws apart from allocation failure.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ZKXDataProvider/entities/ENTRadio.h"
+#include "ZKXDataProvider/update/DBGlobalOps.h"
+#include "ZKXDataProvider/update/ZKXCatalogueUpdateWriter.h"
+
+class ZKXCatalogueDownload {
+public:
+    static constexpr const char* kNewDataNotification = "zkx.data_provider_notif.new_data_from_server";
+    static constexpr std::int64_t kRequestIntervalSeconds = 120;
+    static constexpr std::int64_t kAnswerLifetimeSeconds = 25920;
+    static constexpr std::size_t kGlobalOpsBatchSize = 5000;
+
+    // What one update did, for whoever asked to be told (the developer tool).
+    struct Summary {
+        struct Changes {
+            std::size_t inserted = 0;
+            std::size_t deleted = 0;
+        };
+        bool full = false;                        // the request asked for the whole catalogue
+        std::string locale;                       // the device locale the request carried
+        bool answered = false;                    // an answer came (a failed request gives none)
+        std::optional<std::string> requestError;  // why the request failed
+        bool accepted = false;                    // its "error_code" was 0
+        bool isFull = false;                      // its "is_full"
+        std::optional<std::string> timestamp;
+        Changes countries, states, cities, genres, radios;
+        // Order-and-visibility changes that differed from the stored stations, per batch.
+        std::vector<std::size_t> globalOpsBatches;
+        std::size_t radioLists = 0;
+        std::size_t radioListMembers = 0;
+        bool referenceCommitted = false;
+        bool stationsCommitted = false;
+        bool globalOpsCommitted = false;
+        bool radioListsCommitted = false;  // and the notification was posted
+    };
+    using Completion = std::function<void(const Summary& summary)>;
+
+    enum class Throttle {
+        Apply,   // the activation rules above
+        Ignore,  // ask now (a developer's explicit update); the locale still decides "full"
+    };
+
+    // Decides and, when an update is due, sends "radios"; `completion` (may be empty) runs on the
+    // main queue when that update has ended, however it ended. Answers whether a request was sent.
+    static bool start(Throttle throttle, Completion completion = nullptr);
+
+    // The locale text the request carries: language, "_" and region ("en_GB"); the language alone
+    // when the device names no region.
+    static std::string deviceLocale();
+
+    // The changes of `globalOps` that differ from the stations of `stations` (by decimal
+    // identifier text), in order, cut into batches of kGlobalOpsBatchSize; the last batch is
+    // closed at the end even when empty. Changes of stations not stored are left out.
+    static std::vector<ZKXCatalogueUpdateWriter::GlobalOpsBatch> globalOpsBatches(
+        const std::vector<std::shared_ptr<DBGlobalOps>>& globalOps,
+        const std::map<std::string, std::shared_ptr<ENTRadio>>& stations);
+};

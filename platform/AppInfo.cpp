@@ -1,0 +1,13 @@
+#include "platform/AppInfo.h"
+
+namespace platform {
+
+std::string AppInfo::executableName() {
+    return ZKX_APP_NAME;
+}
+
+std::string AppInfo::shortVersion() {
+    return ZKX_APP_VERSION;
+}
+
+}  // namespace platform

@@ -6,6 +6,7 @@
 #include "ZKXDataProvider/ZKXConstraintManager.h"
 #include "platform/AppInfo.h"
 #include "platform/BindWeak.h"
+#include "platform/DeviceFacts.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
 #include "services/ZKUDeviceInfo.h"
@@ -48,12 +49,14 @@ std::string cleanedPushToken(std::string token) {
 
 }  // namespace
 
-ZKUDeviceServicesManager::ZKUDeviceServicesManager()
-    : apiManager_(std::make_shared<ZKXAPIorbelinAPIManager>()) {}
+ZKUDeviceServicesManager::ZKUDeviceServicesManager(ZKUDefaults::CountryCatalogue catalogue)
+    : catalogue_(std::move(catalogue)), apiManager_(std::make_shared<ZKXAPIorbelinAPIManager>()) {}
 
 std::shared_ptr<ZKUDeviceServicesManager> ZKUDeviceServicesManager::sharedInstance() {
     std::lock_guard lock(sharedMutex);
     auto& shared = sharedSlot();
+    // FIXME: hand the shared instance the database's country lookups once it offers them; until then
+    // its home-tabs requests send the fallback country.
     if (!shared) shared = std::make_shared<ZKUDeviceServicesManager>();
     return shared;
 }
@@ -153,4 +156,29 @@ void ZKUDeviceServicesManager::sendPushToken(const std::optional<std::string>& p
 
 void ZKUDeviceServicesManager::sendPushToken(const std::optional<std::string>& pushToken) {
     sendPushToken(pushToken, std::nullopt);
+}
+
+void ZKUDeviceServicesManager::requestHomeTabs(TabsBlock block) {
+    auto weak = weak_from_this();
+    requestDeviceTokenIfNeeded([weak, block = std::move(block)](const std::string& deviceToken) {
+        auto self = weak.lock();
+        if (!self) return;
+        json body = {
+            {"country_code", ZKUDefaults::currentCountry(self->catalogue_)->countryCode.value_or("")},
+            {"locale", ZKUDeviceInfo::currentLocale()},
+            {"app_codename", ZKXConstraintManager::sharedInstance().appCodeName()},
+            {"device_token", deviceToken},
+            {"user_token", ZKUDefaults::loginUserToken()},
+            {"language", platform::DeviceFacts::preferredLanguage()},
+        };
+        self->apiManager_->engineWithPath(
+            "home-tabs", ZKXorbelinAPIManager::PostData{std::move(body)},
+            [block](const std::optional<json>& answer) {
+                if (!answer || !answer->is_object()) return;
+                auto tabs = answer->find("tabs");
+                if (tabs == answer->end() || !tabs->is_array()) return;
+                if (block) block(*tabs);
+            },
+            nullptr);
+    });
 }

@@ -25,15 +25,18 @@
 #include <vector>
 
 #include "ZKXDataProvider/ZKXAPIorbelinAPIManager.h"
+#include "services/ZKUDefaults.h"
 
 class ZKUDeviceServicesManager : public std::enable_shared_from_this<ZKUDeviceServicesManager> {
 public:
     static constexpr const char* kDeviceTokenKey = "UDKeyDeviceToken";
 
     using TokenBlock = std::function<void(const std::string& deviceToken)>;
+    using TabsBlock = std::function<void(const nlohmann::json& tabs)>;
 
     // Makes a main-API client of its own from the deployment settings in force.
-    ZKUDeviceServicesManager();
+    // `catalogue` gives the current country that the home-tabs request sends.
+    explicit ZKUDeviceServicesManager(ZKUDefaults::CountryCatalogue catalogue = {});
 
     static std::shared_ptr<ZKUDeviceServicesManager> sharedInstance();
 
@@ -46,6 +49,10 @@ public:
     void sendPushToken(const std::optional<std::string>& pushToken,
                        const std::optional<std::string>& firebasePushToken);
     void sendPushToken(const std::optional<std::string>& pushToken);
+
+    // Asks for the home screen's tabs with the device token; calls `block` with the answer's "tabs"
+    // when it is a list, and never on a failure.
+    void requestHomeTabs(TabsBlock block);
 
     class ScopedSharedInstanceForTesting {
     public:
@@ -64,6 +71,7 @@ private:
         std::shared_ptr<ZKUDeviceServicesManager> next);
     void finishRegistration(const std::string& token);
 
+    ZKUDefaults::CountryCatalogue catalogue_;
     std::shared_ptr<ZKXAPIorbelinAPIManager> apiManager_;
     // Blocks waiting for the registration in flight; empty when none is.
     std::vector<TokenBlock> waiting_;

@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/RunLoop.h"
 #include "platform/SettingsStore.h"
+#include "services/ZKUDefaults.h"
 #include "services/ZKUDeviceInfo.h"
 #include "services/ZKUDeviceServicesManager.h"
 #include "tests/ZKXDataProvider/WebServiceTestSupport.h"
@@ -186,6 +187,56 @@ TEST_F(ZKUDeviceServicesManagerTest, PushTokenIsSentCleaned) {
         EXPECT_EQ(json::parse(requests[0].body), *c.sent);
     }
     EXPECT_NE(log_.find("Push token was sent"), std::string::npos);
+}
+
+TEST_F(ZKUDeviceServicesManagerTest, HomeTabsAreAskedWithTheDeviceAndTheUser) {
+    zkxtest::ScopedEnv locale("LC_ALL", "pt_PT.UTF-8");
+    zkxtest::ScopedEnv language("LANGUAGE", "pt_PT:en");
+    SettingsStore::standard().setObject("UDKeyDeviceToken", "device-token-1");
+    ZKUDefaults::registerAppDefaults();
+    ZKUDefaults::setLoginUserToken("user-token-1");
+    auto portugal = std::make_shared<ENTCountry>();
+    portugal->countryID = 171;
+    portugal->countryCode = "pt";
+    auto manager = std::make_shared<ZKUDeviceServicesManager>(ZKUDefaults::CountryCatalogue{
+        [] { return std::shared_ptr<ENTCountry>(); },
+        [portugal](const std::string& code) { return code == "PT" ? portugal : nullptr; }});
+
+    struct Case {
+        Answer answer;
+        bool called;
+    };
+    const Case cases[] = {
+        {Answer::json(R"({"tabs":[{"key":"COUNTRY_TOP"},{"key":"RECENTS"}]})"), true},
+        {Answer::json(R"({"tabs":null})"), false},
+        {Answer::json(R"({"tabs":"COUNTRY_TOP"})"), false},
+        {Answer::json(R"({"error_code":0})"), false},
+        {Answer::json(R"({"tabs":[]})", 500), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer.body);
+        server_.on("POST", "/api/v2/kestar/home-tabs", c.answer);
+        server_.clearRequests();
+        std::optional<json> tabs;
+        manager->requestHomeTabs([&](const json& value) { tabs = value; });
+        ASSERT_TRUE(platform::RunLoop::runUntil([&] { return !server_.requests().empty(); },
+                                                std::chrono::seconds(20)));
+        EXPECT_TRUE(platform::RunLoop::runUntilIdle());
+        EXPECT_EQ(tabs.has_value(), c.called);
+        if (c.called) {
+            EXPECT_EQ(*tabs, json::parse(c.answer.body)["tabs"]);
+        }
+        auto requests = server_.requestsTo("/api/v2/kestar/home-tabs");
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(json::parse(requests[0].body), (json{{"country_code", "PT"},
+                                                       {"locale", "pt_PT"},
+                                                       {"app_codename", "zirizorevu"},
+                                                       {"device_token", "device-token-1"},
+                                                       {"user_token", "user-token-1"},
+                                                       {"language", "pt"}}));
+        EXPECT_EQ(requests[0].header("Authorization"), std::string("Token ") + zkxtest::kTestToken);
+    }
+    EXPECT_EQ(log_.find("user-token-1"), std::string::npos);
 }
 
 }  // namespace

@@ -189,6 +189,26 @@ TEST_F(ZKUDeviceServicesManagerTest, PushTokenIsSentCleaned) {
     EXPECT_NE(log_.find("Push token was sent"), std::string::npos);
 }
 
+TEST_F(ZKUDeviceServicesManagerTest, PushTokenWaitsForTheRegistrationAndNeedsACodeName) {
+    server_.on("POST", kRegisterPath, Answer::json(R"({"device_token":"device-token-1"})"));
+    server_.on("POST", kPushPath, Answer::json("{}"));
+    manager_->sendPushToken("<ab cd>");
+    ASSERT_TRUE(platform::RunLoop::runUntil([&] { return !server_.requestsTo(kPushPath).empty(); },
+                                            std::chrono::seconds(20)));
+    EXPECT_TRUE(platform::RunLoop::runUntilIdle());
+    auto paths = std::vector<std::string>{};
+    for (const auto& request : server_.requests()) paths.push_back(request.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{kRegisterPath, kPushPath}));
+    EXPECT_EQ(json::parse(server_.requestsTo(kPushPath)[0].body)["device_token"], "device-token-1");
+
+    // Without an application code name nothing is sent.
+    server_.clearRequests();
+    ZKXConstraintManager::sharedInstance().setDelegate({});
+    manager_->sendPushToken("<ab cd>");
+    EXPECT_TRUE(platform::RunLoop::runUntilIdle());
+    EXPECT_TRUE(server_.requests().empty());
+}
+
 TEST_F(ZKUDeviceServicesManagerTest, HomeTabsAreAskedWithTheDeviceAndTheUser) {
     zkxtest::ScopedEnv locale("LC_ALL", "pt_PT.UTF-8");
     zkxtest::ScopedEnv language("LANGUAGE", "pt_PT:en");

@@ -425,7 +425,7 @@ ZKXStreamPlayer::LoopExit ZKXStreamPlayer::readPackets(int& error) {
         if (result < 0) {
             // A read that a stop interrupted is no error of the stream.
             if (state_.load() != kStatePlaying) return LoopExit::Stopped;
-            if (result == AVERROR_EOF && !timeout_.isAborted()) {
+            if (isEndOfStream(result) && !timeout_.isAborted()) {
                 reader_->drainDecoder();
                 return LoopExit::EndOfStream;
             }
@@ -436,6 +436,14 @@ ZKXStreamPlayer::LoopExit ZKXStreamPlayer::readPackets(int& error) {
         packet.unref();
     }
     return LoopExit::Stopped;
+}
+
+bool ZKXStreamPlayer::isEndOfStream(int readResult) const noexcept {
+    if (readResult == AVERROR_EOF) return true;
+    // FFmpeg's HTTP reader answers a server that closes a stream of unknown
+    // length ("Stream ends prematurely") with an I/O error. For a live stream
+    // that is how it ends: the station's source went away.
+    return readResult == AVERROR(EIO) && connection_ && !connection_.isSeekable();
 }
 
 void ZKXStreamPlayer::handlePacket(AVPacket* packet) {

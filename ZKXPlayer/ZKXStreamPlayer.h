@@ -7,6 +7,9 @@
 // create, open, selectAudioStream, set the callback, play, ..., clear the
 // callback, stop, destroy. It is never opened twice.
 //
+// The end of the stream is FFmpeg's end of file, and also the close of a live
+// HTTP stream by its server (which FFmpeg answers with an I/O error).
+//
 // Events: callback(userData, event, value, ffmpegError, text); arguments an
 // event does not use are 0 or null, and the text is only valid during the call.
 //   -1 error: reading failed (or the chain could not play); ffmpegError is the
@@ -124,6 +127,7 @@ private:
     void openInput(const std::string& address);
     void decodeLoop() noexcept;
     LoopExit readPackets(int& error);
+    bool isEndOfStream(int readResult) const noexcept;
     void handlePacket(AVPacket* packet);
     void performPendingSeek();
     // Waits for the queued audio to play out; false when a stop ended the wait.

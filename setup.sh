@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs one of:
-#   ./setup.sh play   build in Release and play a station from the packaged catalogue
+#   ./setup.sh play   build in Release and play a public station for 30 seconds
 #   ./setup.sh test   build and run every test (Release, then AddressSanitizer + UBSan)
 # Works as root or, for the package installation, through sudo.
 set -euo pipefail
@@ -46,7 +46,9 @@ build() {  # build <dir> <cmake options...>
 
 if [ "$mode" = play ]; then
   build build/release -DCMAKE_BUILD_TYPE=Release -DZKX_BUILD_TESTS=OFF -DZKX_BUILD_BENCH=OFF
-  exec build/release/bin/zkx version
+  # Radio France's FIP, an Icecast MP3 stream with song titles. Without a
+  # network the tool prints its error event and exits with its code.
+  exec build/release/bin/zkx play http://icecast.radiofrance.fr/fip-midfi.mp3 --sink auto --seconds 30
 fi
 
 build build/release -DCMAKE_BUILD_TYPE=Release

@@ -113,7 +113,7 @@ TEST(AudioResampler, ParametersItCannotTakeAreRefused) {
         int inputRate;
     };
     const Case cases[] = {
-        {"unknown sample format", static_cast<AVSampleFormat>(1000), 44100},
+        {"past the known sample formats", AV_SAMPLE_FMT_NB, 44100},
         {"no sample rate", AV_SAMPLE_FMT_S16, 0},
     };
     for (const auto& c : cases) {

@@ -240,7 +240,13 @@ void ZKXStreamPlayer::report(int event, float value, int ffmpegError, const char
     const ThreadMark saved = tlsMark;
     if (tlsMark.player != this) tlsMark = ThreadMark{this, Inside::Nothing, 0};
     ++tlsMark.deliveries;
-    callback(userData, event, value, ffmpegError, text);
+    try {
+        callback(userData, event, value, ffmpegError, text);
+    } catch (...) {
+        // The callbacks of the owners do not throw; one that does must not
+        // end the thread that reports.
+        platform::log("ZKXStreamPlayer: the event callback threw (event %d)", event);
+    }
     tlsMark = saved;
     {
         std::lock_guard lock(callbackLock_);

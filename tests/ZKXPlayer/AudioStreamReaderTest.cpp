@@ -83,6 +83,25 @@ protected:
         return out;
     }
 
+    // A reader on a 1-second stereo MP3 file, with the file's input.
+    struct OpenedReader {
+        ZKX::FFmpeg::InputFormatContext context;
+        std::unique_ptr<ZKXAudioStreamReader> reader;
+    };
+    OpenedReader openReader(const std::string& name) {
+        OpenedReader opened;
+        auto arguments = sine(440, 1);
+        arguments.insert(arguments.end(), {"-ac", "2", "-ar", "44100", "-c:a", "libmp3lame"});
+        const auto file = runFFmpeg(dir_, arguments, name);
+        if (file.empty()) return opened;
+        opened.context = openFile(file);
+        if (!opened.context) return opened;
+        const int index = audioStream(opened.context);
+        opened.reader = std::make_unique<ZKXAudioStreamReader>(opened.context.get(),
+                                                               *opened.context->streams[index], index);
+        return opened;
+    }
+
     // Zero crossings a second of the left channel between two frame indexes.
     static double leftFrequency(const std::vector<int16_t>& samples, size_t fromFrame, size_t toFrame,
                                 int rate) {
@@ -176,14 +195,9 @@ TEST_F(AudioStreamReaderTest, ARateSwitchInTheMiddleKeepsPlayingAtTheFirstRate) 
 }
 
 TEST_F(AudioStreamReaderTest, APacketWithTwoFramesGivesTwoBlocks) {
-    auto arguments = sine(440, 1);
-    arguments.insert(arguments.end(), {"-ac", "2", "-ar", "44100", "-c:a", "libmp3lame"});
-    const auto file = runFFmpeg(dir_, arguments, "two.mp3");
-    ASSERT_FALSE(file.empty());
-    auto context = openFile(file);
-    ASSERT_TRUE(context);
-    const int index = audioStream(context);
-    ZKXAudioStreamReader reader(context.get(), *context->streams[index], index);
+    auto [context, opened] = openReader("two.mp3");
+    ASSERT_TRUE(opened);
+    auto& reader = *opened;
 
     auto first = ZKX::FFmpeg::Packet::allocate();
     auto second = ZKX::FFmpeg::Packet::allocate();
@@ -201,14 +215,9 @@ TEST_F(AudioStreamReaderTest, APacketWithTwoFramesGivesTwoBlocks) {
 }
 
 TEST_F(AudioStreamReaderTest, FlushDropsTheQueueAndAGarbledPacketIsSkipped) {
-    auto arguments = sine(440, 1);
-    arguments.insert(arguments.end(), {"-ac", "2", "-ar", "44100", "-c:a", "libmp3lame"});
-    const auto file = runFFmpeg(dir_, arguments, "flush.mp3");
-    ASSERT_FALSE(file.empty());
-    auto context = openFile(file);
-    ASSERT_TRUE(context);
-    const int index = audioStream(context);
-    ZKXAudioStreamReader reader(context.get(), *context->streams[index], index);
+    auto [context, opened] = openReader("flush.mp3");
+    ASSERT_TRUE(opened);
+    auto& reader = *opened;
 
     reader.flush();
     EXPECT_EQ(reader.queuedBytes(), 0);

@@ -56,6 +56,21 @@ protected:
         return player;
     }
 
+    // Plays a 1-second file to a sink that never pulls, until all of it is
+    // queued and the loop waits for the queue to play out.
+    std::unique_ptr<ZKXStreamPlayer> playUntilQueued(const std::string& name, StreamEventLog& log) {
+        const auto file = mp3(name, 1);
+        if (file.empty()) return nullptr;
+        auto player = openFile(file);
+        player->setEventCallback(&StreamEventLog::callback, &log);
+        player->play();
+        EXPECT_TRUE(log.waitFor([&](const Events& events) {
+            const auto positions = StreamEventLog::only(events, ZKXStreamPlayer::kEventPosition);
+            return !positions.empty() && positions.back().value > 0.9f;
+        }));
+        return player;
+    }
+
     std::filesystem::path mp3(const std::string& name, double seconds) {
         return runFFmpeg(dir_, joined(sine(440, seconds), {"-ac", "2", "-ar", "44100", "-c:a", "libmp3lame"}),
                          name);
@@ -265,17 +280,9 @@ TEST_F(StreamPlayerFileTest, TheEndOfStreamWaitGivesUpWhenTheChainStopsPulling) 
     auto clock = std::make_shared<platform::VirtualClock>();
     platform::ScopedClock useClock(clock);
     platform::audio::ScopedAudioSinkForTesting sink(std::make_shared<platform::audio::ManualSink>());
-    const auto file = mp3("drain.mp3", 1);
-    ASSERT_FALSE(file.empty());
     StreamEventLog log;
-    auto player = openFile(file);
-    player->setEventCallback(&StreamEventLog::callback, &log);
-    player->play();
-    // All of the file is queued, and nothing plays it.
-    ASSERT_TRUE(log.waitFor([&](const Events& events) {
-        const auto positions = StreamEventLog::only(events, ZKXStreamPlayer::kEventPosition);
-        return !positions.empty() && positions.back().value > 0.9f;
-    }));
+    auto player = playUntilQueued("drain.mp3", log);
+    ASSERT_TRUE(player);
     std::this_thread::sleep_for(200ms);  // the loop reaches its wait
     clock->advance(4s);
     EXPECT_FALSE(log.waitForCode(ZKXStreamPlayer::kEventFinished, 1200ms));
@@ -287,16 +294,9 @@ TEST_F(StreamPlayerFileTest, TheEndOfStreamWaitGivesUpWhenTheChainStopsPulling) 
 
 TEST_F(StreamPlayerFileTest, StopDuringTheEndOfStreamWaitReturnsAtOnce) {
     platform::audio::ScopedAudioSinkForTesting sink(std::make_shared<platform::audio::ManualSink>());
-    const auto file = mp3("stop.mp3", 1);
-    ASSERT_FALSE(file.empty());
     StreamEventLog log;
-    auto player = openFile(file);
-    player->setEventCallback(&StreamEventLog::callback, &log);
-    player->play();
-    ASSERT_TRUE(log.waitFor([&](const Events& events) {
-        const auto positions = StreamEventLog::only(events, ZKXStreamPlayer::kEventPosition);
-        return !positions.empty() && positions.back().value > 0.9f;
-    }));
+    auto player = playUntilQueued("stop.mp3", log);
+    ASSERT_TRUE(player);
     const auto start = std::chrono::steady_clock::now();
     player->stop();
     // A hang check: well below the drain's own five seconds.

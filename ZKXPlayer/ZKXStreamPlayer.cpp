@@ -131,6 +131,8 @@ void ZKXStreamPlayer::open(const std::string& address) {
 
 void ZKXStreamPlayer::openInput(const std::string& address) {
     timeout_.reset();
+    // The connection of an HTTP input outlives the input that reads from it.
+    ZKX::FFmpeg::IOContext connection;
     auto context = ZKX::FFmpeg::InputFormatContext::allocate();
     if (!context) throw ZKX::Exception(ZKX::ExceptionDomain::AVFormat, 0, "");
 
@@ -160,7 +162,6 @@ void ZKXStreamPlayer::openInput(const std::string& address) {
     openOptions.verifyTls = tlsVerificationWanted();
     openOptions.allowFileForTesting = allowFileInput_;
     const AVInputFormat* format = nullptr;
-    ZKX::FFmpeg::IOContext connection;
     if (isHttpAddress(toOpen)) {
         // Connect first, so that the server's content type names the format
         // and FFmpeg need not probe the live stream for it.

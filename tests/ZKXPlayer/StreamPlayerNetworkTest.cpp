@@ -218,6 +218,42 @@ TEST_F(StreamPlayerNetworkTest, AServerThatStallsGivesAnErrorWithinTheTimeOut) {
     }
 }
 
+TEST_F(StreamPlayerNetworkTest, AnswersWithoutAudioAreRefused) {
+    struct Case {
+        const char* path;
+        Answer answer;
+        const char* domain;
+        int code;
+    };
+    const Case cases[] = {
+        {"/missing", Answer{.status = 404, .body = "no"}, "ExceptionDomainAVFormat", 1},
+        {"/page", Answer{.contentType = "text/html", .body = "<html><body>Moved</body></html>"},
+         "ExceptionDomainAVFormat", 1},
+        {"/nothing", Answer{.contentType = "audio/mpeg", .streamed = true}, "ExceptionDomainAVFormat", 1},
+        {"/junk.ogg",
+         Answer{.contentType = "application/ogg", .body = std::string(5000, 'x'), .streamed = true},
+         "ExceptionDomainAVFormat", 1},
+        // The MP3 reader finds no frame, so the stream has no sample format.
+        {"/zeros", Answer{.contentType = "audio/mpeg", .body = std::string(100000, '\0'), .streamed = true},
+         "ExceptionDomainAudioStreamReader", 6},
+    };
+    TestServer server;
+    for (const auto& c : cases) server.on("GET", c.path, c.answer);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ZKXStreamPlayer player;
+        try {
+            player.open(server.url(c.path));
+            player.selectAudioStream();
+            ADD_FAILURE() << "no exception";
+        } catch (const ZKX::Exception& e) {
+            EXPECT_STREQ(e.domainName(), c.domain);
+            EXPECT_EQ(e.code(), c.code);
+        }
+        EXPECT_EQ(player.reader(), nullptr);
+    }
+}
+
 TEST_F(StreamPlayerNetworkTest, StopEndsAnOpenThatWaitsOnAnotherThread) {
     TestServer server;
     server.on("GET", "/stalled", Answer::stalled());

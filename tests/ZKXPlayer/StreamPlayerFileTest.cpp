@@ -212,8 +212,7 @@ TEST_F(StreamPlayerFileTest, PlaysTheFileThroughTheChainAsFFmpegDecodesIt) {
     EXPECT_EQ(events.front().code, ZKXStreamPlayer::kEventDuration);
     const size_t playing = StreamEventLog::indexOf(events, ZKXStreamPlayer::kEventPlaying);
     ASSERT_LT(playing, events.size());
-    EXPECT_EQ(events[playing - 1].code, ZKXStreamPlayer::kEventBuffering);
-    EXPECT_EQ(events[playing - 1].value, 1.0f);
+    EXPECT_EQ(StreamEventLog::lastBufferingBefore(events, playing), 1.0f);
     ASSERT_GE(events.size(), 2u);
     EXPECT_EQ(events[events.size() - 2].code, ZKXStreamPlayer::kEventBuffersSize);
     EXPECT_EQ(events.back().code, ZKXStreamPlayer::kEventFinished);

@@ -79,8 +79,7 @@ TEST_F(StreamPlayerIcecastTest, BuffersThenPlaysEachCodec) {
         ASSERT_FALSE(buffering.empty());
         const size_t playing = StreamEventLog::indexOf(events, ZKXStreamPlayer::kEventPlaying);
         ASSERT_GT(playing, 0u);
-        EXPECT_EQ(events[playing - 1].code, ZKXStreamPlayer::kEventBuffering);
-        EXPECT_EQ(events[playing - 1].value, 1.0f);
+        EXPECT_EQ(StreamEventLog::lastBufferingBefore(events, playing), 1.0f);
         EXPECT_FALSE(StreamEventLog::contains(events, ZKXStreamPlayer::kEventError));
         icecast().stopSource(c.mount);
     }

@@ -85,6 +85,14 @@ public:
                events.begin();
     }
 
+    // The progress of the last buffering event before events[end]; -1 when
+    // there is none. (Events of other threads may come in between.)
+    static float lastBufferingBefore(const Events& events, size_t end) {
+        for (size_t i = std::min(end, events.size()); i-- > 0;)
+            if (events[i].code == ZKXStreamPlayer::kEventBuffering) return events[i].value;
+        return -1;
+    }
+
 private:
     std::mutex mutex_;
     std::condition_variable changed_;

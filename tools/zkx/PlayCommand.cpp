@@ -84,10 +84,11 @@ void finish(Session& session, int code) {
 }
 
 // The player's callback, on the player's threads: the line is made here and
-// printed in order on the main queue.
+// printed on the main queue, in the order the events arrive there, with the
+// time at which it is printed (so that the times never go back).
 void onEvent(void* userData, int event, float value, int ffmpegError, const char* text) {
     auto session = static_cast<Session*>(userData)->shared_from_this();
-    nlohmann::json line = {{"t", session->secondsSinceStart()}, {"event", eventName(event)}};
+    nlohmann::json line = {{"event", eventName(event)}};
     switch (event) {
         case ZKXStreamPlayer::kEventBuffering:
             line["progress"] = value;
@@ -111,7 +112,8 @@ void onEvent(void* userData, int event, float value, int ffmpegError, const char
         default:
             break;
     }
-    platform::Queue::main().async([session, line = std::move(line), event] {
+    platform::Queue::main().async([session, line = std::move(line), event]() mutable {
+        line["t"] = session->secondsSinceStart();
         zkx::emit(line);
         if (event == ZKXStreamPlayer::kEventFinished) finish(*session, 0);
         if (event == ZKXStreamPlayer::kEventError) finish(*session, 1);
@@ -130,12 +132,10 @@ void openAndPlay(const std::shared_ptr<Session>& session, const std::string& add
         player->open(address);
         player->selectAudioStream();
     } catch (const ZKX::Exception& e) {
-        nlohmann::json line = {{"t", session->secondsSinceStart()},
-                               {"event", "error"},
-                               {"domain", e.domainName()},
-                               {"code", e.code()},
-                               {"message", e.message()}};
-        platform::Queue::main().async([session, line = std::move(line)] {
+        nlohmann::json line = {
+            {"event", "error"}, {"domain", e.domainName()}, {"code", e.code()}, {"message", e.message()}};
+        platform::Queue::main().async([session, line = std::move(line)]() mutable {
+            line["t"] = session->secondsSinceStart();
             zkx::emit(line);
             finish(*session, 1);
         });

@@ -31,7 +31,8 @@
 // blocks for up to the time-out: run it on a player queue, never the main
 // queue); seekTo, stop and the callback setters from any thread. Events come
 // on the thread that produced them: 8 on the caller of play, 2, 5, 6, 7 and -1
-// on the decode queue, 1, 3 and 4 on the chain's event thread. stop may also
+// on the decode queue (6 and -1 on the caller of play when the chain cannot
+// start), 1, 3 and 4 on the chain's event thread. stop may also
 // be called from inside the callback: it then hands the rest of the teardown
 // on and does not wait for itself. clearEventCallback waits for calls in
 // flight on other threads, so that after it returns the callback is never

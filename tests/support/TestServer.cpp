@@ -277,9 +277,20 @@ private:
             if (!bodiless) response.set_header("Content-Type", answer.contentType);
             return;
         }
+        auto delivery = std::make_shared<Answer>(std::move(answer));
+        if (delivery->streamed) {
+            response.set_chunked_content_provider(
+                delivery->contentType, [this, delivery](size_t offset, httplib::DataSink& sink) {
+                    if (!delivery->stallAfter && offset >= delivery->body.size()) {
+                        sink.done();
+                        return true;
+                    }
+                    return deliver(*delivery, offset, sink);
+                });
+            return;
+        }
         // A provider of known length is sent exactly as given: cpp-httplib
         // compresses only plain bodies and chunked providers on its own.
-        auto delivery = std::make_shared<Answer>(std::move(answer));
         response.set_content_provider(length, delivery->contentType,
                                       [this, delivery](size_t offset, size_t, httplib::DataSink& sink) {
                                           return deliver(*delivery, offset, sink);

@@ -7,7 +7,8 @@
 // its own. Every request, scripted or not, goes into a journal first. Answers
 // can also misbehave on purpose: never answer (stall), answer slowly
 // (trickle), stop in the middle (stallAfter), claim more bytes than they send
-// (contentLength), gzip their body.
+// (contentLength), gzip their body, or come without a length, as a live stream
+// does (streamed).
 //
 //   zkxtest::TestServer server(zkxtest::TestServer::Scheme::Https);
 //   server.on("GET", "/v1/stations", zkxtest::Answer::json(R"({"stations":[]})"));
@@ -81,6 +82,9 @@ struct Answer {
     // Sends the headers and this many bytes of the body, then goes silent until
     // the server shuts down (and closes the connection then).
     std::optional<std::size_t> stallAfter;
+    // Sends the body without a length (chunked), as a live stream whose end is
+    // not known in advance; a Range in the request is not honoured.
+    bool streamed = false;
 
     static Answer json(std::string body, int status = 200);
     static Answer text(std::string body, int status = 200);

@@ -1,0 +1,12 @@
+#include "ZKXPlayer/FFmpegCheck.h"
+
+#include "ZKXPlayer/ffmpeg/FFmpegError.h"
+
+namespace ZKX {
+
+int checkFFmpegResult(int result, ExceptionDomain domain, int code) {
+    if (result < 0) throw Exception(domain, code, FFmpeg::FFmpegError::text(result));
+    return result;
+}
+
+}  // namespace ZKX

@@ -1,0 +1,119 @@
+#include "ZKXPlayer/ZKXAudioStreamReader.h"
+
+#include "ZKXPlayer/Exception.h"
+#include "ZKXPlayer/FFmpegCheck.h"
+#include "ZKXPlayer/ffmpeg/FFmpegError.h"
+#include "ZKXPlayer/ffmpeg/InputFormatContext.h"
+#include "platform/Log.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace {
+
+constexpr int kAutomaticBugWorkarounds = FF_BUG_AUTODETECT;
+
+}  // namespace
+
+ZKXAudioStreamReader::ZKXAudioStreamReader(AVFormatContext* formatContext, const AVStream& stream,
+                                           int streamIndex)
+    : formatContext_(formatContext), streamIndex_(streamIndex), timeBase_(stream.time_base) {
+    const AVCodecParameters& parameters = *stream.codecpar;
+    const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
+    if (!codec) {
+        const std::string name = avcodec_get_name(parameters.codec_id);
+        throw ZKX::Exception(ZKX::ExceptionDomain::AudioStreamReader, 4,
+                             "ffmpeg error: codec not '" + name + "' found");
+    }
+    decoder_ = ZKX::FFmpeg::CodecContext::allocate(codec);
+    if (!decoder_) {
+        throw ZKX::Exception(ZKX::ExceptionDomain::AudioStreamReader, 5,
+                             ZKX::FFmpeg::FFmpegError::text(AVERROR(ENOMEM)));
+    }
+    ZKX::checkFFmpegResult(avcodec_parameters_to_context(decoder_.get(), &parameters),
+                           ZKX::ExceptionDomain::AudioStreamReader, 5);
+    decoder_->pkt_timebase = stream.time_base;
+    decoder_->workaround_bugs = kAutomaticBugWorkarounds;
+    ZKX::checkFFmpegResult(avcodec_open2(decoder_.get(), codec, nullptr),
+                           ZKX::ExceptionDomain::AudioStreamReader, 5);
+
+    if (decoder_->sample_rate > 0) sampleRate_ = decoder_->sample_rate;
+    // Every stream goes through the resampler, also one that already decodes
+    // to 16-bit interleaved stereo: it then copies the samples unchanged.
+    resampler_ =
+        std::make_unique<ZKXAudioResampler>(decoder_->ch_layout.nb_channels, decoder_->sample_fmt,
+                                            decoder_->sample_rate, 2, AV_SAMPLE_FMT_S16, sampleRate_);
+}
+
+ZKXAudioStreamReader::~ZKXAudioStreamReader() {
+    resampler_.reset();
+    stopRecording();
+}
+
+bool ZKXAudioStreamReader::decode(AVPacket* packet) {
+    if (!frame_) {
+        frame_ = ZKX::FFmpeg::Frame::allocate();
+        if (!frame_) return false;
+    }
+    const int sent = avcodec_send_packet(decoder_.get(), packet);
+    if (sent < 0 && sent != AVERROR(EAGAIN)) {
+        skipPacket(sent);
+        return false;
+    }
+    return receiveFrames();
+}
+
+void ZKXAudioStreamReader::drainDecoder() {
+    if (!frame_) return;
+    if (avcodec_send_packet(decoder_.get(), nullptr) < 0) return;
+    receiveFrames();
+}
+
+bool ZKXAudioStreamReader::receiveFrames() {
+    for (;;) {
+        const int received = avcodec_receive_frame(decoder_.get(), frame_.get());
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return true;
+        if (received < 0) {
+            skipPacket(received);
+            return false;
+        }
+        // A frame whose conversion failed gives no block.
+        auto chunk = resampler_->makeChunk(*frame_.get());
+        frame_.unref();
+        if (chunk) queueChunk(std::move(chunk));
+    }
+}
+
+void ZKXAudioStreamReader::skipPacket(int error) {
+    avcodec_flush_buffers(decoder_.get());
+    platform::log("decode audio error, skip packet: %s\n", ZKX::FFmpeg::FFmpegError::text(error).c_str());
+}
+
+void ZKXAudioStreamReader::queueChunk(std::unique_ptr<ZKXAudioChunk> chunk) {
+    {
+        std::lock_guard lock(recorderLock_);
+        // FIXME: hand the block to the recorder here once it exists.
+    }
+    chunk->icyText = currentIcyText();
+    queue_.push(std::move(chunk));
+}
+
+std::shared_ptr<const std::string> ZKXAudioStreamReader::currentIcyText() {
+    std::string text = ZKX::FFmpeg::InputFormatContext::childOption(formatContext_, "icy_metadata_packet");
+    if (text.empty()) return nullptr;
+    if (!icyText_ || *icyText_ != text) icyText_ = std::make_shared<const std::string>(std::move(text));
+    return icyText_;
+}
+
+void ZKXAudioStreamReader::flush() {
+    avcodec_flush_buffers(decoder_.get());
+    queue_.flush();
+}
+
+ZKXAudioStreamRecorder* ZKXAudioStreamReader::startRecording(const std::string&, const std::string&) {
+    return nullptr;
+}
+
+void ZKXAudioStreamReader::stopRecording() {}

@@ -1,0 +1,101 @@
+#pragma once
+// Turns the packets of one audio stream into blocks of 16-bit interleaved
+// stereo PCM at the decoder's sample rate (44,100 Hz when the stream gives
+// none) and queues them for the audio chain, each with the input's ICY
+// metadata text as it stood when the block was decoded.
+//
+// It owns the stream's decoder, the resampler and the queue of decoded audio
+// (ZKXAudioChunkQueue: lock-free, 1000 places made up front). While a
+// recording runs, the recorder gets every block before it is queued.
+//
+// Threads: the decode queue is the only producer (decode, drainDecoder, flush);
+// the audio render thread takes blocks through queue() and reads queuedBytes;
+// the recording calls come from the owner's thread while it holds the recorder
+// lock (lockRecorder/unlockRecorder). The constructor throws ZKX::Exception of
+// "ExceptionDomainAudioStreamReader" (4 no decoder, 5 the decoder cannot be
+// opened, 6 and 7 from the resampler); decode and drainDecoder throw the
+// resampler's exceptions after a format change; std::bad_alloc anywhere but
+// popChunk and queuedBytes.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "ZKXPlayer/ZKXAudioChunkQueue.h"
+#include "ZKXPlayer/ZKXAudioResampler.h"
+#include "ZKXPlayer/ffmpeg/CodecContext.h"
+#include "ZKXPlayer/ffmpeg/Frame.h"
+
+extern "C" {
+#include <libavutil/rational.h>
+}
+
+struct AVFormatContext;
+struct AVPacket;
+struct AVStream;
+class ZKXAudioStreamRecorder;
+
+class ZKXAudioStreamReader {
+public:
+    static constexpr int kDefaultSampleRate = 44100;
+
+    // `formatContext` (not owned) is the stream player's input and must outlive
+    // the reader; `stream` is the chosen stream of it, at `streamIndex`.
+    ZKXAudioStreamReader(AVFormatContext* formatContext, const AVStream& stream, int streamIndex);
+    ~ZKXAudioStreamReader();
+    ZKXAudioStreamReader(const ZKXAudioStreamReader&) = delete;
+    ZKXAudioStreamReader& operator=(const ZKXAudioStreamReader&) = delete;
+
+    // Decodes all of `packet` and queues the blocks it gives. False when the
+    // packet had to be skipped (with a console line); decoding goes on with
+    // the next packet.
+    bool decode(AVPacket* packet);
+
+    // At the end of the stream: decodes and queues what the decoder still holds.
+    void drainDecoder();
+
+    // The oldest block (none when the queue is empty). Render thread.
+    ZKXAudioChunkQueue::ChunkPtr popChunk() noexcept { return queue_.popChunk(); }
+    // Bytes of PCM in the queue. Any thread.
+    int64_t queuedBytes() const noexcept { return queue_.queuedBytes(); }
+    // The queue the audio chain pulls from.
+    ZKXAudioChunkQueue& queue() noexcept { return queue_; }
+
+    // After a seek: drops the decoder's buffered state and every queued block.
+    void flush();
+
+    // The rate of the blocks (the decoder's rate when the reader was made).
+    int sampleRate() const noexcept { return sampleRate_; }
+    int streamIndex() const noexcept { return streamIndex_; }
+    AVRational timeBase() const noexcept { return timeBase_; }
+
+    // Recording, under the recorder lock.
+    // FIXME: the MP3 recorder is not built yet: startRecording answers none and
+    // stopRecording has nothing to stop. Once it exists, startRecording makes
+    // one (or answers the running one) and every queued block reaches it first.
+    ZKXAudioStreamRecorder* startRecording(const std::string& directoryPath,
+                                           const std::string& filenamePrefix);
+    void stopRecording();
+    void lockRecorder() { recorderLock_.lock(); }
+    void unlockRecorder() { recorderLock_.unlock(); }
+
+private:
+    // Decodes and queues every frame the decoder has ready.
+    bool receiveFrames();
+    void skipPacket(int error);
+    void queueChunk(std::unique_ptr<ZKXAudioChunk> chunk);
+    std::shared_ptr<const std::string> currentIcyText();
+
+    AVFormatContext* formatContext_;
+    const int streamIndex_;
+    const AVRational timeBase_;
+    ZKX::FFmpeg::CodecContext decoder_;
+    ZKX::FFmpeg::Frame frame_;
+    int sampleRate_ = kDefaultSampleRate;
+    std::mutex recorderLock_;
+    ZKXAudioChunkQueue queue_;
+    std::unique_ptr<ZKXAudioResampler> resampler_;
+    // The last ICY text seen, shared by the blocks that carry it.
+    std::shared_ptr<const std::string> icyText_;
+};

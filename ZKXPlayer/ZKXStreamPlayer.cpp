@@ -1,0 +1,513 @@
+#include "ZKXPlayer/ZKXStreamPlayer.h"
+
+#include <cctype>
+#include <cmath>
+#include <exception>
+#include <string_view>
+
+#include "ZKXPlayer/Exception.h"
+#include "ZKXPlayer/FFmpegCheck.h"
+#include "ZKXPlayer/Nat64Resolver.h"
+#include "ZKXPlayer/Url.h"
+#include "ZKXPlayer/ZKXFFmpegGraphPlayer.h"
+#include "ZKXPlayer/ffmpeg/FFmpegError.h"
+#include "ZKXPlayer/ffmpeg/IOContext.h"
+#include "ZKXPlayer/ffmpeg/Library.h"
+#include "ZKXPlayer/ffmpeg/OpenOptions.h"
+#include "ZKXPlayer/ffmpeg/Packet.h"
+#include "platform/DeploymentSettings.h"
+#include "platform/Log.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr milliseconds kThrottlePause{100};
+constexpr milliseconds kDrainPoll{500};
+
+// Which player's work the current thread is running, so that a stop called
+// from inside it neither waits for itself nor destroys the chain that is
+// delivering the call.
+enum class Inside { Nothing, DecodeLoop, GraphEvents };
+
+struct ThreadMark {
+    const ZKXStreamPlayer* player = nullptr;
+    Inside inside = Inside::Nothing;
+    // Calls of that player's callback in progress on this thread.
+    int deliveries = 0;
+};
+
+thread_local ThreadMark tlsMark;
+
+class ScopedMark {
+public:
+    ScopedMark(const ZKXStreamPlayer* player, Inside inside) noexcept : saved_(tlsMark) {
+        tlsMark = ThreadMark{player, inside, 0};
+    }
+    ~ScopedMark() { tlsMark = saved_; }
+    ScopedMark(const ScopedMark&) = delete;
+    ScopedMark& operator=(const ScopedMark&) = delete;
+
+private:
+    ThreadMark saved_;
+};
+
+const char* mediaTypeName(AVMediaType type) {
+    switch (type) {
+        case AVMEDIA_TYPE_VIDEO:
+            return "AVMEDIA_TYPE_VIDEO";
+        case AVMEDIA_TYPE_AUDIO:
+            return "AVMEDIA_TYPE_AUDIO";
+        case AVMEDIA_TYPE_DATA:
+            return "AVMEDIA_TYPE_DATA";
+        case AVMEDIA_TYPE_SUBTITLE:
+            return "AVMEDIA_TYPE_SUBTITLE";
+        case AVMEDIA_TYPE_ATTACHMENT:
+            return "AVMEDIA_TYPE_ATTACHMENT";
+        default:
+            return "AVMEDIA_TYPE_NB";
+    }
+}
+
+bool hasPrefix(const std::string& text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
+}
+
+bool isHttpAddress(const std::string& address) {
+    return hasPrefix(address, "http://") || hasPrefix(address, "https://");
+}
+
+// Only tests open files; everything else the player opens is a live stream.
+bool isLocalFile(const std::string& address) {
+    return hasPrefix(address, "file:") || address.find("://") == std::string::npos;
+}
+
+// HTTPS servers are verified unless the deployment says otherwise.
+bool tlsVerificationWanted() {
+    const nlohmann::json value = platform::DeploymentSettings::value("stream_tls_verify");
+    return !(value.is_boolean() && !value.get<bool>());
+}
+
+}  // namespace
+
+ZKXStreamPlayer::ZKXStreamPlayer(bool verbose) : verbose_(verbose) {
+    ZKX::FFmpeg::Library::initializeOnce();
+    if (verbose_) ZKX::FFmpeg::Library::setVerboseLog(true);
+}
+
+ZKXStreamPlayer::~ZKXStreamPlayer() {
+    clearEventCallback();
+    stopRequested_.store(true);
+    stop();
+    {
+        std::lock_guard lock(graphLock_);
+        retiredGraph_.reset();
+    }
+    reader_.reset();
+    if (formatContext_) formatContext_->interrupt_callback = AVIOInterruptCB{nullptr, nullptr};
+    // The input before the connection it reads from.
+    formatContext_.reset();
+    connection_.reset();
+}
+
+// MARK: - Open and stream selection
+
+void ZKXStreamPlayer::open(const std::string& address) {
+    try {
+        openInput(address);
+    } catch (const ZKX::Exception&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw ZKX::Exception(ZKX::ExceptionDomain::AVFormat, 1, e.what());
+    }
+}
+
+void ZKXStreamPlayer::openInput(const std::string& address) {
+    timeout_.reset();
+    // The connection of an HTTP input outlives the input that reads from it.
+    ZKX::FFmpeg::IOContext connection;
+    auto context = ZKX::FFmpeg::InputFormatContext::allocate();
+    if (!context) throw ZKX::Exception(ZKX::ExceptionDomain::AVFormat, 0, "");
+
+    if (verbose_) {
+        try {
+            ZKX::Player::Url url(address);
+            platform::log("old url: %s", address.c_str());
+            platform::log("scheme: %s", url.scheme().c_str());
+            platform::log("host name: %s", url.host().c_str());
+            platform::log("port: %s", url.port().c_str());
+            platform::log("path: %s", url.path().c_str());
+            platform::log("version: %d", url.host_version());
+        } catch (const std::exception& e) {
+            platform::log("old url: %s (%s)", address.c_str(), e.what());
+        }
+    }
+    // An address the URL parser cannot take is opened as given.
+    std::string toOpen = address;
+    try {
+        toOpen = ZKX::Player::Nat64Resolver().addressToOpen(address);
+    } catch (const std::exception&) {
+    }
+    if (verbose_) platform::log("new url: %s", toOpen.c_str());
+
+    context->interrupt_callback = AVIOInterruptCB{&ZKXTimeoutHandler::interruptCallback, &timeout_};
+    ZKX::FFmpeg::OpenOptions openOptions;
+    openOptions.verifyTls = tlsVerificationWanted();
+    openOptions.allowFileForTesting = allowFileInput_;
+    const AVInputFormat* format = nullptr;
+    if (isHttpAddress(toOpen)) {
+        // Connect first, so that the server's content type names the format
+        // and FFmpeg need not probe the live stream for it.
+        ZKX::FFmpeg::Dictionary connectionOptions = openOptions.build();
+        ZKX::checkFFmpegResult(connection.open(toOpen, context->interrupt_callback, connectionOptions),
+                               ZKX::ExceptionDomain::AVFormat, 1);
+        format = ZKX::FFmpeg::OpenOptions::formatForContentType(connection.mimeType());
+        openOptions.liveStream = !connection.isSeekable();
+        context->pb = connection.get();
+    } else {
+        openOptions.liveStream = !isLocalFile(toOpen);
+    }
+    ZKX::FFmpeg::Dictionary options = openOptions.build();
+    ZKX::checkFFmpegResult(context.openInput(toOpen, format, options), ZKX::ExceptionDomain::AVFormat, 1);
+    ZKX::checkFFmpegResult(context.findStreamInfo(), ZKX::ExceptionDomain::AVFormat, 3);
+
+    if (verbose_) {
+        for (unsigned i = 0; i < context->nb_streams; ++i)
+            platform::log("Ch %u: %s", i, mediaTypeName(context->streams[i]->codecpar->codec_type));
+    }
+    formatContext_ = std::move(context);
+    connection_ = std::move(connection);
+}
+
+void ZKXStreamPlayer::selectAudioStream() {
+    if (!formatContext_ || formatContext_->nb_streams == 0)
+        throw ZKX::Exception(ZKX::ExceptionDomain::AVFormat, 2, "");
+    int chosen = -1;
+    int firstAudio = -1;
+    for (unsigned i = 0; i < formatContext_->nb_streams; ++i) {
+        const AVCodecParameters* parameters = formatContext_->streams[i]->codecpar;
+        if (parameters->codec_type != AVMEDIA_TYPE_AUDIO) continue;
+        if (firstAudio < 0) firstAudio = static_cast<int>(i);
+        if (parameters->ch_layout.nb_channels == 2) chosen = static_cast<int>(i);
+    }
+    if (chosen < 0) chosen = firstAudio;
+    if (chosen < 0) throw ZKX::Exception(ZKX::ExceptionDomain::AVFormat, 2, "");
+    try {
+        reader_ = std::make_unique<ZKXAudioStreamReader>(formatContext_.get(),
+                                                         *formatContext_->streams[chosen], chosen);
+    } catch (const ZKX::Exception&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw ZKX::Exception(ZKX::ExceptionDomain::AudioStreamReader, 5, e.what());
+    }
+}
+
+// MARK: - Callback
+
+void ZKXStreamPlayer::setEventCallback(EventCallback callback, void* userData) {
+    std::lock_guard lock(callbackLock_);
+    callback_ = callback;
+    userData_ = userData;
+}
+
+void ZKXStreamPlayer::clearEventCallback() {
+    std::unique_lock lock(callbackLock_);
+    callback_ = nullptr;
+    userData_ = nullptr;
+    // A call from inside the callback does not wait for the call it is part of.
+    const int own = tlsMark.player == this ? tlsMark.deliveries : 0;
+    callbackIdle_.wait(lock, [&] { return callsInFlight_ <= own; });
+}
+
+void ZKXStreamPlayer::report(int event, float value, int ffmpegError, const char* text) noexcept {
+    EventCallback callback;
+    void* userData;
+    {
+        std::lock_guard lock(callbackLock_);
+        if (!callback_ || !userData_) return;
+        callback = callback_;
+        userData = userData_;
+        ++callsInFlight_;
+    }
+    // Calls on a thread that runs no work of this player (event 8 on the caller
+    // of play) still count as deliveries of it.
+    const ThreadMark saved = tlsMark;
+    if (tlsMark.player != this) tlsMark = ThreadMark{this, Inside::Nothing, 0};
+    ++tlsMark.deliveries;
+    try {
+        callback(userData, event, value, ffmpegError, text);
+    } catch (...) {
+        // The callbacks of the owners do not throw; one that does must not
+        // end the thread that reports.
+        platform::log("ZKXStreamPlayer: the event callback threw (event %d)", event);
+    }
+    tlsMark = saved;
+    {
+        std::lock_guard lock(callbackLock_);
+        --callsInFlight_;
+        callbackIdle_.notify_all();
+    }
+}
+
+void ZKXStreamPlayer::graphEvent(void* userData, ZKXFFmpegGraphPlayer*, int event, float value,
+                                 const char* text) {
+    auto* self = static_cast<ZKXStreamPlayer*>(userData);
+    ScopedMark mark(self, Inside::GraphEvents);
+    switch (event) {
+        case ZKXFFmpegGraphPlayer::kEventPlaying:
+            self->report(kEventPlaying, value);
+            break;
+        case ZKXFFmpegGraphPlayer::kEventBufferingProgress:
+            self->report(kEventBuffering, value);
+            break;
+        case ZKXFFmpegGraphPlayer::kEventIcyTextHeard:
+            self->report(kEventIcyTextHeard, 0, 0, text);
+            break;
+        default:
+            break;
+    }
+}
+
+// MARK: - Play, seek, stop
+
+void ZKXStreamPlayer::play() {
+    int expected = kStateStopped;
+    if (!state_.compare_exchange_strong(expected, kStatePlaying)) return;
+
+    float duration = 0;
+    if (formatContext_ && formatContext_->duration != AV_NOPTS_VALUE && formatContext_->duration > 0)
+        duration = static_cast<float>(formatContext_->duration / AV_TIME_BASE);
+    report(kEventDuration, duration);
+    // The callback may have stopped the player already.
+    if (state_.load() != kStatePlaying) return;
+
+    if (reader_) {
+        try {
+            auto graph = std::make_shared<ZKXFFmpegGraphPlayer>(reader_->queue(), reader_->sampleRate());
+            graph->setEventCallback(&ZKXStreamPlayer::graphEvent, this);
+            {
+                std::lock_guard lock(graphLock_);
+                graph_ = graph;
+            }
+            if (!graph->start()) throw std::runtime_error("the audio output did not start");
+        } catch (const std::exception& e) {
+            platform::log("ZKXStreamPlayer: cannot play: %s", e.what());
+            stopGraph();
+            state_.store(kStateStopped);
+            report(kEventBuffersSize);
+            report(kEventError, 0, AVERROR_EXTERNAL);
+            return;
+        }
+    }
+
+    // Without a chosen stream there is nothing to decode.
+    if (!reader_) return;
+    try {
+        {
+            std::lock_guard lock(loopLock_);
+            decoding_ = true;
+        }
+        decodeQueue_ = platform::Queue::serial("com.calderwood.Kestar.audio_decode");
+        // The loop may use this player until it clears the decoding flag, and
+        // stop and the destructor wait for that.
+        decodeQueue_->async([this] { decodeLoop(); });
+    } catch (const std::exception& e) {
+        platform::log("ZKXStreamPlayer: cannot start decoding: %s", e.what());
+        finishLoop();
+        stopGraph();
+        state_.store(kStateStopped);
+        report(kEventBuffersSize);
+        report(kEventError, 0, AVERROR_EXTERNAL);
+    }
+}
+
+void ZKXStreamPlayer::seekTo(float seconds) {
+    std::lock_guard lock(seekLock_);
+    if (seekPending_) return;
+    seekTarget_ = seconds;
+    seekPending_ = true;
+}
+
+void ZKXStreamPlayer::stop() {
+    stopGraph();
+    state_.store(kStateStopped);
+    timeout_.abort();
+    {
+        std::lock_guard lock(loopLock_);
+        wake_.notify_all();
+    }
+    // From inside the decode loop or the chain's events the loop cannot be
+    // waited for: it ends by itself, and the destructor waits for it.
+    if (runsInsideThisPlayer()) return;
+    {
+        std::unique_lock lock(loopLock_);
+        wake_.wait(lock, [&] { return !decoding_; });
+    }
+    std::shared_ptr<ZKXFFmpegGraphPlayer> retired;
+    {
+        std::lock_guard lock(graphLock_);
+        retired = std::move(retiredGraph_);
+    }
+}
+
+bool ZKXStreamPlayer::runsInsideThisPlayer() const noexcept {
+    return tlsMark.player == this && (tlsMark.inside != Inside::Nothing || tlsMark.deliveries > 0);
+}
+
+void ZKXStreamPlayer::stopGraph() noexcept {
+    std::shared_ptr<ZKXFFmpegGraphPlayer> graph;
+    {
+        std::lock_guard lock(graphLock_);
+        graph = std::move(graph_);
+    }
+    if (!graph) return;
+    graph->clearEventCallback();
+    graph->stop();
+    if (tlsMark.player == this && tlsMark.inside == Inside::GraphEvents) {
+        // This thread is the chain's event thread: it cannot destroy its chain.
+        std::lock_guard lock(graphLock_);
+        retiredGraph_ = std::move(graph);
+    }
+}
+
+// MARK: - Decode loop
+
+void ZKXStreamPlayer::decodeLoop() noexcept {
+    ScopedMark mark(this, Inside::DecodeLoop);
+    int error = 0;
+    LoopExit exit;
+    try {
+        exit = readPackets(error);
+    } catch (const std::exception& e) {
+        platform::log("ZKXStreamPlayer: decoding failed: %s", e.what());
+        exit = LoopExit::Failed;
+        error = AVERROR_EXTERNAL;
+    } catch (...) {
+        platform::log("ZKXStreamPlayer: decoding failed");
+        exit = LoopExit::Failed;
+        error = AVERROR_EXTERNAL;
+    }
+
+    if (exit == LoopExit::EndOfStream) {
+        // The emptying queue must not report buffering any more.
+        std::shared_ptr<ZKXFFmpegGraphPlayer> graph;
+        {
+            std::lock_guard lock(graphLock_);
+            graph = graph_;
+        }
+        if (graph) graph->clearEventCallback();
+        graph.reset();
+        if (drainQueuedAudio()) {
+            report(kEventBuffersSize);
+            report(kEventFinished);
+        }
+    } else if (exit == LoopExit::Failed) {
+        stopGraph();
+        state_.store(kStateStopped);
+        timeout_.abort();
+        report(kEventBuffersSize);
+        report(kEventError, 0, error);
+    }
+    finishLoop();
+}
+
+ZKXStreamPlayer::LoopExit ZKXStreamPlayer::readPackets(int& error) {
+    auto packet = ZKX::FFmpeg::Packet::allocate();
+    if (!packet) {
+        error = AVERROR(ENOMEM);
+        return LoopExit::Failed;
+    }
+    while (state_.load() == kStatePlaying) {
+        if (reader_->queuedBytes() > kThrottleBytes) sleepUnlessStopped(kThrottlePause);
+        performPendingSeek();
+        timeout_.reset();
+        const int result = av_read_frame(formatContext_.get(), packet.get());
+        if (result < 0) {
+            // A read that a stop interrupted is no error of the stream.
+            if (state_.load() != kStatePlaying) return LoopExit::Stopped;
+            if (isEndOfStream(result) && !timeout_.isAborted()) {
+                reader_->drainDecoder();
+                return LoopExit::EndOfStream;
+            }
+            error = result;
+            return LoopExit::Failed;
+        }
+        handlePacket(packet.get());
+        packet.unref();
+    }
+    return LoopExit::Stopped;
+}
+
+bool ZKXStreamPlayer::isEndOfStream(int readResult) const noexcept {
+    if (readResult == AVERROR_EOF) return true;
+    // FFmpeg's HTTP reader answers a server that closes a stream of unknown
+    // length ("Stream ends prematurely") with an I/O error. For a live stream
+    // that is how it ends: the station's source went away.
+    return readResult == AVERROR(EIO) && connection_ && !connection_.isSeekable();
+}
+
+void ZKXStreamPlayer::handlePacket(AVPacket* packet) {
+    if (packet->stream_index != reader_->streamIndex()) return;
+    std::string icyText = formatContext_.childOption("icy_metadata_packet");
+    if (icyText != lastReceivedIcyText_) {
+        lastReceivedIcyText_ = std::move(icyText);
+        report(kEventIcyTextReceived, 0, 0, lastReceivedIcyText_.c_str());
+    }
+    if (packet->pts != AV_NOPTS_VALUE) {
+        const AVRational base = reader_->timeBase();
+        const double seconds = static_cast<double>(packet->pts) * base.num / base.den;
+        report(kEventPosition, static_cast<float>(seconds));
+    }
+    reader_->decode(packet);
+}
+
+void ZKXStreamPlayer::performPendingSeek() {
+    float target;
+    {
+        std::lock_guard lock(seekLock_);
+        if (!seekPending_) return;
+        target = seekTarget_;
+    }
+    const auto timestamp = static_cast<int64_t>(static_cast<double>(target) * AV_TIME_BASE);
+    const int result =
+        avformat_seek_file(formatContext_.get(), -1, INT64_MIN, timestamp, INT64_MAX, AVSEEK_FLAG_FRAME);
+    if (result >= 0) reader_->flush();
+    std::lock_guard lock(seekLock_);
+    seekPending_ = false;
+}
+
+bool ZKXStreamPlayer::drainQueuedAudio() {
+    ZKXTimeoutHandler stall(kDrainStallTimeout);
+    int64_t last = reader_->queuedBytes();
+    for (;;) {
+        const int64_t queued = reader_->queuedBytes();
+        if (queued <= 0) return true;
+        if (stopRequested_.load() || state_.load() != kStatePlaying) return false;
+        if (queued != last) {
+            last = queued;
+            stall.reset();
+        } else if (stall.isExpired()) {
+            return true;
+        }
+        sleepUnlessStopped(kDrainPoll);
+    }
+}
+
+void ZKXStreamPlayer::sleepUnlessStopped(milliseconds duration) {
+    std::unique_lock lock(loopLock_);
+    wake_.wait_for(lock, duration, [&] { return state_.load() != kStatePlaying || stopRequested_.load(); });
+}
+
+void ZKXStreamPlayer::finishLoop() noexcept {
+    // The last use of this player by the loop: a waiting stop may destroy it next.
+    std::lock_guard lock(loopLock_);
+    decoding_ = false;
+    wake_.notify_all();
+}

@@ -1,0 +1,80 @@
+#pragma once
+// Sound fixture files made by the ffmpeg program for the tests of the reader
+// and the stream player, and the program's own decoding of them as the
+// reference PCM. Each helper runs ffmpeg from an argument list (never a
+// shell) in the test's temporary directory.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+
+namespace zkxtest {
+
+// "" when ffmpeg is installed; otherwise why the test must skip.
+inline std::string ffmpegUnavailableReason() {
+    return ChildProcess::findProgram("ffmpeg") ? "" : "ffmpeg is not installed (Debian package ffmpeg)";
+}
+
+// Runs `ffmpeg -y <arguments> output` and answers the output's path; fails the
+// test (answering an empty path) when ffmpeg gives no output within a minute.
+inline std::filesystem::path runFFmpeg(const TempDir& dir, const std::vector<std::string>& arguments,
+                                       const std::string& output) {
+    std::vector<std::string> command = {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const auto path = dir / output;
+    command.push_back(path.string());
+    const auto log = dir / (output + ".log");
+    {
+        ChildProcess ffmpeg(command, log);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (ffmpeg.running() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::error_code error;
+    if (std::filesystem::file_size(path, error) == 0 || error) {
+        std::ifstream in(log);
+        ADD_FAILURE() << "ffmpeg made no " << output << ": "
+                      << std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return {};
+    }
+    return path;
+}
+
+// A sine of `frequency` Hz lasting `seconds`, as lavfi input arguments.
+inline std::vector<std::string> sine(double frequency, double seconds) {
+    return {"-f", "lavfi", "-i",
+            "sine=frequency=" + std::to_string(frequency) + ":duration=" + std::to_string(seconds)};
+}
+
+// ffmpeg's own decoding of `file` as signed 16-bit interleaved stereo at `rate`.
+inline std::vector<int16_t> referencePcm(const TempDir& dir, const std::filesystem::path& file,
+                                         int rate = 44100) {
+    const auto raw =
+        runFFmpeg(dir, {"-i", file.string(), "-f", "s16le", "-ac", "2", "-ar", std::to_string(rate)},
+                  file.filename().string() + ".raw");
+    std::ifstream in(raw, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+// The largest difference between two sample runs of the same length, in LSB.
+inline int largestDifference(const std::vector<int16_t>& a, const std::vector<int16_t>& b) {
+    int worst = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
+    return worst;
+}
+
+}  // namespace zkxtest

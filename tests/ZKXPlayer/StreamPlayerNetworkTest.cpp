@@ -1,0 +1,305 @@
+// The stream player against a scripted server on 127.0.0.1: a stream with ICY
+// metadata sent at full speed, servers that stall, HTTPS with a certificate
+// the system does not trust.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "ZKXPlayer/Exception.h"
+#include "ZKXPlayer/ZKXStreamPlayer.h"
+#include "platform/DeploymentSettings.h"
+#include "platform/audio/ScopedAudioSinkForTesting.h"
+#include "tests/ZKXPlayer/FFmpegFixtures.h"
+#include "tests/ZKXPlayer/StreamPlayerTestSupport.h"
+#include "tests/support/TestServer.h"
+
+extern "C" {
+#include <libavutil/error.h>
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+using Events = zkxtest::StreamEventLog::Events;
+using zkxtest::Answer;
+using zkxtest::StreamEventLog;
+using zkxtest::TestServer;
+
+constexpr size_t kMetaInterval = 8192;
+
+// The stream as a station sends it with "icy-metaint": after every
+// kMetaInterval bytes of audio, a length byte (in 16-byte units) and a
+// metadata packet padded with NULs; the n-th slot carries packets[n], the
+// slots after the last a zero length (nothing new).
+std::string withIcyMetadata(const std::string& audio, const std::vector<std::string>& packets) {
+    std::string body;
+    size_t slot = 0;
+    for (size_t at = 0; at < audio.size(); at += kMetaInterval, ++slot) {
+        body += audio.substr(at, kMetaInterval);
+        if (at + kMetaInterval > audio.size()) break;
+        if (slot >= packets.size()) {
+            body += '\0';
+            continue;
+        }
+        const std::string& packet = packets[slot];
+        const size_t blocks = (packet.size() + 15) / 16;
+        body += static_cast<char>(blocks);
+        body += packet;
+        body.append(blocks * 16 - packet.size(), '\0');
+    }
+    return body;
+}
+
+class StreamPlayerNetworkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (auto why = zkxtest::ffmpegUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    }
+
+    // `seconds` of a stereo tone as 128 kbit/s MP3.
+    std::string mp3(double seconds) {
+        auto arguments = zkxtest::sine(440, seconds);
+        arguments.insert(arguments.end(), {"-ac", "2", "-ar", "44100", "-c:a", "libmp3lame", "-b:a", "128k",
+                                           "-write_xing", "0", "-id3v2_version", "0"});
+        const auto path = zkxtest::runFFmpeg(dir_, arguments, "stream.mp3");
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // `audio` as a live stream with "icy-metaint" and the metadata `packets`.
+    static Answer station(const std::string& audio,
+                          const std::vector<std::string>& packets = {"StreamTitle='Test';"}) {
+        return Answer{.contentType = "audio/mpeg",
+                      .body = withIcyMetadata(audio, packets),
+                      .headers = {{"icy-metaint", std::to_string(kMetaInterval)}, {"icy-name", "Test FM"}},
+                      .streamed = true};
+    }
+
+    platform::audio::ScopedAudioSinkForTesting sink_{std::string("null")};
+    zkxtest::TempDir dir_;
+};
+
+TEST_F(StreamPlayerNetworkTest, TwoHundredPlayStopCyclesLeaveNothingBehind) {
+    // Under AddressSanitizer this is the check for leaks and for teardown
+    // races between the owner, the decode loop and the chain's threads.
+    TestServer server;
+    server.on("GET", "/live", station(mp3(20), {"StreamTitle='Cycling - Round';"}));
+    const std::string url = server.url("/live");
+    for (int cycle = 0; cycle < 200; ++cycle) {
+        SCOPED_TRACE(cycle);
+        StreamEventLog log;
+        auto player = std::make_unique<ZKXStreamPlayer>();
+        ASSERT_NO_THROW(player->open(url));
+        ASSERT_NO_THROW(player->selectAudioStream());
+        ZKXStreamPlayer* raw = player.get();
+        switch (cycle % 5) {
+            case 0:  // stopped before it plays
+                player->setEventCallback(&StreamEventLog::callback, &log);
+                break;
+            case 1:  // stopped as soon as it plays
+                player->setEventCallback(&StreamEventLog::callback, &log);
+                player->play();
+                break;
+            case 2:  // stopped from inside its own event on the decode queue
+                log.setOnEvent([raw](int event) {
+                    if (event == ZKXStreamPlayer::kEventIcyTextReceived) raw->stop();
+                });
+                player->setEventCallback(&StreamEventLog::callback, &log);
+                player->play();
+                EXPECT_TRUE(log.waitForCode(ZKXStreamPlayer::kEventIcyTextReceived));
+                break;
+            case 3:  // stopped from inside the chain's event
+                log.setOnEvent([raw](int event) {
+                    if (event == ZKXStreamPlayer::kEventPlaying) raw->stop();
+                });
+                player->setEventCallback(&StreamEventLog::callback, &log);
+                player->play();
+                EXPECT_TRUE(log.waitForCode(ZKXStreamPlayer::kEventPlaying));
+                break;
+            case 4:  // the callback cleared from inside it
+                log.setOnEvent([raw](int event) {
+                    if (event == ZKXStreamPlayer::kEventPosition) raw->clearEventCallback();
+                });
+                player->setEventCallback(&StreamEventLog::callback, &log);
+                player->play();
+                EXPECT_TRUE(log.waitForCode(ZKXStreamPlayer::kEventPosition));
+                break;
+        }
+        player->stop();
+        EXPECT_EQ(player->state(), ZKXStreamPlayer::kStateStopped);
+        player->clearEventCallback();
+        player.reset();
+    }
+}
+
+TEST_F(StreamPlayerNetworkTest, IcyTextsAreReportedWhenTheyChangeAndWhenTheirAudioIsHeard) {
+    const std::string a = "StreamTitle='Artist - First';StreamUrl='';";
+    const std::string b = "StreamTitle='Caf\xe9 - Second';StreamUrl='';";
+    TestServer server;
+    // A again right after A is nothing new; A after B is.
+    server.on("GET", "/live", station(mp3(12), {a, a, b, b, a}));
+    StreamEventLog log;
+    ZKXStreamPlayer player;
+    player.open(server.url("/live"));
+    player.selectAudioStream();
+    player.setEventCallback(&StreamEventLog::callback, &log);
+    player.play();
+    auto texts = [](const Events& events, int code) {
+        std::vector<std::string> out;
+        for (const auto& e : StreamEventLog::only(events, code)) out.push_back(e.text);
+        return out;
+    };
+    const std::vector<std::string> expected = {a, b, a};
+    EXPECT_TRUE(log.waitFor([&](const Events& events) {
+        return texts(events, ZKXStreamPlayer::kEventIcyTextHeard).size() >= expected.size();
+    }));
+    player.clearEventCallback();
+    player.stop();
+    const Events events = log.events();
+    EXPECT_EQ(texts(events, ZKXStreamPlayer::kEventIcyTextReceived), expected);
+    EXPECT_EQ(texts(events, ZKXStreamPlayer::kEventIcyTextHeard), expected);
+    // Each text is heard after it was received.
+    for (const auto& text : {a, b}) {
+        auto at = [&](int code) {
+            return std::find_if(events.begin(), events.end(),
+                                [&](const auto& e) { return e.code == code && e.text == text; });
+        };
+        EXPECT_LT(at(ZKXStreamPlayer::kEventIcyTextReceived), at(ZKXStreamPlayer::kEventIcyTextHeard));
+    }
+}
+
+TEST_F(StreamPlayerNetworkTest, AServerThatStallsGivesAnErrorWithinTheTimeOut) {
+    // The time-out is 30 s in the application; 1 s here.
+    constexpr auto kTimeout = 1s;
+    TestServer server;
+    server.on("GET", "/stalled", Answer::stalled());
+    Answer partial = station(mp3(20));
+    partial.stallAfter = partial.body.size() / 4;
+    server.on("GET", "/partial", partial);
+
+    {
+        SCOPED_TRACE("stalls before answering: the open gives up");
+        ZKXStreamPlayer player;
+        player.setTimeoutForTesting(kTimeout);
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            player.open(server.url("/stalled"));
+            ADD_FAILURE() << "no exception";
+        } catch (const ZKX::Exception& e) {
+            EXPECT_STREQ(e.domainName(), "ExceptionDomainAVFormat");
+            EXPECT_EQ(e.code(), 1);
+        }
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_GT(elapsed, kTimeout);
+        EXPECT_LT(elapsed, kTimeout + 10s);
+    }
+    {
+        SCOPED_TRACE("stalls in the middle: the read gives up");
+        StreamEventLog log;
+        ZKXStreamPlayer player;
+        player.setTimeoutForTesting(kTimeout);
+        player.open(server.url("/partial"));
+        player.selectAudioStream();
+        player.setEventCallback(&StreamEventLog::callback, &log);
+        player.play();
+        ASSERT_TRUE(log.waitForCode(ZKXStreamPlayer::kEventError));
+        const Events events = log.events();
+        ASSERT_GE(events.size(), 2u);
+        EXPECT_EQ(events[events.size() - 2].code, ZKXStreamPlayer::kEventBuffersSize);
+        EXPECT_EQ(events.back().code, ZKXStreamPlayer::kEventError);
+        EXPECT_EQ(events.back().error, AVERROR_EXIT);
+        EXPECT_FALSE(StreamEventLog::contains(events, ZKXStreamPlayer::kEventFinished));
+        // The loop's own error exit has stopped the player.
+        EXPECT_EQ(player.state(), ZKXStreamPlayer::kStateStopped);
+        player.clearEventCallback();
+    }
+}
+
+TEST_F(StreamPlayerNetworkTest, AnswersWithoutAudioAreRefused) {
+    struct Case {
+        const char* path;
+        Answer answer;
+        const char* domain;
+        int code;
+    };
+    const Case cases[] = {
+        {"/missing", Answer{.status = 404, .body = "no"}, "ExceptionDomainAVFormat", 1},
+        {"/page", Answer{.contentType = "text/html", .body = "<html><body>Moved</body></html>"},
+         "ExceptionDomainAVFormat", 1},
+        {"/nothing", Answer{.contentType = "audio/mpeg", .streamed = true}, "ExceptionDomainAVFormat", 1},
+        {"/junk.ogg",
+         Answer{.contentType = "application/ogg", .body = std::string(5000, 'x'), .streamed = true},
+         "ExceptionDomainAVFormat", 1},
+        // The MP3 reader finds no frame, so the stream has no sample format.
+        {"/zeros", Answer{.contentType = "audio/mpeg", .body = std::string(100000, '\0'), .streamed = true},
+         "ExceptionDomainAudioStreamReader", 6},
+    };
+    TestServer server;
+    for (const auto& c : cases) server.on("GET", c.path, c.answer);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ZKXStreamPlayer player;
+        try {
+            player.open(server.url(c.path));
+            player.selectAudioStream();
+            ADD_FAILURE() << "no exception";
+        } catch (const ZKX::Exception& e) {
+            EXPECT_STREQ(e.domainName(), c.domain);
+            EXPECT_EQ(e.code(), c.code);
+        }
+        EXPECT_EQ(player.reader(), nullptr);
+    }
+}
+
+TEST_F(StreamPlayerNetworkTest, StopEndsAnOpenThatWaitsOnAnotherThread) {
+    TestServer server;
+    server.on("GET", "/stalled", Answer::stalled());
+    ZKXStreamPlayer player;  // the full 30 s time-out
+    auto opened = std::async(std::launch::async, [&] {
+        try {
+            player.open(server.url("/stalled"));
+            return 0;
+        } catch (const ZKX::Exception& e) {
+            return e.code();
+        }
+    });
+    ASSERT_TRUE(server.waitForRequests(1, 10s));
+    player.stop();
+    ASSERT_EQ(opened.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(opened.get(), 1);
+}
+
+TEST_F(StreamPlayerNetworkTest, HttpsServersAreVerifiedUnlessASettingRelaxesIt) {
+    // The test server's certificate is not in the system's CA bundle.
+    TestServer server(TestServer::Scheme::Https);
+    server.on("GET", "/secure", station(mp3(5)));
+    {
+        SCOPED_TRACE("verified");
+        ZKXStreamPlayer player;
+        try {
+            player.open(server.url("/secure"));
+            ADD_FAILURE() << "an untrusted certificate was accepted";
+        } catch (const ZKX::Exception& e) {
+            EXPECT_STREQ(e.domainName(), "ExceptionDomainAVFormat");
+            EXPECT_EQ(e.code(), 1);
+        }
+    }
+    {
+        SCOPED_TRACE("relaxed");
+        platform::DeploymentSettings::ScopedReplacementForTesting settings(
+            nlohmann::json{{"stream_tls_verify", false}});
+        StreamEventLog log;
+        ZKXStreamPlayer player;
+        ASSERT_NO_THROW(player.open(server.url("/secure")));
+        player.selectAudioStream();
+        player.setEventCallback(&StreamEventLog::callback, &log);
+        player.play();
+        EXPECT_TRUE(log.waitForCode(ZKXStreamPlayer::kEventPlaying));
+        player.clearEventCallback();
+    }
+}
+
+}  // namespace

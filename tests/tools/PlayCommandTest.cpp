@@ -1,0 +1,105 @@
+// zkx play: the events of one stream as JSON lines, against a loopback
+// Icecast server and addresses that must be refused.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/support/IcecastTest.h"
+
+namespace {
+
+// Runs the zkx tool with `arguments` (each single-quoted for the shell) and
+// hands each line of its output to `onLine` as it comes.
+int runZkx(const std::vector<std::string>& arguments, const std::function<void(const std::string&)>& onLine) {
+    std::string command = std::string(ZKX_TOOLS_DIR) + "/zkx";
+    for (const auto& argument : arguments) command += " '" + argument + "'";
+    command += " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    char buffer[8192];
+    while (fgets(buffer, sizeof buffer, pipe)) onLine(buffer);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(PlayCommand, RefusesLocalFilesWithAnErrorEvent) {
+    for (const char* address : {"file:///etc/hostname", "/etc/hostname", "pipe:0"}) {
+        SCOPED_TRACE(address);
+        std::vector<nlohmann::json> lines;
+        const int status = runZkx({"play", address, "--sink", "null"}, [&](const std::string& line) {
+            lines.push_back(nlohmann::json::parse(line));
+        });
+        EXPECT_EQ(status, 1);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0]["event"], "error");
+        EXPECT_EQ(lines[0]["domain"], "ExceptionDomainAVFormat");
+        EXPECT_EQ(lines[0]["code"], 1);
+        EXPECT_TRUE(lines[0]["t"].is_number());
+    }
+}
+
+TEST(PlayCommand, AnswersBadUsageWithExitCode2) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"play"},
+        {"play", "http://127.0.0.1:1/", "http://127.0.0.1:2/"},
+        {"play", "http://127.0.0.1:1/", "--seconds", "0"},
+        {"play", "http://127.0.0.1:1/", "--seconds", "soon"},
+        {"play", "http://127.0.0.1:1/", "--sink", "speaker"},
+    };
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(arguments.size());
+        std::string out;
+        EXPECT_EQ(runZkx(arguments, [&](const std::string& line) { out += line; }), 2);
+        EXPECT_EQ(out, "");
+    }
+}
+
+using PlayCommandIcecast = zkxtest::IcecastTest;
+
+TEST_F(PlayCommandIcecast, PrintsBufferingPlayingTitlesAndTheEnd) {
+    icecast().startSource("/tool.mp3");
+    std::vector<nlohmann::json> lines;
+    bool titleSet = false;
+    bool sourceStopped = false;
+    const int status =
+        runZkx({"play", icecast().mountUrl("/tool.mp3"), "--sink", "null", "--seconds", "60"},
+               [&](const std::string& text) {
+                   lines.push_back(nlohmann::json::parse(text));
+                   const auto& line = lines.back();
+                   if (line["event"] == "playing" && !titleSet) {
+                       titleSet = true;
+                       icecast().setTitle("/tool.mp3", "Caf\u00e9 M\u00fcller - Tr\u00e4umerei",
+                                          zkxtest::IcecastServer::TitleEncoding::Latin1);
+                   }
+                   if (line["event"] == "icy_heard" && line.value("title", "").starts_with("Caf") &&
+                       !sourceStopped) {
+                       sourceStopped = true;
+                       icecast().stopSource("/tool.mp3");
+                   }
+               });
+    EXPECT_EQ(status, 0);
+    ASSERT_FALSE(lines.empty());
+
+    auto first = [&](const std::string& event, const std::string& title = "") {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i]["event"] == event && (title.empty() || lines[i].value("title", "") == title))
+                return i;
+        return lines.size();
+    };
+    const std::string title = "Caf\u00e9 M\u00fcller - Tr\u00e4umerei";
+    EXPECT_EQ(lines.front()["event"], "duration");
+    EXPECT_LT(first("buffering"), first("playing"));
+    ASSERT_LT(first("icy_received", title), lines.size()) << "the Latin-1 title did not arrive as UTF-8";
+    EXPECT_LT(first("icy_received", title), first("icy_heard", title));
+    EXPECT_LT(first("icy_heard", title), first("finished"));
+    EXPECT_EQ(lines.back()["event"], "finished");
+    for (size_t i = 1; i < lines.size(); ++i) EXPECT_GE(lines[i]["t"], lines[i - 1]["t"]);
+}
+
+}  // namespace

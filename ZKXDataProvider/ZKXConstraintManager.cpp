@@ -1,0 +1,23 @@
+#include "ZKXDataProvider/ZKXConstraintManager.h"
+
+ZKXConstraintManager& ZKXConstraintManager::sharedInstance() {
+    // Never destroyed: requests on other threads may still ask at exit.
+    static auto* instance = new ZKXConstraintManager();
+    return *instance;
+}
+
+void ZKXConstraintManager::setDelegate(std::weak_ptr<ZKXConstraintDelegate> delegate) {
+    std::lock_guard lock(mutex_);
+    delegate_ = std::move(delegate);
+}
+
+std::shared_ptr<ZKXConstraintDelegate> ZKXConstraintManager::delegate() const {
+    std::lock_guard lock(mutex_);
+    return delegate_.lock();
+}
+
+std::string ZKXConstraintManager::appCodeName() const {
+    if (auto current = delegate()) return current->getAppCodeName();
+    executeError();
+    return "";
+}

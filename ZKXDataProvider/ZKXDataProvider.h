@@ -129,7 +129,7 @@ public:
     // Visible stations with a city in the state, each once, by ord.
     static ENTList<ENTRadio> allRadiosFromState(std::int64_t stateId);
     // The first `limit` rows of allRadiosFromState(), asynchronously (hidden
-    // ones left out after the limit).
+    // ones left out after the limit); nothing without a block.
     static void radiosFromState(std::int64_t stateId, std::int64_t limit, RadiosBlock completedBlock);
     // Visible stations of the country whose code is `countryCode` in any
     // case, by ord; none for no code (no statement).

@@ -163,6 +163,7 @@ ENTList<ENTRadio> ZKXDataProvider::allRadiosFromState(std::int64_t stateId) {
 }
 
 void ZKXDataProvider::radiosFromState(std::int64_t stateId, std::int64_t limit, RadiosBlock completedBlock) {
+    if (!completedBlock) return;
     radiosAsync(std::string(kRadiosFromState) + " limit ?", {stateId, limit}, std::move(completedBlock),
                 &radiosFromRows);
 }

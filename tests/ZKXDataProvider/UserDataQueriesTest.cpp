@@ -184,7 +184,7 @@ TEST(UserDataQueries, ChartSongs) {
     EXPECT_TRUE(ZKXDataProvider::allMusics().empty());
 }
 
-TEST(UserDataQueries, EntriesNothingElseCalls) {
+TEST(UserDataQueries, OperationsNothingElseCallsYet) {
     QueryHome home;
     ZKXDataProvider::addFavoriteTop(music(20, "de"));
     ZKXDataProvider::addFavoriteRadioList(2);
@@ -200,6 +200,21 @@ TEST(UserDataQueries, EntriesNothingElseCalls) {
     ZKXDataProvider::removeFavoriteTop(20);
     EXPECT_TRUE(ZKXDataProvider::allNoListenUserSelectedEntities().empty());
     EXPECT_TRUE(ZKXDataProvider::allTops().empty());
+
+    // Recordings.
+    const auto when = std::chrono::system_clock::from_time_t(1717200000);
+    ZKXDataProvider::addRecordWithName("FIP", "FIP - 2024-06-01 00-00-00.mp3", "https://img/4.png", when,
+                                       std::nullopt);
+    ZKXDataProvider::addRecordWithName("Song", "Song.mp3", std::nullopt, std::nullopt, 12);
+    ZKXDataProvider::addRecordWithName("No file", std::nullopt, std::nullopt, when, std::nullopt);
+    auto radios = ZKXDataProvider::allRecordsRadios();
+    ASSERT_EQ(radios.size(), 1u);
+    EXPECT_EQ(radios[0]->fileName(), "FIP - 2024-06-01 00-00-00.mp3");
+    EXPECT_EQ(radios[0]->recordDate(), ZKXDateFormatter::sharedInstance().stringFromDate(when));
+    ASSERT_EQ(ZKXDataProvider::allRecordsMusics().size(), 1u);
+    EXPECT_EQ(ZKXDataProvider::allRecordsMusics()[0]->musicID(), 12);
+    ZKXDataProvider::removeRecordWithFileName("Song.mp3");
+    EXPECT_TRUE(ZKXDataProvider::allRecordsMusics().empty());
 }
 
 TEST(UserDataQueries, PendingOperations) {
@@ -391,23 +406,6 @@ TEST(UserDataQueries, SettingsTable) {
     EXPECT_EQ(ZKXDataProvider::databaseCurrentLocale(), "fr_FR");
     EXPECT_EQ(ZKXDataProvider::getValue({{"value", std::string("x")}}), "x");
     EXPECT_EQ(ZKXDataProvider::getValue({}), std::nullopt);
-}
-
-TEST(UserDataQueries, Recordings) {
-    QueryHome home;
-    const auto when = std::chrono::system_clock::from_time_t(1717200000);
-    ZKXDataProvider::addRecordWithName("FIP", "FIP - 2024-06-01 00-00-00.mp3", "https://img/4.png", when,
-                                       std::nullopt);
-    ZKXDataProvider::addRecordWithName("Song", "Song.mp3", std::nullopt, std::nullopt, 12);
-    ZKXDataProvider::addRecordWithName("No file", std::nullopt, std::nullopt, when, std::nullopt);
-    auto radios = ZKXDataProvider::allRecordsRadios();
-    ASSERT_EQ(radios.size(), 1u);
-    EXPECT_EQ(radios[0]->fileName(), "FIP - 2024-06-01 00-00-00.mp3");
-    EXPECT_EQ(radios[0]->recordDate(), ZKXDateFormatter::sharedInstance().stringFromDate(when));
-    ASSERT_EQ(ZKXDataProvider::allRecordsMusics().size(), 1u);
-    EXPECT_EQ(ZKXDataProvider::allRecordsMusics()[0]->musicID(), 12);
-    ZKXDataProvider::removeRecordWithFileName("Song.mp3");
-    EXPECT_TRUE(ZKXDataProvider::allRecordsMusics().empty());
 }
 
 }  // namespace

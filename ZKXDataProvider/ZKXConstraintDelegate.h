@@ -1,6 +1,8 @@
 #pragma once
-// What ZKXConstraintManager asks for the application's code name (the application delegate answers
-// it). Called on whichever thread asks ZKXConstraintManager::appCodeName; must be thread-safe.
+// What ZKXConstraintManager asks its delegate (the application delegate) for.
+//
+// Threads: getAppCodeName() may be called from any thread and must be
+// thread-safe. It does not throw.
 
 #include <string>
 
@@ -8,5 +10,6 @@
 
 class ZKXConstraintDelegate : public platform::Protocol {
 public:
+    // The application code name the service requests carry.
     virtual std::string getAppCodeName() = 0;
 };

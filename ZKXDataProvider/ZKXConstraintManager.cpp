@@ -1,10 +1,9 @@
 #include "ZKXDataProvider/ZKXConstraintManager.h"
 
-#include <utility>
-
 ZKXConstraintManager& ZKXConstraintManager::sharedInstance() {
-    static ZKXConstraintManager* shared = new ZKXConstraintManager();  // never destroyed
-    return *shared;
+    // Never destroyed: requests on other threads may still ask at exit.
+    static auto* instance = new ZKXConstraintManager();
+    return *instance;
 }
 
 void ZKXConstraintManager::setDelegate(std::weak_ptr<ZKXConstraintDelegate> delegate) {
@@ -18,7 +17,7 @@ std::shared_ptr<ZKXConstraintDelegate> ZKXConstraintManager::delegate() const {
 }
 
 std::string ZKXConstraintManager::appCodeName() const {
-    if (auto answering = delegate()) return answering->getAppCodeName();
+    if (auto current = delegate()) return current->getAppCodeName();
     executeError();
-    return {};
+    return "";
 }

@@ -1,11 +1,12 @@
 #pragma once
-// Supplies the application code name that most web-service requests send as "app_codename". It does
-// not know the name itself: it asks its delegate, held weakly, and answers the empty text when there
-// is none. A client of the web service in name only: it has no HTTP session.
+// Supplies the application code name that the service requests send as
+// "app_codename". It does not know the name itself: it asks its delegate, the
+// application delegate, which the application sets before launch completes.
+// A client of the web service in name only: it has no HTTP session.
 //
-// sharedInstance() is made on first use under a once-only guard and kept for the life of the
-// process. Thread-safe: any thread may set the delegate and ask for the name. Throws nothing but
-// what the delegate's getAppCodeName throws (and std::bad_alloc).
+// Threads: every member may be called from any thread; the delegate is held
+// weakly behind a mutex and asked outside it. Nothing throws apart from
+// std::bad_alloc.
 
 #include <memory>
 #include <mutex>
@@ -16,17 +17,23 @@
 
 class ZKXConstraintManager : public ZKXorbelinAPIManager {
 public:
+    // The shared holder, created on first use and kept for the process.
     static ZKXConstraintManager& sharedInstance();
+
+    ZKXConstraintManager() = default;
+    ZKXConstraintManager(const ZKXConstraintManager&) = delete;
+    ZKXConstraintManager& operator=(const ZKXConstraintManager&) = delete;
 
     void setDelegate(std::weak_ptr<ZKXConstraintDelegate> delegate);
     std::shared_ptr<ZKXConstraintDelegate> delegate() const;
 
-    // The delegate's answer; without a delegate, executeError() and the empty text.
+    // The delegate's answer; without a delegate, executeError() and the
+    // empty text.
     std::string appCodeName() const;
     // Does nothing.
     void executeError() const {}
 
 private:
     mutable std::mutex mutex_;
-    std::weak_ptr<ZKXConstraintDelegate> delegate_;
+    std::weak_ptr<ZKXConstraintDelegate> delegate_;  // guarded by mutex_
 };

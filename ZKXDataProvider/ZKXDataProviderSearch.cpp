@@ -41,12 +41,11 @@ std::vector<std::shared_ptr<ENTRadio>> ZKXDataProvider::SQLSearchByTerms(const s
         auto candidates =
             counted.empty() ? std::nullopt : ZKXRowValue::integer(counted.front(), "candidates");
         if (candidates && *candidates < ZKXSearchStatements::kLocalSearchCandidateLimit) {
-            return ENTRadio::createRadiosFromDB(wrapper.executeQueryWithFormat(
+            return radiosFromRows(wrapper.executeQueryWithFormat(
                 ZKXSearchStatements::kLocalSearchAmongCandidates, {phrase, pattern}));
         }
     }
-    return ENTRadio::createRadiosFromDB(
-        wrapper.executeQueryWithFormat(ZKXSearchStatements::kLocalSearch, {pattern}));
+    return radiosFromRows(wrapper.executeQueryWithFormat(ZKXSearchStatements::kLocalSearch, {pattern}));
 }
 
 std::optional<std::string> ZKXDataProvider::removeAllAccents(const std::optional<std::string>& text) {
@@ -61,5 +60,5 @@ std::vector<std::shared_ptr<ENTRadio>> ZKXDataProvider::FTSSearchRadios(
     const std::optional<std::string>& country, const std::optional<std::string>& terms) {
     auto rows = ZKXDatabaseWrapper::sharedInstance().executeQueryWithFormat(
         ZKXSearchStatements::kFullTextSearch, {country.value_or(""), terms.value_or("")});
-    return ENTRadio::createRadiosFromDB(rows);
+    return radiosFromRows(rows);
 }

@@ -72,6 +72,41 @@ TEST(DbCommand, InitSqlAndSearch) {
     EXPECT_EQ(zkxDb({"sql", "SELECT count(*) AS n FROM radio"}).lines.at(0)["n"], 63);
 }
 
+TEST(DbCommand, StreamsAndNearestStations) {
+    zkxtest::TempDir home;
+    zkxtest::ScopedEnv env("ZKX_HOME", home.path().c_str());
+    zkxtest::ScopedEnv lcAll("LC_ALL", nullptr);
+    zkxtest::ScopedEnv lang("LANG", "en_GB.UTF-8");
+
+    auto streams = zkxDb({"streams", "22"});
+    EXPECT_EQ(streams.status, 0);
+    ASSERT_EQ(streams.lines.size(), 3u);
+    EXPECT_EQ(streams.lines[0], (nlohmann::json{{"id", 1027},
+                                                {"url", "https://ice1.somafm.com/groovesalad-128-mp3"},
+                                                {"quality", 128},
+                                                {"rank", 1}}));
+    EXPECT_EQ(streams.lines[2]["url"], "https://ice4.somafm.com/groovesalad-128-mp3");
+    EXPECT_TRUE(zkxDb({"streams", "999"}).lines.empty());
+
+    // Near Lyon: FIP once, at Lyon's place, then Lyon Électro, then Genève.
+    auto near = zkxDb({"near", "45.764", "4.8357", "3"});
+    EXPECT_EQ(near.status, 0);
+    ASSERT_EQ(near.lines.size(), 3u);
+    EXPECT_EQ(near.lines[0], (nlohmann::json{{"id", 4}, {"name", "FIP"}, {"ord", 2}, {"country", 3}}));
+    EXPECT_EQ(near.lines[1]["id"], 40);
+    EXPECT_EQ(near.lines[2]["id"], 36);
+    EXPECT_GT(zkxDb({"near", "45.764", "4.8357"}).lines.size(), 50u);
+
+    for (const std::vector<std::string>& bad :
+         std::vector<std::vector<std::string>>{{"streams", "1; DROP TABLE stream"},
+                                               {"near", "north", "4"},
+                                               {"near", "1", "2", "-1"},
+                                               {"near", "1"}}) {
+        auto run = zkxDb(bad);
+        EXPECT_NE(run.status, 0) << bad[0] << " " << bad[1];
+    }
+}
+
 TEST(DbCommand, InitWithoutAPackagedCatalogueFails) {
     zkxtest::TempDir home;
     zkxtest::ScopedEnv envHome("ZKX_HOME", home.path().c_str());

@@ -47,9 +47,9 @@ build() {  # build <dir> <cmake options...>
 
 if [ "$mode" = play ]; then
   build build/release -DCMAKE_BUILD_TYPE=Release -DZKX_BUILD_TESTS=OFF -DZKX_BUILD_BENCH=OFF
-  # Radio France's FIP, an Icecast MP3 stream with song titles. Without a
-  # network the tool prints its error event and exits with its code.
-  exec build/release/bin/zkx play http://icecast.radiofrance.fr/fip-midfi.mp3 --sink auto --seconds 30
+  # FIP (station 4 of the packaged catalogue): an Icecast MP3 stream with song
+  # titles. Without a network the tool prints its error event and exits with its code.
+  exec build/release/bin/zkx play --station 4 --sink auto --seconds 30
 fi
 
 build build/release -DCMAKE_BUILD_TYPE=Release

@@ -12,13 +12,17 @@
 // prints the events and ends after --seconds, at the end of the stream, or at
 // an error (exit code 1).
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
+#include "ZKXDataProvider/ZKXDataProvider.h"
+#include "ZKXDataProvider/ZKXDatabaseWrapper.h"
 #include "ZKXPlayer/Exception.h"
 #include "ZKXPlayer/IcyMetadata.h"
 #include "ZKXPlayer/ZKXStreamPlayer.h"
@@ -147,11 +151,32 @@ void openAndPlay(const std::shared_ptr<Session>& session, const std::string& add
     player->play();
 }
 
+constexpr const char* kUsage =
+    "zkx play ADDRESS|--station ID [--sink null|wav:FILE|pulse|alsa|auto] [--seconds N]";
+
+std::optional<std::string> firstStreamOfStation(const std::string& text) {
+    std::int64_t id = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (!ZKXDatabaseWrapper::sharedInstance().dataQueue()) return std::nullopt;
+    for (const auto& stream : ZKXDataProvider::allStreamsOfRadio(id)) {
+        if (stream->streamURL && !stream->streamURL->empty()) return stream->streamURL;
+    }
+    return std::nullopt;
+}
+
 int runPlay(zkx::Args args) {
     const std::string sink = zkx::takeOption(args, "--sink");
     const std::string secondsText = zkx::takeOption(args, "--seconds");
+    const std::string station = zkx::takeOption(args, "--station");
+    if (!station.empty() && args.empty()) {
+        // The station's first stream in rank order, from the working catalogue.
+        auto address = firstStreamOfStation(station);
+        if (!address) return zkx::fail("the station has no stream in the catalogue", {{"station", station}});
+        args.push_back(*address);
+    }
     if (args.size() != 1) {
-        std::cerr << "usage: zkx play ADDRESS [--sink null|wav:FILE|pulse|alsa|auto] [--seconds N]\n";
+        std::cerr << "usage: " << kUsage << "\n";
         return 2;
     }
     double seconds = 0;
@@ -204,7 +229,6 @@ int runPlay(zkx::Args args) {
     return session->exitCode;
 }
 
-zkx::Registration reg("play", "zkx play ADDRESS [--sink null|wav:FILE|pulse|alsa|auto] [--seconds N]",
-                      runPlay);
+zkx::Registration reg("play", kUsage, runPlay);
 
 }  // namespace

@@ -575,19 +575,4 @@ TEST(CatalogueDownload, SettingsRowsByKey) {
     EXPECT_TRUE(ZKXDataProvider::currentTimestamp());
 }
 
-TEST(CatalogueDownload, TheCodeNameComesFromTheDelegateWhileItLives) {
-    auto& manager = ZKXConstraintManager::sharedInstance();
-    EXPECT_EQ(manager.sessionManager(), nullptr);
-    manager.setDelegate({});
-    EXPECT_EQ(manager.appCodeName(), "");
-    {
-        auto delegate = std::make_shared<CodeName>();
-        manager.setDelegate(delegate);
-        EXPECT_EQ(manager.delegate(), delegate);
-        EXPECT_EQ(manager.appCodeName(), "zirizorevu");
-    }
-    EXPECT_EQ(manager.delegate(), nullptr);
-    EXPECT_EQ(manager.appCodeName(), "");
-}
-
 }  // namespace

@@ -147,6 +147,9 @@ public:
 
 TEST(ZKXConstraintManager, AnswersTheDelegatesCodeName) {
     auto& manager = ZKXConstraintManager::sharedInstance();
+    // A client of the service in name only: it has no session of its own.
+    EXPECT_EQ(manager.sessionManager(), nullptr);
+    manager.setDelegate({});
     EXPECT_EQ(manager.appCodeName(), "");
     {
         auto delegate = std::make_shared<CodeNameDelegate>();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ZKXDataProvider/ZKXDataProvider.h"
 #include "platform/DeviceFacts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SettingsStore.h"
@@ -101,6 +102,19 @@ std::shared_ptr<ENTCountry> ZKUDefaults::currentCountry(const CountryCatalogue& 
     }
     country->countryCode = *code;
     return country;
+}
+
+ZKUDefaults::CountryCatalogue ZKUDefaults::databaseCountryCatalogue() {
+    return {[] { return ZKXDataProvider::chinaCountry(); },
+            [](const std::string& code) { return ZKXDataProvider::countryWithCountryCode(code); }};
+}
+
+std::shared_ptr<ENTCountry> ZKUDefaults::currentCountry() {
+    return currentCountry(databaseCountryCatalogue());
+}
+
+std::string ZKUDefaults::defaultCountryCode() {
+    return defaultCountryCode(databaseCountryCatalogue());
 }
 
 std::string ZKUDefaults::defaultCountryCode(const CountryCatalogue& catalogue) {

@@ -108,8 +108,13 @@ public:
     // stored or it is "all"), carrying that code as given; otherwise a country with id 188 and code
     // "us". The country returned is the caller's own (a copy of the catalogue's).
     static std::shared_ptr<ENTCountry> currentCountry(const CountryCatalogue& catalogue);
+    // The same over the working catalogue database.
+    static std::shared_ptr<ENTCountry> currentCountry();
     // The current country's code in lower case.
     static std::string defaultCountryCode(const CountryCatalogue& catalogue);
+    static std::string defaultCountryCode();
+    // The lookups of the working catalogue database.
+    static CountryCatalogue databaseCountryCatalogue();
     // Stores the code (none removes it) and posts "K_DEFAULT_COUNTRY_DID_CHANGED_NOTIFICATION".
     static void setDefaultCountryCode(const std::optional<std::string>& code);
     // The stored "defaultCountryISO" as it is (the registered value when none was chosen).

@@ -55,9 +55,7 @@ ZKUDeviceServicesManager::ZKUDeviceServicesManager(ZKUDefaults::CountryCatalogue
 std::shared_ptr<ZKUDeviceServicesManager> ZKUDeviceServicesManager::sharedInstance() {
     std::lock_guard lock(sharedMutex);
     auto& shared = sharedSlot();
-    // FIXME: hand the shared instance the database's country lookups once it offers them; until then
-    // its home-tabs requests send the fallback country.
-    if (!shared) shared = std::make_shared<ZKUDeviceServicesManager>();
+    if (!shared) shared = std::make_shared<ZKUDeviceServicesManager>(ZKUDefaults::databaseCountryCatalogue());
     return shared;
 }
 

@@ -405,3 +405,20 @@ TEST_F(ZKUDefaultsTest, CurrentCountryFollowsStoredCodeLocaleAndCatalogue) {
 }
 
 }  // namespace
+
+#include "tests/ZKXDataProvider/QueryTestSupport.h"
+
+namespace {
+
+// The no-argument forms read the working catalogue database.
+TEST(ZKUDefaultsCatalogue, CurrentCountryComesFromTheWorkingCatalogue) {
+    zkxtest::QueryHome home;
+    ZKUDefaults::registerAppDefaults();
+    ZKUDefaults::setDefaultCountryCode("FR");
+    auto country = ZKUDefaults::currentCountry();
+    ASSERT_TRUE(country);
+    EXPECT_EQ(country->name, "France");
+    EXPECT_EQ(ZKUDefaults::defaultCountryCode(), "fr");
+}
+
+}  // namespace

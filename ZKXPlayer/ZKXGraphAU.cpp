@@ -103,6 +103,14 @@ ZKXGraphAU::Status ZKXGraphAU::pullSource(uint32_t frames, AudioBuffer& pulled) 
     return source_->render(frames, pulled);
 }
 
+ZKXGraphAU::Status ZKXGraphAU::pullConverted(uint32_t frames, AudioBuffer& out) noexcept {
+    AudioBuffer pulled;
+    Status result = pullSource(frames, pulled);
+    if (result != status::kNoError) return result;
+    convertSamples(inputFormat(), pulled.data, outputFormat(), out.data, frames);
+    return status::kNoError;
+}
+
 void ZKXGraphAU::allocateWorkBuffer(uint32_t bytesPerFrame) {
     const size_t bytes = static_cast<size_t>(kMaximumFramesPerSlice) * bytesPerFrame;
     if (bytes > workBytes_) {

@@ -78,6 +78,9 @@ protected:
     // Renders the source's frames, in the source's output format, into the
     // unit's work buffer and answers it.
     Status pullSource(uint32_t frames, AudioBuffer& pulled) noexcept;
+    // Pulls the source's frames and converts them from the unit's input
+    // format into `out` in its output format.
+    Status pullConverted(uint32_t frames, AudioBuffer& out) noexcept;
     // Allocates the work buffer for `bytesPerFrame` (owner's thread).
     void allocateWorkBuffer(uint32_t bytesPerFrame);
 

@@ -80,10 +80,7 @@ ZKXGraphAU::Status ZKXIPodEQAU::applyBypass(bool bypass) {
 }
 
 ZKXGraphAU::Status ZKXIPodEQAU::process(uint32_t frames, AudioBuffer& out) noexcept {
-    AudioBuffer pulled;
-    Status result = pullSource(frames, pulled);
-    if (result != status::kNoError) return result;
-    convertSamples(inputFormat(), pulled.data, outputFormat(), out.data, frames);
+    if (Status result = pullConverted(frames, out); result != status::kNoError) return result;
 
     const int present = present_.load(std::memory_order_relaxed);
     if (bypass_.load(std::memory_order_relaxed) || present < 0 ||

@@ -53,10 +53,7 @@ ZKXGraphAU::Status ZKXMixerAU::applyStreamFormat(Scope scope, const StreamFormat
 }
 
 ZKXGraphAU::Status ZKXMixerAU::process(uint32_t frames, AudioBuffer& out) noexcept {
-    AudioBuffer pulled;
-    Status result = pullSource(frames, pulled);
-    if (result != status::kNoError) return result;
-    convertSamples(inputFormat(), pulled.data, outputFormat(), out.data, frames);
+    if (Status result = pullConverted(frames, out); result != status::kNoError) return result;
     const float gain = gain_.load(std::memory_order_relaxed);
     auto* samples = static_cast<float*>(out.data);
     const size_t count = static_cast<size_t>(frames) * outputFormat().channelsPerFrame;

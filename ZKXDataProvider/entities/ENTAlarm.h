@@ -18,6 +18,7 @@
 
 #include "ZKXDataProvider/ZKXDateFormatter.h"
 #include "ZKXDataProvider/entities/ENTStreamableObject.h"
+#include "platform/Clock.h"
 
 class ENTAlarm {
 public:
@@ -34,11 +35,11 @@ public:
     bool isActive() const { return active; }
 
     // Today (device time zone) at the alarm's hour and minute, second 0,
-    // even when that time has passed.
-    ZKXDate date(ZKXDate now = std::chrono::system_clock::now()) const;
+    // even when that time has passed. Now is the process clock's wall time.
+    ZKXDate date(ZKXDate now = platform::Clock::current()->wallNow()) const;
     // "Alarm for date: <date> with repeat [<repeatDays>]", the date as
     // "yyyy-MM-dd HH:mm:ss +0000" in UTC.
-    std::string debugDescription(ZKXDate now = std::chrono::system_clock::now()) const;
+    std::string debugDescription(ZKXDate now = platform::Clock::current()->wallNow()) const;
 
     // The repeat days as a label from seven day names (Sunday first), each
     // cut to its first three characters: runs of three or more consecutive

@@ -1,0 +1,219 @@
+#include "services/ZKUAlarmManager.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+#include "platform/Clock.h"
+#include "platform/FileSync.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kAlarmAlertAction = "Start Orbelin";
+
+struct InMemory {
+    std::mutex mutex;
+    std::shared_ptr<ENTAlarm> alarm;
+};
+
+InMemory& inMemory() {
+    static InMemory slot;
+    return slot;
+}
+
+ZKXDate wallNow() {
+    return platform::Clock::current()->wallNow();
+}
+
+// The alarm's time `days` calendar days after the day of `now`. Days are counted from noon, which
+// a whole number of 24 hours always moves to the intended day whatever daylight-saving change lies
+// between, and the alarm keeps its hour and minute on that day.
+ZKXDate alarmTimeDaysAhead(const ENTAlarm& alarm, ZKXDate now, int days) {
+    ENTAlarm noon;
+    noon.hour = 12;
+    return alarm.date(noon.date(now) + days * 24h);
+}
+
+// 0 for Sunday to 6 for Saturday, in the device's time zone.
+int weekdayIndex(ZKXDate date) {
+    std::time_t seconds = std::chrono::system_clock::to_time_t(date);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return local.tm_wday;
+}
+
+std::string notificationBody(ZKXDate date) {
+    std::time_t seconds = std::chrono::system_clock::to_time_t(date);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char time[8];
+    std::strftime(time, sizeof time, "%H:%M", &local);
+    return std::string("It's ") + time + ",  is time to wake up";
+}
+
+std::optional<std::shared_ptr<ENTAlarm>> readAlarmFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto parsed = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    // Only an object is an alarm; anything else reads as no file.
+    if (!parsed.is_object()) return std::nullopt;
+    return ENTAlarm::createFromDictionary(parsed);
+}
+
+// The OS error text when `bytes` could not replace the file at `path`. The bytes go to a temporary
+// beside it that is synchronised and renamed over the file, so a crash leaves the old alarm or the
+// new one, never a part of either.
+std::optional<std::string> writeAtomically(const fs::path& path, const std::string& bytes) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    if (ec) return ec.message();
+    auto temporary = path;
+    temporary += ".tmp";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) return std::strerror(errno);
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    int writeError = errno;
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        writeError = errno;
+    }
+    if (written && !platform::FileSync::syncFile(temporary)) {
+        written = false;
+        writeError = errno;
+    }
+    if (written) fs::rename(temporary, path, ec);
+    if (!written || ec) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return written ? ec.message() : std::strerror(writeError);
+    }
+    platform::FileSync::syncDirectory(path.parent_path());
+    return std::nullopt;
+}
+
+}  // namespace
+
+fs::path ZKUAlarmManager::alarmFilePath() {
+    return platform::Paths::caches() / kAlarmFileName;
+}
+
+std::shared_ptr<ENTAlarm> ZKUAlarmManager::currentAlarm() {
+    auto& slot = inMemory();
+    std::lock_guard lock(slot.mutex);
+    if (!slot.alarm) {
+        if (auto read = readAlarmFile(alarmFilePath())) slot.alarm = std::move(*read);
+    }
+    return slot.alarm;
+}
+
+void ZKUAlarmManager::saveAlarm(const std::shared_ptr<ENTAlarm>& alarm) {
+    if (!alarm) return;
+    nlohmann::json stored = alarm->toDictionary();
+    // A one-shot alarm without repeat days is stored with empty ones.
+    if (!stored.contains("mRepeat")) stored["mRepeat"] = "";
+    const auto path = alarmFilePath();
+    platform::log("%s", path.c_str());
+    if (auto error = writeAtomically(path, stored.dump())) {
+        platform::log("ZKUAlarmManager: cannot write %s: %s", path.c_str(), error->c_str());
+    }
+    auto& slot = inMemory();
+    std::lock_guard lock(slot.mutex);
+    slot.alarm = alarm;
+}
+
+void ZKUAlarmManager::registerAlarm(const std::shared_ptr<ENTAlarm>& alarm) {
+    cancelNotifications();
+    if (!alarm || !alarm->isActive()) return;
+    const ZKXDate now = wallNow();
+    if (isDefaultDay(*alarm)) {
+        ZKXDate date = alarm->date(now);
+        if (date < now) date = alarmTimeDaysAhead(*alarm, now, 1);
+        createNotificationForDate(date, kAlarmAlertAction);
+        return;
+    }
+    const std::string days = alarm->repeatDays.value_or("");
+    int requested = 0;
+    for (int day = 0; day < kScheduledDays && requested < kMaximumRequestedDays; ++day) {
+        ZKXDate date = alarmTimeDaysAhead(*alarm, now, day);
+        auto weekday = static_cast<std::size_t>(weekdayIndex(date));
+        if (weekday >= days.size() || days[weekday] != '1') continue;
+        // Counted even when today's time has passed and nothing is scheduled.
+        createNotificationForDate(date, identifierToIndex(day));
+        ++requested;
+    }
+}
+
+void ZKUAlarmManager::createNotificationForDate(ZKXDate date, const std::string& andIdentifier) {
+    const ZKXDate now = wallNow();
+    if (date <= now) return;
+    double interval = std::chrono::duration<double>(date - now).count();
+    platform::UserNotificationRequest request{
+        .identifier = andIdentifier,
+        .body = notificationBody(date),
+        .soundName = kAlarmSoundName,
+        .timeInterval = std::max(interval, kMinimumTriggerInterval),
+        .repeats = andIdentifier != kAlarmAlertAction,
+    };
+    platform::UserNotificationCenter::current()->addNotificationRequest(
+        std::move(request), [](std::optional<platform::Error> error) {
+            if (error) {
+                platform::log("add NotificationRequest failed: %s", error->localizedDescription().c_str());
+            } else {
+                platform::log("add NotificationRequest succeeded!");
+            }
+        });
+}
+
+void ZKUAlarmManager::cancelNotifications() {
+    platform::UserNotificationCenter::current()->removePendingNotificationRequestsWithIdentifiers(
+        identifiersForAlarm());
+}
+
+bool ZKUAlarmManager::isDefaultDay(const ENTAlarm& alarm) {
+    return alarm.repeatDays.value_or("").find('1') == std::string::npos;
+}
+
+std::string ZKUAlarmManager::identifierToIndex(int index) {
+    return std::string(kAlarmAlertAction) + " - " + std::to_string(index);
+}
+
+std::vector<std::string> ZKUAlarmManager::identifiersForAlarm() {
+    std::vector<std::string> identifiers{kAlarmAlertAction};
+    for (int day = 0; day < kScheduledDays; ++day) identifiers.push_back(identifierToIndex(day));
+    return identifiers;
+}
+
+bool ZKUAlarmManager::isAlarmNotification(const platform::UserNotificationResponse& response) {
+    return isAlarmNotificationIOS10(response.notification);
+}
+
+bool ZKUAlarmManager::isAlarmNotificationIOS10(const platform::UserNotification& notification) {
+    auto identifiers = identifiersForAlarm();
+    return std::find(identifiers.begin(), identifiers.end(), notification.request.identifier) !=
+           identifiers.end();
+}
+
+std::string ZKUAlarmManager::alarmAlertAction() {
+    return kAlarmAlertAction;
+}
+
+void ZKUAlarmManager::forgetAlarmForTesting() {
+    auto& slot = inMemory();
+    std::lock_guard lock(slot.mutex);
+    slot.alarm = nullptr;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The one alarm of the application: kept in the file "Alarm.Data" of the caches folder (the alarm's
+// JSON object, see ENTAlarm) and in memory once read or saved, and woken by user notifications that
+// play the sound "alarm1.mp3".
+//
+// A one-shot alarm (no "1" in its repeat days) gets one notification, "Start Orbelin", today at its
+// time or tomorrow when that has passed. A repeating alarm gets one notification per chosen weekday,
+// "Start Orbelin - <day>" for the day 0 to 20 from today, at most eight days; today's day counts
+// towards the eight even when its time has passed and it is not scheduled. Notifications are
+// renewed by registering the alarm again (at every change and when the application ends).
+//
+// Class operations only. Threads: the main thread, as every caller; the in-memory alarm is handed
+// out shared (callers edit it in place) and must only be touched there. Nothing here throws apart
+// from std::bad_alloc; a file that cannot be read gives no alarm, one that cannot be written is
+// logged.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZKXDataProvider/ZKXDateFormatter.h"
+#include "ZKXDataProvider/entities/ENTAlarm.h"
+#include "platform/UserNotificationCenter.h"
+
+class ZKUAlarmManager {
+public:
+    static constexpr const char* kAlarmFileName = "Alarm.Data";
+    static constexpr const char* kAlarmSoundName = "alarm1.mp3";
+    // Days looked at for a repeating alarm, and the most of them that get a notification.
+    static constexpr int kScheduledDays = 21;
+    static constexpr int kMaximumRequestedDays = 8;
+    // The shortest trigger interval, in seconds; sooner notifications wait this long.
+    static constexpr double kMinimumTriggerInterval = 60;
+
+    ZKUAlarmManager() = delete;
+
+    // The alarm in memory, else the one read from the alarm file (which then stays in memory);
+    // nullptr when there is no file or it does not hold a JSON object, in which case the next call
+    // reads the file again.
+    static std::shared_ptr<ENTAlarm> currentAlarm();
+    // Writes the alarm file (atomically; a podcast item is not stored) and makes `alarm` the one in
+    // memory, also when the file could not be written. Schedules nothing. A null alarm does nothing.
+    static void saveAlarm(const std::shared_ptr<ENTAlarm>& alarm);
+    // Cancels the alarm's notifications, then schedules those of an active alarm (see above).
+    static void registerAlarm(const std::shared_ptr<ENTAlarm>& alarm);
+    // Schedules one alarm notification at `date` under `andIdentifier`; nothing when `date` is not
+    // later than now. Every identifier but "Start Orbelin" repeats.
+    static void createNotificationForDate(ZKXDate date, const std::string& andIdentifier);
+    // Removes the pending notifications whose identifiers are the alarm's; others stay.
+    static void cancelNotifications();
+
+    // True for a one-shot alarm: the repeat days are missing or hold no "1".
+    static bool isDefaultDay(const ENTAlarm& alarm);
+    // "Start Orbelin - <index>".
+    static std::string identifierToIndex(int index);
+    // "Start Orbelin" and the day identifiers of indices 0 to 20.
+    static std::vector<std::string> identifiersForAlarm();
+    // Whether the user answered one of the alarm's notifications.
+    static bool isAlarmNotification(const platform::UserNotificationResponse& response);
+    // Whether a delivered notification is one of the alarm's.
+    static bool isAlarmNotificationIOS10(const platform::UserNotification& notification);
+    // "Start Orbelin".
+    static std::string alarmAlertAction();
+
+    // The alarm file: "Alarm.Data" in platform::Paths::caches().
+    static std::filesystem::path alarmFilePath();
+    // Drops the alarm in memory, as a new process starts without one.
+    static void forgetAlarmForTesting();
+};

@@ -11,12 +11,13 @@
 // Threads: the decode queue is the only producer (decode, drainDecoder, flush);
 // the audio render thread takes blocks through queue() and reads queuedBytes;
 // the recording calls come from the owner's thread while it holds the recorder
-// lock (lockRecorder/unlockRecorder); the recorder outlives the decode loop and
-// is finished right after the resampler when the reader dies. The constructor throws ZKX::Exception of
-// "ExceptionDomainAudioStreamReader" (4 no decoder, 5 the decoder cannot be
-// opened, 6 and 7 from the resampler); decode and drainDecoder throw the
-// resampler's exceptions after a format change; std::bad_alloc anywhere but
-// popChunk and queuedBytes.
+// lock (lockRecorder/unlockRecorder); a recording still running when the
+// reader dies is finished right after the resampler goes. The constructor
+// throws ZKX::Exception of "ExceptionDomainAudioStreamReader" (4 no decoder, 5
+// the decoder cannot be opened, 6 and 7 from the resampler); decode and
+// drainDecoder throw the resampler's exceptions after a format change;
+// startRecording throws the recorder's; std::bad_alloc anywhere but popChunk
+// and queuedBytes.
 
 #include <cstdint>
 #include <memory>

@@ -232,9 +232,8 @@ TEST_F(AudioStreamRecorderTest, OpensOnlyWritableFilesInsideTheDirectory) {
         {"a file for a directory", dir_ / "plain", "x", {}},
         {"a prefix leaving the directory", dir_ / "inner", "../escaped", {}},
         {"a prefix through a subdirectory leaving it", dir_ / "inner", "../inner/../escaped", {}},
-        // Root writes anywhere, so only others see a read-only directory refuse.
-        {"read-only directory", dir_ / "locked", "x",
-         geteuid() == 0 ? dir_ / "locked" / "x.mp3" : fs::path()},
+        // Root writes into any directory but those of the kernel's own file systems.
+        {"read-only directory", geteuid() == 0 ? fs::path("/proc") : dir_ / "locked", "x", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

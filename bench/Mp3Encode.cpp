@@ -9,7 +9,8 @@
 // construction to its destruction (the file finished and closed). lame is
 // timed from its start to its exit: `-V 4` (LAME's default VBR mode and
 // quality), without the ReplayGain analysis the program adds by default and
-// the library does not. Both write to a temporary directory.
+// the library does not; at the same settings both files come out the same
+// size. Both write to a temporary directory.
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +25,7 @@
 
 #include "ZKXPlayer/ZKXAudioChunk.h"
 #include "ZKXPlayer/ZKXAudioStreamRecorder.h"
+#include "platform/Log.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -134,12 +136,15 @@ int main(int argc, char** argv) {
                                            "--noreplaygain",
                                            pcmPath.string(),
                                            (dir / "lame.mp3").string()};
+    // The recorder's closing lines ("Writing LAME Tag...") would mix with the table.
+    platform::setLogSinkForTesting([](const std::string&) {});
     std::vector<double> recorderTimes;
     std::vector<double> lameTimes;
     for (int i = 0; i < runs; ++i) {
         recorderTimes.push_back(recorderRun(blocks, dir));
         lameTimes.push_back(runProgram(lame, dir));
     }
+    platform::setLogSinkForTesting(nullptr);
     const double recorder = median(recorderTimes);
     const double program = median(lameTimes);
     const auto size = [&](const char* name) { return std::filesystem::file_size(dir / name); };

@@ -58,7 +58,9 @@ protected:
         out.sampleRate = reader.sampleRate();
         auto packet = ZKX::FFmpeg::Packet::allocate();
         while (av_read_frame(context.get(), packet.get()) >= 0) {
-            if (packet->stream_index == index) EXPECT_TRUE(reader.decode(packet.get()));
+            if (packet->stream_index == index) {
+                EXPECT_TRUE(reader.decode(packet.get()));
+            }
             packet.unref();
             takeQueued(reader, out);
         }
@@ -145,7 +147,9 @@ TEST_F(AudioStreamReaderTest, GivesWhatFFmpegGivesAsSixteenBitStereo) {
                 equal = equal && decoded.samples[i] == decoded.samples[i + 1];
             EXPECT_TRUE(equal) << "left and right of a mono stream differ";
         }
-        if (std::string(c.name) == "s16.wav") EXPECT_EQ(decoded.samples, reference);
+        if (std::string(c.name) == "s16.wav") {
+            EXPECT_EQ(decoded.samples, reference);
+        }
     }
 }
 

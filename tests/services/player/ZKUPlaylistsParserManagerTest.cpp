@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 
@@ -12,32 +11,25 @@ namespace {
 
 using namespace ZKX::Player::Playlists;
 
+bool parsesAsx() {
+    try {
+        return ParsePlaylist(PlaylistType_ASX, "<asx><entry><ref href=\"rtsp://a\"/></entry></asx>", "")
+                   .size() == 1;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 // A fresh process, so that nothing has set the parsers up yet.
 TEST(ZKUPlaylistsParserManager, SetsTheXmlParsersUpAndReleasesThem) {
     testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_EXIT(
         {
-            auto check = [](bool ok, const char* what) {
-                if (!ok) {
-                    std::fprintf(stderr, "failed: %s\n", what);
-                    std::exit(1);
-                }
-            };
-            auto parsesAsx = [] {
-                try {
-                    return ParsePlaylist(PlaylistType_ASX,
-                                         "<asx><entry><ref href=\"rtsp://a\"/></entry></asx>", "")
-                               .size() == 1;
-                } catch (const std::exception&) {
-                    return false;
-                }
-            };
-            check(!parsesAsx(), "no XML playlist before the set-up");
+            const bool before = parsesAsx();
             ZKUPlaylistsParserManager::initializeParsers();
-            check(AreParsersInitialized(), "set up");
-            check(parsesAsx(), "XML playlist after the set-up");
+            const bool after = AreParsersInitialized() && parsesAsx();
             ZKUPlaylistsParserManager::terminateParsers();
-            std::exit(0);
+            std::exit(!before && after ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }

@@ -4,8 +4,9 @@
 #include "platform/Queue.h"
 
 ZKUSleepManager& ZKUSleepManager::sharedInstance() {
-    static ZKUSleepManager shared;
-    return shared;
+    // Never destroyed, so that its timer is not torn down after the main queue at exit.
+    static auto* shared = new ZKUSleepManager();
+    return *shared;
 }
 
 void ZKUSleepManager::selectSleepTimeAtIndex(int index) {

@@ -1,11 +1,18 @@
-# zkx_subsystem(<name> [DEPS <targets>...])
-# One static library per subsystem folder, made of every .cpp below it. A folder
+# zkx_subsystem(<name> [DEPS <targets>...] [EXCLUDE <sub-folders>...])
+# One static library per subsystem folder, made of every .cpp below it except
+# those in the EXCLUDE sub-folders (libraries of their own). A folder
 # with no sources yet is an interface library so that dependants still link.
 # Headers are included by their path from the repository root
 # ("platform/RunLoop.h", "ZKXPlayer/Url.h").
 function(zkx_subsystem name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(folder IN LISTS ARG_EXCLUDE)
+    file(GLOB_RECURSE excluded CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+    if(excluded)
+      list(REMOVE_ITEM sources ${excluded})
+    endif()
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -1,0 +1,29 @@
+#include "services/ZKUSleepManager.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/Queue.h"
+
+ZKUSleepManager& ZKUSleepManager::sharedInstance() {
+    // Never destroyed, so that its timer is not torn down after the main queue at exit.
+    static auto* shared = new ZKUSleepManager();
+    return *shared;
+}
+
+void ZKUSleepManager::selectSleepTimeAtIndex(int index) {
+    const bool known = index >= 0 && index < static_cast<int>(kSleepTimes.size());
+    timer_.invalidate();
+    if (!known || index == selectedIndex_) {
+        selectedIndex_ = kNoSleepTime;
+    } else {
+        selectedIndex_ = index;
+        timer_ = platform::Timer(platform::Queue::main(), kSleepTimes[static_cast<std::size_t>(index)],
+                                 platform::Timer::Repeat::Once, [this] { sleepTimeDidPass(); });
+    }
+    platform::NotificationCenter::defaultCenter().post(kSleepTimeHandlerNotification);
+}
+
+void ZKUSleepManager::sleepTimeDidPass() {
+    selectedIndex_ = kNoSleepTime;
+    if (pauseAction_) pauseAction_();
+    platform::NotificationCenter::defaultCenter().post(kSleepTimeHandlerNotification);
+}

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "ZKXDataProvider/ZKXorbelinAPIManager.h"
+#include "platform/SharedInstance.h"
 
 class ZKXAPIorbelinAPIManager : public ZKXorbelinAPIManager {
 public:
@@ -22,19 +23,6 @@ public:
     // Makes `replacement` (by default a client made now, from the deployment settings in force)
     // the shared instance for the guard's life, then brings back the one before. Create and
     // destroy on the test's thread; guards nest.
-    class ScopedSharedInstanceForTesting {
-    public:
-        explicit ScopedSharedInstanceForTesting(std::shared_ptr<ZKXAPIorbelinAPIManager> replacement =
-                                                    std::make_shared<ZKXAPIorbelinAPIManager>());
-        ~ScopedSharedInstanceForTesting();
-        ScopedSharedInstanceForTesting(const ScopedSharedInstanceForTesting&) = delete;
-        ScopedSharedInstanceForTesting& operator=(const ScopedSharedInstanceForTesting&) = delete;
-
-    private:
-        std::shared_ptr<ZKXAPIorbelinAPIManager> previous_;
-    };
-
-private:
-    static std::shared_ptr<ZKXAPIorbelinAPIManager> exchangeShared(
-        std::shared_ptr<ZKXAPIorbelinAPIManager> next);
+    using ScopedSharedInstanceForTesting =
+        platform::SharedInstance<ZKXAPIorbelinAPIManager>::ScopedReplacement;
 };

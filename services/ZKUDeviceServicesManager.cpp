@@ -15,12 +15,6 @@ namespace {
 
 using nlohmann::json;
 
-std::mutex sharedMutex;
-std::shared_ptr<ZKUDeviceServicesManager>& sharedSlot() {
-    static std::shared_ptr<ZKUDeviceServicesManager> shared;
-    return shared;
-}
-
 std::optional<std::string> storedDeviceToken() {
     auto value = platform::SettingsStore::standard().objectForKey(ZKUDeviceServicesManager::kDeviceTokenKey);
     if (!value || !value->is_string() || value->get_ref<const std::string&>().empty()) return std::nullopt;
@@ -53,24 +47,8 @@ ZKUDeviceServicesManager::ZKUDeviceServicesManager(ZKUDefaults::CountryCatalogue
     : catalogue_(std::move(catalogue)), apiManager_(std::make_shared<ZKXAPIorbelinAPIManager>()) {}
 
 std::shared_ptr<ZKUDeviceServicesManager> ZKUDeviceServicesManager::sharedInstance() {
-    std::lock_guard lock(sharedMutex);
-    auto& shared = sharedSlot();
-    if (!shared) shared = std::make_shared<ZKUDeviceServicesManager>(ZKUDefaults::databaseCountryCatalogue());
-    return shared;
-}
-
-std::shared_ptr<ZKUDeviceServicesManager> ZKUDeviceServicesManager::exchangeShared(
-    std::shared_ptr<ZKUDeviceServicesManager> next) {
-    std::lock_guard lock(sharedMutex);
-    return std::exchange(sharedSlot(), std::move(next));
-}
-
-ZKUDeviceServicesManager::ScopedSharedInstanceForTesting::ScopedSharedInstanceForTesting(
-    std::shared_ptr<ZKUDeviceServicesManager> replacement)
-    : previous_(exchangeShared(std::move(replacement))) {}
-
-ZKUDeviceServicesManager::ScopedSharedInstanceForTesting::~ScopedSharedInstanceForTesting() {
-    exchangeShared(std::move(previous_));
+    return platform::SharedInstance<ZKUDeviceServicesManager>::get(
+        [] { return std::make_shared<ZKUDeviceServicesManager>(ZKUDefaults::databaseCountryCatalogue()); });
 }
 
 void ZKUDeviceServicesManager::requestDeviceTokenIfNeeded(TokenBlock block) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "ZKXDataProvider/ZKXAPIorbelinAPIManager.h"
+#include "platform/SharedInstance.h"
 #include "services/ZKUDefaults.h"
 
 class ZKUDeviceServicesManager : public std::enable_shared_from_this<ZKUDeviceServicesManager> {
@@ -54,21 +55,10 @@ public:
     // when it is a list, and never on a failure.
     void requestHomeTabs(TabsBlock block);
 
-    class ScopedSharedInstanceForTesting {
-    public:
-        explicit ScopedSharedInstanceForTesting(std::shared_ptr<ZKUDeviceServicesManager> replacement =
-                                                    std::make_shared<ZKUDeviceServicesManager>());
-        ~ScopedSharedInstanceForTesting();
-        ScopedSharedInstanceForTesting(const ScopedSharedInstanceForTesting&) = delete;
-        ScopedSharedInstanceForTesting& operator=(const ScopedSharedInstanceForTesting&) = delete;
-
-    private:
-        std::shared_ptr<ZKUDeviceServicesManager> previous_;
-    };
+    using ScopedSharedInstanceForTesting =
+        platform::SharedInstance<ZKUDeviceServicesManager>::ScopedReplacement;
 
 private:
-    static std::shared_ptr<ZKUDeviceServicesManager> exchangeShared(
-        std::shared_ptr<ZKUDeviceServicesManager> next);
     void finishRegistration(const std::string& token);
 
     ZKUDefaults::CountryCatalogue catalogue_;

@@ -22,12 +22,6 @@ namespace {
 
 using nlohmann::json;
 
-std::mutex sharedMutex;
-std::shared_ptr<ZKXAppEventsManager>& sharedSlot() {
-    static std::shared_ptr<ZKXAppEventsManager> shared;
-    return shared;
-}
-
 ZKXDate now() {
     return platform::Clock::current()->wallNow();
 }
@@ -66,24 +60,8 @@ std::optional<std::int64_t> integerSetting(const std::optional<std::string>& tex
 ZKXAppEventsManager::ZKXAppEventsManager() : statsManager_(std::make_shared<ZKXStatsOrbelinAPIManager>()) {}
 
 std::shared_ptr<ZKXAppEventsManager> ZKXAppEventsManager::sharedInstance() {
-    std::lock_guard lock(sharedMutex);
-    auto& shared = sharedSlot();
-    if (!shared) shared = std::make_shared<ZKXAppEventsManager>();
-    return shared;
-}
-
-std::shared_ptr<ZKXAppEventsManager> ZKXAppEventsManager::exchangeShared(
-    std::shared_ptr<ZKXAppEventsManager> next) {
-    std::lock_guard lock(sharedMutex);
-    return std::exchange(sharedSlot(), std::move(next));
-}
-
-ZKXAppEventsManager::ScopedSharedInstanceForTesting::ScopedSharedInstanceForTesting(
-    std::shared_ptr<ZKXAppEventsManager> replacement)
-    : previous_(exchangeShared(std::move(replacement))) {}
-
-ZKXAppEventsManager::ScopedSharedInstanceForTesting::~ScopedSharedInstanceForTesting() {
-    exchangeShared(std::move(previous_));
+    return platform::SharedInstance<ZKXAppEventsManager>::get(
+        [] { return std::make_shared<ZKXAppEventsManager>(); });
 }
 
 std::chrono::seconds ZKXAppEventsManager::dispatchInterval() {

@@ -35,6 +35,7 @@
 #include "ZKXDataProvider/ZKXStatsOrbelinAPIManager.h"
 #include "platform/Error.h"
 #include "platform/Protocol.h"
+#include "platform/SharedInstance.h"
 #include "platform/Timer.h"
 #include "platform/WeakDelegate.h"
 
@@ -97,17 +98,7 @@ public:
     // seconds; kDefaultDispatchInterval when it is absent, not an integer or not positive.
     static std::chrono::seconds dispatchInterval();
 
-    class ScopedSharedInstanceForTesting {
-    public:
-        explicit ScopedSharedInstanceForTesting(
-            std::shared_ptr<ZKXAppEventsManager> replacement = std::make_shared<ZKXAppEventsManager>());
-        ~ScopedSharedInstanceForTesting();
-        ScopedSharedInstanceForTesting(const ScopedSharedInstanceForTesting&) = delete;
-        ScopedSharedInstanceForTesting& operator=(const ScopedSharedInstanceForTesting&) = delete;
-
-    private:
-        std::shared_ptr<ZKXAppEventsManager> previous_;
-    };
+    using ScopedSharedInstanceForTesting = platform::SharedInstance<ZKXAppEventsManager>::ScopedReplacement;
 
 private:
     // The last row id read of each table: what an accepted upload removes.
@@ -118,7 +109,6 @@ private:
         std::int64_t song = 0;
     };
 
-    static std::shared_ptr<ZKXAppEventsManager> exchangeShared(std::shared_ptr<ZKXAppEventsManager> next);
     void uploadWithDeviceToken(const std::string& deviceToken);
     void finishUpload(const std::optional<nlohmann::json>& answer, const UploadedRows& rows);
 

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "tests/support/IcecastTest.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -100,6 +103,22 @@ TEST_F(PlayCommandIcecast, PrintsBufferingPlayingTitlesAndTheEnd) {
     EXPECT_LT(first("icy_heard", title), first("finished"));
     EXPECT_EQ(lines.back()["event"], "finished");
     for (size_t i = 1; i < lines.size(); ++i) EXPECT_GE(lines[i]["t"], lines[i - 1]["t"]);
+}
+
+TEST_F(PlayCommandIcecast, ARecordingDirectoryThatCannotBeMadeEndsTheRunWithItsError) {
+    icecast().startSource("/rec.mp3");
+    zkxtest::TempDir dir;
+    std::ofstream(dir / "blocker") << "x";
+    std::vector<nlohmann::json> lines;
+    const int status = runZkx({"play", icecast().mountUrl("/rec.mp3"), "--sink", "null", "--seconds", "60",
+                               "--record", (dir / "blocker" / "sub").string()},
+                              [&](const std::string& line) { lines.push_back(nlohmann::json::parse(line)); });
+    EXPECT_EQ(status, 1);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2]["event"], "playing");
+    EXPECT_EQ(lines.back()["event"], "error");
+    EXPECT_EQ(lines.back()["domain"], "NSPOSIXErrorDomain");
+    EXPECT_EQ(lines.back()["code"], ENOTDIR);
 }
 
 }  // namespace

@@ -160,9 +160,15 @@ TEST_F(ENTStreamPlayerNetworkTest, AddressesThatCannotBePlayedGiveNoWrapperButAn
 
 TEST_F(ENTStreamPlayerNetworkTest, StopsAndDestructionsCallNoBlockAfterwards) {
     auto server = liveServer();
-    enum class Ending { StopTwice, Destroy, LastReferenceDropped, StopFromInsideABlock };
-    for (const Ending ending :
-         {Ending::StopTwice, Ending::Destroy, Ending::LastReferenceDropped, Ending::StopFromInsideABlock}) {
+    enum class Ending {
+        StopTwice,
+        Destroy,
+        LastReferenceDropped,
+        StopFromInsideABlock,
+        LastReferenceDroppedInside
+    };
+    for (const Ending ending : {Ending::StopTwice, Ending::Destroy, Ending::LastReferenceDropped,
+                                Ending::StopFromInsideABlock, Ending::LastReferenceDroppedInside}) {
         SCOPED_TRACE(static_cast<int>(ending));
         std::optional<platform::Error> error;
         auto player = ZKXENTStreamPlayer::streamPlayerWithURL(address(server->url("/live")), &error);
@@ -173,6 +179,8 @@ TEST_F(ENTStreamPlayerNetworkTest, StopsAndDestructionsCallNoBlockAfterwards) {
         BlockLog log;
         log.install(*player);
         std::atomic<bool> stoppedInside{false};
+        const bool endsInside =
+            ending == Ending::StopFromInsideABlock || ending == Ending::LastReferenceDroppedInside;
         if (ending == Ending::StopFromInsideABlock) {
             player->reportCurrentPosition = [&](ZKXENTStreamPlayer& self, float) {
                 self.stop();
@@ -180,9 +188,17 @@ TEST_F(ENTStreamPlayerNetworkTest, StopsAndDestructionsCallNoBlockAfterwards) {
                 stoppedInside = true;
             };
         }
+        if (ending == Ending::LastReferenceDroppedInside) {
+            // The wrapper then dies inside the core's callback, when the block returns.
+            player->reportCurrentPosition = [&](ZKXENTStreamPlayer&, float) {
+                if (!player) return;
+                player.reset();
+                stoppedInside = true;
+            };
+        }
         player->play();
         // The first position comes before the stream plays.
-        if (ending != Ending::StopFromInsideABlock) {
+        if (!endsInside) {
             ASSERT_TRUE(log.waitForState(ZKXStreamPlayer::kEventPlaying));
         }
         switch (ending) {
@@ -207,6 +223,11 @@ TEST_F(ENTStreamPlayerNetworkTest, StopsAndDestructionsCallNoBlockAfterwards) {
             case Ending::StopFromInsideABlock:
                 ASSERT_TRUE(platformtest::waitFor([&] { return stoppedInside.load(); }));
                 break;
+            case Ending::LastReferenceDroppedInside: {
+                ASSERT_TRUE(platformtest::waitFor([&] { return stoppedInside.load(); }));
+                EXPECT_EQ(player, nullptr);
+                break;
+            }
         }
         if (player) {
             // The blocks are gone; a player without a core still stops.

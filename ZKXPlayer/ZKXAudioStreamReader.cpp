@@ -2,6 +2,7 @@
 
 #include "ZKXPlayer/Exception.h"
 #include "ZKXPlayer/FFmpegCheck.h"
+#include "ZKXPlayer/ZKXAudioStreamRecorder.h"
 #include "ZKXPlayer/ffmpeg/FFmpegError.h"
 #include "ZKXPlayer/ffmpeg/InputFormatContext.h"
 #include "platform/Log.h"
@@ -48,8 +49,9 @@ ZKXAudioStreamReader::ZKXAudioStreamReader(AVFormatContext* formatContext, const
 }
 
 ZKXAudioStreamReader::~ZKXAudioStreamReader() {
+    // The decode loop has ended: no block can reach the recorder any more.
     resampler_.reset();
-    stopRecording();
+    recorder_.reset();
 }
 
 bool ZKXAudioStreamReader::decode(AVPacket* packet) {
@@ -94,7 +96,7 @@ void ZKXAudioStreamReader::skipPacket(int error) {
 void ZKXAudioStreamReader::queueChunk(std::unique_ptr<ZKXAudioChunk> chunk) {
     {
         std::lock_guard lock(recorderLock_);
-        // FIXME: hand the block to the recorder here once it exists.
+        if (recorder_) recorder_->encodeChunk(chunk.get());
     }
     chunk->icyText = currentIcyText();
     queue_.push(std::move(chunk));
@@ -112,8 +114,12 @@ void ZKXAudioStreamReader::flush() {
     queue_.flush();
 }
 
-ZKXAudioStreamRecorder* ZKXAudioStreamReader::startRecording(const std::string&, const std::string&) {
-    return nullptr;
+ZKXAudioStreamRecorder* ZKXAudioStreamReader::startRecording(const std::string& directoryPath,
+                                                             const std::string& filenamePrefix) {
+    if (!recorder_) recorder_ = std::make_unique<ZKXAudioStreamRecorder>(this, directoryPath, filenamePrefix);
+    return recorder_.get();
 }
 
-void ZKXAudioStreamReader::stopRecording() {}
+void ZKXAudioStreamReader::stopRecording() {
+    recorder_.reset();
+}

@@ -11,11 +11,13 @@
 // Threads: the decode queue is the only producer (decode, drainDecoder, flush);
 // the audio render thread takes blocks through queue() and reads queuedBytes;
 // the recording calls come from the owner's thread while it holds the recorder
-// lock (lockRecorder/unlockRecorder). The constructor throws ZKX::Exception of
-// "ExceptionDomainAudioStreamReader" (4 no decoder, 5 the decoder cannot be
-// opened, 6 and 7 from the resampler); decode and drainDecoder throw the
-// resampler's exceptions after a format change; std::bad_alloc anywhere but
-// popChunk and queuedBytes.
+// lock (lockRecorder/unlockRecorder); a recording still running when the
+// reader dies is finished right after the resampler goes. The constructor
+// throws ZKX::Exception of "ExceptionDomainAudioStreamReader" (4 no decoder, 5
+// the decoder cannot be opened, 6 and 7 from the resampler); decode and
+// drainDecoder throw the resampler's exceptions after a format change;
+// startRecording throws the recorder's; std::bad_alloc anywhere but popChunk
+// and queuedBytes.
 
 #include <cstdint>
 #include <memory>
@@ -70,10 +72,10 @@ public:
     int streamIndex() const noexcept { return streamIndex_; }
     AVRational timeBase() const noexcept { return timeBase_; }
 
-    // Recording, under the recorder lock.
-    // FIXME: the MP3 recorder is not built yet: startRecording answers none and
-    // stopRecording has nothing to stop. Once it exists, startRecording makes
-    // one (or answers the running one) and every queued block reaches it first.
+    // Recording, under the recorder lock. startRecording makes a recorder of
+    // <directoryPath>/<filenamePrefix>.mp3, or answers the running one
+    // unchanged; it throws the recorder's exception (the reader then has no
+    // recorder). stopRecording finishes and closes the file.
     ZKXAudioStreamRecorder* startRecording(const std::string& directoryPath,
                                            const std::string& filenamePrefix);
     void stopRecording();
@@ -96,6 +98,8 @@ private:
     std::mutex recorderLock_;
     ZKXAudioChunkQueue queue_;
     std::unique_ptr<ZKXAudioResampler> resampler_;
+    // Present while a recording runs; guarded by recorderLock_.
+    std::unique_ptr<ZKXAudioStreamRecorder> recorder_;
     // The last ICY text seen, shared by the blocks that carry it.
     std::shared_ptr<const std::string> icyText_;
 };

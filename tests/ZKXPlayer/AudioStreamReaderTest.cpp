@@ -8,8 +8,6 @@
 #include "ZKXPlayer/Exception.h"
 #include "ZKXPlayer/ZKXAudioStreamReader.h"
 #include "ZKXPlayer/ffmpeg/Dictionary.h"
-#include "ZKXPlayer/ffmpeg/InputFormatContext.h"
-#include "ZKXPlayer/ffmpeg/OpenOptions.h"
 #include "ZKXPlayer/ffmpeg/Packet.h"
 #include "tests/ZKXPlayer/FFmpegFixtures.h"
 
@@ -19,6 +17,8 @@ extern "C" {
 
 namespace {
 
+using zkxtest::audioStream;
+using zkxtest::openFile;
 using zkxtest::runFFmpeg;
 using zkxtest::sine;
 using zkxtest::TempDir;
@@ -34,21 +34,6 @@ class AudioStreamReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (auto why = zkxtest::ffmpegUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
-    }
-
-    static ZKX::FFmpeg::InputFormatContext openFile(const std::filesystem::path& path) {
-        ZKX::FFmpeg::OpenOptions openOptions;
-        openOptions.allowFileForTesting = true;
-        openOptions.liveStream = false;
-        auto options = openOptions.build();
-        auto context = ZKX::FFmpeg::InputFormatContext::allocate();
-        EXPECT_GE(context.openInput(path.string(), nullptr, options), 0) << path;
-        if (context) EXPECT_GE(context.findStreamInfo(), 0);
-        return context;
-    }
-
-    static int audioStream(const ZKX::FFmpeg::InputFormatContext& context) {
-        return av_find_best_stream(context.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     }
 
     static void takeQueued(ZKXAudioStreamReader& reader, Decoded& out) {

@@ -16,14 +16,33 @@
 #include <thread>
 #include <vector>
 
+#include "ZKXPlayer/ffmpeg/InputFormatContext.h"
+#include "ZKXPlayer/ffmpeg/OpenOptions.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 namespace zkxtest {
 
 // "" when ffmpeg is installed; otherwise why the test must skip.
 inline std::string ffmpegUnavailableReason() {
     return ChildProcess::findProgram("ffmpeg") ? "" : "ffmpeg is not installed (Debian package ffmpeg)";
+}
+
+// Runs `command` until it exits (stopping it after a minute) with its output
+// and errors going to `log`; answers what it wrote there.
+inline std::string runToExit(const std::vector<std::string>& command, const std::filesystem::path& log) {
+    {
+        ChildProcess program(command, log);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (program.running() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::ifstream in(log);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Runs `ffmpeg -y <arguments> output` and answers the output's path; fails the
@@ -34,18 +53,10 @@ inline std::filesystem::path runFFmpeg(const TempDir& dir, const std::vector<std
     command.insert(command.end(), arguments.begin(), arguments.end());
     const auto path = dir / output;
     command.push_back(path.string());
-    const auto log = dir / (output + ".log");
-    {
-        ChildProcess ffmpeg(command, log);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (ffmpeg.running() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const std::string log = runToExit(command, dir / (output + ".log"));
     std::error_code error;
     if (std::filesystem::file_size(path, error) == 0 || error) {
-        std::ifstream in(log);
-        ADD_FAILURE() << "ffmpeg made no " << output << ": "
-                      << std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ADD_FAILURE() << "ffmpeg made no " << output << ": " << log;
         return {};
     }
     return path;
@@ -55,6 +66,26 @@ inline std::filesystem::path runFFmpeg(const TempDir& dir, const std::vector<std
 inline std::vector<std::string> sine(double frequency, double seconds) {
     return {"-f", "lavfi", "-i",
             "sine=frequency=" + std::to_string(frequency) + ":duration=" + std::to_string(seconds)};
+}
+
+// A fixture file opened as the stream player opens its input (files allowed,
+// not live), with its stream information read.
+inline ZKX::FFmpeg::InputFormatContext openFile(const std::filesystem::path& path) {
+    ZKX::FFmpeg::OpenOptions openOptions;
+    openOptions.allowFileForTesting = true;
+    openOptions.liveStream = false;
+    auto options = openOptions.build();
+    auto context = ZKX::FFmpeg::InputFormatContext::allocate();
+    EXPECT_GE(context.openInput(path.string(), nullptr, options), 0) << path;
+    if (context) {
+        EXPECT_GE(context.findStreamInfo(), 0);
+    }
+    return context;
+}
+
+// The index of the file's best audio stream; negative when it has none.
+inline int audioStream(const ZKX::FFmpeg::InputFormatContext& context) {
+    return av_find_best_stream(context.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
 }
 
 // ffmpeg's own decoding of `file` as signed 16-bit interleaved stereo at `rate`.

@@ -24,16 +24,6 @@ using zkxtest::StreamEventLog;
 
 class StreamPlayerIcecastTest : public zkxtest::IcecastTest {
 protected:
-    // Opens `url` and plays it with the events going to `log`.
-    static std::unique_ptr<ZKXStreamPlayer> play(const std::string& url, StreamEventLog& log) {
-        auto player = std::make_unique<ZKXStreamPlayer>();
-        player->open(url);
-        player->selectAudioStream();
-        player->setEventCallback(&StreamEventLog::callback, &log);
-        player->play();
-        return player;
-    }
-
     static void destroy(std::unique_ptr<ZKXStreamPlayer>& player) {
         player->clearEventCallback();
         player.reset();
@@ -155,7 +145,7 @@ TEST_F(StreamPlayerIcecastTest, ATitleArrivesAsReceivedThenAsHeard) {
 TEST_F(StreamPlayerIcecastTest, ASourceThatGoesAwayFinishesTheStream) {
     icecast().startSource("/gone.mp3");
     StreamEventLog log;
-    auto player = play(icecast().mountUrl("/gone.mp3"), log);
+    auto player = zkxtest::startPlaying(icecast().mountUrl("/gone.mp3"), log);
     ASSERT_TRUE(log.waitForCode(ZKXStreamPlayer::kEventPlaying));
     icecast().stopSource("/gone.mp3");
     // The audio already queued plays out first.
@@ -201,7 +191,7 @@ TEST_F(StreamPlayerIcecastTest, StopReturnsPromptlyWhateverThePlayerIsDoing) {
         std::optional<platform::audio::ScopedAudioSinkForTesting> manual;
         if (!c.sinkPulls) manual.emplace(std::make_shared<platform::audio::ManualSink>());
         StreamEventLog log;
-        auto player = play(icecast().mountUrl("/stop.mp3"), log);
+        auto player = zkxtest::startPlaying(icecast().mountUrl("/stop.mp3"), log);
         c.before(*player, log);
         const auto start = std::chrono::steady_clock::now();
         player->stop();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -99,5 +100,15 @@ private:
     Events events_;
     std::function<void(int)> onEvent_;
 };
+
+// A stream player that opens `url` and plays it, its events going to `log`.
+inline std::unique_ptr<ZKXStreamPlayer> startPlaying(const std::string& url, StreamEventLog& log) {
+    auto player = std::make_unique<ZKXStreamPlayer>();
+    player->open(url);
+    player->selectAudioStream();
+    player->setEventCallback(&StreamEventLog::callback, &log);
+    player->play();
+    return player;
+}
 
 }  // namespace zkxtest

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "ZKXPlayer/IcyMetadata.h"
+#include "ZKXPlayer/ZKXAudioStreamRecorder.h"
 #include "ZKXPlayer/ffmpeg/FFmpegError.h"
 #include "platform/Queue.h"
 #include "platform/Utils.h"
@@ -233,8 +234,11 @@ void ZKXENTStreamPlayer::destroyCore() {
     }
     if (target) target->disarm();
     if (!core) return;
-    // The reader closes a running recording with the core.
-    isRecording_.store(false);
+    {
+        // The reader closes a running recording with the core.
+        std::lock_guard recording(recordingLock_);
+        recorder_ = nullptr;
+    }
     // Waits for calls in flight on other threads; from then on the core
     // reports nothing.
     core->clearEventCallback();
@@ -256,30 +260,46 @@ std::optional<platform::URL> ZKXENTStreamPlayer::startRecording(const platform::
     const Core core = currentCore();
     ZKXAudioStreamReader* reader = core ? core->reader() : nullptr;
     if (!reader) return std::nullopt;
+    std::lock_guard recording(recordingLock_);
     ZKXAudioStreamRecorder* recorder = nullptr;
     {
         RecorderLock guard(*reader);
+        // A recording whose file could not be written is over: start a new file.
+        if (recorder_ && recorder_->failed()) {
+            recorder_ = nullptr;
+            reader->stopRecording();
+        }
         try {
             recorder = reader->startRecording(directory.path(), filenamePrefix);
         } catch (const ZKX::Exception& exception) {
             fill(error, errorFromZKXException(exception));
+            recorder_ = nullptr;
             reader->stopRecording();
             return std::nullopt;
         }
-        // FIXME: answer the recorder's file once the recorder exists.
-        if (!recorder) return std::nullopt;
+        // A destroy meanwhile took the core out: its recording must not be kept.
+        if (currentCore() != core) {
+            reader->stopRecording();
+            return std::nullopt;
+        }
     }
-    isRecording_.store(true);
-    return std::nullopt;
+    recorder_ = recorder;
+    return urlFromSTDString(recorder->filePath(), false);
 }
 
 void ZKXENTStreamPlayer::stopRecording() {
     const Core core = currentCore();
+    std::lock_guard recording(recordingLock_);
+    recorder_ = nullptr;
     if (ZKXAudioStreamReader* reader = core ? core->reader() : nullptr) {
         RecorderLock guard(*reader);
         reader->stopRecording();
     }
-    isRecording_.store(false);
+}
+
+bool ZKXENTStreamPlayer::isRecording() const {
+    std::lock_guard recording(recordingLock_);
+    return recorder_ && !recorder_->failed();
 }
 
 // MARK: - Events

@@ -133,7 +133,9 @@ public:
                                                 const std::string& filenamePrefix, ErrorOut error = nullptr);
     // Stops a running recording, closing its file; clears isRecording.
     void stopRecording();
-    bool isRecording() const noexcept { return isRecording_.load(); }
+    // A recording was started and has not stopped: neither by stopRecording,
+    // nor with the core, nor by a failed write of its file.
+    bool isRecording() const;
 
     platform::URL URL() const;
     // The error of the last creation of the core (initial or restart).
@@ -163,5 +165,9 @@ private:
     std::shared_ptr<EventTarget> target_;
     platform::URL url_;
     std::optional<platform::Error> error_;
-    std::atomic<bool> isRecording_{false};
+
+    // The running recording of the current core's reader, none without one.
+    // Cleared before the recording stops or the core is destroyed.
+    mutable std::mutex recordingLock_;
+    ZKXAudioStreamRecorder* recorder_ = nullptr;
 };

@@ -303,6 +303,63 @@ TEST_F(ENTStreamPlayerNetworkTest, RecordingsThatCannotStartAnswerNone) {
     EXPECT_FALSE(player->isRecording());
 }
 
+TEST_F(ENTStreamPlayerNetworkTest, RecordsIntoTheDirectoryAndAnswersTheFile) {
+    auto server = liveServer();
+    BlockLog log;
+    auto player = playing(*server, log);
+    ASSERT_NE(player, nullptr);
+    const platform::URL directory =
+        ZKXENTStreamPlayer::urlFromSTDString((dir_ / "rec" / "ordings").string(), true);
+    std::optional<platform::Error> error;
+    const auto file = player->startRecording(directory, "Test FM - 2026-12-13 18-05-09", &error);
+    ASSERT_TRUE(file.has_value());
+    EXPECT_FALSE(error.has_value());
+    EXPECT_TRUE(file->isFileURL());
+    EXPECT_FALSE(file->hasDirectoryPath());
+    EXPECT_EQ(file->path(), (dir_ / "rec" / "ordings" / "Test FM - 2026-12-13 18-05-09.mp3").string());
+    EXPECT_TRUE(player->isRecording());
+    // A second start answers the running recording.
+    EXPECT_EQ(player->startRecording(directory, "Other"), file);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "rec" / "ordings" / "Other.mp3"));
+    ASSERT_TRUE(platformtest::waitFor([&] {
+        std::error_code ignored;
+        return std::filesystem::file_size(file->path(), ignored) > 4096;
+    }));
+    player->stopRecording();
+    EXPECT_FALSE(player->isRecording());
+
+    // The recorder cannot open a file in a directory that does not exist.
+    error.reset();
+    EXPECT_FALSE(player->startRecording(directory, "missing/name", &error));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->domain, "ExceptionDomainAudioStreamRecorder");
+    EXPECT_FALSE(player->isRecording());
+
+    // A recording also ends with the core.
+    ASSERT_TRUE(player->startRecording(directory, "Again"));
+    EXPECT_TRUE(player->isRecording());
+    player->stop();
+    EXPECT_FALSE(player->isRecording());
+    EXPECT_GT(std::filesystem::file_size(dir_ / "rec" / "ordings" / "Again.mp3"), 0u);
+}
+
+TEST_F(ENTStreamPlayerNetworkTest, ARecordingWhoseWritesFailIsNoLongerRunning) {
+    auto server = liveServer();
+    BlockLog log;
+    auto player = playing(*server, log);
+    ASSERT_NE(player, nullptr);
+    std::filesystem::create_symlink("/dev/full", dir_ / "full.mp3");
+    const platform::URL directory = ZKXENTStreamPlayer::urlFromSTDString(dir_.path().string(), true);
+    ASSERT_TRUE(player->startRecording(directory, "full"));
+    ASSERT_TRUE(platformtest::waitFor([&] { return !player->isRecording(); }));
+    // A new start makes a new file instead of answering the failed one.
+    const auto next = player->startRecording(directory, "next");
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(next->path(), (dir_ / "next.mp3").string());
+    EXPECT_TRUE(player->isRecording());
+    player->stop();
+}
+
 using ENTStreamPlayerIcecastTest = zkxtest::IcecastTest;
 
 TEST_F(ENTStreamPlayerIcecastTest, EventsOfOnePlayReachTheirBlocks) {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -103,6 +104,23 @@ TEST_F(PlayCommandIcecast, PrintsBufferingPlayingTitlesAndTheEnd) {
     EXPECT_LT(first("icy_heard", title), first("finished"));
     EXPECT_EQ(lines.back()["event"], "finished");
     for (size_t i = 1; i < lines.size(); ++i) EXPECT_GE(lines[i]["t"], lines[i - 1]["t"]);
+}
+
+TEST_F(PlayCommandIcecast, RecordsIntoADirectoryAndPrintsTheFileLast) {
+    icecast().startSource("/rec.mp3");
+    zkxtest::TempDir dir;
+    std::vector<nlohmann::json> lines;
+    const int status = runZkx({"play", icecast().mountUrl("/rec.mp3"), "--sink", "null", "--seconds", "3",
+                               "--record", (dir / "new").string()},
+                              [&](const std::string& line) { lines.push_back(nlohmann::json::parse(line)); });
+    EXPECT_EQ(status, 0);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back()["event"], "recording");
+    const std::filesystem::path path = lines.back().value("path", "");
+    EXPECT_EQ(path.parent_path(), dir / "new");
+    EXPECT_TRUE(path.filename().string().starts_with("recording - ")) << path;
+    EXPECT_EQ(path.extension(), ".mp3");
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
 }
 
 TEST_F(PlayCommandIcecast, ARecordingDirectoryThatCannotBeMadeEndsTheRunWithItsError) {

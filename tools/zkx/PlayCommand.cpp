@@ -271,12 +271,18 @@ int runPlay(zkx::Args args) {
         player = std::move(session->player);
         recording = session->recording;
     }
+    // A recording that stopped by itself could not write its file.
+    const bool recordingFailed = recording && !(player && player->isRecording());
     if (player) {
         // Closes the recording's file before its path is printed.
         player->stopRecording();
         player->stop();
     }
     if (recording) print(*session, {{"event", "recording"}, {"path", recording->path()}});
+    if (recordingFailed) {
+        print(*session, {{"event", "error"}, {"message", "the recording's file could not be written"}});
+        return 1;
+    }
     return session->exitCode;
 }
 

@@ -1,11 +1,13 @@
 #include "ZKXPlayer/ZKXENTStreamPlayer.h"
 
+#include <atomic>
 #include <filesystem>
 #include <system_error>
 
 #include "ZKXPlayer/IcyMetadata.h"
 #include "ZKXPlayer/ZKXAudioStreamRecorder.h"
 #include "ZKXPlayer/ffmpeg/FFmpegError.h"
+#include "platform/Log.h"
 #include "platform/Queue.h"
 #include "platform/Utils.h"
 
@@ -305,13 +307,19 @@ bool ZKXENTStreamPlayer::isRecording() const {
 // MARK: - Events
 
 void ZKXENTStreamPlayer::streamPlayerEvent(void* userData, int event, float value, int ffmpegError,
-                                           const char* text) {
+                                           const char* text) noexcept {
     auto* target = static_cast<EventTarget*>(userData);
     const void* saved = tlsDeliveringTarget;
     tlsDeliveringTarget = target;
     // Keeps the wrapper alive for the call; when this is the last reference,
     // its destruction sees that it runs inside the core's callback.
-    if (auto player = target->lockPlayer()) player->handleEvent(event, value, ffmpegError, text);
+    try {
+        if (auto player = target->lockPlayer()) player->handleEvent(event, value, ffmpegError, text);
+    } catch (const std::exception& e) {
+        platform::log("ZKXENTStreamPlayer: a block threw (event %d): %s", event, e.what());
+    } catch (...) {
+        platform::log("ZKXENTStreamPlayer: a block threw (event %d)", event);
+    }
     tlsDeliveringTarget = saved;
 }
 

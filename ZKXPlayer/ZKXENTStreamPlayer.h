@@ -38,7 +38,6 @@
 // destroy: they are read by the core's threads without a lock. Nothing here
 // throws but std::bad_alloc.
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -154,7 +153,8 @@ private:
     struct EventTarget;
     using Core = std::shared_ptr<ZKXStreamPlayer>;
 
-    static void streamPlayerEvent(void* userData, int event, float value, int ffmpegError, const char* text);
+    static void streamPlayerEvent(void* userData, int event, float value, int ffmpegError,
+                                  const char* text) noexcept;
     void handleEvent(int event, float value, int ffmpegError, const char* text);
     // Takes the core out and destroys it after its callback is cleared.
     void destroyCore();

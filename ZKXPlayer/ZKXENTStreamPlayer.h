@@ -14,14 +14,15 @@
 //   player->stop();
 //
 // Blocks and events. Every event of the core reaches one block (see
-// streamPlayerEvent in the .cpp for the table): 3 blockIsBuffering, 4 and 5
+// handleEvent in the .cpp for the table): 3 blockIsBuffering, 4 and 5
 // blockICYMetadata (the text as UTF-8; bytes that are not UTF-8 are read as
 // Latin-1, see ZKX::Player::IcyMetadata), 6 blockBuffersSizeChanged, 7 and 8
 // blockStateChanged and then reportCurrentPosition / reportDuration, every
 // other code blockStateChanged with errorFromFFmpeg of the event's error code.
 // Blocks run on the thread that produced the event (the core's decode queue,
 // the chain's event thread, or the caller of play for event 8); owners that
-// touch the screen move to the main queue themselves.
+// touch the screen move to the main queue themselves. A block that throws is
+// logged; the exception goes no further.
 //
 // Lifetime. The wrapper is shared-owned. The core calls back through a small
 // forwarding object that destroy disarms before the core is destroyed, and

@@ -13,6 +13,7 @@
 #include "platform/DeploymentSettings.h"
 #include "platform/audio/ScopedAudioSinkForTesting.h"
 #include "tests/ZKXPlayer/FFmpegFixtures.h"
+#include "tests/ZKXPlayer/StationAnswers.h"
 #include "tests/ZKXPlayer/StreamPlayerTestSupport.h"
 #include "tests/support/TestServer.h"
 
@@ -25,33 +26,9 @@ namespace {
 using namespace std::chrono_literals;
 using Events = zkxtest::StreamEventLog::Events;
 using zkxtest::Answer;
+using zkxtest::icyStation;
 using zkxtest::StreamEventLog;
 using zkxtest::TestServer;
-
-constexpr size_t kMetaInterval = 8192;
-
-// The stream as a station sends it with "icy-metaint": after every
-// kMetaInterval bytes of audio, a length byte (in 16-byte units) and a
-// metadata packet padded with NULs; the n-th slot carries packets[n], the
-// slots after the last a zero length (nothing new).
-std::string withIcyMetadata(const std::string& audio, const std::vector<std::string>& packets) {
-    std::string body;
-    size_t slot = 0;
-    for (size_t at = 0; at < audio.size(); at += kMetaInterval, ++slot) {
-        body += audio.substr(at, kMetaInterval);
-        if (at + kMetaInterval > audio.size()) break;
-        if (slot >= packets.size()) {
-            body += '\0';
-            continue;
-        }
-        const std::string& packet = packets[slot];
-        const size_t blocks = (packet.size() + 15) / 16;
-        body += static_cast<char>(blocks);
-        body += packet;
-        body.append(blocks * 16 - packet.size(), '\0');
-    }
-    return body;
-}
 
 class StreamPlayerNetworkTest : public ::testing::Test {
 protected:
@@ -59,24 +36,7 @@ protected:
         if (auto why = zkxtest::ffmpegUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
     }
 
-    // `seconds` of a stereo tone as 128 kbit/s MP3.
-    std::string mp3(double seconds) {
-        auto arguments = zkxtest::sine(440, seconds);
-        arguments.insert(arguments.end(), {"-ac", "2", "-ar", "44100", "-c:a", "libmp3lame", "-b:a", "128k",
-                                           "-write_xing", "0", "-id3v2_version", "0"});
-        const auto path = zkxtest::runFFmpeg(dir_, arguments, "stream.mp3");
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    // `audio` as a live stream with "icy-metaint" and the metadata `packets`.
-    static Answer station(const std::string& audio,
-                          const std::vector<std::string>& packets = {"StreamTitle='Test';"}) {
-        return Answer{.contentType = "audio/mpeg",
-                      .body = withIcyMetadata(audio, packets),
-                      .headers = {{"icy-metaint", std::to_string(kMetaInterval)}, {"icy-name", "Test FM"}},
-                      .streamed = true};
-    }
+    std::string mp3(double seconds) { return zkxtest::mp3Tone(dir_, seconds); }
 
     platform::audio::ScopedAudioSinkForTesting sink_{std::string("null")};
     zkxtest::TempDir dir_;
@@ -86,7 +46,7 @@ TEST_F(StreamPlayerNetworkTest, TwoHundredPlayStopCyclesLeaveNothingBehind) {
     // Under AddressSanitizer this is the check for leaks and for teardown
     // races between the owner, the decode loop and the chain's threads.
     TestServer server;
-    server.on("GET", "/live", station(mp3(20), {"StreamTitle='Cycling - Round';"}));
+    server.on("GET", "/live", icyStation(mp3(20), {"StreamTitle='Cycling - Round';"}));
     const std::string url = server.url("/live");
     for (int cycle = 0; cycle < 200; ++cycle) {
         SCOPED_TRACE(cycle);
@@ -140,7 +100,7 @@ TEST_F(StreamPlayerNetworkTest, IcyTextsAreReportedWhenTheyChangeAndWhenTheirAud
     const std::string b = "StreamTitle='Caf\xe9 - Second';StreamUrl='';";
     TestServer server;
     // A again right after A is nothing new; A after B is.
-    server.on("GET", "/live", station(mp3(12), {a, a, b, b, a}));
+    server.on("GET", "/live", icyStation(mp3(12), {a, a, b, b, a}));
     StreamEventLog log;
     ZKXStreamPlayer player;
     player.open(server.url("/live"));
@@ -176,7 +136,7 @@ TEST_F(StreamPlayerNetworkTest, AServerThatStallsGivesAnErrorWithinTheTimeOut) {
     constexpr auto kTimeout = 1s;
     TestServer server;
     server.on("GET", "/stalled", Answer::stalled());
-    Answer partial = station(mp3(20));
+    Answer partial = icyStation(mp3(20));
     partial.stallAfter = partial.body.size() / 4;
     server.on("GET", "/partial", partial);
 
@@ -275,7 +235,7 @@ TEST_F(StreamPlayerNetworkTest, StopEndsAnOpenThatWaitsOnAnotherThread) {
 TEST_F(StreamPlayerNetworkTest, HttpsServersAreVerifiedUnlessASettingRelaxesIt) {
     // The test server's certificate is not in the system's CA bundle.
     TestServer server(TestServer::Scheme::Https);
-    server.on("GET", "/secure", station(mp3(5)));
+    server.on("GET", "/secure", icyStation(mp3(5)));
     {
         SCOPED_TRACE("verified");
         ZKXStreamPlayer player;

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "tests/support/IcecastTest.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -100,6 +104,39 @@ TEST_F(PlayCommandIcecast, PrintsBufferingPlayingTitlesAndTheEnd) {
     EXPECT_LT(first("icy_heard", title), first("finished"));
     EXPECT_EQ(lines.back()["event"], "finished");
     for (size_t i = 1; i < lines.size(); ++i) EXPECT_GE(lines[i]["t"], lines[i - 1]["t"]);
+}
+
+TEST_F(PlayCommandIcecast, RecordsIntoADirectoryAndPrintsTheFileLast) {
+    icecast().startSource("/rec.mp3");
+    zkxtest::TempDir dir;
+    std::vector<nlohmann::json> lines;
+    const int status = runZkx({"play", icecast().mountUrl("/rec.mp3"), "--sink", "null", "--seconds", "3",
+                               "--record", (dir / "new").string()},
+                              [&](const std::string& line) { lines.push_back(nlohmann::json::parse(line)); });
+    EXPECT_EQ(status, 0);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back()["event"], "recording");
+    const std::filesystem::path path = lines.back().value("path", "");
+    EXPECT_EQ(path.parent_path(), dir / "new");
+    EXPECT_TRUE(path.filename().string().starts_with("recording - ")) << path;
+    EXPECT_EQ(path.extension(), ".mp3");
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
+}
+
+TEST_F(PlayCommandIcecast, ARecordingDirectoryThatCannotBeMadeEndsTheRunWithItsError) {
+    icecast().startSource("/rec.mp3");
+    zkxtest::TempDir dir;
+    std::ofstream(dir / "blocker") << "x";
+    std::vector<nlohmann::json> lines;
+    const int status = runZkx({"play", icecast().mountUrl("/rec.mp3"), "--sink", "null", "--seconds", "60",
+                               "--record", (dir / "blocker" / "sub").string()},
+                              [&](const std::string& line) { lines.push_back(nlohmann::json::parse(line)); });
+    EXPECT_EQ(status, 1);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2]["event"], "playing");
+    EXPECT_EQ(lines.back()["event"], "error");
+    EXPECT_EQ(lines.back()["domain"], "NSPOSIXErrorDomain");
+    EXPECT_EQ(lines.back()["code"], ENOTDIR);
 }
 
 }  // namespace

@@ -1,16 +1,21 @@
-// zkx play ADDRESS [--sink null|wav:FILE|pulse|alsa|auto] [--seconds N]
+// zkx play ADDRESS|--station ID [--sink null|wav:FILE|pulse|alsa|auto] [--seconds N] [--record DIR]
 //
-// Plays one stream address through the player core and prints every event of
-// it as a JSON line with the seconds since the start:
+// Plays one stream address through the stream-player wrapper and prints every
+// event of it as a JSON line with the seconds since the start:
 //   {"t": 0.41, "event": "playing"}
 //   {"t": 2.10, "event": "icy_received", "text": "StreamTitle='A - B';", "title": "A - B"}
 //   {"t": 9.00, "event": "error", "domain": "Playback", "code": -5, "message": "I/O error"}
+//   {"t": 30.0, "event": "recording", "path": "/home/me/rec/FIP - 2026-12-13 18-05-09.mp3"}
 // Errors of the open carry the player core's domain and code
 // ("ExceptionDomainAVFormat", 1); errors while playing the domain "Playback"
 // and FFmpeg's error code.
+// With --record DIR, a recording into DIR starts when the stream plays (named
+// after the station, or "recording", and the date and time); it is closed at
+// the end and its path printed last.
 // The open runs on a player queue, as in the application; the main run loop
 // prints the events and ends after --seconds, at the end of the stream, or at
-// an error (exit code 1).
+// an error (exit code 1). An open still running at the end is waited for (up
+// to the player's time-out).
 
 #include <charconv>
 #include <chrono>
@@ -23,10 +28,9 @@
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXDataProvider/ZKXDatabaseWrapper.h"
-#include "ZKXPlayer/Exception.h"
 #include "ZKXPlayer/IcyMetadata.h"
-#include "ZKXPlayer/ZKXStreamPlayer.h"
-#include "ZKXPlayer/ffmpeg/FFmpegError.h"
+#include "ZKXPlayer/RecordingFileName.h"
+#include "ZKXPlayer/ZKXENTStreamPlayer.h"
 #include "platform/Queue.h"
 #include "platform/RunLoop.h"
 #include "platform/audio/AudioSinkFactory.h"
@@ -36,14 +40,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// What the threads of one run share; the player's callback gets a plain
-// pointer, valid because the callback is cleared before the session can go.
-struct Session : std::enable_shared_from_this<Session> {
+// What the threads of one run share. The player's blocks hold it; they are
+// dropped when the player is stopped.
+struct Session {
     Clock::time_point start = Clock::now();
     std::mutex mutex;
     bool cancelled = false;
-    std::shared_ptr<ZKXStreamPlayer> player;
+    std::shared_ptr<ZKXENTStreamPlayer> player;
     int exitCode = 0;
+    // --record: the directory and the file-name stem; the file once it runs.
+    std::optional<platform::URL> recordingDirectory;
+    std::string recordingStem;
+    std::optional<platform::URL> recording;
 
     double secondsSinceStart() const {
         const double t = std::chrono::duration<double>(Clock::now() - start).count();
@@ -51,8 +59,8 @@ struct Session : std::enable_shared_from_this<Session> {
     }
 };
 
-const char* eventName(int event) {
-    switch (event) {
+const char* stateName(int state) {
+    switch (state) {
         case ZKXStreamPlayer::kEventError:
             return "error";
         case ZKXStreamPlayer::kEventStopped:
@@ -61,21 +69,16 @@ const char* eventName(int event) {
             return "playing";
         case ZKXStreamPlayer::kEventFinished:
             return "finished";
-        case ZKXStreamPlayer::kEventBuffering:
-            return "buffering";
-        case ZKXStreamPlayer::kEventIcyTextHeard:
-            return "icy_heard";
-        case ZKXStreamPlayer::kEventIcyTextReceived:
-            return "icy_received";
-        case ZKXStreamPlayer::kEventBuffersSize:
-            return "buffers_size";
-        case ZKXStreamPlayer::kEventPosition:
-            return "position";
-        case ZKXStreamPlayer::kEventDuration:
-            return "duration";
         default:
             return "unknown";
     }
+}
+
+nlohmann::json errorLine(const platform::Error& error) {
+    return {{"event", "error"},
+            {"domain", error.domain},
+            {"code", error.code},
+            {"message", error.localizedDescription()}};
 }
 
 // Ends the run on the main queue with `code` (the first code given wins).
@@ -87,93 +90,131 @@ void finish(Session& session, int code) {
     platform::RunLoop::stop();
 }
 
-// The player's callback, on the player's threads: the line is made here and
-// printed on the main queue, in the order the events arrive there, with the
-// time at which it is printed (so that the times never go back).
-void onEvent(void* userData, int event, float value, int ffmpegError, const char* text) {
-    auto session = static_cast<Session*>(userData)->shared_from_this();
-    nlohmann::json line = {{"event", eventName(event)}};
-    switch (event) {
-        case ZKXStreamPlayer::kEventBuffering:
-            line["progress"] = value;
-            break;
-        case ZKXStreamPlayer::kEventPosition:
-        case ZKXStreamPlayer::kEventDuration:
-            line["seconds"] = value;
-            break;
-        case ZKXStreamPlayer::kEventIcyTextHeard:
-        case ZKXStreamPlayer::kEventIcyTextReceived: {
-            const std::string utf8 = ZKX::Player::IcyMetadata::textFromBytes(text ? text : "");
-            line["text"] = utf8;
-            if (auto title = ZKX::Player::IcyMetadata::streamTitle(utf8)) line["title"] = *title;
-            break;
-        }
-        case ZKXStreamPlayer::kEventError:
-            line["domain"] = "Playback";
-            line["code"] = ffmpegError;
-            line["message"] = ZKX::FFmpeg::FFmpegError::text(ffmpegError);
-            break;
-        default:
-            break;
-    }
-    platform::Queue::main().async([session, line = std::move(line), event]() mutable {
-        line["t"] = session->secondsSinceStart();
-        zkx::emit(line);
-        if (event == ZKXStreamPlayer::kEventFinished) finish(*session, 0);
-        if (event == ZKXStreamPlayer::kEventError) finish(*session, 1);
-    });
+// Prints `line` with the time of printing (so that the times never go back).
+void print(Session& session, nlohmann::json line) {
+    line["t"] = session.secondsSinceStart();
+    zkx::emit(line);
 }
 
-// On the player queue: the blocking open, the stream selection and the start.
-void openAndPlay(const std::shared_ptr<Session>& session, const std::string& address) {
-    auto player = std::make_shared<ZKXStreamPlayer>();
+// On the main queue, once the stream plays.
+void startRecording(Session& session) {
+    std::shared_ptr<ZKXENTStreamPlayer> player;
+    {
+        std::lock_guard lock(session.mutex);
+        if (!session.recordingDirectory || session.recording || session.cancelled) return;
+        player = session.player;
+    }
+    if (!player) return;
+    std::optional<platform::Error> error;
+    auto file = player->startRecording(*session.recordingDirectory, session.recordingStem, &error);
+    if (!file) {
+        print(session, error
+                           ? errorLine(*error)
+                           : nlohmann::json{{"event", "error"}, {"message", "the recording did not start"}});
+        finish(session, 1);
+        return;
+    }
+    std::lock_guard lock(session.mutex);
+    session.recording = std::move(file);
+}
+
+// The blocks run on the player's threads: each line is made there and printed
+// on the main queue, in the order the events arrive there.
+void installBlocks(const std::shared_ptr<Session>& session, ZKXENTStreamPlayer& player) {
+    auto post = [session](nlohmann::json line, int state = ZKXStreamPlayer::kEventStopped) {
+        platform::Queue::main().async([session, line = std::move(line), state]() mutable {
+            print(*session, std::move(line));
+            if (state == ZKXStreamPlayer::kEventPlaying) startRecording(*session);
+            if (state == ZKXStreamPlayer::kEventFinished) finish(*session, 0);
+            if (state == ZKXStreamPlayer::kEventError) finish(*session, 1);
+        });
+    };
+    player.blockIsBuffering = [post](ZKXENTStreamPlayer&, float progress) {
+        post({{"event", "buffering"}, {"progress", progress}});
+    };
+    player.blockICYMetadata = [post](ZKXENTStreamPlayer&, const std::string& text, bool received) {
+        nlohmann::json line = {{"event", received ? "icy_received" : "icy_heard"}, {"text", text}};
+        if (auto title = ZKX::Player::IcyMetadata::streamTitle(text)) line["title"] = *title;
+        post(std::move(line));
+    };
+    player.blockBuffersSizeChanged = [post](ZKXENTStreamPlayer&, float) {
+        post({{"event", "buffers_size"}});
+    };
+    player.reportCurrentPosition = [post](ZKXENTStreamPlayer&, float seconds) {
+        post({{"event", "position"}, {"seconds", seconds}});
+    };
+    player.reportDuration = [post](ZKXENTStreamPlayer&, float seconds) {
+        post({{"event", "duration"}, {"seconds", seconds}});
+    };
+    player.blockStateChanged = [post](ZKXENTStreamPlayer&, int state,
+                                      const std::optional<platform::Error>& error) {
+        // Positions and the duration are printed with their values above.
+        if (state == ZKXStreamPlayer::kEventPosition || state == ZKXStreamPlayer::kEventDuration) return;
+        nlohmann::json line = error ? errorLine(*error) : nlohmann::json{{"event", stateName(state)}};
+        post(std::move(line), state);
+    };
+}
+
+// On the player queue: the blocking open and the start.
+void openAndPlay(const std::shared_ptr<Session>& session, const platform::URL& address) {
+    {
+        std::lock_guard lock(session->mutex);
+        if (session->cancelled) return;
+    }
+    std::optional<platform::Error> error;
+    auto player = ZKXENTStreamPlayer::streamPlayerWithURL(address, &error);
+    if (!player) {
+        platform::Queue::main().async([session, line = errorLine(error.value_or(platform::Error{}))] {
+            print(*session, line);
+            finish(*session, 1);
+        });
+        return;
+    }
+    installBlocks(session, *player);
     {
         std::lock_guard lock(session->mutex);
         if (session->cancelled) return;
         session->player = player;
     }
-    try {
-        player->open(address);
-        player->selectAudioStream();
-    } catch (const ZKX::Exception& e) {
-        nlohmann::json line = {
-            {"event", "error"}, {"domain", e.domainName()}, {"code", e.code()}, {"message", e.message()}};
-        platform::Queue::main().async([session, line = std::move(line)]() mutable {
-            line["t"] = session->secondsSinceStart();
-            zkx::emit(line);
-            finish(*session, 1);
-        });
-        return;
-    }
-    std::lock_guard lock(session->mutex);
-    if (session->cancelled) return;
-    player->setEventCallback(&onEvent, session.get());
     player->play();
 }
 
 constexpr const char* kUsage =
-    "zkx play ADDRESS|--station ID [--sink null|wav:FILE|pulse|alsa|auto] [--seconds N]";
+    "zkx play ADDRESS|--station ID [--sink null|wav:FILE|pulse|alsa|auto] [--seconds N] [--record DIR]";
 
-std::optional<std::string> firstStreamOfStation(const std::string& text) {
+std::optional<std::int64_t> stationId(const std::string& text) {
     std::int64_t id = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     if (!ZKXDatabaseWrapper::sharedInstance().dataQueue()) return std::nullopt;
+    return id;
+}
+
+std::optional<std::string> firstStreamOfStation(std::int64_t id) {
     for (const auto& stream : ZKXDataProvider::allStreamsOfRadio(id)) {
         if (stream->streamURL && !stream->streamURL->empty()) return stream->streamURL;
     }
     return std::nullopt;
 }
 
+std::string stationName(std::int64_t id) {
+    auto radio = ZKXDataProvider::radioWithID(id);
+    return radio && radio->title() ? *radio->title() : "";
+}
+
 int runPlay(zkx::Args args) {
     const std::string sink = zkx::takeOption(args, "--sink");
     const std::string secondsText = zkx::takeOption(args, "--seconds");
     const std::string station = zkx::takeOption(args, "--station");
+    const std::string recordDirectory = zkx::takeOption(args, "--record");
+    std::string name;
     if (!station.empty() && args.empty()) {
         // The station's first stream in rank order, from the working catalogue.
-        auto address = firstStreamOfStation(station);
+        const auto id = stationId(station);
+        auto address = id ? firstStreamOfStation(*id) : std::nullopt;
         if (!address) return zkx::fail("the station has no stream in the catalogue", {{"station", station}});
         args.push_back(*address);
+        name = stationName(*id);
     }
     if (args.size() != 1) {
         std::cerr << "usage: " << kUsage << "\n";
@@ -197,11 +238,17 @@ int runPlay(zkx::Args args) {
         }
         platform::audio::AudioSinkFactory::setSinkDescription(sink);
     }
+    const auto address = platform::URL::URLWithString(args[0]);
+    if (!address) return zkx::fail("not an address", {{"address", args[0]}});
 
     auto session = std::make_shared<Session>();
-    const std::string address = args[0];
+    if (!recordDirectory.empty()) {
+        session->recordingDirectory = ZKXENTStreamPlayer::urlFromSTDString(recordDirectory, true);
+        session->recordingStem =
+            ZKX::Player::RecordingFileName::stem(name, "recording", std::chrono::system_clock::now());
+    }
     auto playerQueue = platform::Queue::serial("com.calderwood.player");
-    playerQueue.async([session, address] { openAndPlay(session, address); });
+    playerQueue.async([session, address = *address] { openAndPlay(session, address); });
     platform::Cancelable deadline;
     if (seconds > 0) {
         deadline = platform::Queue::main().after(
@@ -211,21 +258,31 @@ int runPlay(zkx::Args args) {
     platform::RunLoop::run();
     deadline.cancel();
 
-    std::shared_ptr<ZKXStreamPlayer> player;
     {
         std::lock_guard lock(session->mutex);
         session->cancelled = true;
-        player = session->player;
     }
+    // Waits for an open still in progress; afterwards no player can appear.
+    playerQueue.sync([] {});
+    std::shared_ptr<ZKXENTStreamPlayer> player;
+    std::optional<platform::URL> recording;
+    {
+        std::lock_guard lock(session->mutex);
+        player = std::move(session->player);
+        recording = session->recording;
+    }
+    // A recording that stopped by itself could not write its file.
+    const bool recordingFailed = recording && !(player && player->isRecording());
     if (player) {
-        player->clearEventCallback();
-        // Also interrupts an open still running on the player queue.
+        // Closes the recording's file before its path is printed.
+        player->stopRecording();
         player->stop();
     }
-    playerQueue.sync([] {});
-    player.reset();
-    std::lock_guard lock(session->mutex);
-    session->player.reset();
+    if (recording) print(*session, {{"event", "recording"}, {"path", recording->path()}});
+    if (recordingFailed) {
+        print(*session, {{"event", "error"}, {"message", "the recording's file could not be written"}});
+        return 1;
+    }
     return session->exitCode;
 }
 

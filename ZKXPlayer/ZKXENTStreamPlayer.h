@@ -1,0 +1,174 @@
+#pragma once
+// The owner of one stream player core (ZKXStreamPlayer) for one address: it
+// opens the core, turns the core's exceptions and FFmpeg error codes into
+// platform::Error values, turns the core's numeric events into calls of six
+// blocks, starts and stops recordings through the core's reader, and tears
+// the core down in the order it needs.
+//
+//   std::optional<platform::Error> error;
+//   auto player = ZKXENTStreamPlayer::streamPlayerWithURL(url, &error);  // blocks: a player queue
+//   if (!player) ... error->domain, error->code ...
+//   player->blockStateChanged = [](ZKXENTStreamPlayer&, int state, const auto& error) { ... };
+//   player->play();
+//   ...
+//   player->stop();
+//
+// Blocks and events. Every event of the core reaches one block (see
+// handleEvent in the .cpp for the table): 3 blockIsBuffering, 4 and 5
+// blockICYMetadata (the text as UTF-8; bytes that are not UTF-8 are read as
+// Latin-1, see ZKX::Player::IcyMetadata), 6 blockBuffersSizeChanged, 7 and 8
+// blockStateChanged and then reportCurrentPosition / reportDuration, every
+// other code blockStateChanged with errorFromFFmpeg of the event's error code.
+// Blocks run on the thread that produced the event (the core's decode queue,
+// the chain's event thread, or the caller of play for event 8); owners that
+// touch the screen move to the main queue themselves. A block that throws is
+// logged; the exception goes no further.
+//
+// Lifetime. The wrapper is shared-owned. The core calls back through a small
+// forwarding object that destroy disarms before the core is destroyed, and
+// the wrapper is kept alive for the duration of each call: once destroy (or
+// stop, or the wrapper's destruction) has returned, no block is called again.
+// destroy, stop and destroyAndRestart may also be called from inside a block;
+// the old core is then stopped at once and destroyed on a global queue, since
+// a core cannot be destroyed inside its own callback.
+//
+// Threads. streamPlayerWithURL and destroyAndRestart open the address and
+// block for up to the core's time-out (30 s): call them on a player queue,
+// never the main queue. The other operations may be called from any thread.
+// Install the blocks and blockContext before play and change them only after
+// destroy: they are read by the core's threads without a lock. Nothing here
+// throws but std::bad_alloc.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "ZKXPlayer/Exception.h"
+#include "ZKXPlayer/ZKXStreamPlayer.h"
+#include "platform/Error.h"
+#include "platform/URL.h"
+
+class ZKXENTStreamPlayer : public std::enable_shared_from_this<ZKXENTStreamPlayer> {
+    struct Passkey {};
+
+public:
+    using ErrorOut = std::optional<platform::Error>*;
+    using BufferingBlock = std::function<void(ZKXENTStreamPlayer& player, float progress)>;
+    using StateChangedBlock = std::function<void(ZKXENTStreamPlayer& player, int state,
+                                                 const std::optional<platform::Error>& error)>;
+    using ICYMetadataBlock =
+        std::function<void(ZKXENTStreamPlayer& player, const std::string& text, bool received)>;
+    using ValueBlock = std::function<void(ZKXENTStreamPlayer& player, float value)>;
+
+    // The domain of the errors reported while playing.
+    static constexpr const char* kPlaybackErrorDomain = "Playback";
+
+    // A wrapper of a core opened for `url` with its audio stream selected, or
+    // none with `error` (when given) filled.
+    static std::shared_ptr<ZKXENTStreamPlayer> streamPlayerWithURL(const platform::URL& url,
+                                                                   ErrorOut error = nullptr);
+    // A core opened for `url` (a file address opens its path, any other its
+    // absolute text) with its audio stream selected; none with `error` (when
+    // given) filled from the core's exception.
+    static std::unique_ptr<ZKXStreamPlayer> CppStreamPlayerWithURL(const platform::URL& url, ErrorOut error);
+    // The wrapper of `streamPlayer` (none when there is no core), remembering
+    // `error` as the error of the core's creation.
+    static std::shared_ptr<ZKXENTStreamPlayer> initWithStreamPlayer(
+        std::unique_ptr<ZKXStreamPlayer> streamPlayer, platform::URL streamURL,
+        std::optional<platform::Error> error);
+
+    // The exception's domain name and code, its message as the description
+    // (empty when the message is not valid UTF-8).
+    static platform::Error errorFromZKXException(const ZKX::Exception& exception);
+    // Domain "Playback", the code, FFmpeg's text for it; none for 0.
+    static std::optional<platform::Error> errorFromFFmpeg(int ffmpegError);
+    static platform::URL urlFromSTDString(const std::string& path, bool isDirectory);
+    // True when a directory exists at the address's path or could be made
+    // (with the directories above it); otherwise false with `error` (when
+    // given) filled with the file system's error, also when a file is in the way.
+    static bool createDirectory(const platform::URL& url, ErrorOut error);
+
+    // A shorter open time-out for every core made while it exists (tests of
+    // servers that never answer).
+    class ScopedOpenTimeoutForTesting {
+    public:
+        explicit ScopedOpenTimeoutForTesting(std::chrono::seconds timeout);
+        ~ScopedOpenTimeoutForTesting();
+        ScopedOpenTimeoutForTesting(const ScopedOpenTimeoutForTesting&) = delete;
+        ScopedOpenTimeoutForTesting& operator=(const ScopedOpenTimeoutForTesting&) = delete;
+
+    private:
+        std::chrono::seconds saved_;
+    };
+
+    ZKXENTStreamPlayer(Passkey, std::unique_ptr<ZKXStreamPlayer> streamPlayer, platform::URL streamURL,
+                       std::optional<platform::Error> error);
+    ~ZKXENTStreamPlayer();
+    ZKXENTStreamPlayer(const ZKXENTStreamPlayer&) = delete;
+    ZKXENTStreamPlayer& operator=(const ZKXENTStreamPlayer&) = delete;
+
+    // Connects the core's events to the blocks and starts it; event 8 is
+    // delivered before play returns. Nothing without a core.
+    void play();
+    // The same as destroy.
+    void stop();
+    void seekTo(float seconds);
+    // Replaces the core by a freshly opened one for URL() and plays it. When
+    // the new core cannot be made, the wrapper is left without one and
+    // blockStateChanged gets state -1 with the error (also kept in m_error()).
+    // Nothing without a core.
+    void destroyAndRestart();
+    // Clears the core's callback, destroys the core (which stops it and waits
+    // for its decode loop), then drops blockContext and the six blocks.
+    void destroy();
+
+    // Starts recording into `directory` (made when missing) with files named
+    // after `filenamePrefix`; answers the recording's file address, the running
+    // recording's address when one runs already, or none (with `error` filled
+    // when the directory cannot be made or the recorder cannot open its file).
+    std::optional<platform::URL> startRecording(const platform::URL& directory,
+                                                const std::string& filenamePrefix, ErrorOut error = nullptr);
+    // Stops a running recording, closing its file; clears isRecording.
+    void stopRecording();
+    // A recording was started and has not stopped: neither by stopRecording,
+    // nor with the core, nor by a failed write of its file.
+    bool isRecording() const;
+
+    platform::URL URL() const;
+    // The error of the last creation of the core (initial or restart).
+    std::optional<platform::Error> m_error() const;
+
+    // The owner's object, for the owner's blocks; the wrapper does not read it.
+    std::weak_ptr<void> blockContext;
+    BufferingBlock blockIsBuffering;
+    StateChangedBlock blockStateChanged;
+    ICYMetadataBlock blockICYMetadata;
+    ValueBlock blockBuffersSizeChanged;
+    ValueBlock reportCurrentPosition;
+    ValueBlock reportDuration;
+
+private:
+    struct EventTarget;
+    using Core = std::shared_ptr<ZKXStreamPlayer>;
+
+    static void streamPlayerEvent(void* userData, int event, float value, int ffmpegError,
+                                  const char* text) noexcept;
+    void handleEvent(int event, float value, int ffmpegError, const char* text);
+    // Takes the core out and destroys it after its callback is cleared.
+    void destroyCore();
+    Core currentCore() const;
+
+    mutable std::mutex lock_;
+    Core core_;
+    std::shared_ptr<EventTarget> target_;
+    platform::URL url_;
+    std::optional<platform::Error> error_;
+
+    // The running recording of the current core's reader, none without one.
+    // Cleared before the recording stops or the core is destroyed.
+    mutable std::mutex recordingLock_;
+    ZKXAudioStreamRecorder* recorder_ = nullptr;
+};

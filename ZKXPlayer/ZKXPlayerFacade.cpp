@@ -1,0 +1,130 @@
+#include "ZKXPlayer/ZKXPlayerFacade.h"
+
+#include <condition_variable>
+
+#include "ZKXPlayer/RecordingFileName.h"
+#include "platform/BindWeak.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
+#include "platform/Queue.h"
+
+namespace {
+
+constexpr const char* kBufferingSelector = "playerIsBuffering:progress:";
+constexpr const char* kStateSelector = "player:didChangeState:withError:";
+
+}  // namespace
+
+std::shared_ptr<ZKXPlayer> ZKXPlayer::playerWithURL(platform::URL url,
+                                                    std::optional<platform::URL> recordingDirectoryURL,
+                                                    std::weak_ptr<ZKXPlayerDelegate> delegate) {
+    platform::URL directory =
+        recordingDirectoryURL
+            ? std::move(*recordingDirectoryURL)
+            : urlFromSTDString((platform::Paths::documents() / "Recordings").string(), true);
+    return std::make_shared<ZKXPlayer>(Passkey{}, std::move(url), std::move(directory), std::move(delegate));
+}
+
+ZKXPlayer::ZKXPlayer(Passkey, platform::URL url, platform::URL recordingDirectoryURL,
+                     std::weak_ptr<ZKXPlayerDelegate> delegate)
+    : url_(std::move(url)),
+      recordingDirectoryURL_(std::move(recordingDirectoryURL)),
+      delegate_(std::move(delegate)) {}
+
+ZKXPlayer::~ZKXPlayer() {
+    stop();
+}
+
+std::shared_ptr<ZKXENTStreamPlayer> ZKXPlayer::currentPlayer() const {
+    std::lock_guard guard(lock_);
+    return player_;
+}
+
+bool ZKXPlayer::play(ErrorOut error) {
+    if (currentPlayer()) return true;
+    auto player = ZKXENTStreamPlayer::streamPlayerWithURL(url_, error);
+    if (!player) return false;
+    const std::weak_ptr<ZKXPlayer> weakSelf = weak_from_this();
+    player->blockContext = weakSelf;
+    player->blockIsBuffering = [weakSelf](ZKXENTStreamPlayer&, float progress) {
+        platform::Queue::main().async(platform::bindWeak(weakSelf, [progress](ZKXPlayer& self) {
+            self.delegate_.callOptional(kBufferingSelector, &ZKXPlayerDelegate::playerIsBuffering, self,
+                                        progress);
+        }));
+    };
+    player->blockStateChanged = [weakSelf](ZKXENTStreamPlayer&, int state,
+                                           const std::optional<platform::Error>& stateError) {
+        platform::Queue::main().async(platform::bindWeak(weakSelf, [state, stateError](ZKXPlayer& self) {
+            self.delegate_.callOptional(kStateSelector, &ZKXPlayerDelegate::player, self, state, stateError);
+        }));
+    };
+    {
+        std::lock_guard guard(lock_);
+        player_ = player;
+    }
+    player->play();
+    return true;
+}
+
+void ZKXPlayer::stop() {
+    std::shared_ptr<ZKXENTStreamPlayer> player;
+    {
+        std::lock_guard guard(lock_);
+        player = std::move(player_);
+    }
+    if (player) player->stop();
+}
+
+std::optional<platform::URL> ZKXPlayer::startRecording(ErrorOut error) {
+    auto player = currentPlayer();
+    if (!player) return std::nullopt;
+    return player->startRecording(
+        recordingDirectoryURL_,
+        ZKX::Player::RecordingFileName::stem("", "recording", platform::Clock::current()->wallNow()), error);
+}
+
+void ZKXPlayer::stopRecording() {
+    if (auto player = currentPlayer()) player->stopRecording();
+}
+
+bool ZKXPlayer::isRecording() const {
+    auto player = currentPlayer();
+    return player && player->isRecording();
+}
+
+bool ZKXPlayer::testPlayerWithURL(const platform::URL& url, bool* ICYMetadaAvailable, std::string* ICYMetada,
+                                  ErrorOut error) {
+    auto player = ZKXENTStreamPlayer::streamPlayerWithURL(url, error);
+    if (!player) return false;
+    // The first packet's ICY text comes before its position.
+    struct Probe {
+        std::mutex lock;
+        std::condition_variable done;
+        bool finished = false;
+        std::optional<std::string> text;
+    };
+    auto probe = std::make_shared<Probe>();
+    player->blockICYMetadata = [probe](ZKXENTStreamPlayer&, const std::string& text, bool received) {
+        std::lock_guard guard(probe->lock);
+        if (received && !probe->text) probe->text = text;
+    };
+    player->blockStateChanged = [probe](ZKXENTStreamPlayer&, int state,
+                                        const std::optional<platform::Error>&) {
+        if (state != ZKXStreamPlayer::kEventPosition && state != ZKXStreamPlayer::kEventFinished &&
+            state != ZKXStreamPlayer::kEventError)
+            return;
+        std::lock_guard guard(probe->lock);
+        probe->finished = true;
+        probe->done.notify_all();
+    };
+    player->play();
+    {
+        // The core's read time-out ends a silent stream with an error.
+        std::unique_lock guard(probe->lock);
+        probe->done.wait(guard, [&] { return probe->finished; });
+    }
+    player->stop();
+    if (ICYMetadaAvailable) *ICYMetadaAvailable = probe->text.has_value();
+    if (ICYMetada) *ICYMetada = probe->text.value_or("");
+    return true;
+}

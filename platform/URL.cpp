@@ -1,0 +1,96 @@
+#include "platform/URL.h"
+
+#include <cctype>
+#include <cstring>
+#include <string_view>
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view kFileScheme = "file:";
+constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+
+bool isHex(char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+int hexValue(char c) {
+    return std::isdigit(static_cast<unsigned char>(c))
+               ? c - '0'
+               : std::toupper(static_cast<unsigned char>(c)) - 'A' + 10;
+}
+
+// Characters a path keeps as they are in a file address.
+bool isPathCharacter(unsigned char c) {
+    return std::isalnum(c) || (c != 0 && std::strchr("-._~/!$&'()*+,;=:@", c) != nullptr);
+}
+
+bool startsWithFileScheme(std::string_view text) {
+    if (text.size() < kFileScheme.size()) return false;
+    for (size_t i = 0; i < kFileScheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != kFileScheme[i]) return false;
+    return true;
+}
+
+std::string percentDecoded(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && isHex(text[i + 1]) && isHex(text[i + 2])) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+URL::URL(std::string text, bool isFile, bool isDirectory)
+    : text_(std::move(text)), isFile_(isFile), isDirectory_(isDirectory) {}
+
+std::optional<URL> URL::URLWithString(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c <= 0x20 || c >= 0x7f || std::strchr("\"<>\\^`{|}", c) != nullptr) return std::nullopt;
+        if (c == '%' && !(i + 2 < text.size() && isHex(text[i + 1]) && isHex(text[i + 2])))
+            return std::nullopt;
+    }
+    return URL(text, startsWithFileScheme(text), text.back() == '/');
+}
+
+URL URL::fileURLWithPath(const std::string& path, bool isDirectory) {
+    std::string text = "file://";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (isPathCharacter(byte)) {
+            text += c;
+        } else {
+            text += '%';
+            text += kHexDigits[byte >> 4];
+            text += kHexDigits[byte & 0xf];
+        }
+    }
+    if (isDirectory && (text.empty() || text.back() != '/')) text += '/';
+    return URL(std::move(text), true, isDirectory);
+}
+
+std::string URL::path() const {
+    if (!isFile_) return "";
+    std::string_view rest = std::string_view(text_).substr(kFileScheme.size());
+    // "file://host/path": the host (normally empty or "localhost") is not part of the path.
+    if (rest.starts_with("//")) {
+        rest.remove_prefix(2);
+        const size_t slash = rest.find('/');
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+    }
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    std::string path = percentDecoded(rest);
+    if (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+}  // namespace platform

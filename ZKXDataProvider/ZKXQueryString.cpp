@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/URL.h"
+
 namespace {
 
 bool isAllowed(unsigned char c) {
@@ -43,20 +45,7 @@ void appendPairs(const std::string& key, const nlohmann::json& value, std::vecto
 }  // namespace
 
 std::string ZKXQueryString::percentEscaped(std::string_view text) {
-    constexpr char kHex[] = "0123456789ABCDEF";
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (isAllowed(byte)) {
-            escaped += c;
-        } else {
-            escaped += '%';
-            escaped += kHex[byte >> 4];
-            escaped += kHex[byte & 0x0F];
-        }
-    }
-    return escaped;
+    return platform::percentEncoded(text, isAllowed);
 }
 
 std::string ZKXQueryString::fromParameters(const nlohmann::json& parameters) {

@@ -9,7 +9,6 @@ namespace platform {
 namespace {
 
 constexpr std::string_view kFileScheme = "file:";
-constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 
 bool isHex(char c) {
     return std::isxdigit(static_cast<unsigned char>(c)) != 0;
@@ -63,17 +62,7 @@ std::optional<URL> URL::URLWithString(const std::string& text) {
 }
 
 URL URL::fileURLWithPath(const std::string& path, bool isDirectory) {
-    std::string text = "file://";
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (isPathCharacter(byte)) {
-            text += c;
-        } else {
-            text += '%';
-            text += kHexDigits[byte >> 4];
-            text += kHexDigits[byte & 0xf];
-        }
-    }
+    std::string text = "file://" + percentEncoded(path, isPathCharacter);
     if (isDirectory && (text.empty() || text.back() != '/')) text += '/';
     return URL(std::move(text), true, isDirectory);
 }

@@ -9,8 +9,28 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
+
+// `text` with every byte that `keep` refuses written as '%' and two upper-case hex digits.
+template <class Keep>
+std::string percentEncoded(std::string_view text, Keep keep) {
+    constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+    std::string encoded;
+    encoded.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (keep(byte)) {
+            encoded += c;
+        } else {
+            encoded += '%';
+            encoded += kHexDigits[byte >> 4];
+            encoded += kHexDigits[byte & 0xf];
+        }
+    }
+    return encoded;
+}
 
 class URL {
 public:

@@ -38,23 +38,14 @@ constexpr const char* kRadiosPath = "/api/v2/kestar/radios";
 constexpr const char* kGeolocationPath = "/api/v2/kestar/geolocation";
 constexpr const char* kAdSettingsPath = "/api/v2/kestar/adsettings";
 
-class CodeName : public ZKXConstraintDelegate {
-public:
-    std::string getAppCodeName() override { return "zirizorevu"; }
-};
-
 // A home with the packaged catalogue, fresh user defaults, an en_GB device on a virtual clock, and
 // the web service at a loopback HTTPS server; counts the new-data notifications.
 class UpdateEnvironment {
 public:
     UpdateEnvironment() {
-        ZKXConstraintManager::sharedInstance().setDelegate(codeName_);
         server_.on("GET", kGeolocationPath, Answer::json(R"({"error_code":0,"geolocation_codes":["GB"]})"));
     }
-    ~UpdateEnvironment() {
-        EXPECT_TRUE(platform::RunLoop::runUntilIdle(20s));
-        ZKXConstraintManager::sharedInstance().setDelegate({});
-    }
+    ~UpdateEnvironment() { EXPECT_TRUE(platform::RunLoop::runUntilIdle(20s)); }
 
     TestServer& server() { return server_; }
     platform::VirtualClock& clock() { return *clock_; }
@@ -108,7 +99,7 @@ private:
     ZKXDatabaseWrapper::ScopedSharedInstanceForTesting database_;
     TestServer server_{TestServer::Scheme::Https};
     zkxtest::ScopedWebService service_{server_};
-    std::shared_ptr<CodeName> codeName_ = std::make_shared<CodeName>();
+    zkxtest::ScopedCodeName codeName_;
     std::atomic<int> notifications_{0};
     platform::NotificationCenter::Token observer_ = platform::NotificationCenter::defaultCenter().addObserver(
         ZKXCatalogueDownload::kNewDataNotification, [this](const platform::Notification& notification) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "ZKXDataProvider/ZKXAPIorbelinAPIManager.h"
+#include "ZKXDataProvider/ZKXConstraintManager.h"
 #include "ZKXDataProvider/ZKXorbelinAPIManager.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/Error.h"
@@ -91,6 +92,30 @@ public:
 private:
     platform::DeploymentSettings::ScopedReplacementForTesting deployment_;
     ZKXAPIorbelinAPIManager::ScopedSharedInstanceForTesting shared_;
+};
+
+// Makes the shared constraint manager answer `name` as the application's code name while alive, as
+// the application delegate does in the app.
+class ScopedCodeName {
+public:
+    explicit ScopedCodeName(std::string name = "zirizorevu")
+        : delegate_(std::make_shared<Delegate>(std::move(name))) {
+        ZKXConstraintManager::sharedInstance().setDelegate(delegate_);
+    }
+    ~ScopedCodeName() { ZKXConstraintManager::sharedInstance().setDelegate({}); }
+    ScopedCodeName(const ScopedCodeName&) = delete;
+    ScopedCodeName& operator=(const ScopedCodeName&) = delete;
+
+private:
+    class Delegate : public ZKXConstraintDelegate {
+    public:
+        explicit Delegate(std::string name) : name_(std::move(name)) {}
+        std::string getAppCodeName() override { return name_; }
+
+    private:
+        std::string name_;
+    };
+    std::shared_ptr<Delegate> delegate_;
 };
 
 // What one request reported, and on which thread.

@@ -30,21 +30,12 @@ std::int64_t nowSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(since1970).count();
 }
 
-class CodeName : public ZKXConstraintDelegate {
-public:
-    std::string getAppCodeName() override { return "zirizorevu"; }
-};
-
 class ZKUAppSettingsManagerTest : public servicestest::ServicesTest {
 protected:
-    ZKUAppSettingsManagerTest() {
-        ZKXConstraintManager::sharedInstance().setDelegate(codeName_);
-        ZKUDefaults::registerAppDefaults();
-    }
+    ZKUAppSettingsManagerTest() { ZKUDefaults::registerAppDefaults(); }
     ~ZKUAppSettingsManagerTest() override {
         manager_.reset();
         EXPECT_TRUE(platform::RunLoop::runUntilIdle());
-        ZKXConstraintManager::sharedInstance().setDelegate({});
     }
 
     // Waits for the `count`th request and for its answer to be handled on the main queue.
@@ -57,7 +48,7 @@ protected:
     platform::ScopedClock useClock_{clock_};
     TestServer server_{TestServer::Scheme::Https};
     zkxtest::ScopedWebService service_{server_};
-    std::shared_ptr<CodeName> codeName_ = std::make_shared<CodeName>();
+    zkxtest::ScopedCodeName codeName_;
     std::shared_ptr<ZKUAppSettingsManager> manager_ = std::make_shared<ZKUAppSettingsManager>();
 };
 

@@ -26,24 +26,13 @@ using zkxtest::TestServer;
 constexpr const char* kRegisterPath = "/api/v2/kestar/accounts/register-device";
 constexpr const char* kPushPath = "/api/v2/kestar/push-token";
 
-class CodeName : public ZKXConstraintDelegate {
-public:
-    explicit CodeName(std::string name) : name_(std::move(name)) {}
-    std::string getAppCodeName() override { return name_; }
-
-private:
-    std::string name_;
-};
-
 class ZKUDeviceServicesManagerTest : public servicestest::ServicesTest {
 protected:
     ZKUDeviceServicesManagerTest() {
-        ZKXConstraintManager::sharedInstance().setDelegate(codeName_);
         platform::setLogSinkForTesting([this](const std::string& line) { log_ += line + "\n"; });
     }
     ~ZKUDeviceServicesManagerTest() override {
         platform::setLogSinkForTesting(nullptr);
-        ZKXConstraintManager::sharedInstance().setDelegate({});
         EXPECT_EQ(log_.find("device-token-1"), std::string::npos) << "a token reached the log";
     }
 
@@ -64,7 +53,7 @@ protected:
 
     TestServer server_{TestServer::Scheme::Https};
     zkxtest::ScopedWebService service_{server_};
-    std::shared_ptr<CodeName> codeName_ = std::make_shared<CodeName>("zirizorevu");
+    zkxtest::ScopedCodeName codeName_;
     std::string log_;
     std::shared_ptr<ZKUDeviceServicesManager> manager_ = std::make_shared<ZKUDeviceServicesManager>();
 };

@@ -39,11 +39,6 @@ constexpr const char* kDeviceToken = "device-token-7f3a9c";
 constexpr const char* kUserToken = "user-token-b81e22";
 constexpr const char* kAccepted = R"({"objects":{"error":false}})";
 
-class CodeName : public ZKXConstraintDelegate {
-public:
-    std::string getAppCodeName() override { return "zirizorevu"; }
-};
-
 // Records the goals it is told of; says whether it implements reachedGoal.
 class GoalRecorder : public ZKXAppEventsDelegate {
 public:
@@ -93,14 +88,12 @@ void removeAllEvents() {
 class ZKXAppEventsManagerTest : public ::testing::Test {
 protected:
     ZKXAppEventsManagerTest() {
-        ZKXConstraintManager::sharedInstance().setDelegate(codeName_);
         SettingsStore::standard().setObject(ZKUDeviceServicesManager::kDeviceTokenKey, kDeviceToken);
         ZKUDefaults::setLoginUserToken(kUserToken);
         server_.on("POST", kPath, Answer::json(kAccepted));
     }
     ~ZKXAppEventsManagerTest() override {
         EXPECT_TRUE(platform::RunLoop::runUntilIdle(20s));
-        ZKXConstraintManager::sharedInstance().setDelegate({});
         for (const auto& line : console_.lines()) {
             for (const char* secret : {kDeviceToken, kUserToken, zkxtest::kTestToken})
                 EXPECT_EQ(line.find(secret), std::string::npos) << "a token reached the console: " << line;
@@ -132,7 +125,7 @@ protected:
     TestServer server_{TestServer::Scheme::Https};
     zkxtest::ScopedWebService service_{server_};
     ZKUDeviceServicesManager::ScopedSharedInstanceForTesting deviceServices_;
-    std::shared_ptr<CodeName> codeName_ = std::make_shared<CodeName>();
+    zkxtest::ScopedCodeName codeName_;
     zkxtest::ScopedConsoleCapture console_;
     std::shared_ptr<ZKXAppEventsManager> manager_ = std::make_shared<ZKXAppEventsManager>();
     ZKXAppEventsManager::ScopedSharedInstanceForTesting shared_{manager_};

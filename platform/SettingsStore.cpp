@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
@@ -130,19 +131,6 @@ std::string realText(double number) {
     char buffer[64];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, number);
     return std::string(buffer, end);
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 bool readAll(int fd, std::string& bytes) {
@@ -425,28 +413,16 @@ void SettingsStore::writeLocked(const std::function<bool(json& values)>& change)
         unsaved_ = true;
         return;
     }
-    unsaved_ = !saveLocked(folder.get());
+    unsaved_ = !saveLocked();
 }
 
-bool SettingsStore::saveLocked(int folderFd) {
-    std::string bytes = PropertyListCodec::encode(values_);
-    auto temporary = file_;
-    temporary += ".tmp";
-    // A crash mid-write may have left a temporary behind; start afresh.
-    ::unlink(temporary.c_str());
-    UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-    FileIdentity written;
-    bool saved = fd && ::fchmod(fd.get(), 0600) == 0 && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0 &&
-                 (written = identityOf(temporary, fd.get())).exists && fd.close() &&
-                 ::rename(temporary.c_str(), file_.c_str()) == 0;
-    if (!saved) {
-        log("SettingsStore: cannot write %s: %s", file_.c_str(), std::strerror(errno));
-        ::unlink(temporary.c_str());
+bool SettingsStore::saveLocked() {
+    if (auto error = AtomicFile::write(file_, PropertyListCodec::encode(values_))) {
+        log("SettingsStore: cannot write %s: %s", file_.c_str(), error->c_str());
         return false;
     }
-    // The rename reaches the disk with the folder.
-    ::fsync(folderFd);
-    loaded_ = written;
+    // The folder lock keeps other writers out, so this is the file just written.
+    loaded_ = identityOf(file_);
     return true;
 }
 

@@ -145,7 +145,7 @@ private:
     // Applies `change` to the values just re-read from disk and, when it
     // reports a change (or an earlier write failed), writes the file.
     void writeLocked(const std::function<bool(nlohmann::json& values)>& change);
-    bool saveLocked(int folderFd);
+    bool saveLocked();
 
     const std::filesystem::path file_;
     mutable std::mutex mutex_;

@@ -13,7 +13,7 @@
 #include <system_error>
 
 #include "platform/Clock.h"
-#include "platform/FileSync.h"
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
@@ -75,37 +75,6 @@ std::optional<std::shared_ptr<ENTAlarm>> readAlarmFile(const fs::path& path) {
     return ENTAlarm::createFromDictionary(parsed);
 }
 
-// The OS error text when `bytes` could not replace the file at `path`. The bytes go to a temporary
-// beside it that is synchronised and renamed over the file, so a crash leaves the old alarm or the
-// new one, never a part of either.
-std::optional<std::string> writeAtomically(const fs::path& path, const std::string& bytes) {
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    if (ec) return ec.message();
-    auto temporary = path;
-    temporary += ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return std::strerror(errno);
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    int writeError = errno;
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        writeError = errno;
-    }
-    if (written && !platform::FileSync::syncFile(temporary)) {
-        written = false;
-        writeError = errno;
-    }
-    if (written) fs::rename(temporary, path, ec);
-    if (!written || ec) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return written ? ec.message() : std::strerror(writeError);
-    }
-    platform::FileSync::syncDirectory(path.parent_path());
-    return std::nullopt;
-}
-
 }  // namespace
 
 fs::path ZKUAlarmManager::alarmFilePath() {
@@ -128,7 +97,7 @@ void ZKUAlarmManager::saveAlarm(const std::shared_ptr<ENTAlarm>& alarm) {
     if (!stored.contains("mRepeat")) stored["mRepeat"] = "";
     const auto path = alarmFilePath();
     platform::log("%s", path.c_str());
-    if (auto error = writeAtomically(path, stored.dump())) {
+    if (auto error = platform::AtomicFile::write(path, stored.dump())) {
         platform::log("ZKUAlarmManager: cannot write %s: %s", path.c_str(), error->c_str());
     }
     auto& slot = inMemory();

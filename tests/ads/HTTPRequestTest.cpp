@@ -326,6 +326,27 @@ TEST_F(CredentialTest, OffersItsCredentialToABasicChallengeOverHttpsOnly) {
     EXPECT_EQ(http.requests()[0].header("Authorization"), "");
 }
 
+TEST_F(HTTPRequestTest, AnswersADigestChallengeWithDigestEvenWhenBasicIsOffered) {
+    TestServer https(TestServer::Scheme::Https);
+    https.on("GET", "/digest", [](const RecordedRequest& request) {
+        if (request.header("Authorization").starts_with("Digest username=\"user\""))
+            return Answer::text("in");
+        return Answer{.status = 401,
+                      .headers = {{"WWW-Authenticate", "Basic realm=\"ads\""},
+                                  {"WWW-Authenticate", "Digest realm=\"ads\", nonce=\"n0\", qop=\"auth\""}}};
+    });
+    delegate_->refused = {"request:receivedChallenge:"};
+    auto request = make(https, "/digest");
+    request->setUsername("user");
+    request->setPassword("pw");
+    request->start();
+    runUntilFinished();
+    EXPECT_EQ(delegate_->data, "in");
+    for (const RecordedRequest& sent : https.requests()) {
+        EXPECT_EQ(sent.header("Authorization").find("Basic"), std::string::npos);
+    }
+}
+
 TEST_F(HTTPRequestTest, ADelegateAnswersChallengesButCannotTurnOffTlsVerification) {
     TestServer https(TestServer::Scheme::Https);
     https.on("GET", "/private", basicProtected);

@@ -13,8 +13,9 @@
 // chart error (ZKXChartSongs.h). Requests that are in flight together do not affect one another.
 //
 // Threads: start requests from any thread; blocks are called on the main queue, at most once per
-// request (a block passed empty is skipped). The shared instance lives for the process; tests
-// replace it with ScopedSharedInstanceForTesting. Throws what ZKXMusicStoreClient::GET throws.
+// request (a block passed empty is skipped). Make instances with std::make_shared (an answer keeps
+// its provider alive for the retry). The shared instance lives for the process; tests replace it
+// with ScopedSharedInstanceForTesting. Throws what ZKXMusicStoreClient::GET throws.
 
 #include <functional>
 #include <memory>

@@ -1,5 +1,7 @@
 #include "ZKXDataProvider/ZKXHTTPSession.h"
 
+#include <openssl/crypto.h>
+
 #include <cctype>
 #include <cstdio>
 #include <exception>
@@ -111,6 +113,9 @@ std::shared_ptr<ZKXDataTask> ZKXHTTPSession::dataTask(Method method, std::string
                 url = configuration_->baseAddress + pathAndQuery, body = std::move(jsonBody),
                 success = std::move(success), failure = std::move(failure)]() mutable {
             Outcome outcome = perform(*configuration, method, url, body, *task);
+            // The thread ends after this request: its TLS library state goes now, not when the
+            // thread winds down, which may be after the process began to exit.
+            OPENSSL_thread_stop();
             if (outcome.cancelled) return;
             platform::Queue::main().async(task->delivery_.wrap(
                 [outcome = std::move(outcome), success = std::move(success), failure = std::move(failure)] {

@@ -1,8 +1,9 @@
 #pragma once
 // A sink without a thread: a test steps it by hand, asking for N frames at a
 // time, and gets the samples the chain rendered. Used by one thread at a time
-// (the test's); nothing throws.
+// (the test's), except isStarted, which any thread may ask; nothing throws.
 
+#include <atomic>
 #include <vector>
 
 #include "platform/audio/AudioSink.h"
@@ -15,7 +16,7 @@ public:
     bool start(const StreamFormat& format, RenderSource source, std::string& error) override;
     void stop() noexcept override;
 
-    bool isStarted() const { return started_; }
+    bool isStarted() const { return started_.load(); }
 
     // Pulls `frames` frames from the source in slices of at most
     // kMaximumFramesPerSlice and answers them interleaved; silence when the
@@ -29,7 +30,7 @@ public:
 private:
     RenderSource source_;
     StreamFormat format_;
-    bool started_ = false;
+    std::atomic<bool> started_{false};
     uint32_t sliceFrames_ = 1024;
 };
 

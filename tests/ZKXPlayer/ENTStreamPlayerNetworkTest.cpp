@@ -17,6 +17,7 @@
 #include "platform/audio/ScopedAudioSinkForTesting.h"
 #include "tests/ZKXPlayer/FFmpegFixtures.h"
 #include "tests/ZKXPlayer/StationAnswers.h"
+#include "tests/ZKXPlayer/StreamPlayerTestSupport.h"
 #include "tests/platform/PlatformTestSupport.h"
 #include "tests/support/IcecastTest.h"
 #include "tests/support/TestServer.h"
@@ -24,12 +25,9 @@
 namespace {
 
 using namespace std::chrono_literals;
+using zkxtest::address;
 using zkxtest::Answer;
 using zkxtest::TestServer;
-
-platform::URL address(const std::string& text) {
-    return platform::URL::URLWithString(text).value();
-}
 
 // What reached the blocks of one wrapper, in order: states, and the block
 // names of the other calls. Thread-safe.

@@ -23,6 +23,11 @@
 // (nothing from the core, the error from the live-streaming player; the
 // player goes on by itself only after a live-streaming error), kStateStopped.
 //
+// After kStateFinished the player queues its next choice on the main queue:
+// an owner that drops the rest of the finished stream's group
+// (ZKXENTPlayerStreamMaster::removeReplacedStreamsByID) does so on the main
+// queue, from the state handler or queued there by it, and it is done first.
+//
 // Threads: create, walk, stop, record and seek on the main queue. The blocks
 // run where the events arise: the core's threads (decode queue, the chain's
 // event thread), the live-streaming player's event queue, the main queue for

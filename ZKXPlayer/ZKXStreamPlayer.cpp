@@ -292,41 +292,50 @@ void ZKXStreamPlayer::play() {
 }
 
 bool ZKXStreamPlayer::startPlayback() {
-    // Held while the chain and the loop start, so that a stop on another thread
-    // either comes first (and nothing starts) or finds both running. Nothing
-    // here waits for the chain's or the loop's threads, which may call stop.
-    std::lock_guard lock(lifecycleLock_);
-    // The duration's callback may have stopped the player already.
-    if (stopped_ || state_.load() != kStatePlaying) return true;
+    // The chain's callback is set before the lock is taken: the chain's
+    // events, which may stop this player, hold the chain's callback lock and
+    // then take this one.
+    std::shared_ptr<ZKXFFmpegGraphPlayer> graph;
     try {
-        auto graph = std::make_shared<ZKXFFmpegGraphPlayer>(reader_->queue(), reader_->sampleRate());
+        graph = std::make_shared<ZKXFFmpegGraphPlayer>(reader_->queue(), reader_->sampleRate());
         graph->setEventCallback(&ZKXStreamPlayer::graphEvent, this);
+    } catch (const std::exception& e) {
+        platform::log("ZKXStreamPlayer: cannot play: %s", e.what());
+        return false;
+    }
+    const char* failure = nullptr;
+    {
+        // Held while the chain and the loop start, so that a stop on another
+        // thread either comes first (and nothing starts) or finds both running.
+        std::lock_guard lock(lifecycleLock_);
+        // The duration's callback may have stopped the player already.
+        if (stopped_ || state_.load() != kStatePlaying) return true;
         {
             std::lock_guard graphLock(graphLock_);
             graph_ = graph;
         }
-        if (!graph->start()) throw std::runtime_error("the audio output did not start");
-    } catch (const std::exception& e) {
-        platform::log("ZKXStreamPlayer: cannot play: %s", e.what());
-        stopGraph();
-        return false;
-    }
-    try {
-        {
-            std::lock_guard loopLock(loopLock_);
-            decoding_ = true;
+        if (!graph->start()) failure = "the audio output did not start";
+        try {
+            if (!failure) {
+                {
+                    std::lock_guard loopLock(loopLock_);
+                    decoding_ = true;
+                }
+                decodeQueue_ = platform::Queue::serial("com.calderwood.Kestar.audio_decode");
+                // The loop may use this player until it clears the decoding flag,
+                // and stop and the destructor wait for that.
+                decodeQueue_->async([this] { decodeLoop(); });
+            }
+        } catch (const std::exception& e) {
+            platform::log("ZKXStreamPlayer: cannot start decoding: %s", e.what());
+            failure = "the decode queue did not start";
+            finishLoop();
         }
-        decodeQueue_ = platform::Queue::serial("com.calderwood.Kestar.audio_decode");
-        // The loop may use this player until it clears the decoding flag, and
-        // stop and the destructor wait for that.
-        decodeQueue_->async([this] { decodeLoop(); });
-    } catch (const std::exception& e) {
-        platform::log("ZKXStreamPlayer: cannot start decoding: %s", e.what());
-        finishLoop();
-        stopGraph();
-        return false;
     }
-    return true;
+    if (!failure) return true;
+    platform::log("ZKXStreamPlayer: cannot play: %s", failure);
+    stopGraph();
+    return false;
 }
 
 void ZKXStreamPlayer::seekTo(float seconds) {

@@ -1,9 +1,11 @@
 #pragma once
 // A sink without a thread: a test steps it by hand, asking for N frames at a
-// time, and gets the samples the chain rendered. Used by one thread at a time
-// (the test's), except isStarted, which any thread may ask; nothing throws.
+// time, and gets the samples the chain rendered. Thread-safe: like a device's
+// render thread, a render in progress finishes before stop returns (the
+// output's owner may stop it on another thread). Nothing throws.
 
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 #include "platform/audio/AudioSink.h"
@@ -28,6 +30,8 @@ public:
     void setSliceFrames(uint32_t frames);
 
 private:
+    // Held while the source renders, and by start and stop.
+    std::mutex mutex_;
     RenderSource source_;
     StreamFormat format_;
     std::atomic<bool> started_{false};

@@ -78,11 +78,10 @@ public:
 
 private:
     void add(Call call) {
-        {
-            std::lock_guard lock(mutex_);
-            if (closed_) ++late_;
-            calls_.push_back(std::move(call));
-        }
+        // Notified under the lock: once a waiter has seen the call, the log may go.
+        std::lock_guard lock(mutex_);
+        if (closed_) ++late_;
+        calls_.push_back(std::move(call));
         changed_.notify_all();
     }
 
@@ -120,8 +119,9 @@ protected:
 };
 
 TEST_F(ENTStreamPlayerNetworkTest, AddressesThatCannotBePlayedGiveNoWrapperButAnError) {
-    // The time-out is 30 s in the application; 1 s here.
-    ZKXENTStreamPlayer::ScopedOpenTimeoutForTesting timeout(1s);
+    // The time-out is 30 s in the application; 3 s here (enough for the
+    // video's stream information under a sanitizer).
+    ZKXENTStreamPlayer::ScopedOpenTimeoutForTesting timeout(3s);
     const auto video = zkxtest::runFFmpeg(
         dir_, {"-f", "lavfi", "-i", "testsrc=duration=1:size=32x32:rate=5", "-c:v", "ffv1"}, "video.mkv");
     ASSERT_FALSE(video.empty());

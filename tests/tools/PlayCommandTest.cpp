@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -173,6 +174,17 @@ TEST_F(PlayCommandIcecast, AStationPlaysItsFirstStreamThatOpensAndListsEveryStre
     // Named after the station.
     EXPECT_TRUE(std::filesystem::path(recording).filename().string().starts_with("Test FM - ")) << recording;
     EXPECT_GT(std::filesystem::file_size(recording), 0u);
+
+    // A recording that cannot start ends the run with an error.
+    std::ofstream(dir / "blocker") << "x";
+    lines.clear();
+    EXPECT_EQ(runZkx({"play", "--station", "9201", "--sink", "null", "--seconds", "60", "--record",
+                      (dir / "blocker" / "sub").string()},
+                     [&](const std::string& line) { lines.push_back(nlohmann::json::parse(line)); }),
+              1);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const nlohmann::json& line) {
+        return line["event"] == "error" && line.value("message", "").starts_with("the recording did not start");
+    }));
 
     lines.clear();
     EXPECT_EQ(runZkx({"play", "--station", "424242", "--sink", "null"},

@@ -13,8 +13,9 @@
 //    "error": {"domain": "ExceptionDomainAVFormat", "code": 1, "message": "..."}}
 // ("played", "failed", or "not played" for an attempt that ended without
 // sound), then the recordings made ({"event": "recording", "path": ...}).
-// It stops after --seconds, at an error while playing (exit code 1), or when
-// no candidate is left (exit code 1 when none played).
+// It stops after --seconds, at an error while playing or a recording that
+// cannot start (exit code 1), or when no candidate is left (exit code 1 when
+// none played).
 
 #include "tools/zkx/PlayStation.h"
 
@@ -84,7 +85,8 @@ nlohmann::json triedLine(const ZKXENTPlayerStream& stream) {
     nlohmann::json line = {{"event", "tried"}, {"url", stream.URL().absoluteString()}};
     if (const auto error = stream.error()) {
         line["outcome"] = "failed";
-        line["error"] = {{"domain", error->domain}, {"code", error->code}, {"message", error->localizedDescription()}};
+        line["error"] = {
+            {"domain", error->domain}, {"code", error->code}, {"message", error->localizedDescription()}};
     } else {
         line["outcome"] = stream.startPlayingDate() ? "played" : "not played";
     }
@@ -123,10 +125,16 @@ int playStation(std::int64_t id, const StationPlayOptions& options) {
                 run.print(line);
                 if (state == ZKXENTPlayer::kStateError) run.finish(1);
                 // Recording starts with the first stream that plays and follows the walk.
-                if (state != ZKXENTPlayer::kStatePlaying || recordDirectory.empty() || run.recordingStarted) return;
-                if (auto self = player.lock()) {
-                    self->recordInPath(recordDirectory, name);
-                    run.recordingStarted = self->isRecording();
+                if (state != ZKXENTPlayer::kStatePlaying || recordDirectory.empty() || run.recordingStarted)
+                    return;
+                auto self = player.lock();
+                if (!self) return;
+                self->recordInPath(recordDirectory, name);
+                run.recordingStarted = self->isRecording();
+                if (!run.recordingStarted) {
+                    run.print({{"event", "error"},
+                               {"message", "the recording did not start in " + recordDirectory}});
+                    run.finish(1);
                 }
             });
         },
@@ -151,9 +159,9 @@ int playStation(std::int64_t id, const StationPlayOptions& options) {
 
     platform::Cancelable deadline;
     if (options.seconds > 0) {
-        deadline = platform::Queue::main().after(
-            std::chrono::duration_cast<platform::Clock::Duration>(std::chrono::duration<double>(options.seconds)),
-            [run] { run->finish(0); });
+        deadline = platform::Queue::main().after(std::chrono::duration_cast<platform::Clock::Duration>(
+                                                     std::chrono::duration<double>(options.seconds)),
+                                                 [run] { run->finish(0); });
     }
     platform::RunLoop::run();
     deadline.cancel();
@@ -162,7 +170,8 @@ int playStation(std::int64_t id, const StationPlayOptions& options) {
     player->stopRecord();
     player->stop();
     for (const auto& stream : player->testedStreams()) run->print(triedLine(*stream));
-    for (const auto& file : player->recordedFiles()) run->print({{"event", "recording"}, {"path", file.path()}});
+    for (const auto& file : player->recordedFiles())
+        run->print({{"event", "recording"}, {"path", file.path()}});
     std::lock_guard lock(run->mutex);
     return run->exitCode;
 }

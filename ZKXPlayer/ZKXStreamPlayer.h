@@ -7,8 +7,9 @@
 // create, open, selectAudioStream, set the callback, play, ..., clear the
 // callback, stop, destroy. It is never opened twice.
 //
-// The end of the stream is FFmpeg's end of file, and also the close of a live
-// HTTP stream by its server (which FFmpeg answers with an I/O error).
+// The end of the stream is FFmpeg's end of file only: any other failed read (a
+// live stream's server closing the connection, a TLS failure, a time-out) is
+// an error.
 //
 // Events: callback(userData, event, value, ffmpegError, text); arguments an
 // event does not use are 0 or null, and the text is only valid during the call.
@@ -57,9 +58,9 @@
 
 #include "ZKXPlayer/ZKXAudioStreamReader.h"
 #include "ZKXPlayer/ZKXTimeoutHandler.h"
-#include "ZKXPlayer/ffmpeg/IOContext.h"
-#include "ZKXPlayer/ffmpeg/InputFormatContext.h"
 #include "platform/Queue.h"
+#include "platform/media/ffmpeg/IOContext.h"
+#include "platform/media/ffmpeg/InputFormatContext.h"
 
 class ZKXFFmpegGraphPlayer;
 
@@ -102,7 +103,9 @@ public:
     void clearEventCallback();
 
     // Reports the duration, starts the chain and the decode loop; returns at
-    // once. Does nothing unless the state is stopped.
+    // once. Does nothing unless the state is stopped, and nothing at all once
+    // stop has been called: a stopped player never plays again, whichever of
+    // play and stop comes first on two threads.
     void play();
     // Asks the decode loop to seek; dropped while another seek is pending.
     void seekTo(float seconds);
@@ -126,9 +129,11 @@ private:
                            const char* text);
 
     void openInput(const std::string& address);
+    // Starts the chain and the decode loop unless a stop came first; false
+    // (with the chain gone) when either cannot start.
+    bool startPlayback();
     void decodeLoop() noexcept;
     LoopExit readPackets(int& error);
-    bool isEndOfStream(int readResult) const noexcept;
     void handlePacket(AVPacket* packet);
     void performPendingSeek();
     // Waits for the queued audio to play out; false when a stop ended the wait.
@@ -166,6 +171,11 @@ private:
     bool decoding_ = false;
     std::atomic<bool> stopRequested_{false};
     std::optional<platform::Queue> decodeQueue_;
+
+    // play's start of the chain and the decode loop against stop: once stop
+    // has taken it, play starts nothing.
+    std::mutex lifecycleLock_;
+    bool stopped_ = false;
 
     std::mutex callbackLock_;
     std::condition_variable callbackIdle_;

@@ -19,7 +19,7 @@
 #include "ZKXPlayer/ZKXAudioStreamReader.h"
 #include "ZKXPlayer/ZKXAudioStreamRecorder.h"
 #include "ZKXPlayer/ZKXStreamPlayer.h"
-#include "ZKXPlayer/ffmpeg/Packet.h"
+#include "platform/media/ffmpeg/Packet.h"
 #include "platform/audio/ScopedAudioSinkForTesting.h"
 #include "tests/ZKXPlayer/FFmpegFixtures.h"
 #include "tests/ZKXPlayer/StreamPlayerTestSupport.h"

@@ -17,6 +17,7 @@
 #include "platform/audio/ScopedAudioSinkForTesting.h"
 #include "tests/ZKXPlayer/FFmpegFixtures.h"
 #include "tests/ZKXPlayer/StationAnswers.h"
+#include "tests/ZKXPlayer/StreamPlayerTestSupport.h"
 #include "tests/platform/PlatformTestSupport.h"
 #include "tests/support/IcecastTest.h"
 #include "tests/support/TestServer.h"
@@ -24,12 +25,9 @@
 namespace {
 
 using namespace std::chrono_literals;
+using zkxtest::address;
 using zkxtest::Answer;
 using zkxtest::TestServer;
-
-platform::URL address(const std::string& text) {
-    return platform::URL::URLWithString(text).value();
-}
 
 // What reached the blocks of one wrapper, in order: states, and the block
 // names of the other calls. Thread-safe.
@@ -80,11 +78,10 @@ public:
 
 private:
     void add(Call call) {
-        {
-            std::lock_guard lock(mutex_);
-            if (closed_) ++late_;
-            calls_.push_back(std::move(call));
-        }
+        // Notified under the lock: once a waiter has seen the call, the log may go.
+        std::lock_guard lock(mutex_);
+        if (closed_) ++late_;
+        calls_.push_back(std::move(call));
         changed_.notify_all();
     }
 
@@ -122,8 +119,9 @@ protected:
 };
 
 TEST_F(ENTStreamPlayerNetworkTest, AddressesThatCannotBePlayedGiveNoWrapperButAnError) {
-    // The time-out is 30 s in the application; 1 s here.
-    ZKXENTStreamPlayer::ScopedOpenTimeoutForTesting timeout(1s);
+    // The time-out is 30 s in the application; 3 s here (enough for the
+    // video's stream information under a sanitizer).
+    ZKXENTStreamPlayer::ScopedOpenTimeoutForTesting timeout(3s);
     const auto video = zkxtest::runFFmpeg(
         dir_, {"-f", "lavfi", "-i", "testsrc=duration=1:size=32x32:rate=5", "-c:v", "ffv1"}, "video.mkv");
     ASSERT_FALSE(video.empty());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ZKXPlayer/StationCatalogue.h"
 #include "tests/support/IcecastTest.h"
 #include "tests/support/TempDir.h"
 
@@ -66,7 +68,7 @@ TEST(PlayCommand, AnswersBadUsageWithExitCode2) {
 
 using PlayCommandIcecast = zkxtest::IcecastTest;
 
-TEST_F(PlayCommandIcecast, PrintsBufferingPlayingTitlesAndTheEnd) {
+TEST_F(PlayCommandIcecast, PrintsBufferingPlayingTitlesAndTheLostStream) {
     icecast().startSource("/tool.mp3");
     std::vector<nlohmann::json> lines;
     bool titleSet = false;
@@ -87,7 +89,8 @@ TEST_F(PlayCommandIcecast, PrintsBufferingPlayingTitlesAndTheEnd) {
                        icecast().stopSource("/tool.mp3");
                    }
                });
-    EXPECT_EQ(status, 0);
+    // The source going away closes the stream under the player: a read error.
+    EXPECT_EQ(status, 1);
     ASSERT_FALSE(lines.empty());
 
     auto first = [&](const std::string& event, const std::string& title = "") {
@@ -101,8 +104,9 @@ TEST_F(PlayCommandIcecast, PrintsBufferingPlayingTitlesAndTheEnd) {
     EXPECT_LT(first("buffering"), first("playing"));
     ASSERT_LT(first("icy_received", title), lines.size()) << "the Latin-1 title did not arrive as UTF-8";
     EXPECT_LT(first("icy_received", title), first("icy_heard", title));
-    EXPECT_LT(first("icy_heard", title), first("finished"));
-    EXPECT_EQ(lines.back()["event"], "finished");
+    EXPECT_LT(first("icy_heard", title), first("error"));
+    EXPECT_EQ(lines.back()["event"], "error");
+    EXPECT_EQ(lines.back()["domain"], "Playback");
     for (size_t i = 1; i < lines.size(); ++i) EXPECT_GE(lines[i]["t"], lines[i - 1]["t"]);
 }
 
@@ -137,6 +141,57 @@ TEST_F(PlayCommandIcecast, ARecordingDirectoryThatCannotBeMadeEndsTheRunWithItsE
     EXPECT_EQ(lines.back()["event"], "error");
     EXPECT_EQ(lines.back()["domain"], "NSPOSIXErrorDomain");
     EXPECT_EQ(lines.back()["code"], ENOTDIR);
+}
+
+TEST_F(PlayCommandIcecast, AStationPlaysItsFirstStreamThatOpensAndListsEveryStreamTried) {
+    icecast().startSource("/station.mp3");
+    zkxtest::CatalogueHome home;
+    const std::string refused = "http://127.0.0.1:1/live";
+    zkxtest::addStations(home.packagedFile(), {{9201, {refused, icecast().mountUrl("/station.mp3")}}});
+    zkxtest::TempDir dir;
+    std::vector<nlohmann::json> lines;
+    const int status = runZkx({"play", "--station", "9201", "--sink", "null", "--seconds", "3", "--record",
+                               dir.path().string()},
+                              [&](const std::string& line) { lines.push_back(nlohmann::json::parse(line)); });
+    EXPECT_EQ(status, 0);
+    std::vector<std::pair<std::string, std::string>> tried;
+    size_t playing = 0;
+    std::string recording;
+    for (const auto& line : lines) {
+        if (line["event"] == "tried") tried.emplace_back(line["url"], line["outcome"]);
+        if (line["event"] == "playing") {
+            ++playing;
+            EXPECT_EQ(line["url"], icecast().mountUrl("/station.mp3"));
+        }
+        if (line["event"] == "recording") recording = line["path"];
+    }
+    EXPECT_EQ(playing, 1u);
+    EXPECT_EQ(tried, (std::vector<std::pair<std::string, std::string>>{
+                         {refused, "failed"},
+                         {"mmsh" + refused.substr(4), "failed"},
+                         {"mmst" + refused.substr(4), "failed"},
+                         {icecast().mountUrl("/station.mp3"), "played"}}));
+    // Named after the station.
+    EXPECT_TRUE(std::filesystem::path(recording).filename().string().starts_with("Test FM - ")) << recording;
+    EXPECT_GT(std::filesystem::file_size(recording), 0u);
+
+    // A recording that cannot start ends the run with an error.
+    std::ofstream(dir / "blocker") << "x";
+    lines.clear();
+    EXPECT_EQ(runZkx({"play", "--station", "9201", "--sink", "null", "--seconds", "60", "--record",
+                      (dir / "blocker" / "sub").string()},
+                     [&](const std::string& line) { lines.push_back(nlohmann::json::parse(line)); }),
+              1);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const nlohmann::json& line) {
+        return line["event"] == "error" && line.value("message", "").starts_with("the recording did not start");
+    }));
+
+    lines.clear();
+    EXPECT_EQ(runZkx({"play", "--station", "424242", "--sink", "null"},
+                     [&](const std::string& line) { lines.push_back(nlohmann::json::parse(line)); }),
+              1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["error"], "the station has no stream in the catalogue");
 }
 
 }  // namespace

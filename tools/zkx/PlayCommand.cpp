@@ -1,5 +1,6 @@
 // zkx play ADDRESS|--station ID [--sink null|wav:FILE|pulse|alsa|auto] [--seconds N] [--record DIR]
 //
+// With --station, plays the station through the station player (PlayStation.cpp).
 // Plays one stream address through the stream-player wrapper and prints every
 // event of it as a JSON line with the seconds since the start:
 //   {"t": 0.41, "event": "playing"}
@@ -10,8 +11,8 @@
 // ("ExceptionDomainAVFormat", 1); errors while playing the domain "Playback"
 // and FFmpeg's error code.
 // With --record DIR, a recording into DIR starts when the stream plays (named
-// after the station, or "recording", and the date and time); it is closed at
-// the end and its path printed last.
+// "recording" and the date and time); it is closed at the end and its path
+// printed last.
 // The open runs on a player queue, as in the application; the main run loop
 // prints the events and ends after --seconds, at the end of the stream, or at
 // an error (exit code 1). An open still running at the end is waited for (up
@@ -26,15 +27,16 @@
 #include <optional>
 #include <string>
 
-#include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXDataProvider/ZKXDatabaseWrapper.h"
 #include "ZKXPlayer/IcyMetadata.h"
 #include "ZKXPlayer/RecordingFileName.h"
 #include "ZKXPlayer/ZKXENTStreamPlayer.h"
+#include "platform/Clock.h"
 #include "platform/Queue.h"
 #include "platform/RunLoop.h"
 #include "platform/audio/AudioSinkFactory.h"
 #include "tools/zkx/Command.h"
+#include "tools/zkx/PlayStation.h"
 
 namespace {
 
@@ -48,9 +50,8 @@ struct Session {
     bool cancelled = false;
     std::shared_ptr<ZKXENTStreamPlayer> player;
     int exitCode = 0;
-    // --record: the directory and the file-name stem; the file once it runs.
+    // --record: the directory; the file once it runs.
     std::optional<platform::URL> recordingDirectory;
-    std::string recordingStem;
     std::optional<platform::URL> recording;
 
     double secondsSinceStart() const {
@@ -74,12 +75,7 @@ const char* stateName(int state) {
     }
 }
 
-nlohmann::json errorLine(const platform::Error& error) {
-    return {{"event", "error"},
-            {"domain", error.domain},
-            {"code", error.code},
-            {"message", error.localizedDescription()}};
-}
+using zkx::errorLine;
 
 // Ends the run on the main queue with `code` (the first code given wins).
 void finish(Session& session, int code) {
@@ -106,7 +102,10 @@ void startRecording(Session& session) {
     }
     if (!player) return;
     std::optional<platform::Error> error;
-    auto file = player->startRecording(*session.recordingDirectory, session.recordingStem, &error);
+    const auto stem = ZKX::Player::RecordingFileName::uniqueStem(
+        session.recordingDirectory->path(), "recording",
+        ZKX::Player::RecordingFileName::dateText(platform::Clock::current()->wallNow()));
+    auto file = player->startRecording(*session.recordingDirectory, stem, &error);
     if (!file) {
         print(session, error
                            ? errorLine(*error)
@@ -190,33 +189,12 @@ std::optional<std::int64_t> stationId(const std::string& text) {
     return id;
 }
 
-std::optional<std::string> firstStreamOfStation(std::int64_t id) {
-    for (const auto& stream : ZKXDataProvider::allStreamsOfRadio(id)) {
-        if (stream->streamURL && !stream->streamURL->empty()) return stream->streamURL;
-    }
-    return std::nullopt;
-}
-
-std::string stationName(std::int64_t id) {
-    auto radio = ZKXDataProvider::radioWithID(id);
-    return radio && radio->title() ? *radio->title() : "";
-}
-
 int runPlay(zkx::Args args) {
     const std::string sink = zkx::takeOption(args, "--sink");
     const std::string secondsText = zkx::takeOption(args, "--seconds");
     const std::string station = zkx::takeOption(args, "--station");
     const std::string recordDirectory = zkx::takeOption(args, "--record");
-    std::string name;
-    if (!station.empty() && args.empty()) {
-        // The station's first stream in rank order, from the working catalogue.
-        const auto id = stationId(station);
-        auto address = id ? firstStreamOfStation(*id) : std::nullopt;
-        if (!address) return zkx::fail("the station has no stream in the catalogue", {{"station", station}});
-        args.push_back(*address);
-        name = stationName(*id);
-    }
-    if (args.size() != 1) {
+    if (args.size() != (station.empty() ? 1u : 0u)) {
         std::cerr << "usage: " << kUsage << "\n";
         return 2;
     }
@@ -238,15 +216,17 @@ int runPlay(zkx::Args args) {
         }
         platform::audio::AudioSinkFactory::setSinkDescription(sink);
     }
+    if (!station.empty()) {
+        const auto id = stationId(station);
+        if (!id) return zkx::fail("the station has no stream in the catalogue", {{"station", station}});
+        return zkx::playStation(*id, {seconds, recordDirectory});
+    }
     const auto address = platform::URL::URLWithString(args[0]);
     if (!address) return zkx::fail("not an address", {{"address", args[0]}});
 
     auto session = std::make_shared<Session>();
-    if (!recordDirectory.empty()) {
+    if (!recordDirectory.empty())
         session->recordingDirectory = ZKXENTStreamPlayer::urlFromSTDString(recordDirectory, true);
-        session->recordingStem =
-            ZKX::Player::RecordingFileName::stem(name, "recording", std::chrono::system_clock::now());
-    }
     auto playerQueue = platform::Queue::serial("com.calderwood.player");
     playerQueue.async([session, address = *address] { openAndPlay(session, address); });
     platform::Cancelable deadline;

@@ -1,4 +1,4 @@
-#include "ZKXPlayer/ffmpeg/Library.h"
+#include "platform/media/ffmpeg/Library.h"
 
 #include <cstdarg>
 #include <mutex>

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "ZKXPlayer/ffmpeg/Handle.h"
+#include "platform/media/ffmpeg/Handle.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

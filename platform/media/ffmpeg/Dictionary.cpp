@@ -1,6 +1,6 @@
-#include "ZKXPlayer/ffmpeg/Dictionary.h"
+#include "platform/media/ffmpeg/Dictionary.h"
 
-#include "ZKXPlayer/ffmpeg/FFmpegError.h"
+#include "platform/media/ffmpeg/FFmpegError.h"
 
 namespace ZKX::FFmpeg {
 

@@ -2,7 +2,7 @@
 // Owns an AVPacket (av_packet_free). Move-only; one thread at a time. Nothing
 // here throws.
 
-#include "ZKXPlayer/ffmpeg/Handle.h"
+#include "platform/media/ffmpeg/Handle.h"
 
 extern "C" {
 #include <libavcodec/packet.h>

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "ZKXPlayer/ffmpeg/Handle.h"
+#include "platform/media/ffmpeg/Handle.h"
 
 extern "C" {
 #include <libavformat/avio.h>

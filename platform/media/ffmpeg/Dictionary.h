@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ZKXPlayer/ffmpeg/Handle.h"
+#include "platform/media/ffmpeg/Handle.h"
 
 extern "C" {
 #include <libavutil/dict.h>

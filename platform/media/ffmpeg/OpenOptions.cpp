@@ -1,7 +1,9 @@
-#include "ZKXPlayer/ffmpeg/OpenOptions.h"
+#include "platform/media/ffmpeg/OpenOptions.h"
 
 #include <algorithm>
 #include <cctype>
+
+#include "platform/DeploymentSettings.h"
 
 namespace ZKX::FFmpeg {
 namespace {
@@ -22,8 +24,8 @@ constexpr ContentType kStreamTypes[] = {
 Dictionary OpenOptions::build() const {
     Dictionary options;
     options.set("icy", "1");
-    std::string protocols = kNetworkProtocols;
-    if (allowFileForTesting) protocols += ",file";
+    std::string protocols = localFileOnly ? "file" : kNetworkProtocols;
+    if (allowFileForTesting && !localFileOnly) protocols += ",file";
     options.set("protocol_whitelist", protocols);
     if (verifyTls) {
         options.set("tls_verify", "1");
@@ -36,6 +38,11 @@ Dictionary OpenOptions::build() const {
         options.set("analyzeduration", std::to_string(kLiveAnalyzeMicroseconds));
     }
     return options;
+}
+
+bool OpenOptions::tlsVerificationWanted() {
+    const nlohmann::json value = platform::DeploymentSettings::value("stream_tls_verify");
+    return !(value.is_boolean() && !value.get<bool>());
 }
 
 const AVInputFormat* OpenOptions::formatForContentType(std::string_view contentType) {

@@ -2,7 +2,7 @@
 // Owns an AVFrame (av_frame_free). Move-only; one thread at a time. Nothing
 // here throws.
 
-#include "ZKXPlayer/ffmpeg/Handle.h"
+#include "platform/media/ffmpeg/Handle.h"
 
 extern "C" {
 #include <libavutil/frame.h>

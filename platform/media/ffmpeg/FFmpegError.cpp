@@ -1,4 +1,4 @@
-#include "ZKXPlayer/ffmpeg/FFmpegError.h"
+#include "platform/media/ffmpeg/FFmpegError.h"
 
 extern "C" {
 #include <libavutil/error.h>

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "ZKXPlayer/ffmpeg/Dictionary.h"
+#include "platform/media/ffmpeg/Dictionary.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -38,8 +38,15 @@ struct OpenOptions {
     bool liveStream = true;
     // Adds "file" to the allowed protocols, for tests that play fixture files.
     bool allowFileForTesting = false;
+    // Allows "file" alone: an input the caller checked is a file of the
+    // user's own, which must not reach the network.
+    bool localFileOnly = false;
 
     Dictionary build() const;
+
+    // Whether HTTPS servers are verified: yes, unless the deployment setting
+    // "stream_tls_verify" is false.
+    static bool tlsVerificationWanted();
 
     // The input format that a content type names ("audio/mpeg; charset=x" is
     // MP3), or none when it names none that stations use.

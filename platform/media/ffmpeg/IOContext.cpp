@@ -1,6 +1,6 @@
-#include "ZKXPlayer/ffmpeg/IOContext.h"
+#include "platform/media/ffmpeg/IOContext.h"
 
-#include "ZKXPlayer/ffmpeg/Dictionary.h"
+#include "platform/media/ffmpeg/Dictionary.h"
 
 extern "C" {
 #include <libavutil/opt.h>

@@ -2,7 +2,7 @@
 // Owns a libswresample SwrContext (swr_free); swr_alloc_set_opts2 allocates
 // into address(). Move-only; one thread at a time. Nothing here throws.
 
-#include "ZKXPlayer/ffmpeg/Handle.h"
+#include "platform/media/ffmpeg/Handle.h"
 
 extern "C" {
 #include <libswresample/swresample.h>

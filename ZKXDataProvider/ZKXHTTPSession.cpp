@@ -2,12 +2,15 @@
 
 #include <cctype>
 #include <exception>
+#include <memory>
+#include <new>
 #include <utility>
 
 #include "ZKXDataProvider/curl/CurlEasy.h"
 #include "ZKXDataProvider/curl/CurlReceived.h"
 #include "ZKXDataProvider/curl/CurlSetup.h"
 #include "ZKXDataProvider/curl/CurlSlist.h"
+#include "platform/BoundedJson.h"
 #include "platform/Queue.h"
 #include "platform/Utils.h"
 
@@ -26,6 +29,8 @@ constexpr long kBadServerResponse = -1011;
 constexpr long kCannotDecodeRawData = -1015;
 constexpr long kCannotDecodeContentData = -1016;
 constexpr long kCannotParseResponse = -1017;
+constexpr long kSecureConnectionRequired = -1022;
+constexpr long kDataLengthExceedsMaximum = -1103;
 constexpr long kSecureConnectionFailed = -1200;
 constexpr long kServerCertificateUntrusted = -1202;
 
@@ -78,12 +83,49 @@ bool isJsonType(const std::string& type) {
     return type == "application/json" || type == "text/json" || type == "text/javascript";
 }
 
-std::size_t onProgress(void* task, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept {
-    // Non-zero aborts the transfer.
-    return static_cast<const ZKXDataTask*>(task)->isCancelled() ? 1 : 0;
+struct CurlUrlFree {
+    void operator()(CURLU* url) const noexcept { curl_url_cleanup(url); }
+};
+using CurlUrl = std::unique_ptr<CURLU, CurlUrlFree>;
+
+// A part of a parsed address; none when the address has no such part.
+std::optional<std::string> urlPart(CURLU* url, CURLUPart which) {
+    char* text = nullptr;
+    if (curl_url_get(url, which, &text, 0) != CURLUE_OK || !text) return std::nullopt;
+    std::string part(text);
+    curl_free(text);
+    return part;
+}
+
+// A host of this machine, which plain HTTP may reach (the tests' servers).
+bool isLoopback(const std::string& host) {
+    return host == "localhost" || host == "[::1]" || host.starts_with("127.");
 }
 
 }  // namespace
+
+std::optional<platform::Error> ZKXHTTPSession::checkBaseAddress(const std::string& baseAddress) {
+    auto refuse = [&](long code, const std::string& why) {
+        return Utils::errorWithDomain(kURLErrorDomain, code,
+                                      "The base address \"" + baseAddress + "\" " + why);
+    };
+    CurlUrl url(curl_url());
+    if (!url) throw std::bad_alloc();
+    if (curl_url_set(url.get(), CURLUPART_URL, baseAddress.c_str(), 0) != CURLUE_OK)
+        return refuse(kBadURL, "is not an address");
+    const std::string scheme = urlPart(url.get(), CURLUPART_SCHEME).value_or("");
+    const std::string host = urlPart(url.get(), CURLUPART_HOST).value_or("");
+    if (scheme != "https" && scheme != "http") return refuse(kBadURL, "is neither https nor http");
+    if (urlPart(url.get(), CURLUPART_USER) || urlPart(url.get(), CURLUPART_QUERY) ||
+        urlPart(url.get(), CURLUPART_FRAGMENT) || urlPart(url.get(), CURLUPART_PATH).value_or("/") != "/")
+        return refuse(kBadURL,
+                      "must be a scheme, a host and a port only, without user, path, query or fragment");
+    if (scheme == "http" && !isLoopback(host))
+        return refuse(kSecureConnectionRequired,
+                      "is plain HTTP: the service is reached over HTTPS only, so that its token never "
+                      "travels in clear");
+    return std::nullopt;
+}
 
 struct ZKXHTTPSession::Outcome {
     bool cancelled = false;
@@ -96,15 +138,16 @@ ZKXHTTPSession::ZKXHTTPSession(Configuration configuration)
 
 std::shared_ptr<ZKXDataTask> ZKXHTTPSession::dataTask(Method method, std::string pathAndQuery,
                                                       std::optional<std::string> jsonBody,
-                                                      SuccessBlock success, ErrorBlock failure) const {
+                                                      SuccessBlock success, ErrorBlock failure,
+                                                      std::size_t maximumAnswerBytes) const {
     auto task = std::make_shared<ZKXDataTask>();
     // A queue of its own: a slow or stalled answer holds up no other request and no shared pool.
     // Dropping the handle at once lets its thread end after this one piece of work.
     platform::Queue::serial("com.calderwood.requests.service")
         .async([configuration = configuration_, task, method,
                 url = configuration_->baseAddress + pathAndQuery, body = std::move(jsonBody),
-                success = std::move(success), failure = std::move(failure)]() mutable {
-            Outcome outcome = perform(*configuration, method, url, body, *task);
+                maximumAnswerBytes, success = std::move(success), failure = std::move(failure)]() mutable {
+            Outcome outcome = perform(*configuration, method, url, body, maximumAnswerBytes, *task);
             if (outcome.cancelled) return;
             platform::Queue::main().async(task->delivery_.wrap(
                 [outcome = std::move(outcome), success = std::move(success), failure = std::move(failure)] {
@@ -121,13 +164,18 @@ std::shared_ptr<ZKXDataTask> ZKXHTTPSession::dataTask(Method method, std::string
 ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configuration, Method method,
                                                 const std::string& url,
                                                 const std::optional<std::string>& jsonBody,
-                                                const ZKXDataTask& task) {
+                                                std::size_t maximumAnswerBytes, const ZKXDataTask& task) {
     Outcome outcome;
     auto fail = [&outcome](long code, std::string description) {
         outcome.error = Utils::errorWithDomain(kURLErrorDomain, code, std::move(description));
         return std::move(outcome);
     };
     try {
+        // Checked before anything is sent: the token goes nowhere it could be read.
+        if (auto refused = checkBaseAddress(configuration.baseAddress)) {
+            outcome.error = std::move(refused);
+            return outcome;
+        }
         ZKX::CurlReceived received;
         ZKX::CurlEasy easy;
         ZKX::CurlSetup setup;
@@ -136,7 +184,13 @@ ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configurati
             setup.connectTimeoutSeconds = static_cast<long>(configuration.timeout.count());
             setup.lowSpeedTimeSeconds = static_cast<long>(configuration.timeout.count());
         }
+        setup.maximumAnswerBytes =
+            maximumAnswerBytes > 0 ? maximumAnswerBytes : configuration.maximumAnswerBytes;
         setup.apply(easy, url, received);
+        received.setCancelled([&task] { return task.isCancelled(); });
+        // A redirect may not take the token from HTTPS to plain HTTP.
+        if (configuration.baseAddress.starts_with("https:"))
+            easy.setOption(CURLOPT_REDIR_PROTOCOLS_STR, "https");
         easy.setOption(CURLOPT_ACCEPT_ENCODING, "gzip");
         if (!configuration.caFile.empty()) easy.setOption(CURLOPT_CAINFO, configuration.caFile.c_str());
         configuration.pinning.install(easy);
@@ -153,14 +207,15 @@ ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configurati
             easy.setOption(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
             easy.setOption(CURLOPT_COPYPOSTFIELDS, body.c_str());
         }
-        easy.setOption(CURLOPT_NOPROGRESS, 0L);
-        easy.setOption(CURLOPT_XFERINFOFUNCTION, &onProgress);
-        easy.setOption(CURLOPT_XFERINFODATA, static_cast<void*>(const_cast<ZKXDataTask*>(&task)));
 
         const CURLcode code = easy.perform();
         if (task.isCancelled()) {
             outcome.cancelled = true;
             return outcome;
+        }
+        if (received.bodyTooLarge() || received.receivedTooLarge()) {
+            return fail(kDataLengthExceedsMaximum, "The answer is larger than the limit of " +
+                                                       std::to_string(setup.maximumAnswerBytes) + " bytes");
         }
         if (code != CURLE_OK) {
             const char* detail = easy.errorBuffer();
@@ -176,10 +231,9 @@ ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configurati
         }
         const std::string& body = received.body();
         if (body.empty() || body == " ") return outcome;
-        auto parsed = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
-        if (parsed.is_discarded()) {
-            return fail(kCannotParseResponse, "The answer is not valid JSON");
-        }
+        std::string why;
+        auto parsed = platform::parseBoundedJson(body, &why);
+        if (!parsed) return fail(kCannotParseResponse, "The answer cannot be read: " + why);
         outcome.object = std::move(parsed);
         return outcome;
     } catch (const std::exception& e) {

@@ -99,6 +99,8 @@ void ZKXorbelinAPIManager::setupHeaders(std::string baseAddress, std::chrono::se
                 "only verified against the trusted authorities");
         });
     }
+    configuration.maximumAnswerBytes = platform::DeploymentSettings::positiveIntegerOr(
+        webServiceSetting("answer_limit_bytes"), ZKXHTTPSession::kDefaultMaximumAnswerBytes);
     if (nlohmann::json caFile = webServiceSetting("ca_file"); caFile.is_string() && !caFile.empty()) {
         std::filesystem::path path = caFile.get<std::string>();
         if (path.is_relative()) path = platform::Paths::resources() / path;
@@ -109,14 +111,16 @@ void ZKXorbelinAPIManager::setupHeaders(std::string baseAddress, std::chrono::se
 
 std::shared_ptr<ZKXDataTask> ZKXorbelinAPIManager::engineWithPath(const std::string& path, GetData getData,
                                                                   SuccessBlock completionHandle,
-                                                                  ErrorBlock errorHandler) const {
+                                                                  ErrorBlock errorHandler,
+                                                                  std::size_t maximumAnswerBytes) const {
     if (!sessionManager_) throw std::logic_error("this web-service client has no session");
     std::string target = baseURLPath() + path;
     if (std::string query = ZKXQueryString::fromParameters(getData.parameters); !query.empty()) {
         target += "?" + query;
     }
     return sessionManager_->dataTask(ZKXHTTPSession::Method::Get, std::move(target), std::nullopt,
-                                     std::move(completionHandle), std::move(errorHandler));
+                                     std::move(completionHandle), std::move(errorHandler),
+                                     maximumAnswerBytes);
 }
 
 std::shared_ptr<ZKXDataTask> ZKXorbelinAPIManager::engineWithPath(const std::string& path, PostData postData,

@@ -7,6 +7,7 @@
 // Thread-safe: any thread may call value(). Nothing here throws. A missing or
 // malformed file is reported once on the console and reads as an empty object.
 
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -17,6 +18,8 @@ class DeploymentSettings {
 public:
     // The value stored under `key`, or a JSON null when the key is absent.
     static nlohmann::json value(const std::string& key);
+    // `setting` when it is a whole number above 0 (a count, a limit), else `fallback`.
+    static std::uint64_t positiveIntegerOr(const nlohmann::json& setting, std::uint64_t fallback);
 
     // Replaces the whole settings object for the life of the guard (tests and
     // tools that take their settings from elsewhere); the previous one comes

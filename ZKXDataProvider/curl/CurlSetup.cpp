@@ -19,6 +19,12 @@ void CurlSetup::apply(CurlEasy& easy, const std::string& url, CurlReceived& rece
     easy.setOption(CURLOPT_HEADERDATA, static_cast<void*>(&received));
     easy.setOption(CURLOPT_WRITEFUNCTION, &CurlReceived::onBody);
     easy.setOption(CURLOPT_WRITEDATA, static_cast<void*>(&received));
+    easy.setOption(CURLOPT_NOPROGRESS, 0L);
+    easy.setOption(CURLOPT_XFERINFOFUNCTION, &CurlReceived::onProgress);
+    easy.setOption(CURLOPT_XFERINFODATA, static_cast<void*>(&received));
+    easy.setOption(CURLOPT_TIMEOUT, timeoutSeconds);
+    received.setMaximumBodySize(maximumAnswerBytes);
+    received.setMaximumReceivedSize(maximumAnswerBytes);
 }
 
 }  // namespace ZKX

@@ -1,5 +1,7 @@
 #include "ZKXDataProvider/ZKXHTTPSession.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <exception>
 #include <memory>
@@ -189,7 +191,7 @@ ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configurati
         setup.apply(easy, url, received);
         received.setCancelled([&task] { return task.isCancelled(); });
         // A redirect may not take the token from HTTPS to plain HTTP.
-        if (configuration.baseAddress.starts_with("https:"))
+        if (strncasecmp(configuration.baseAddress.c_str(), "http:", 5) != 0)
             easy.setOption(CURLOPT_REDIR_PROTOCOLS_STR, "https");
         easy.setOption(CURLOPT_ACCEPT_ENCODING, "gzip");
         if (!configuration.caFile.empty()) easy.setOption(CURLOPT_CAINFO, configuration.caFile.c_str());

@@ -5,71 +5,20 @@
 #include <cctype>
 #include <exception>
 #include <memory>
-#include <new>
 #include <utility>
 
 #include "ZKXDataProvider/curl/CurlEasy.h"
 #include "ZKXDataProvider/curl/CurlReceived.h"
 #include "ZKXDataProvider/curl/CurlSetup.h"
 #include "ZKXDataProvider/curl/CurlSlist.h"
+#include "ZKXDataProvider/curl/CurlURLError.h"
+#include "ZKXDataProvider/curl/CurlUrl.h"
 #include "platform/BoundedJson.h"
 #include "platform/Queue.h"
-#include "platform/Utils.h"
 
 namespace {
 
-constexpr const char* kURLErrorDomain = "NSURLErrorDomain";
-constexpr long kUnknown = -1;
-constexpr long kBadURL = -1000;
-constexpr long kTimedOut = -1001;
-constexpr long kUnsupportedURL = -1002;
-constexpr long kCannotFindHost = -1003;
-constexpr long kCannotConnectToHost = -1004;
-constexpr long kNetworkConnectionLost = -1005;
-constexpr long kHTTPTooManyRedirects = -1007;
-constexpr long kBadServerResponse = -1011;
-constexpr long kCannotDecodeRawData = -1015;
-constexpr long kCannotDecodeContentData = -1016;
-constexpr long kCannotParseResponse = -1017;
-constexpr long kSecureConnectionRequired = -1022;
-constexpr long kDataLengthExceedsMaximum = -1103;
-constexpr long kSecureConnectionFailed = -1200;
-constexpr long kServerCertificateUntrusted = -1202;
-
-long urlErrorCode(CURLcode code) {
-    switch (code) {
-        case CURLE_URL_MALFORMAT:
-            return kBadURL;
-        case CURLE_UNSUPPORTED_PROTOCOL:
-            return kUnsupportedURL;
-        case CURLE_OPERATION_TIMEDOUT:
-            return kTimedOut;
-        case CURLE_COULDNT_RESOLVE_HOST:
-            return kCannotFindHost;
-        case CURLE_COULDNT_CONNECT:
-            return kCannotConnectToHost;
-        case CURLE_GOT_NOTHING:
-        case CURLE_SEND_ERROR:
-        case CURLE_RECV_ERROR:
-        case CURLE_PARTIAL_FILE:
-        case CURLE_HTTP2:
-        case CURLE_HTTP2_STREAM:
-            return kNetworkConnectionLost;
-        case CURLE_TOO_MANY_REDIRECTS:
-            return kHTTPTooManyRedirects;
-        case CURLE_BAD_CONTENT_ENCODING:
-            return kCannotDecodeRawData;
-        case CURLE_PEER_FAILED_VERIFICATION:
-        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-        case CURLE_SSL_CACERT_BADFILE:
-        case CURLE_SSL_ISSUER_ERROR:
-            return kServerCertificateUntrusted;
-        case CURLE_SSL_CONNECT_ERROR:
-            return kSecureConnectionFailed;
-        default:
-            return kUnknown;
-    }
-}
+namespace URLError = ZKX::URLError;
 
 // "application/json; charset=utf-8" to "application/json".
 std::string mediaType(const std::string& contentType) {
@@ -85,20 +34,6 @@ bool isJsonType(const std::string& type) {
     return type == "application/json" || type == "text/json" || type == "text/javascript";
 }
 
-struct CurlUrlFree {
-    void operator()(CURLU* url) const noexcept { curl_url_cleanup(url); }
-};
-using CurlUrl = std::unique_ptr<CURLU, CurlUrlFree>;
-
-// A part of a parsed address; none when the address has no such part.
-std::optional<std::string> urlPart(CURLU* url, CURLUPart which) {
-    char* text = nullptr;
-    if (curl_url_get(url, which, &text, 0) != CURLUE_OK || !text) return std::nullopt;
-    std::string part(text);
-    curl_free(text);
-    return part;
-}
-
 // A host of this machine, which plain HTTP may reach (the tests' servers).
 bool isLoopback(const std::string& host) {
     return host == "localhost" || host == "[::1]" || host.starts_with("127.");
@@ -108,22 +43,17 @@ bool isLoopback(const std::string& host) {
 
 std::optional<platform::Error> ZKXHTTPSession::checkBaseAddress(const std::string& baseAddress) {
     auto refuse = [&](long code, const std::string& why) {
-        return Utils::errorWithDomain(kURLErrorDomain, code,
-                                      "The base address \"" + baseAddress + "\" " + why);
+        return URLError::make(code, "The base address \"" + baseAddress + "\" " + why);
     };
-    CurlUrl url(curl_url());
-    if (!url) throw std::bad_alloc();
-    if (curl_url_set(url.get(), CURLUPART_URL, baseAddress.c_str(), 0) != CURLUE_OK)
-        return refuse(kBadURL, "is not an address");
-    const std::string scheme = urlPart(url.get(), CURLUPART_SCHEME).value_or("");
-    const std::string host = urlPart(url.get(), CURLUPART_HOST).value_or("");
-    if (scheme != "https" && scheme != "http") return refuse(kBadURL, "is neither https nor http");
-    if (urlPart(url.get(), CURLUPART_USER) || urlPart(url.get(), CURLUPART_QUERY) ||
-        urlPart(url.get(), CURLUPART_FRAGMENT) || urlPart(url.get(), CURLUPART_PATH).value_or("/") != "/")
-        return refuse(kBadURL,
+    const auto url = ZKX::CurlUrl::parse(baseAddress);
+    if (!url) return refuse(URLError::kBadURL, "is not an address");
+    const std::string scheme = url->scheme().value_or("");
+    if (scheme != "https" && scheme != "http") return refuse(URLError::kBadURL, "is neither https nor http");
+    if (!url->isOriginOnly())
+        return refuse(URLError::kBadURL,
                       "must be a scheme, a host and a port only, without user, path, query or fragment");
-    if (scheme == "http" && !isLoopback(host))
-        return refuse(kSecureConnectionRequired,
+    if (scheme == "http" && !isLoopback(url->host().value_or("")))
+        return refuse(URLError::kSecureConnectionRequired,
                       "is plain HTTP: the service is reached over HTTPS only, so that its token never "
                       "travels in clear");
     return std::nullopt;
@@ -169,7 +99,7 @@ ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configurati
                                                 std::size_t maximumAnswerBytes, const ZKXDataTask& task) {
     Outcome outcome;
     auto fail = [&outcome](long code, std::string description) {
-        outcome.error = Utils::errorWithDomain(kURLErrorDomain, code, std::move(description));
+        outcome.error = URLError::make(code, std::move(description));
         return std::move(outcome);
     };
     try {
@@ -216,31 +146,33 @@ ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configurati
             return outcome;
         }
         if (received.bodyTooLarge() || received.receivedTooLarge()) {
-            return fail(kDataLengthExceedsMaximum, "The answer is larger than the limit of " +
-                                                       std::to_string(setup.maximumAnswerBytes) + " bytes");
+            return fail(URLError::kDataLengthExceedsMaximum, "The answer is larger than the limit of " +
+                                                                 std::to_string(setup.maximumAnswerBytes) +
+                                                                 " bytes");
         }
         if (code != CURLE_OK) {
-            const char* detail = easy.errorBuffer();
-            return fail(urlErrorCode(code), detail[0] != '\0' ? detail : curl_easy_strerror(code));
+            outcome.error = URLError::fromCurlResult(code, easy.errorBuffer());
+            return outcome;
         }
         const long status = easy.responseCode();
         if (status < 200 || status > 299) {
-            return fail(kBadServerResponse, "Request failed: status " + std::to_string(status));
+            return fail(URLError::kBadServerResponse, "Request failed: status " + std::to_string(status));
         }
         const std::string type = mediaType(easy.contentType());
         if (!isJsonType(type)) {
-            return fail(kCannotDecodeContentData, "Request failed: unacceptable content-type: " + type);
+            return fail(URLError::kCannotDecodeContentData,
+                        "Request failed: unacceptable content-type: " + type);
         }
         const std::string& body = received.body();
         if (body.empty() || body == " ") return outcome;
         std::string why;
         auto parsed = platform::parseBoundedJson(body, &why);
-        if (!parsed) return fail(kCannotParseResponse, "The answer cannot be read: " + why);
+        if (!parsed) return fail(URLError::kCannotParseResponse, "The answer cannot be read: " + why);
         outcome.object = std::move(parsed);
         return outcome;
     } catch (const std::exception& e) {
-        return fail(kUnknown, e.what());
+        return fail(URLError::kUnknown, e.what());
     } catch (...) {
-        return fail(kUnknown, "the request failed");
+        return fail(URLError::kUnknown, "the request failed");
     }
 }

@@ -39,6 +39,10 @@ struct CurlSetup {
 
     // `received` must outlive every transfer of `easy`.
     void apply(CurlEasy& easy, const std::string& url, CurlReceived& received) const;
+    // Everything but the header, body and progress callbacks and the size
+    // caps, for a caller that takes the answer its own way (and then enforces
+    // its own caps).
+    void applyDefaults(CurlEasy& easy, const std::string& url) const;
 };
 
 }  // namespace ZKX

@@ -57,6 +57,14 @@ nlohmann::json DeploymentSettings::value(const std::string& key) {
     return found == current->end() ? nlohmann::json() : *found;
 }
 
+nlohmann::json DeploymentSettings::value(const std::string& key, const std::string& member) {
+    auto current = settings();
+    auto object = current->find(key);
+    if (object == current->end() || !object->is_object()) return nullptr;
+    auto found = object->find(member);
+    return found == object->end() ? nlohmann::json() : *found;
+}
+
 std::uint64_t DeploymentSettings::positiveIntegerOr(const nlohmann::json& setting, std::uint64_t fallback) {
     if (setting.is_number_unsigned())
         return setting.get<std::uint64_t>() > 0 ? setting.get<std::uint64_t>() : fallback;

@@ -18,6 +18,9 @@ class DeploymentSettings {
 public:
     // The value stored under `key`, or a JSON null when the key is absent.
     static nlohmann::json value(const std::string& key);
+    // The value under `member` of the object stored under `key`, or a JSON null when either is
+    // absent (or `key` holds no object).
+    static nlohmann::json value(const std::string& key, const std::string& member);
     // `setting` when it is a whole number above 0 (a count, a limit), else `fallback`.
     static std::uint64_t positiveIntegerOr(const nlohmann::json& setting, std::uint64_t fallback);
 

@@ -9,34 +9,14 @@
 #include "tests/ZKXDataProvider/DatabaseTestSupport.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/ToolTestSupport.h"
 
 namespace {
 
-struct Run {
-    int status = -1;
-    std::vector<nlohmann::json> lines;
-};
-
-// Runs `zkx db ...` with the arguments quoted for the shell, after the shell
-// text `prefix` (limits, a wrapper command); its JSON lines.
-Run zkxDb(const std::vector<std::string>& arguments, const std::string& prefix = "") {
-    std::string command = prefix + std::string(ZKX_TOOLS_DIR) + "/zkx db";
-    for (const auto& argument : arguments) {
-        std::string quoted = "'";
-        for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        command += " " + quoted + "'";
-    }
-    Run run;
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return run;
-    std::string output;
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    run.status = pclose(pipe);
-    for (size_t start = 0, end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
-        run.lines.push_back(nlohmann::json::parse(output.substr(start, end - start)));
-    }
-    return run;
+// Runs `zkx db ...` after the shell text `prefix`.
+zkxtest::ToolRun zkxDb(std::vector<std::string> arguments, const std::string& prefix = "") {
+    arguments.insert(arguments.begin(), "db");
+    return zkxtest::runZkx(arguments, prefix);
 }
 
 TEST(DbCommand, InitSqlAndSearch) {
@@ -44,7 +24,7 @@ TEST(DbCommand, InitSqlAndSearch) {
     zkxtest::ScopedEnv env("ZKX_HOME", home.path().c_str());
 
     auto first = zkxDb({"init"});
-    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.exitCode, 0);
     ASSERT_EQ(first.lines.size(), 1u);
     EXPECT_EQ(first.lines[0]["action"], "copied");
     EXPECT_EQ(first.lines[0]["version"], "1");
@@ -58,28 +38,28 @@ TEST(DbCommand, InitSqlAndSearch) {
     auto sql = zkxDb({"sql",
                       "SELECT id, name, distance(0, 0, 1, 0) > 111 AS far, NULL AS n FROM country "
                       "WHERE id <= 2 ORDER BY id"});
-    EXPECT_EQ(sql.status, 0);
+    EXPECT_EQ(sql.exitCode, 0);
     ASSERT_EQ(sql.lines.size(), 2u);
     EXPECT_EQ(sql.lines[1],
               (nlohmann::json{{"id", 2}, {"name", "United States"}, {"far", 1}, {"n", nullptr}}));
 
     auto failed = zkxDb({"sql", "SELECT * FROM nowhere"});
-    EXPECT_NE(failed.status, 0);
+    EXPECT_NE(failed.exitCode, 0);
     ASSERT_EQ(failed.lines.size(), 1u);
     EXPECT_EQ(failed.lines[0]["error"], "no such table: nowhere");
-    EXPECT_NE(zkxDb({"sql"}).status, 0);
+    EXPECT_NE(zkxDb({"sql"}).exitCode, 0);
     // A second statement is refused, not silently left out.
     auto two = zkxDb({"sql", "SELECT 1 AS one; DELETE FROM radio"});
-    EXPECT_NE(two.status, 0);
+    EXPECT_NE(two.exitCode, 0);
     ASSERT_EQ(two.lines.size(), 1u);
     EXPECT_EQ(two.lines[0]["error"], "the text holds more than one statement");
     EXPECT_EQ(zkxDb({"sql", "SELECT 1 AS one; -- and a comment"}).lines.at(0)["one"], 1);
 
     auto search = zkxDb({"search", "  Café' "});
-    EXPECT_EQ(search.status, 0);
+    EXPECT_EQ(search.exitCode, 0);
     ASSERT_EQ(search.lines.size(), 3u);
     EXPECT_EQ(search.lines[0], (nlohmann::json{{"id", 27}, {"name", "Radio Cafe Lounge"}, {"ord", 27}}));
-    EXPECT_EQ(zkxDb({"search", "\"; DROP TABLE radio; --"}).status, 0);
+    EXPECT_EQ(zkxDb({"search", "\"; DROP TABLE radio; --"}).exitCode, 0);
     EXPECT_EQ(zkxDb({"sql", "SELECT count(*) AS n FROM radio"}).lines.at(0)["n"], 63);
 }
 
@@ -90,7 +70,7 @@ TEST(DbCommand, StreamsAndNearestStations) {
     zkxtest::ScopedEnv lang("LANG", "en_GB.UTF-8");
 
     auto streams = zkxDb({"streams", "22"});
-    EXPECT_EQ(streams.status, 0);
+    EXPECT_EQ(streams.exitCode, 0);
     ASSERT_EQ(streams.lines.size(), 3u);
     EXPECT_EQ(streams.lines[0], (nlohmann::json{{"id", 1027},
                                                 {"url", "https://ice1.somafm.com/groovesalad-128-mp3"},
@@ -101,7 +81,7 @@ TEST(DbCommand, StreamsAndNearestStations) {
 
     // Near Lyon: FIP once, at Lyon's place, then Lyon Électro, then Genève.
     auto near = zkxDb({"near", "45.764", "4.8357", "3"});
-    EXPECT_EQ(near.status, 0);
+    EXPECT_EQ(near.exitCode, 0);
     ASSERT_EQ(near.lines.size(), 3u);
     EXPECT_EQ(near.lines[0], (nlohmann::json{{"id", 4}, {"name", "FIP"}, {"ord", 2}, {"country", 3}}));
     EXPECT_EQ(near.lines[1]["id"], 40);
@@ -120,14 +100,14 @@ TEST(DbCommand, StreamsAndNearestStations) {
                                                {"near", "nan", "4"},
                                                {"near", "45", "inf"}}) {
         auto run = zkxDb(bad);
-        EXPECT_NE(run.status, 0) << bad[0] << " " << bad[1];
+        EXPECT_NE(run.exitCode, 0) << bad[0] << " " << bad[1];
     }
 }
 
 TEST(DbCommand, ADamagedFileIsAnErrorNotAnEmptyAnswer) {
     zkxtest::TempDir home;
     zkxtest::ScopedEnv env("ZKX_HOME", home.path().c_str());
-    ASSERT_EQ(zkxDb({"init"}).status, 0);
+    ASSERT_EQ(zkxDb({"init"}).exitCode, 0);
     const auto working = home.path() / "Documents" / "KestarOSX" / "KestarOSX.sqlite";
     zkxtest::damageTable(working, "radio");
     zkxtest::damageTable(working, "stream");
@@ -135,7 +115,7 @@ TEST(DbCommand, ADamagedFileIsAnErrorNotAnEmptyAnswer) {
          std::vector<std::vector<std::string>>{{"search", "fip"}, {"streams", "22"}, {"near", "45", "4"}}) {
         SCOPED_TRACE(arguments[0]);
         auto run = zkxDb(arguments);
-        EXPECT_NE(run.status, 0);
+        EXPECT_NE(run.exitCode, 0);
         ASSERT_EQ(run.lines.size(), 1u);
         EXPECT_EQ(run.lines[0]["error"],
                   "the working database cannot be read: database disk image is malformed");
@@ -147,7 +127,7 @@ TEST(DbCommand, AFullDiskFailsTheInitAndLeavesNoPartialCopy) {
     zkxtest::ScopedEnv env("ZKX_HOME", home.path().c_str());
     // Writes past 64 KiB fail (EFBIG) as writes to a full disk do.
     auto run = zkxDb({"init"}, "trap '' XFSZ; ulimit -f 128; ");
-    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.exitCode, 0);
     ASSERT_EQ(run.lines.size(), 1u);
     EXPECT_NE(run.lines[0].value("error", "").find("cannot copy"), std::string::npos) << run.lines[0];
     EXPECT_FALSE(std::filesystem::exists(home.path() / "Documents" / "KestarOSX" / "KestarOSX.sqlite.new"));
@@ -157,14 +137,14 @@ TEST(DbCommand, AReadOnlyFileSystemIsAnError) {
     if (std::system("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespaces here";
     zkxtest::TempDir home;
     zkxtest::ScopedEnv env("ZKX_HOME", home.path().c_str());
-    ASSERT_EQ(zkxDb({"init"}).status, 0);
+    ASSERT_EQ(zkxDb({"init"}).exitCode, 0);
     const std::string readOnly =
         "unshare -m sh -c 'mount --bind -o ro \"$0\" \"$0\" && exec \"$@\"' '" + home.path().string() + "' ";
     for (const std::vector<std::string>& arguments :
          std::vector<std::vector<std::string>>{{"init"}, {"search", "fip"}}) {
         SCOPED_TRACE(arguments[0]);
         auto run = zkxDb(arguments, readOnly);
-        EXPECT_NE(run.status, 0);
+        EXPECT_NE(run.exitCode, 0);
         ASSERT_EQ(run.lines.size(), 1u);
         EXPECT_TRUE(run.lines[0].contains("error")) << run.lines[0];
     }
@@ -175,7 +155,7 @@ TEST(DbCommand, InitWithoutAPackagedCatalogueFails) {
     zkxtest::ScopedEnv envHome("ZKX_HOME", home.path().c_str());
     zkxtest::ScopedEnv envResources("ZKX_RESOURCES_DIR", (home.path() / "no-resources").c_str());
     auto run = zkxDb({"init"});
-    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.exitCode, 0);
     ASSERT_EQ(run.lines.size(), 1u);
     EXPECT_EQ(run.lines[0]["error"], "no packaged catalogue");
     EXPECT_FALSE(std::filesystem::exists(home.path() / "Documents" / "KestarOSX" / "KestarOSX.sqlite"));

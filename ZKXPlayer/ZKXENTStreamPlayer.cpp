@@ -78,10 +78,28 @@ thread_local const void* tlsDeliveringTarget = nullptr;
 
 // MARK: - Class operations
 
+void ZKXENTStreamPlayer::OpenCancellation::cancel() {
+    std::lock_guard guard(lock_);
+    cancelled_ = true;
+    if (core_) core_->stop();
+}
+
+void ZKXENTStreamPlayer::OpenCancellation::attach(ZKXStreamPlayer& core) {
+    std::lock_guard guard(lock_);
+    core_ = &core;
+    if (cancelled_) core.stop();
+}
+
+void ZKXENTStreamPlayer::OpenCancellation::detach() {
+    std::lock_guard guard(lock_);
+    core_ = nullptr;
+}
+
 std::shared_ptr<ZKXENTStreamPlayer> ZKXENTStreamPlayer::streamPlayerWithURL(const platform::URL& url,
-                                                                            ErrorOut error) {
+                                                                            ErrorOut error,
+                                                                            OpenCancellation* cancellation) {
     std::optional<platform::Error> openError;
-    auto core = CppStreamPlayerWithURL(url, &openError);
+    auto core = CppStreamPlayerWithURL(url, &openError, cancellation);
     if (!core) {
         fill(error, std::move(openError));
         return nullptr;
@@ -90,18 +108,22 @@ std::shared_ptr<ZKXENTStreamPlayer> ZKXENTStreamPlayer::streamPlayerWithURL(cons
 }
 
 std::unique_ptr<ZKXStreamPlayer> ZKXENTStreamPlayer::CppStreamPlayerWithURL(const platform::URL& url,
-                                                                            ErrorOut error) {
+                                                                            ErrorOut error,
+                                                                            OpenCancellation* cancellation) {
     const std::string address = url.isFileURL() ? url.path() : url.absoluteString();
     auto core = std::make_unique<ZKXStreamPlayer>(false);
     if (const int seconds = openTimeoutSecondsForTesting.load(); seconds > 0)
         core->setTimeoutForTesting(std::chrono::seconds(seconds));
+    if (cancellation) cancellation->attach(*core);
     try {
         core->open(address);
         core->selectAudioStream();
     } catch (const ZKX::Exception& exception) {
+        if (cancellation) cancellation->detach();
         fill(error, errorFromZKXException(exception));
         return nullptr;
     }
+    if (cancellation) cancellation->detach();
     return core;
 }
 

@@ -71,14 +71,34 @@ public:
     // The domain of the errors reported while playing.
     static constexpr const char* kPlaybackErrorDomain = "Playback";
 
+    // Lets another thread end an open in progress, as a stop ends a read: the
+    // open fails at once with its error, and so does one that starts after
+    // cancel. Any thread.
+    class OpenCancellation {
+    public:
+        void cancel();
+
+    private:
+        friend class ZKXENTStreamPlayer;
+        void attach(ZKXStreamPlayer& core);
+        void detach();
+
+        std::mutex lock_;
+        ZKXStreamPlayer* core_ = nullptr;
+        bool cancelled_ = false;
+    };
+
     // A wrapper of a core opened for `url` with its audio stream selected, or
-    // none with `error` (when given) filled.
+    // none with `error` (when given) filled. `cancellation`, when given, may
+    // end the open from another thread.
     static std::shared_ptr<ZKXENTStreamPlayer> streamPlayerWithURL(const platform::URL& url,
-                                                                   ErrorOut error = nullptr);
+                                                                   ErrorOut error = nullptr,
+                                                                   OpenCancellation* cancellation = nullptr);
     // A core opened for `url` (a file address opens its path, any other its
     // absolute text) with its audio stream selected; none with `error` (when
     // given) filled from the core's exception.
-    static std::unique_ptr<ZKXStreamPlayer> CppStreamPlayerWithURL(const platform::URL& url, ErrorOut error);
+    static std::unique_ptr<ZKXStreamPlayer> CppStreamPlayerWithURL(const platform::URL& url, ErrorOut error,
+                                                                   OpenCancellation* cancellation = nullptr);
     // The wrapper of `streamPlayer` (none when there is no core), remembering
     // `error` as the error of the core's creation.
     static std::shared_ptr<ZKXENTStreamPlayer> initWithStreamPlayer(

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "ZKXPlayer/Exception.h"
-#include "ZKXPlayer/FFmpegCheck.h"
 #include "ZKXPlayer/Nat64Resolver.h"
 #include "ZKXPlayer/Url.h"
 #include "ZKXPlayer/ZKXFFmpegGraphPlayer.h"
@@ -122,8 +121,26 @@ void ZKXStreamPlayer::open(const std::string& address) {
     }
 }
 
+std::string ZKXStreamPlayer::openFailureText(int result, const std::string& detail) const {
+    // FFmpeg calls both an interrupted wait "Immediate exit requested".
+    if (result == AVERROR_EXIT && timeout_.isAborted()) return "Stopped before the stream was open";
+    if (result == AVERROR_EXIT && timeout_.hasTimedOut())
+        return "Timed out: the stream did not open within " + std::to_string(timeout_.timeout().count()) +
+               " s";
+    std::string text = ZKX::FFmpeg::FFmpegError::text(result);
+    if (!detail.empty()) text += " (" + detail + ")";
+    return text;
+}
+
 void ZKXStreamPlayer::openInput(const std::string& address) {
     timeout_.reset();
+    // What FFmpeg says about a failure beyond its error code.
+    ZKX::FFmpeg::Library::ScopedErrorLine ffmpegError;
+    auto check = [&](int result, int code) {
+        if (result < 0)
+            throw ZKX::Exception(ZKX::ExceptionDomain::AVFormat, code,
+                                 openFailureText(result, ffmpegError.last()));
+    };
     // The connection of an HTTP input outlives the input that reads from it.
     ZKX::FFmpeg::IOContext connection;
     auto context = ZKX::FFmpeg::InputFormatContext::allocate();
@@ -159,8 +176,7 @@ void ZKXStreamPlayer::openInput(const std::string& address) {
         // Connect first, so that the server's content type names the format
         // and FFmpeg need not probe the live stream for it.
         ZKX::FFmpeg::Dictionary connectionOptions = openOptions.build();
-        ZKX::checkFFmpegResult(connection.open(toOpen, context->interrupt_callback, connectionOptions),
-                               ZKX::ExceptionDomain::AVFormat, 1);
+        check(connection.open(toOpen, context->interrupt_callback, connectionOptions), 1);
         format = ZKX::FFmpeg::OpenOptions::formatForContentType(connection.mimeType());
         openOptions.liveStream = !connection.isSeekable();
         context->pb = connection.get();
@@ -168,8 +184,8 @@ void ZKXStreamPlayer::openInput(const std::string& address) {
         openOptions.liveStream = !isLocalFile(toOpen);
     }
     ZKX::FFmpeg::Dictionary options = openOptions.build();
-    ZKX::checkFFmpegResult(context.openInput(toOpen, format, options), ZKX::ExceptionDomain::AVFormat, 1);
-    ZKX::checkFFmpegResult(context.findStreamInfo(), ZKX::ExceptionDomain::AVFormat, 3);
+    check(context.openInput(toOpen, format, options), 1);
+    check(context.findStreamInfo(), 3);
 
     if (verbose_) {
         for (unsigned i = 0; i < context->nb_streams; ++i)
@@ -450,7 +466,8 @@ ZKXStreamPlayer::LoopExit ZKXStreamPlayer::readPackets(int& error) {
                 reader_->drainDecoder();
                 return LoopExit::EndOfStream;
             }
-            error = result;
+            // A read that the time-out interrupted says so, not "Immediate exit requested".
+            error = result == AVERROR_EXIT && timeout_.hasTimedOut() ? AVERROR(ETIMEDOUT) : result;
             return LoopExit::Failed;
         }
         handlePacket(packet.get());

@@ -14,8 +14,9 @@
 // Events: callback(userData, event, value, ffmpegError, text); arguments an
 // event does not use are 0 or null, and the text is only valid during the call.
 //   -1 error: reading failed (or the chain could not play); ffmpegError is the
-//      failed read's AVERROR code, AVERROR_EXTERNAL for a failure that is not
-//      FFmpeg's (the chain, a resampler that cannot follow a format change)
+//      failed read's AVERROR code (AVERROR(ETIMEDOUT) for a read the time-out
+//      ended), AVERROR_EXTERNAL for a failure that is not FFmpeg's (the
+//      chain, a resampler that cannot follow a format change)
 //    1 playing: the chain left buffering and plays queued audio
 //    2 finished: the stream ended and its queued audio was played out
 //    3 buffering, value = progress 0.0 to 1.0
@@ -42,7 +43,9 @@
 //
 // Errors. open throws ZKX::Exception "ExceptionDomainAVFormat" code 0 (no
 // context), 1 (FFmpeg cannot open the input: also a protocol that is not
-// allowed, a time-out, a stop) or 3 (no stream information); selectAudioStream
+// allowed, a time-out, a stop) or 3 (no stream information), with FFmpeg's
+// text and the error line FFmpeg logged about it, or a text of its own for a
+// time-out and a stop; selectAudioStream
 // throws code 2 (no audio stream) or the reader's exceptions (domain
 // "ExceptionDomainAudioStreamReader", codes 4 to 7). Nothing else escapes
 // them; play, seekTo, stop and the destructor do not throw.
@@ -132,6 +135,9 @@ private:
     // Starts the chain and the decode loop unless a stop came first; false
     // (with the chain gone) when either cannot start.
     bool startPlayback();
+    // The message of a failed open: a time-out and a stop say so; other
+    // failures give FFmpeg's text for `result` and FFmpeg's `detail`.
+    std::string openFailureText(int result, const std::string& detail) const;
     void decodeLoop() noexcept;
     LoopExit readPackets(int& error);
     void handlePacket(AVPacket* packet);

@@ -20,6 +20,7 @@
 #include "tests/ZKXPlayer/StreamPlayerTestSupport.h"
 #include "tests/platform/PlatformTestSupport.h"
 #include "tests/support/IcecastTest.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TestServer.h"
 
 namespace {
@@ -346,10 +347,13 @@ TEST_F(ENTStreamPlayerNetworkTest, ARecordingWhoseWritesFailIsNoLongerRunning) {
     BlockLog log;
     auto player = playing(*server, log);
     ASSERT_NE(player, nullptr);
-    std::filesystem::create_symlink("/dev/full", dir_ / "full.mp3");
     const platform::URL directory = ZKXENTStreamPlayer::urlFromSTDString(dir_.path().string(), true);
-    ASSERT_TRUE(player->startRecording(directory, "full"));
-    ASSERT_TRUE(platformtest::waitFor([&] { return !player->isRecording(); }));
+    {
+        // Writes past 4 KiB fail, as they do on a full disk.
+        zkxtest::ScopedFileSizeLimit limit(4096);
+        ASSERT_TRUE(player->startRecording(directory, "full"));
+        ASSERT_TRUE(platformtest::waitFor([&] { return !player->isRecording(); }));
+    }
     // A new start makes a new file instead of answering the failed one.
     const auto next = player->startRecording(directory, "next");
     ASSERT_TRUE(next.has_value());

@@ -1,8 +1,11 @@
 // zkx play: the events of one stream as JSON lines, against a loopback
 // Icecast server and addresses that must be refused.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,27 +14,53 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/ZKXPlayer/StationCatalogue.h"
 #include "tests/support/IcecastTest.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestServer.h"
 
 namespace {
 
-// Runs the zkx tool with `arguments` (each single-quoted for the shell) and
-// hands each line of its output to `onLine` as it comes.
-int runZkx(const std::vector<std::string>& arguments, const std::function<void(const std::string&)>& onLine) {
-    std::string command = std::string(ZKX_TOOLS_DIR) + "/zkx";
-    for (const auto& argument : arguments) command += " '" + argument + "'";
-    command += " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
+// Runs the zkx tool with `arguments` (no shell between) in `directory` (the
+// test's own when empty), its errors dropped, and hands each line of its
+// output to `onLine` as it comes, with the tool's process id. Answers its
+// exit code (-1 when a signal ended it).
+int runZkxIn(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
+             const std::function<void(const std::string& line, pid_t tool)>& onLine) {
+    // Made before the fork: the child only calls what is safe in a copy of a threaded process.
+    std::vector<std::string> argv = {std::string(ZKX_TOOLS_DIR) + "/zkx"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> pointers;
+    for (auto& argument : argv) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDERR_FILENO);
+        close(out[0]);
+        if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
+        execv(pointers[0], pointers.data());
+        _exit(127);
+    }
+    close(out[1]);
+    FILE* pipe = fdopen(out[0], "r");
     char buffer[8192];
-    while (fgets(buffer, sizeof buffer, pipe)) onLine(buffer);
-    const int status = pclose(pipe);
+    while (pipe && fgets(buffer, sizeof buffer, pipe)) onLine(buffer, child);
+    if (pipe) fclose(pipe);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int runZkx(const std::vector<std::string>& arguments, const std::function<void(const std::string&)>& onLine) {
+    return runZkxIn({}, arguments, [&](const std::string& line, pid_t) { onLine(line); });
 }
 
 TEST(PlayCommand, RefusesLocalFilesWithAnErrorEvent) {
@@ -56,6 +85,9 @@ TEST(PlayCommand, AnswersBadUsageWithExitCode2) {
         {"play", "http://127.0.0.1:1/", "http://127.0.0.1:2/"},
         {"play", "http://127.0.0.1:1/", "--seconds", "0"},
         {"play", "http://127.0.0.1:1/", "--seconds", "soon"},
+        {"play", "http://127.0.0.1:1/", "--seconds", "inf"},
+        {"play", "http://127.0.0.1:1/", "--seconds", "nan"},
+        {"play", "http://127.0.0.1:1/", "--seconds", "1e10"},
         {"play", "http://127.0.0.1:1/", "--sink", "speaker"},
     };
     for (const auto& arguments : cases) {
@@ -108,15 +140,24 @@ TEST_F(PlayCommandIcecast, PrintsBufferingPlayingTitlesAndTheLostStream) {
     EXPECT_EQ(lines.back()["event"], "error");
     EXPECT_EQ(lines.back()["domain"], "Playback");
     for (size_t i = 1; i < lines.size(); ++i) EXPECT_GE(lines[i]["t"], lines[i - 1]["t"]);
+    // Buffering progress only when it changes.
+    std::optional<double> progress;
+    for (const auto& line : lines) {
+        if (line["event"] != "buffering") continue;
+        EXPECT_NE(progress, line["progress"].get<double>());
+        progress = line["progress"].get<double>();
+    }
 }
 
 TEST_F(PlayCommandIcecast, RecordsIntoADirectoryAndPrintsTheFileLast) {
     icecast().startSource("/rec.mp3");
     zkxtest::TempDir dir;
     std::vector<nlohmann::json> lines;
-    const int status = runZkx({"play", icecast().mountUrl("/rec.mp3"), "--sink", "null", "--seconds", "3",
-                               "--record", (dir / "new").string()},
-                              [&](const std::string& line) { lines.push_back(nlohmann::json::parse(line)); });
+    // A relative directory is below the current one.
+    const int status = runZkxIn(
+        dir.path(),
+        {"play", icecast().mountUrl("/rec.mp3"), "--sink", "null", "--seconds", "3", "--record", "new"},
+        [&](const std::string& line, pid_t) { lines.push_back(nlohmann::json::parse(line)); });
     EXPECT_EQ(status, 0);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back()["event"], "recording");
@@ -125,6 +166,43 @@ TEST_F(PlayCommandIcecast, RecordsIntoADirectoryAndPrintsTheFileLast) {
     EXPECT_TRUE(path.filename().string().starts_with("recording - ")) << path;
     EXPECT_EQ(path.extension(), ".mp3");
     EXPECT_GT(std::filesystem::file_size(path), 0u);
+}
+
+TEST_F(PlayCommandIcecast, ASignalEndsTheRunTheNormalWayAndTheRecordingIsKept) {
+    icecast().startSource("/sig.mp3");
+    zkxtest::TempDir dir;
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        std::vector<nlohmann::json> lines;
+        bool sent = false;
+        const int status = runZkxIn(
+            {}, {"play", icecast().mountUrl("/sig.mp3"), "--sink", "null", "--record", dir.path().string()},
+            [&](const std::string& line, pid_t tool) {
+                lines.push_back(nlohmann::json::parse(line));
+                if (lines.back()["event"] == "playing" && !sent) sent = kill(tool, signal) == 0;
+            });
+        EXPECT_TRUE(sent);
+        EXPECT_EQ(status, 0);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back()["event"], "recording");
+        const std::filesystem::path path = lines.back().value("path", "");
+        EXPECT_EQ(path.parent_path(), dir.path());
+        EXPECT_GT(std::filesystem::exists(path) ? std::filesystem::file_size(path) : 0u, 0u);
+    }
+}
+
+TEST(PlayCommand, AStreamThatNeverStartsIsAnErrorWithinTheGivenSeconds) {
+    zkxtest::TestServer server;
+    server.on("GET", "/stalled.mp3", zkxtest::Answer::stalled());
+    std::vector<nlohmann::json> lines;
+    const int status = runZkx({"play", server.url("/stalled.mp3"), "--sink", "null", "--seconds", "1"},
+                              [&](const std::string& line) { lines.push_back(nlohmann::json::parse(line)); });
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["event"], "error");
+    EXPECT_EQ(lines[0]["message"], "the stream did not start playing");
+    // Ended at the second given, not at the player's own 30-second time-out.
+    EXPECT_LT(lines[0]["t"].get<double>(), 10);
 }
 
 TEST_F(PlayCommandIcecast, ARecordingDirectoryThatCannotBeMadeEndsTheRunWithItsError) {

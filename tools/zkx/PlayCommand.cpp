@@ -14,9 +14,11 @@
 // "recording" and the date and time); it is closed at the end and its path
 // printed last.
 // The open runs on a player queue, as in the application; the main run loop
-// prints the events and ends after --seconds, at the end of the stream, or at
-// an error (exit code 1). An open still running at the end is waited for (up
-// to the player's time-out).
+// prints the events and ends after --seconds, at the end of the stream, at an
+// error (exit code 1), or at an interrupt or termination signal (Ctrl-C,
+// SIGTERM), which ends the run as --seconds does. An open still running then
+// is stopped; a stream that never played by then is an error ("did not start
+// playing"). Buffering progress is printed when it changes.
 
 #include <charconv>
 #include <chrono>
@@ -34,6 +36,7 @@
 #include "platform/Clock.h"
 #include "platform/Queue.h"
 #include "platform/RunLoop.h"
+#include "platform/TerminationSignals.h"
 #include "platform/audio/AudioSinkFactory.h"
 #include "tools/zkx/Command.h"
 #include "tools/zkx/PlayStation.h"
@@ -48,7 +51,12 @@ struct Session {
     Clock::time_point start = Clock::now();
     std::mutex mutex;
     bool cancelled = false;
+    // Ends an open still running when the run ends.
+    ZKXENTStreamPlayer::OpenCancellation open;
     std::shared_ptr<ZKXENTStreamPlayer> player;
+    bool played = false;
+    // The buffering progress printed last.
+    std::optional<float> buffering;
     int exitCode = 0;
     // --record: the directory; the file once it runs.
     std::optional<platform::URL> recordingDirectory;
@@ -123,12 +131,23 @@ void installBlocks(const std::shared_ptr<Session>& session, ZKXENTStreamPlayer& 
     auto post = [session](nlohmann::json line, int state = ZKXStreamPlayer::kEventStopped) {
         platform::Queue::main().async([session, line = std::move(line), state]() mutable {
             print(*session, std::move(line));
-            if (state == ZKXStreamPlayer::kEventPlaying) startRecording(*session);
+            if (state == ZKXStreamPlayer::kEventPlaying) {
+                {
+                    std::lock_guard lock(session->mutex);
+                    session->played = true;
+                }
+                startRecording(*session);
+            }
             if (state == ZKXStreamPlayer::kEventFinished) finish(*session, 0);
             if (state == ZKXStreamPlayer::kEventError) finish(*session, 1);
         });
     };
-    player.blockIsBuffering = [post](ZKXENTStreamPlayer&, float progress) {
+    player.blockIsBuffering = [post, session](ZKXENTStreamPlayer&, float progress) {
+        {
+            std::lock_guard lock(session->mutex);
+            if (session->buffering == progress) return;
+            session->buffering = progress;
+        }
         post({{"event", "buffering"}, {"progress", progress}});
     };
     player.blockICYMetadata = [post](ZKXENTStreamPlayer&, const std::string& text, bool received) {
@@ -161,7 +180,7 @@ void openAndPlay(const std::shared_ptr<Session>& session, const platform::URL& a
         if (session->cancelled) return;
     }
     std::optional<platform::Error> error;
-    auto player = ZKXENTStreamPlayer::streamPlayerWithURL(address, &error);
+    auto player = ZKXENTStreamPlayer::streamPlayerWithURL(address, &error, &session->open);
     if (!player) {
         platform::Queue::main().async([session, line = errorLine(error.value_or(platform::Error{}))] {
             print(*session, line);
@@ -180,6 +199,7 @@ void openAndPlay(const std::shared_ptr<Session>& session, const platform::URL& a
 
 constexpr const char* kUsage =
     "zkx play ADDRESS|--station ID [--sink null|wav:FILE|pulse|alsa|auto] [--seconds N] [--record DIR]";
+constexpr double kMaximumSeconds = 7 * 24 * 3600;
 
 std::optional<std::int64_t> stationId(const std::string& text) {
     std::int64_t id = 0;
@@ -203,9 +223,11 @@ int runPlay(zkx::Args args) {
         try {
             size_t used = 0;
             seconds = std::stod(secondsText, &used);
-            if (used != secondsText.size() || !(seconds > 0)) throw std::invalid_argument(secondsText);
+            if (used != secondsText.size() || !(seconds > 0 && seconds <= kMaximumSeconds))
+                throw std::invalid_argument(secondsText);
         } catch (const std::exception&) {
-            std::cerr << "zkx play: --seconds takes a number of seconds above 0\n";
+            std::cerr << "zkx play: --seconds takes a number of seconds above 0 and at most "
+                      << kMaximumSeconds << " (a week)\n";
             return 2;
         }
     }
@@ -227,6 +249,8 @@ int runPlay(zkx::Args args) {
     auto session = std::make_shared<Session>();
     if (!recordDirectory.empty())
         session->recordingDirectory = ZKXENTStreamPlayer::urlFromSTDString(recordDirectory, true);
+    // The end of --seconds and a signal end the run the normal way.
+    platform::TerminationSignals signals([session](int) { finish(*session, 0); });
     auto playerQueue = platform::Queue::serial("com.calderwood.player");
     playerQueue.async([session, address = *address] { openAndPlay(session, address); });
     platform::Cancelable deadline;
@@ -242,14 +266,17 @@ int runPlay(zkx::Args args) {
         std::lock_guard lock(session->mutex);
         session->cancelled = true;
     }
-    // Waits for an open still in progress; afterwards no player can appear.
+    // Ends an open still in progress and waits for it; afterwards no player can appear.
+    session->open.cancel();
     playerQueue.sync([] {});
     std::shared_ptr<ZKXENTStreamPlayer> player;
     std::optional<platform::URL> recording;
+    bool played = false;
     {
         std::lock_guard lock(session->mutex);
         player = std::move(session->player);
         recording = session->recording;
+        played = session->played;
     }
     // A recording that stopped by itself could not write its file.
     const bool recordingFailed = recording && !(player && player->isRecording());
@@ -261,6 +288,11 @@ int runPlay(zkx::Args args) {
     if (recording) print(*session, {{"event", "recording"}, {"path", recording->path()}});
     if (recordingFailed) {
         print(*session, {{"event", "error"}, {"message", "the recording's file could not be written"}});
+        return 1;
+    }
+    std::lock_guard lock(session->mutex);
+    if (session->exitCode == 0 && !played) {
+        print(*session, {{"event", "error"}, {"message", "the stream did not start playing"}});
         return 1;
     }
     return session->exitCode;

@@ -13,9 +13,9 @@
 //    "error": {"domain": "ExceptionDomainAVFormat", "code": 1, "message": "..."}}
 // ("played", "failed", or "not played" for an attempt that ended without
 // sound), then the recordings made ({"event": "recording", "path": ...}).
-// It stops after --seconds, at an error while playing or a recording that
-// cannot start (exit code 1), or when no candidate is left (exit code 1 when
-// none played).
+// It stops after --seconds, at Ctrl-C or SIGTERM, at an error while playing
+// or a recording that cannot start (exit code 1), or when no candidate is
+// left (exit code 1 when none played).
 
 #include "tools/zkx/PlayStation.h"
 
@@ -30,6 +30,7 @@
 #include "ZKXPlayer/ZKXENTPlayer.h"
 #include "platform/Queue.h"
 #include "platform/RunLoop.h"
+#include "platform/TerminationSignals.h"
 #include "tools/zkx/Command.h"
 
 namespace zkx {
@@ -157,6 +158,8 @@ int playStation(std::int64_t id, const StationPlayOptions& options) {
         post([line](Run& run) { run.print(line); });
     });
 
+    // Ctrl-C and SIGTERM end the run as --seconds does (the recording is closed, its path printed).
+    platform::TerminationSignals signals([run](int) { run->finish(0); });
     platform::Cancelable deadline;
     if (options.seconds > 0) {
         deadline = platform::Queue::main().after(std::chrono::duration_cast<platform::Clock::Duration>(

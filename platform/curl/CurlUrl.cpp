@@ -1,13 +1,21 @@
-#include "ZKXDataProvider/curl/CurlUrl.h"
+#include "platform/curl/CurlUrl.h"
 
 #include <charconv>
 #include <memory>
 #include <new>
 #include <utility>
 
-#include "ZKXDataProvider/StringUtils.h"
+namespace platform {
+namespace {
 
-namespace ZKX {
+std::string asciiLowercase(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+}  // namespace
 
 std::optional<CurlUrl> CurlUrl::parse(const std::string& text) {
     CURLU* handle = curl_url();
@@ -33,13 +41,13 @@ CurlUrl& CurlUrl::operator=(CurlUrl&& other) noexcept {
 
 std::optional<std::string> CurlUrl::scheme() const {
     auto scheme = part(CURLUPART_SCHEME, 0);
-    if (scheme) return StringUtils::asciiLowercase(*scheme);
+    if (scheme) return asciiLowercase(*scheme);
     return scheme;
 }
 
 std::optional<std::string> CurlUrl::host() const {
     auto host = part(CURLUPART_HOST, 0);
-    if (host) return StringUtils::asciiLowercase(*host);
+    if (host) return asciiLowercase(*host);
     return host;
 }
 
@@ -58,4 +66,4 @@ std::optional<std::string> CurlUrl::part(CURLUPart what, unsigned int flags) con
     return std::string(owned.get());
 }
 
-}  // namespace ZKX
+}  // namespace platform

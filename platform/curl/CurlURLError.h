@@ -7,7 +7,7 @@
 
 #include "platform/Error.h"
 
-namespace ZKX::URLError {
+namespace platform::URLError {
 
 inline constexpr const char* kDomain = "NSURLErrorDomain";
 
@@ -40,4 +40,4 @@ platform::Error fromCurlResult(CURLcode code, const char* detail);
 // An error of this domain with `code` and `description`.
 platform::Error make(long code, std::string description);
 
-}  // namespace ZKX::URLError
+}  // namespace platform::URLError

@@ -1,10 +1,10 @@
-#include "ZKXDataProvider/curl/CurlURLError.h"
+#include "platform/curl/CurlURLError.h"
 
 #include <utility>
 
 #include "platform/Utils.h"
 
-namespace ZKX::URLError {
+namespace platform::URLError {
 
 long codeOfCurlResult(CURLcode code) noexcept {
     switch (code) {
@@ -49,4 +49,4 @@ platform::Error make(long code, std::string description) {
     return Utils::errorWithDomain(kDomain, code, std::move(description));
 }
 
-}  // namespace ZKX::URLError
+}  // namespace platform::URLError

@@ -12,10 +12,10 @@
 
 #include <string>
 
-#include "ZKXDataProvider/curl/CurlEasy.h"
-#include "ZKXDataProvider/curl/CurlReceived.h"
+#include "platform/curl/CurlEasy.h"
+#include "platform/curl/CurlReceived.h"
 
-namespace ZKX {
+namespace platform {
 
 struct CurlSetup {
     std::string userAgent;
@@ -33,4 +33,4 @@ struct CurlSetup {
     void applyDefaults(CurlEasy& easy, const std::string& url) const;
 };
 
-}  // namespace ZKX
+}  // namespace platform

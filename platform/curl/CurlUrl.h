@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace ZKX {
+namespace platform {
 
 class CurlUrl {
 public:
@@ -34,4 +34,4 @@ private:
     CURLU* handle_ = nullptr;
 };
 
-}  // namespace ZKX
+}  // namespace platform

@@ -1,6 +1,6 @@
-#include "ZKXDataProvider/curl/CurlSetup.h"
+#include "platform/curl/CurlSetup.h"
 
-namespace ZKX {
+namespace platform {
 
 void CurlSetup::apply(CurlEasy& easy, const std::string& url, CurlReceived& received) const {
     applyDefaults(easy, url);
@@ -25,4 +25,4 @@ void CurlSetup::applyDefaults(CurlEasy& easy, const std::string& url) const {
     easy.setOption(CURLOPT_SSL_VERIFYHOST, 2L);
 }
 
-}  // namespace ZKX
+}  // namespace platform

@@ -31,10 +31,14 @@ void buildPinsScene(ui::test::Harness& harness, const std::shared_ptr<SceneLog>&
 void buildAnimScene(ui::test::Harness& harness, const std::shared_ptr<SceneLog>& log);
 // Buttons that can and cannot be hit, and an area with a pan recogniser.
 void buildTouchScene(ui::test::Harness& harness, const std::shared_ptr<SceneLog>& log);
+// Labels in the application's fonts and image views of icons by name ("gallery.icon.N"), two of them
+// with names that are not images of ours.
+void buildGalleryScene(ui::test::Harness& harness, const std::shared_ptr<SceneLog>& log);
 
 inline const std::vector<Scene>& scenes() {
     static const std::vector<Scene> all = {
         {"anim", buildAnimScene},
+        {"gallery", buildGalleryScene},
         {"pins", buildPinsScene},
         {"touch", buildTouchScene},
     };

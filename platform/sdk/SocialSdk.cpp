@@ -3,6 +3,21 @@
 #include "platform/Queue.h"
 
 namespace sdk {
+namespace {
+
+const char* outcomeName(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::Success:
+            return "success";
+        case Outcome::Cancelled:
+            return "cancelled";
+        case Outcome::Failed:
+            return "failed";
+    }
+    return "failed";
+}
+
+}  // namespace
 
 void RecordingSocialSdk::scriptLogin(Outcome outcome, AccessToken token) {
     scriptedLogin_ = {outcome, outcome == Outcome::Success ? std::optional(std::move(token)) : std::nullopt,
@@ -30,7 +45,7 @@ void RecordingSocialSdk::logIn(const std::vector<std::string>& permissions, Logi
     recorder_.record("logIn", {{"permissions", permissions}});
     LoginResult result = scriptedLogin_;
     if (result.outcome == Outcome::Success) token_ = result.token;
-    recorder_.record("logIn.result", {{"outcome", static_cast<int>(result.outcome)},
+    recorder_.record("logIn.result", {{"outcome", outcomeName(result.outcome)},
                                       {"user_id", result.token ? result.token->userId : ""},
                                       {"access_token", result.token ? result.token->token : ""}});
     if (completion) platform::Queue::main().async([completion, result] { completion(result); });

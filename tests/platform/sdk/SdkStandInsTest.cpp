@@ -65,6 +65,16 @@ TEST_F(SdkTest, SocialAndSignInAreUnavailableUntilScripted) {
     harness.settle();
     EXPECT_EQ(outcomes, (std::vector{sdk::Outcome::Failed, sdk::Outcome::Success}));
     EXPECT_EQ(social.currentAccessToken()->token, "token-text");
+    // The log names each outcome and keeps the token out.
+    std::vector<nlohmann::json> results;
+    for (const auto& call : log->calls()) {
+        if (call.name == "logIn.result") results.push_back(call.arguments);
+    }
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0]["outcome"], "failed");
+    EXPECT_EQ(results[1]["outcome"], "success");
+    EXPECT_EQ(results[1]["user_id"], "42");
+    EXPECT_EQ(results[1]["access_token"], "<redacted>");
     social.logOut();
     EXPECT_FALSE(social.currentAccessToken());
 

@@ -241,6 +241,34 @@ TEST_F(StreamManagerTest, AStationSwitchWhileTitlesArriveNeverShowsAnOldTitle) {
     EXPECT_EQ(eventURLs(), std::vector<std::string>{icecast.mountUrl("/a.mp3")});
 }
 
+TEST_F(StreamManagerTest, AnErrorWhilePlayingReplaysTheStationOnceThenReportsTryOtherRadio) {
+    if (auto why = zkxtest::IcecastServer::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    zkxtest::IcecastServer icecast;
+    icecast.startSource("/gone.mp3");
+    const std::string gone = icecast.mountUrl("/gone.mp3");
+    zkxtest::StationCatalogue catalogue({{9341, {gone}}});
+
+    manager_->playStreamFromRadioID(9341);
+    ASSERT_TRUE(delegate_->waitFor("record 3"));
+    ASSERT_EQ(cachedAddress(9341), gone);
+    delegate_->clear();
+    icecast.stopSource("/gone.mp3");
+    ASSERT_TRUE(delegate_->waitFor("stop error"));
+
+    // The replay loads every stream of the station again; none opens, so the user sees the error once.
+    EXPECT_EQ(delegate_->lines(), (std::vector<std::string>{"loading", "error Error: Try other radio.",
+                                                            "stop error", "record 2"}));
+    EXPECT_EQ(manager_->currentPlayerStatus(), Manager::kStatusStopped);
+    EXPECT_EQ(manager_->player(), nullptr);
+    // The failed address is forgotten.
+    EXPECT_FALSE(cachedAddress(9341).has_value());
+    // The failing player's attempt was saved before the replay's three.
+    const auto events = ZKXDataProvider::allAppPlaybackEvents();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0]->streamURL, gone);
+    for (const auto& event : events) EXPECT_FALSE(event->success);
+}
+
 TEST_F(StreamManagerTest, AStopSavesTheAttemptsOfAPlayingStationOnly) {
     if (auto why = zkxtest::IcecastServer::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
     zkxtest::IcecastServer icecast;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -297,8 +298,11 @@ TEST_F(PlayCommandIcecast, AStationPlaysThroughTheStreamManagerWithEveryDelegate
     std::vector<std::string> calls;
     for (const auto& line : lines) {
         EXPECT_TRUE(line["t"].is_number());
-        if (line["call"] != "streamIsBufferingWithPercentage" && line["call"] != "recordStateChanged")
-            calls.push_back(line["call"]);
+        // Buffering, record status, position and duration come and go with the machine's speed.
+        static const std::set<std::string> periodic = {
+            "streamIsBufferingWithPercentage", "recordStateChanged", "streamDidReceiveCurrentPosition",
+            "streamDidReceiveDuration"};
+        if (!periodic.contains(line["call"].get<std::string>())) calls.push_back(line["call"]);
     }
     ASSERT_GE(calls.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 3),

@@ -20,7 +20,7 @@ packages=(
   nlohmann-json3-dev libssl-dev zlib1g-dev libplist-dev libcpp-httplib-dev libpulse-dev libasound2-dev libicu-dev
 )
 if [ "$mode" = test ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev icecast2 ffmpeg lame openssl curl clang-14 libclang-rt-14-dev)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev icecast2 ffmpeg lame openssl curl libplist-utils clang-14 libclang-rt-14-dev)
 else
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
 fi

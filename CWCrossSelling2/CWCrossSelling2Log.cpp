@@ -26,11 +26,15 @@ std::string formatted(const char* format, va_list args) {
 }
 
 // Logged addresses read better with their escaped blanks shown as blanks.
-std::string withBlanksUnescaped(std::string text) {
+std::string withBlanksUnescaped(std::string_view text) {
     constexpr std::string_view kEscapedBlank = "%20";
-    for (auto at = text.find(kEscapedBlank); at != std::string::npos; at = text.find(kEscapedBlank, at + 1))
-        text.replace(at, kEscapedBlank.size(), " ");
-    return text;
+    std::string unescaped;
+    unescaped.reserve(text.size());
+    for (auto at = text.find(kEscapedBlank); at != std::string_view::npos; at = text.find(kEscapedBlank)) {
+        unescaped.append(text.substr(0, at)).append(" ");
+        text.remove_prefix(at + kEscapedBlank.size());
+    }
+    return unescaped.append(text);
 }
 
 }  // namespace
@@ -53,7 +57,7 @@ void CWCrossSelling2Log::write(const char* function, const char* file, int line,
     va_start(args, format);
     text += formatted(format, args);
     va_end(args);
-    text = withBlanksUnescaped(std::move(text));
+    text = withBlanksUnescaped(text);
     platform::NotificationCenter::defaultCenter().post(kLogEventNotification, {{"message", text}});
     platform::log("%s", text.c_str());
 }

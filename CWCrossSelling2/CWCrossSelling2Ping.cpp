@@ -27,3 +27,22 @@ std::shared_ptr<CWCrossSelling2Ping> CWCrossSelling2Ping::pingFromType(
     ping->pingType = type;
     return ping;
 }
+
+platform::KeyedArchive::Object CWCrossSelling2Ping::archived() const {
+    return {kClassName, {{"identifier", identifier}, {"attributes", attributes}}};
+}
+
+std::shared_ptr<CWCrossSelling2Ping> CWCrossSelling2Ping::fromArchived(
+    const platform::KeyedArchive::Object& object) {
+    if (object.className != kClassName) return nullptr;
+    auto identifier = object.values.find("identifier");
+    auto attributes = object.values.find("attributes");
+    if (identifier == object.values.end() || !identifier->is_string() || attributes == object.values.end() ||
+        !attributes->is_object() || attributes->empty()) {
+        return nullptr;
+    }
+    auto ping = std::make_shared<CWCrossSelling2Ping>();
+    ping->identifier = identifier->get<std::string>();
+    ping->attributes = *attributes;
+    return ping;
+}

@@ -20,6 +20,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/KeyedArchive.h"
+
 class CWCrossSelling2AttributesMatrix;
 
 class CWCrossSelling2Ping {
@@ -50,4 +52,11 @@ public:
 
     // "Ping <identifier>".
     std::string description() const { return "Ping " + identifier; }
+
+    // The archived form kept in the pending-ping file: the identifier and the attributes only.
+    static constexpr const char* kClassName = "CWCrossSelling2Ping";
+    platform::KeyedArchive::Object archived() const;
+    // A ping read back from the file, without cookie text and of kind kUnknown; none when the
+    // object is not a ping with an identifier and attributes.
+    static std::shared_ptr<CWCrossSelling2Ping> fromArchived(const platform::KeyedArchive::Object& object);
 };

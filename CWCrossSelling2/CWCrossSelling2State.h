@@ -37,6 +37,9 @@ public:
     void setAttributesMatrix(std::shared_ptr<CWCrossSelling2AttributesMatrix> matrix) {
         attributesMatrix_ = std::move(matrix);
     }
+    const std::shared_ptr<CWCrossSelling2AttributesMatrix>& attributesMatrix() const noexcept {
+        return attributesMatrix_;
+    }
 
     void loadIfNeeded();
     void load();

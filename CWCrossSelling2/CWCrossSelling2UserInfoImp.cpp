@@ -1,6 +1,7 @@
 #include "CWCrossSelling2/CWCrossSelling2UserInfoImp.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 
 #include "CWCrossSelling2/CWCrossSelling2Files.h"
@@ -45,7 +46,9 @@ std::string CWCrossSelling2UserInfoImp::deviceDisplayText() {
     const auto screen = DeviceFacts::screen();
     const auto longer = static_cast<long>(std::max(screen.width, screen.height));
     const auto shorter = static_cast<long>(std::min(screen.width, screen.height));
-    return "." + std::to_string(longer) + "." + std::to_string(shorter);
+    char text[48];
+    std::snprintf(text, sizeof text, ".%ld.%ld", longer, shorter);
+    return text;
 }
 
 long CWCrossSelling2UserInfoImp::UTCOffset() {

@@ -4,12 +4,12 @@
 #include <exception>
 #include <utility>
 
-#include "ZKXDataProvider/curl/CurlEasy.h"
-#include "ZKXDataProvider/curl/CurlReceived.h"
-#include "ZKXDataProvider/curl/CurlSetup.h"
-#include "ZKXDataProvider/curl/CurlSlist.h"
 #include "platform/Queue.h"
 #include "platform/Utils.h"
+#include "platform/curl/CurlEasy.h"
+#include "platform/curl/CurlReceived.h"
+#include "platform/curl/CurlSetup.h"
+#include "platform/curl/CurlSlist.h"
 
 namespace {
 
@@ -128,9 +128,9 @@ ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configurati
         return std::move(outcome);
     };
     try {
-        ZKX::CurlReceived received;
-        ZKX::CurlEasy easy;
-        ZKX::CurlSetup setup;
+        platform::CurlReceived received;
+        platform::CurlEasy easy;
+        platform::CurlSetup setup;
         setup.userAgent = configuration.userAgent;
         if (configuration.timeout.count() > 0) {
             setup.connectTimeoutSeconds = static_cast<long>(configuration.timeout.count());
@@ -141,7 +141,7 @@ ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configurati
         if (!configuration.caFile.empty()) easy.setOption(CURLOPT_CAINFO, configuration.caFile.c_str());
         configuration.pinning.install(easy);
 
-        ZKX::CurlSlist headers;
+        platform::CurlSlist headers;
         headers.append(("Authorization: " + configuration.authorization).c_str());
         headers.append(("Accept-Language: " + configuration.acceptLanguage).c_str());
         if (method == Method::Post) headers.append("Content-Type: application/json");

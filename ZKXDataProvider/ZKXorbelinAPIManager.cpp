@@ -1,7 +1,6 @@
 #include "ZKXDataProvider/ZKXorbelinAPIManager.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
@@ -11,7 +10,6 @@
 #include "platform/DeploymentSettings.h"
 #include "platform/DeviceFacts.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
 
 namespace {
 
@@ -99,11 +97,7 @@ void ZKXorbelinAPIManager::setupHeaders(std::string baseAddress, std::chrono::se
                 "only verified against the trusted authorities");
         });
     }
-    if (nlohmann::json caFile = webServiceSetting("ca_file"); caFile.is_string() && !caFile.empty()) {
-        std::filesystem::path path = caFile.get<std::string>();
-        if (path.is_relative()) path = platform::Paths::resources() / path;
-        configuration.caFile = path.string();
-    }
+    configuration.caFile = platform::DeploymentSettings::resourceFile(webServiceSetting("ca_file"));
     sessionManager_ = std::make_shared<ZKXHTTPSession>(std::move(configuration));
 }
 

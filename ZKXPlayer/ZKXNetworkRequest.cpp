@@ -1,11 +1,12 @@
 #include "ZKXPlayer/ZKXNetworkRequest.h"
 
-#include "ZKXDataProvider/curl/CurlSetup.h"
 #include "ZKXPlayer/Network/RequestSettingsManager.h"
+#include "platform/curl/CurlSetup.h"
 
 ZKXNetworkRequest::ZKXNetworkRequest(const std::string& address, Mode mode)
-    : received_(mode == Mode::HeadersOnly ? ZKX::CurlReceived::Body::Refuse : ZKX::CurlReceived::Body::Keep) {
-    ZKX::CurlSetup setup;
+    : received_(mode == Mode::HeadersOnly ? platform::CurlReceived::Body::Refuse
+                                          : platform::CurlReceived::Body::Keep) {
+    platform::CurlSetup setup;
     setup.userAgent = ZKX::Network::RequestSettingsManager::getInstance().userAgent();
     setup.apply(curl_, address, received_);
     // An empty text would offer every encoding libcurl knows; playlists are

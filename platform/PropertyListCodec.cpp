@@ -36,15 +36,35 @@ bool holdsNul(const std::string& text) {
     return text.find('\0') != std::string::npos;
 }
 
-std::int64_t dateMicros(const json::binary_t& payload) {
+std::uint64_t bigEndianBits(const json::binary_t& payload) {
     std::uint64_t bits = 0;
     for (std::uint8_t byte : payload) bits = (bits << 8) | byte;
-    return static_cast<std::int64_t>(bits);
+    return bits;
+}
+
+PropertyListCodec::Data bigEndianPayload(std::uint64_t bits) {
+    PropertyListCodec::Data payload(8);
+    for (int i = 7; i >= 0; --i) {
+        payload[i] = static_cast<std::uint8_t>(bits & 0xFF);
+        bits >>= 8;
+    }
+    return payload;
+}
+
+std::int64_t dateMicros(const json::binary_t& payload) {
+    return static_cast<std::int64_t>(bigEndianBits(payload));
+}
+
+bool hasSubtype(const json& value, std::uint64_t subtype) {
+    return value.is_binary() && value.get_binary().has_subtype() && value.get_binary().subtype() == subtype;
 }
 
 bool isDate(const json& value) {
-    return value.is_binary() && value.get_binary().has_subtype() &&
-           value.get_binary().subtype() == PropertyListCodec::kDateSubtype;
+    return hasSubtype(value, PropertyListCodec::kDateSubtype);
+}
+
+bool isUid(const json& value) {
+    return hasSubtype(value, PropertyListCodec::kUidSubtype);
 }
 
 // Seconds and microseconds since 2001 as libplist takes them. Dates before 2001
@@ -85,6 +105,7 @@ void check(const json& value, int depth) {
             }
             return;
         case json::value_t::binary:
+            if (isUid(value) && value.get_binary().size() != 8) throw std::invalid_argument("malformed UID");
             if (isDate(value)) {
                 std::int32_t seconds = 0;
                 std::int32_t micros = 0;
@@ -125,6 +146,7 @@ PlistPtr toNode(const json& value) {
             return PlistPtr(plist_new_string(value.get_ref<const std::string&>().c_str()));
         case json::value_t::binary: {
             const auto& bytes = value.get_binary();
+            if (isUid(value)) return PlistPtr(plist_new_uid(bigEndianBits(bytes)));
             if (isDate(value)) {
                 std::int32_t seconds = 0;
                 std::int32_t micros = 0;
@@ -154,14 +176,16 @@ PlistPtr toNode(const json& value) {
 
 enum class Decoded { Value, Skipped, Failed };
 
-Decoded fromNode(plist_t node, int depth, json& out);
+using Uids = PropertyListCodec::Uids;
+
+Decoded fromNode(plist_t node, int depth, Uids uids, json& out);
 
 // Decodes an item of an array or dictionary and hands it to `keep`; false when
 // the whole file must be refused.
 template <class Keep>
-bool decodeItem(plist_t node, int depth, Keep keep) {
+bool decodeItem(plist_t node, int depth, Uids uids, Keep keep) {
     json value;
-    switch (fromNode(node, depth, value)) {
+    switch (fromNode(node, depth, uids, value)) {
         case Decoded::Value:
             keep(std::move(value));
             return true;
@@ -173,7 +197,7 @@ bool decodeItem(plist_t node, int depth, Keep keep) {
     return false;
 }
 
-Decoded fromNode(plist_t node, int depth, json& out) {
+Decoded fromNode(plist_t node, int depth, Uids uids, json& out) {
     if (depth > kMaxDepth) return Decoded::Failed;
     switch (plist_get_node_type(node)) {
         case PLIST_BOOLEAN: {
@@ -227,7 +251,8 @@ Decoded fromNode(plist_t node, int depth, json& out) {
             std::uint32_t count = plist_array_get_size(node);
             for (std::uint32_t i = 0; i < count; ++i) {
                 auto append = [&](json&& item) { out.push_back(std::move(item)); };
-                if (!decodeItem(plist_array_get_item(node, i), depth + 1, append)) return Decoded::Failed;
+                if (!decodeItem(plist_array_get_item(node, i), depth + 1, uids, append))
+                    return Decoded::Failed;
             }
             return Decoded::Value;
         }
@@ -243,12 +268,18 @@ Decoded fromNode(plist_t node, int depth, json& out) {
                 MallocPtr key(rawKey);
                 if (!item) break;
                 auto insert = [&](json&& value) { out[key ? key.get() : ""] = std::move(value); };
-                if (!decodeItem(item, depth + 1, insert)) return Decoded::Failed;
+                if (!decodeItem(item, depth + 1, uids, insert)) return Decoded::Failed;
             }
             return Decoded::Value;
         }
+        case PLIST_UID: {
+            if (uids == Uids::LeaveOut) return Decoded::Skipped;
+            std::uint64_t uid = 0;
+            plist_get_uid_val(node, &uid);
+            out = PropertyListCodec::uidValue(uid);
+            return Decoded::Value;
+        }
         case PLIST_KEY:
-        case PLIST_UID:
         case PLIST_NONE:
             break;
     }
@@ -269,14 +300,14 @@ std::string PropertyListCodec::encode(const json& dictionary) {
     return std::string(bytes.get(), length);
 }
 
-std::optional<json> PropertyListCodec::decode(std::string_view bytes) {
+std::optional<json> PropertyListCodec::decode(std::string_view bytes, Uids uids) {
     if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
     plist_t rawRoot = nullptr;
     plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &rawRoot);
     PlistPtr root(rawRoot);
     if (!root || plist_get_node_type(root.get()) != PLIST_DICT) return std::nullopt;
     json out;
-    if (fromNode(root.get(), 0, out) != Decoded::Value) return std::nullopt;
+    if (fromNode(root.get(), 0, uids, out) != Decoded::Value) return std::nullopt;
     return out;
 }
 
@@ -290,17 +321,20 @@ json PropertyListCodec::dataValue(Data bytes) {
 
 json PropertyListCodec::dateValue(Date when) {
     auto micros = std::chrono::floor<std::chrono::microseconds>(when.time_since_epoch()).count();
-    Data payload(8);
-    auto bits = static_cast<std::uint64_t>(micros);
-    for (int i = 7; i >= 0; --i) {
-        payload[i] = static_cast<std::uint8_t>(bits & 0xFF);
-        bits >>= 8;
-    }
-    return json::binary(std::move(payload), kDateSubtype);
+    return json::binary(bigEndianPayload(static_cast<std::uint64_t>(micros)), kDateSubtype);
+}
+
+json PropertyListCodec::uidValue(std::uint64_t uid) {
+    return json::binary(bigEndianPayload(uid), kUidSubtype);
+}
+
+std::optional<std::uint64_t> PropertyListCodec::asUid(const json& value) {
+    if (!isUid(value) || value.get_binary().size() != 8) return std::nullopt;
+    return bigEndianBits(value.get_binary());
 }
 
 std::optional<PropertyListCodec::Data> PropertyListCodec::asData(const json& value) {
-    if (!value.is_binary() || isDate(value)) return std::nullopt;
+    if (!value.is_binary() || isDate(value) || isUid(value)) return std::nullopt;
     return Data(value.get_binary().begin(), value.get_binary().end());
 }
 

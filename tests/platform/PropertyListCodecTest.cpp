@@ -169,4 +169,16 @@ TEST(PropertyListCodec, TellsDataFromDates) {
     EXPECT_FALSE(PropertyListCodec::asDate(0).has_value());
 }
 
+TEST(PropertyListCodec, KeepsUidsOnlyWhenAsked) {
+    const json archive = {{"root", PropertyListCodec::uidValue(3)}, {"text", "x"}};
+    const auto bytes = PropertyListCodec::encode(archive);
+    EXPECT_EQ(PropertyListCodec::decode(bytes), json({{"text", "x"}}));
+    auto kept = PropertyListCodec::decode(bytes, PropertyListCodec::Uids::Keep);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(PropertyListCodec::asUid(kept->at("root")), 3u);
+    EXPECT_FALSE(PropertyListCodec::asData(kept->at("root")).has_value());
+    EXPECT_FALSE(
+        PropertyListCodec::asUid(PropertyListCodec::dataValue({0, 0, 0, 0, 0, 0, 0, 3})).has_value());
+}
+
 }  // namespace

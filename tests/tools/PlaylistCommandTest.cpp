@@ -1,34 +1,22 @@
 // zkx detect and zkx playlist against the loopback test server: one JSON
 // object a line, errors with domain and code, non-zero exit on failure.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tests/support/TestServer.h"
+#include "tests/tools/ToolRun.h"
 
 namespace {
 
 using zkxtest::Answer;
 using zkxtest::TestServer;
 
-struct ToolRun {
-    std::string output;
-    int exitCode = -1;
-};
+using tooltest::ToolRun;
 
 ToolRun zkx(const std::string& arguments) {
-    ToolRun run;
-    const std::string command = std::string(ZKX_TOOLS_DIR) + "/zkx " + arguments + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[512];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    int status = pclose(pipe);
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    return run;
+    return tooltest::runTool("zkx", arguments);
 }
 
 TEST(PlaylistCommand, PrintsTypesLinksAndErrorsAsJsonLines) {

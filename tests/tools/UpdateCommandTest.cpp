@@ -1,9 +1,7 @@
 // zkx update against the loopback test server: the request it sends, what it prints, what it
 // writes, and how it fails.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"
+#include "tests/tools/ToolRun.h"
 
 namespace {
 
@@ -18,25 +17,10 @@ using nlohmann::json;
 using zkxtest::Answer;
 using zkxtest::TestServer;
 
-struct ToolRun {
-    int exitCode = -1;
-    std::vector<json> lines;
-};
+using tooltest::ToolRun;
 
-// Runs zkx with arguments that need no quoting; its JSON lines.
 ToolRun zkx(const std::string& arguments) {
-    ToolRun run;
-    FILE* pipe = popen((std::string(ZKX_TOOLS_DIR) + "/zkx " + arguments + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return run;
-    std::string output;
-    char buffer[512];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    const int status = pclose(pipe);
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    for (std::size_t start = 0, end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
-        run.lines.push_back(json::parse(output.substr(start, end - start)));
-    }
-    return run;
+    return tooltest::runTool("zkx", arguments);
 }
 
 TEST(UpdateCommand, RunsOneUpdateAndPrintsWhatChanged) {

@@ -1,6 +1,6 @@
-#include "ZKXDataProvider/curl/CurlSetup.h"
+#include "platform/curl/CurlSetup.h"
 
-namespace ZKX {
+namespace platform {
 
 void CurlSetup::apply(CurlEasy& easy, const std::string& url, CurlReceived& received) const {
     easy.setOption(CURLOPT_URL, url.c_str());
@@ -21,4 +21,4 @@ void CurlSetup::apply(CurlEasy& easy, const std::string& url, CurlReceived& rece
     easy.setOption(CURLOPT_WRITEDATA, static_cast<void*>(&received));
 }
 
-}  // namespace ZKX
+}  // namespace platform

@@ -14,9 +14,9 @@
 #include <string>
 #include <type_traits>
 
-#include "ZKXDataProvider/curl/CurlError.h"
+#include "platform/curl/CurlError.h"
 
-namespace ZKX {
+namespace platform {
 
 class CurlEasy {
 public:
@@ -55,4 +55,4 @@ private:
     std::unique_ptr<char[]> errorBuffer_;
 };
 
-}  // namespace ZKX
+}  // namespace platform

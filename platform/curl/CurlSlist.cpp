@@ -1,9 +1,9 @@
-#include "ZKXDataProvider/curl/CurlSlist.h"
+#include "platform/curl/CurlSlist.h"
 
 #include <new>
 #include <utility>
 
-namespace ZKX {
+namespace platform {
 
 CurlSlist::~CurlSlist() {
     curl_slist_free_all(head_);
@@ -26,4 +26,4 @@ void CurlSlist::append(const char* text) {
     head_ = head;
 }
 
-}  // namespace ZKX
+}  // namespace platform

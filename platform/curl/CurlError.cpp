@@ -1,8 +1,8 @@
-#include "ZKXDataProvider/curl/CurlError.h"
+#include "platform/curl/CurlError.h"
 
-namespace ZKX {
+namespace platform {
 
 CurlError::CurlError(CURLcode code, const std::string& call)
     : std::runtime_error(call + " failed: " + curl_easy_strerror(code)), code_(code), call_(call) {}
 
-}  // namespace ZKX
+}  // namespace platform

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace ZKX {
+namespace platform {
 
 class CurlError : public std::runtime_error {
 public:
@@ -24,4 +24,4 @@ private:
     std::string call_;
 };
 
-}  // namespace ZKX
+}  // namespace platform

@@ -12,10 +12,10 @@
 
 #include <string>
 
-#include "ZKXDataProvider/curl/CurlEasy.h"
-#include "ZKXDataProvider/curl/CurlReceived.h"
+#include "platform/curl/CurlEasy.h"
+#include "platform/curl/CurlReceived.h"
 
-namespace ZKX {
+namespace platform {
 
 struct CurlSetup {
     std::string userAgent;
@@ -30,4 +30,4 @@ struct CurlSetup {
     void apply(CurlEasy& easy, const std::string& url, CurlReceived& received) const;
 };
 
-}  // namespace ZKX
+}  // namespace platform

@@ -1,10 +1,10 @@
-#include "ZKXDataProvider/curl/CurlEasy.h"
+#include "platform/curl/CurlEasy.h"
 
 #include <utility>
 
-#include "ZKXDataProvider/curl/CurlGlobal.h"
+#include "platform/curl/CurlGlobal.h"
 
-namespace ZKX {
+namespace platform {
 
 CurlEasy::CurlEasy() : errorBuffer_(new char[CURL_ERROR_SIZE]()) {
     CurlGlobal::ensureInitialized();
@@ -52,4 +52,4 @@ void CurlEasy::check(CURLcode code, CURLoption option) const {
     throw CurlError(code, "curl_easy_setopt(" + name + ")");
 }
 
-}  // namespace ZKX
+}  // namespace platform

@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "ZKXDataProvider/curl/CurlEasy.h"
-#include "ZKXDataProvider/curl/CurlReceived.h"
-#include "ZKXDataProvider/curl/CurlSetup.h"
-#include "ZKXDataProvider/curl/CurlSlist.h"
+#include "platform/curl/CurlEasy.h"
+#include "platform/curl/CurlReceived.h"
+#include "platform/curl/CurlSetup.h"
+#include "platform/curl/CurlSlist.h"
 #include "tests/support/TestServer.h"
 
 namespace {
 
-using namespace ZKX;
+using namespace platform;
 using zkxtest::Answer;
 using zkxtest::TestServer;
 

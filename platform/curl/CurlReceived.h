@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string>
 
-namespace ZKX {
+namespace platform {
 
 class CurlReceived {
 public:
@@ -46,4 +46,4 @@ private:
     bool bodyRefused_ = false;
 };
 
-}  // namespace ZKX
+}  // namespace platform

@@ -5,15 +5,15 @@
 #include <string>
 #include <utility>
 
-#include "ZKXDataProvider/curl/CurlEasy.h"
-#include "ZKXDataProvider/curl/CurlError.h"
-#include "ZKXDataProvider/curl/CurlReceived.h"
-#include "ZKXDataProvider/curl/CurlSetup.h"
-#include "ZKXDataProvider/curl/CurlSlist.h"
+#include "platform/curl/CurlEasy.h"
+#include "platform/curl/CurlError.h"
+#include "platform/curl/CurlReceived.h"
+#include "platform/curl/CurlSetup.h"
+#include "platform/curl/CurlSlist.h"
 
 namespace {
 
-using namespace ZKX;
+using namespace platform;
 
 TEST(Curl, OnlyHttpAndHttpsAreFetched) {
     for (const char* url :

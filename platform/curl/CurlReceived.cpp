@@ -1,8 +1,8 @@
-#include "ZKXDataProvider/curl/CurlReceived.h"
+#include "platform/curl/CurlReceived.h"
 
 #include <new>
 
-namespace ZKX {
+namespace platform {
 
 std::size_t CurlReceived::onHeader(char* data, std::size_t size, std::size_t count, void* user) noexcept {
     auto* self = static_cast<CurlReceived*>(user);
@@ -35,4 +35,4 @@ std::size_t CurlReceived::onBody(char* data, std::size_t size, std::size_t count
     return bytes;
 }
 
-}  // namespace ZKX
+}  // namespace platform

@@ -1,12 +1,12 @@
-#include "ZKXDataProvider/curl/CurlGlobal.h"
+#include "platform/curl/CurlGlobal.h"
 
 #include <curl/curl.h>
 
 #include <mutex>
 
-#include "ZKXDataProvider/curl/CurlError.h"
+#include "platform/curl/CurlError.h"
 
-namespace ZKX {
+namespace platform {
 
 void CurlGlobal::ensureInitialized() {
     static std::once_flag once;
@@ -17,4 +17,4 @@ void CurlGlobal::ensureInitialized() {
     });
 }
 
-}  // namespace ZKX
+}  // namespace platform

@@ -5,64 +5,15 @@
 #include <utility>
 
 #include "platform/Queue.h"
-#include "platform/Utils.h"
 #include "platform/curl/CurlEasy.h"
 #include "platform/curl/CurlReceived.h"
 #include "platform/curl/CurlSetup.h"
 #include "platform/curl/CurlSlist.h"
+#include "platform/curl/CurlURLError.h"
 
 namespace {
 
-constexpr const char* kURLErrorDomain = "NSURLErrorDomain";
-constexpr long kUnknown = -1;
-constexpr long kBadURL = -1000;
-constexpr long kTimedOut = -1001;
-constexpr long kUnsupportedURL = -1002;
-constexpr long kCannotFindHost = -1003;
-constexpr long kCannotConnectToHost = -1004;
-constexpr long kNetworkConnectionLost = -1005;
-constexpr long kHTTPTooManyRedirects = -1007;
-constexpr long kBadServerResponse = -1011;
-constexpr long kCannotDecodeRawData = -1015;
-constexpr long kCannotDecodeContentData = -1016;
-constexpr long kCannotParseResponse = -1017;
-constexpr long kSecureConnectionFailed = -1200;
-constexpr long kServerCertificateUntrusted = -1202;
-
-long urlErrorCode(CURLcode code) {
-    switch (code) {
-        case CURLE_URL_MALFORMAT:
-            return kBadURL;
-        case CURLE_UNSUPPORTED_PROTOCOL:
-            return kUnsupportedURL;
-        case CURLE_OPERATION_TIMEDOUT:
-            return kTimedOut;
-        case CURLE_COULDNT_RESOLVE_HOST:
-            return kCannotFindHost;
-        case CURLE_COULDNT_CONNECT:
-            return kCannotConnectToHost;
-        case CURLE_GOT_NOTHING:
-        case CURLE_SEND_ERROR:
-        case CURLE_RECV_ERROR:
-        case CURLE_PARTIAL_FILE:
-        case CURLE_HTTP2:
-        case CURLE_HTTP2_STREAM:
-            return kNetworkConnectionLost;
-        case CURLE_TOO_MANY_REDIRECTS:
-            return kHTTPTooManyRedirects;
-        case CURLE_BAD_CONTENT_ENCODING:
-            return kCannotDecodeRawData;
-        case CURLE_PEER_FAILED_VERIFICATION:
-        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-        case CURLE_SSL_CACERT_BADFILE:
-        case CURLE_SSL_ISSUER_ERROR:
-            return kServerCertificateUntrusted;
-        case CURLE_SSL_CONNECT_ERROR:
-            return kSecureConnectionFailed;
-        default:
-            return kUnknown;
-    }
-}
+namespace URLError = platform::URLError;
 
 // "application/json; charset=utf-8" to "application/json".
 std::string mediaType(const std::string& contentType) {
@@ -124,7 +75,7 @@ ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configurati
                                                 const ZKXDataTask& task) {
     Outcome outcome;
     auto fail = [&outcome](long code, std::string description) {
-        outcome.error = Utils::errorWithDomain(kURLErrorDomain, code, std::move(description));
+        outcome.error = URLError::make(code, std::move(description));
         return std::move(outcome);
     };
     try {
@@ -163,28 +114,29 @@ ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configurati
             return outcome;
         }
         if (code != CURLE_OK) {
-            const char* detail = easy.errorBuffer();
-            return fail(urlErrorCode(code), detail[0] != '\0' ? detail : curl_easy_strerror(code));
+            outcome.error = URLError::fromCurlResult(code, easy.errorBuffer());
+            return outcome;
         }
         const long status = easy.responseCode();
         if (status < 200 || status > 299) {
-            return fail(kBadServerResponse, "Request failed: status " + std::to_string(status));
+            return fail(URLError::kBadServerResponse, "Request failed: status " + std::to_string(status));
         }
         const std::string type = mediaType(easy.contentType());
         if (!isJsonType(type)) {
-            return fail(kCannotDecodeContentData, "Request failed: unacceptable content-type: " + type);
+            return fail(URLError::kCannotDecodeContentData,
+                        "Request failed: unacceptable content-type: " + type);
         }
         const std::string& body = received.body();
         if (body.empty() || body == " ") return outcome;
         auto parsed = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
         if (parsed.is_discarded()) {
-            return fail(kCannotParseResponse, "The answer is not valid JSON");
+            return fail(URLError::kCannotParseResponse, "The answer is not valid JSON");
         }
         outcome.object = std::move(parsed);
         return outcome;
     } catch (const std::exception& e) {
-        return fail(kUnknown, e.what());
+        return fail(URLError::kUnknown, e.what());
     } catch (...) {
-        return fail(kUnknown, "the request failed");
+        return fail(URLError::kUnknown, "the request failed");
     }
 }

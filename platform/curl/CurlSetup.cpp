@@ -3,6 +3,14 @@
 namespace platform {
 
 void CurlSetup::apply(CurlEasy& easy, const std::string& url, CurlReceived& received) const {
+    applyDefaults(easy, url);
+    easy.setOption(CURLOPT_HEADERFUNCTION, &CurlReceived::onHeader);
+    easy.setOption(CURLOPT_HEADERDATA, static_cast<void*>(&received));
+    easy.setOption(CURLOPT_WRITEFUNCTION, &CurlReceived::onBody);
+    easy.setOption(CURLOPT_WRITEDATA, static_cast<void*>(&received));
+}
+
+void CurlSetup::applyDefaults(CurlEasy& easy, const std::string& url) const {
     easy.setOption(CURLOPT_URL, url.c_str());
     easy.setOption(CURLOPT_PROTOCOLS_STR, "http,https");
     easy.setOption(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -15,10 +23,6 @@ void CurlSetup::apply(CurlEasy& easy, const std::string& url, CurlReceived& rece
     easy.setOption(CURLOPT_USERAGENT, userAgent.c_str());
     easy.setOption(CURLOPT_SSL_VERIFYPEER, 1L);
     easy.setOption(CURLOPT_SSL_VERIFYHOST, 2L);
-    easy.setOption(CURLOPT_HEADERFUNCTION, &CurlReceived::onHeader);
-    easy.setOption(CURLOPT_HEADERDATA, static_cast<void*>(&received));
-    easy.setOption(CURLOPT_WRITEFUNCTION, &CurlReceived::onBody);
-    easy.setOption(CURLOPT_WRITEDATA, static_cast<void*>(&received));
 }
 
 }  // namespace platform

@@ -28,6 +28,9 @@ struct CurlSetup {
 
     // `received` must outlive every transfer of `easy`.
     void apply(CurlEasy& easy, const std::string& url, CurlReceived& received) const;
+    // Everything but the header and body callbacks, for a caller that takes
+    // the answer its own way (and then enforces its own body cap).
+    void applyDefaults(CurlEasy& easy, const std::string& url) const;
 };
 
 }  // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+// The application's key-value cache: one CacheObject on "cache_file.plist" in
+// the caches folder, opened when the shared manager is first used.
+//
+// Main queue only. Nothing throws but std::bad_alloc.
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "ads/CacheObject.h"
+#include "platform/SharedInstance.h"
+
+class CacheManager {
+public:
+    static constexpr const char* kFileName = "cache_file.plist";
+
+    static std::shared_ptr<CacheManager> sharedManager();
+    // Tests install a manager opened afresh (on the home they chose) for a scope.
+    using ScopedSharedManagerForTesting = platform::SharedInstance<CacheManager>::ScopedReplacement;
+
+    CacheManager() : cacheObject_(kFileName) {}
+
+    const CacheObject& cacheObject() const { return cacheObject_; }
+
+    std::optional<nlohmann::json> getObjectForKey(const std::string& key) const {
+        return cacheObject_.getObjectForKey(key);
+    }
+    std::optional<std::string> setObjectForKey(const std::string& key, nlohmann::json object) {
+        return cacheObject_.setObjectForKey(key, std::move(object));
+    }
+
+private:
+    CacheObject cacheObject_;
+};

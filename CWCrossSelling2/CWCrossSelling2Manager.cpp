@@ -23,12 +23,6 @@ namespace {
 
 using nlohmann::json;
 
-double secondsSince1970() {
-    using Seconds = std::chrono::duration<double>;
-    return std::chrono::duration_cast<Seconds>(platform::Clock::current()->wallNow().time_since_epoch())
-        .count();
-}
-
 void onLibraryQueue(std::function<void()> work) {
     CWCrossSelling2QueueManager::sharedInstance()->executeBlockInCWCSQueue(std::move(work));
 }
@@ -127,7 +121,7 @@ void CWCrossSelling2Manager::start() {
 }
 
 void CWCrossSelling2Manager::hintSession() {
-    const double now = secondsSince1970();
+    const double now = platform::Clock::current()->wallSecondsSince1970();
     if (lastSessionTimeStamp_ > 0 && now - lastSessionTimeStamp_ <= kSessionIntervalSeconds) return;
     lastSessionTimeStamp_ = now;
     sendSessionPing();
@@ -168,7 +162,7 @@ void CWCrossSelling2Manager::sendPingWithType(int type, const json& initialAttri
     if (appID_) attributes["a"] = *appID_;
     if (ost_) attributes["s"] = *ost_;
     attributes["pri"] = isProductionInstall_;
-    attributes["ts"] = static_cast<std::uint32_t>(secondsSince1970());
+    attributes["ts"] = static_cast<std::uint32_t>(platform::Clock::current()->wallSecondsSince1970());
     attributes = state->attributesFromUserSettings(attributes);
 
     auto ping = CWCrossSelling2Ping::pingFromType(type, attributes, *state->attributesMatrix(),

@@ -1,7 +1,6 @@
 #include "CWCrossSelling2/CWCrossSelling2State.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "CWCrossSelling2/CWCrossSelling2AttributesMatrix.h"
 #include "CWCrossSelling2/CWCrossSelling2Files.h"
@@ -17,12 +16,6 @@ constexpr const char* kMatrixUpdatedKey = "cwcs2_matrix_updated";
 constexpr const char* kReachedGoalsKey = "cwcs2_reached_goals";
 constexpr const char* kCookiesKey = "cookies";
 constexpr const char* kMatrixIdKey = "mx";
-
-double secondsSince1970() {
-    using Seconds = std::chrono::duration<double>;
-    return std::chrono::duration_cast<Seconds>(platform::Clock::current()->wallNow().time_since_epoch())
-        .count();
-}
 
 // An install id is whatever identifies the installation as the service wrote it: a number or a text.
 bool isInstallId(const nlohmann::json& value) {
@@ -135,7 +128,8 @@ bool CWCrossSelling2State::isDifferentThanCurrentToken(const std::string& cleanT
 }
 
 bool CWCrossSelling2State::isCurrentTokenOutdated() const {
-    return tokenCreationTime_ == 0 || secondsSince1970() - tokenCreationTime_ > kTokenLifetimeSeconds;
+    return tokenCreationTime_ == 0 ||
+           platform::Clock::current()->wallSecondsSince1970() - tokenCreationTime_ > kTokenLifetimeSeconds;
 }
 
 bool CWCrossSelling2State::shouldReplaceTokenWith(std::string_view token) {
@@ -146,7 +140,7 @@ bool CWCrossSelling2State::shouldReplaceTokenWith(std::string_view token) {
 void CWCrossSelling2State::registerNotificationToken(std::string_view token) {
     loadIfNeeded();
     token_ = cleanTokenString(token);
-    tokenCreationTime_ = secondsSince1970();
+    tokenCreationTime_ = platform::Clock::current()->wallSecondsSince1970();
     save();
 }
 

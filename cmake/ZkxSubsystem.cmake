@@ -24,11 +24,16 @@ function(zkx_subsystem name)
   endif()
 endfunction()
 
-# zkx_test(<folder> [DEPS <targets>...])
+# zkx_test(<folder> [LABEL <label>] [DEPS <targets>...])
 # One GoogleTest executable per tests/ folder, made of every .cpp in it; each
-# test case becomes its own ctest entry.
+# test case becomes its own ctest entry, labelled with the folder's name or
+# LABEL. (One label only: the discovered tests' properties cannot carry a list.)
 function(zkx_test folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "DEPS" ${ARGN})
+  set(label ${folder})
+  if(ARG_LABEL)
+    set(label ${ARG_LABEL})
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
     return()
@@ -39,6 +44,6 @@ function(zkx_test folder)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 600 LABELS "${folder};${ARG_LABELS}"
+    PROPERTIES TIMEOUT 600 LABELS ${label}
                ENVIRONMENT "ZKX_RESOURCES_DIR=${ZKX_RESOURCES_DIR};ZKX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/SystemClock.h"
@@ -19,6 +20,16 @@ Current& current() {
 }
 
 }  // namespace
+
+double Clock::wallSecondsSince1970() const {
+    return std::chrono::duration<double>(wallNow().time_since_epoch()).count();
+}
+
+Clock::Duration Clock::fromSeconds(double seconds) {
+    constexpr double kLongest = 100.0 * 365 * 24 * 3600;
+    if (!(seconds > 0)) return Duration::zero();
+    return std::chrono::round<Duration>(std::chrono::duration<double>(std::min(seconds, kLongest)));
+}
 
 std::shared_ptr<Clock> Clock::current() {
     auto& c = platform::current();

@@ -35,6 +35,12 @@ void Scheduler::timeChanged() {
     handOverDue();
 }
 
+std::optional<Clock::TimePoint> Scheduler::nextDeadline() {
+    std::lock_guard lock(mutex_);
+    if (entries_.empty()) return std::nullopt;
+    return entries_.top().deadline;
+}
+
 void Scheduler::handOverDue() {
     std::vector<Entry> due;
     // Work that could not be posted is destroyed after the locks are released: what it captured may

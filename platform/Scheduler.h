@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <queue>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
 
     void schedule(std::weak_ptr<TaskQueue> queue, Clock::TimePoint deadline, Task task);
     void timeChanged();
+    // The earliest deadline of the work still held, if any.
+    std::optional<Clock::TimePoint> nextDeadline();
 
 private:
     struct Entry {

@@ -29,4 +29,8 @@ void VirtualClock::advance(Duration delta) {
     Scheduler::instance().timeChanged();
 }
 
+std::optional<Clock::TimePoint> VirtualClock::nextDeadline() const {
+    return Scheduler::instance().nextDeadline();
+}
+
 }  // namespace platform

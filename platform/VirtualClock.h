@@ -11,6 +11,7 @@
 // "now"); wall time starts at `wallStart`. Thread-safe.
 
 #include <mutex>
+#include <optional>
 
 #include "platform/Clock.h"
 
@@ -28,6 +29,11 @@ public:
 
     // Moves time forward by `delta`. Throws std::invalid_argument when `delta` is negative.
     void advance(Duration delta);
+
+    // The earliest deadline of delayed work or timers still waiting on any queue, if any (it may lie
+    // in the past when work is due but not yet handed over). Lets a test step from deadline to
+    // deadline, so that work scheduled by work that ran still fires at its own deadline.
+    std::optional<TimePoint> nextDeadline() const;
 
 private:
     mutable std::mutex mutex_;

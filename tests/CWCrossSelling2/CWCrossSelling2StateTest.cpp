@@ -28,7 +28,7 @@ class CWCrossSelling2StateTest : public cwcstest::CrossSellingTest {
 protected:
     static std::filesystem::path statePath() { return CWCrossSelling2State::statePath(); }
     static json storedState() { return platform::PropertyListFile::read(statePath()).value_or(json()); }
-    double now() const { return std::chrono::duration<double>(clock_->wallNow().time_since_epoch()).count(); }
+    double now() const { return clock_->wallSecondsSince1970(); }
 };
 
 TEST_F(CWCrossSelling2StateTest, TokenIsCleanedAndStoredAgainOnlyAfterADay) {

@@ -1,0 +1,24 @@
+#pragma once
+// The node JSON the renderer sends for a view subtree, and the window list around it:
+//
+//   {"id":17,"t":"Button","n":"miniPlayer.favButton","f":[304,8,30,30],"a":0.7,"hid":false,
+//    "bg":"#00000000","clip":false,"ui":true,"l":{...},"tx":{...},"img":{...},"st":{...},
+//    "anim":{"d":0.3,"dl":0,"c":"easeInOut"},"vt":{"k":"flipFromRight","d":0.3},"c":[...]}
+//
+// `f` is the frame in the parent's coordinates; `l` (layer) lists only what differs from a plain
+// layer; `anim` is the transition of the view's running animation (a spring as
+// "spring(damping,velocity)"), `vt` its running view transition; the kinds of view add `tx`, `img`,
+// `st`. The children of a hidden view are left out. Main thread only.
+
+#include <nlohmann/json.hpp>
+
+namespace ui {
+
+class View;
+
+nlohmann::json nodeJson(const View& view);
+
+// {"windows":[{"id":1,"level":0,"key":true,"root":{node}}...]}: the visible windows, back to front.
+nlohmann::json windowsJson();
+
+}  // namespace ui

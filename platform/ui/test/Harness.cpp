@@ -1,0 +1,96 @@
+#include "platform/ui/test/Harness.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/Log.h"
+#include "platform/RunLoop.h"
+
+namespace ui::test {
+
+using platform::Clock;
+
+Harness::Harness(Size screen) : window_(std::make_shared<Window>(Rect{{0, 0}, screen})) {
+    window_->makeKeyAndVisible();
+    settle();
+}
+
+Harness::~Harness() {
+    router_.touchCancel();
+    window_.reset();
+    if (!platform::RunLoop::runUntilIdle()) platform::log("ui::test::Harness: work still running at the end");
+}
+
+std::shared_ptr<View> Harness::view(std::string_view testId) const {
+    for (const auto& window : Window::visibleWindows()) {
+        if (auto view = window->viewWithTestId(testId)) return view;
+    }
+    throw std::out_of_range("no view with test id '" + std::string(testId) + "'");
+}
+
+std::shared_ptr<Constraint> Harness::constraint(std::string_view identifier) const {
+    std::vector<std::shared_ptr<View>> pending;
+    for (const auto& window : Window::visibleWindows()) pending.push_back(window);
+    while (!pending.empty()) {
+        auto view = std::move(pending.back());
+        pending.pop_back();
+        for (const auto& pin : view->pins()) {
+            if (pin->identifier() == identifier) return pin;
+        }
+        pending.insert(pending.end(), view->subviews().begin(), view->subviews().end());
+    }
+    throw std::out_of_range("no pin named '" + std::string(identifier) + "'");
+}
+
+void Harness::tap(std::string_view testId) {
+    auto target = view(testId);
+    tapAt(target->convertToScreen(target->bounds().center()));
+}
+
+void Harness::tapAt(Point screen) {
+    router_.touchDown(screen);
+    settle();
+    router_.touchUp(screen);
+    settle();
+}
+
+void Harness::pan(std::string_view testId, const std::vector<Point>& points) {
+    if (points.size() < 2) throw std::invalid_argument("a pan needs at least two points");
+    auto target = view(testId);
+    std::vector<Point> screen;
+    for (const auto& point : points) screen.push_back(target->convertToScreen(point));
+    router_.touchDown(screen.front());
+    settle();
+    for (std::size_t i = 1; i < screen.size(); ++i) {
+        router_.touchMove(screen[i]);
+        settle();
+    }
+    router_.touchUp(screen.back());
+    settle();
+}
+
+void Harness::resize(std::string_view testId, Size size) {
+    auto target = view(testId);
+    target->setFrame({target->frame().origin, size});
+    settle();
+}
+
+void Harness::advance(double seconds) {
+    const auto end = clock_->now() + Clock::fromSeconds(seconds);
+    settle();
+    for (int steps = 0;; ++steps) {
+        auto next = clock_->nextDeadline();
+        if (!next || *next > end) break;
+        if (steps > 1'000'000) throw std::runtime_error("advance: work keeps scheduling itself without end");
+        if (*next > clock_->now()) clock_->advance(*next - clock_->now());
+        settle();
+    }
+    if (end > clock_->now()) clock_->advance(end - clock_->now());
+    settle();
+}
+
+void Harness::settle() {
+    if (!platform::RunLoop::runUntilIdle()) throw std::runtime_error("the queues did not become idle");
+}
+
+}  // namespace ui::test

@@ -1,0 +1,73 @@
+#pragma once
+// Drives the view model the way a person would, on a virtual clock: for unit tests and for the script
+// driver (Script.h), so that acceptance scripts and tests use the same code.
+//
+//     ui::test::Harness h;                       // 375 x 667 key window, VirtualClock installed
+//     h.window()->addSubview(button);
+//     h.tap("demo.button");                      // touch down and up at the view's centre
+//     h.advance(0.3);                            // timers, delayed calls, animation completions
+//     EXPECT_EQ(h.view("demo.box")->alpha(), 0);
+//
+// Every action runs the main queue (and waits for the other queues) until nothing is left to do, so
+// posted work, layout passes and due completions have run when it returns. Views are found by test
+// id in the visible windows, front first. Lookups of a missing view throw std::out_of_range.
+//
+// Main thread only; one harness at a time (it installs the process clock).
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/ScopedClock.h"
+#include "platform/VirtualClock.h"
+#include "platform/ui/NodeJson.h"
+#include "platform/ui/TouchRouter.h"
+#include "platform/ui/Window.h"
+
+namespace ui::test {
+
+class Harness {
+public:
+    explicit Harness(Size screen = {375, 667});
+    ~Harness();
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    const std::shared_ptr<Window>& window() const { return window_; }
+    platform::VirtualClock& clock() { return *clock_; }
+    TouchRouter& touches() { return router_; }
+
+    std::shared_ptr<View> view(std::string_view testId) const;
+    // The view as its class; throws std::out_of_range when it is of another class.
+    template <class T>
+    std::shared_ptr<T> viewAs(std::string_view testId) const {
+        auto view = std::dynamic_pointer_cast<T>(this->view(testId));
+        if (!view) throw std::out_of_range("the view '" + std::string(testId) + "' is of another kind");
+        return view;
+    }
+    // The pin with that identifier in any visible window.
+    std::shared_ptr<Constraint> constraint(std::string_view identifier) const;
+    nlohmann::json json(std::string_view testId) const { return nodeJson(*view(testId)); }
+
+    // A touch down and up at the view's centre (whatever view the hit test finds there).
+    void tap(std::string_view testId);
+    void tapAt(Point screen);
+    // Down at the first point, moves through the others, up at the last; points in the view's
+    // coordinates. Throws std::invalid_argument for fewer than two points.
+    void pan(std::string_view testId, const std::vector<Point>& points);
+    // Gives the view a new size, keeping its origin, and lets layout run.
+    void resize(std::string_view testId, Size size);
+    // Moves the virtual clock forward, stopping at every deadline on the way so that work scheduled
+    // by work that ran fires on time.
+    void advance(double seconds);
+    // Runs what is ready: posted work, layout passes, due completions.
+    void settle();
+
+private:
+    std::shared_ptr<platform::VirtualClock> clock_ = std::make_shared<platform::VirtualClock>();
+    platform::ScopedClock useClock_{clock_};
+    std::shared_ptr<Window> window_;
+    TouchRouter router_;
+};
+
+}  // namespace ui::test

@@ -1,0 +1,180 @@
+#include "platform/ui/test/Script.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NodeJson.h"
+
+namespace ui::test {
+
+namespace {
+
+// Coordinates and sizes beyond this are refused: no screen is that large.
+constexpr double kLargest = 100000;
+constexpr double kLongestAdvance = 86400;
+
+std::vector<std::string> splitWords(std::string_view command) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < command.size()) {
+        while (i < command.size() && std::isspace(static_cast<unsigned char>(command[i]))) ++i;
+        const std::size_t start = i;
+        while (i < command.size() && !std::isspace(static_cast<unsigned char>(command[i]))) ++i;
+        if (i > start) words.emplace_back(command.substr(start, i - start));
+    }
+    return words;
+}
+
+double parseNumber(std::string_view text, double low, double high) {
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value < low ||
+        value > high) {
+        throw ScriptError("'" + std::string(text) + "' is not a number between " + Script::formatNumber(low) +
+                          " and " + Script::formatNumber(high));
+    }
+    return value;
+}
+
+// "X,Y" or "WxH".
+std::pair<double, double> parsePair(std::string_view text, char separator, double low) {
+    const auto at = text.find(separator);
+    if (at == std::string_view::npos) {
+        throw ScriptError("'" + std::string(text) + "' is not two numbers joined by '" + separator + "'");
+    }
+    return {parseNumber(text.substr(0, at), low, kLargest), parseNumber(text.substr(at + 1), low, kLargest)};
+}
+
+Point parsePoint(std::string_view text) {
+    auto [x, y] = parsePair(text, ',', -kLargest);
+    return {x, y};
+}
+
+std::string stateName(const Control& control) {
+    std::string name;
+    auto add = [&](bool on, const char* word) {
+        if (!on) return;
+        if (!name.empty()) name += ',';
+        name += word;
+    };
+    add(control.isHighlighted(), "highlighted");
+    add(!control.isEnabled(), "disabled");
+    add(control.isSelected(), "selected");
+    return name.empty() ? "normal" : name;
+}
+
+std::string imageName(const Image& image) {
+    switch (image.source()) {
+        case Image::Source::None:
+            return "none";
+        case Image::Source::Snapshot:
+            return "snapshot";
+        default:
+            return image.name();
+    }
+}
+
+void expectWords(const std::vector<std::string>& words, std::size_t low, std::size_t high) {
+    if (words.size() < low || words.size() > high) throw ScriptError("wrong number of arguments");
+}
+
+}  // namespace
+
+Size Script::parseSize(std::string_view text) {
+    auto [width, height] = parsePair(text, 'x', 0);
+    return {width, height};
+}
+
+std::string Script::formatNumber(double number) {
+    if (!std::isfinite(number)) return std::isnan(number) ? "nan" : (number > 0 ? "inf" : "-inf");
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f", number);
+    std::string result = text;
+    while (result.back() == '0') result.pop_back();
+    if (result.back() == '.') result.pop_back();
+    if (result == "-0") result = "0";
+    return result;
+}
+
+void Script::run(std::string_view script, std::ostream& out) {
+    std::size_t start = 0;
+    while (start <= script.size()) {
+        std::size_t end = script.find(';', start);
+        if (end == std::string_view::npos) end = script.size();
+        const auto command = script.substr(start, end - start);
+        const auto words = splitWords(command);
+        if (!words.empty()) {
+            try {
+                runCommand(words, out);
+            } catch (const std::exception& error) {
+                std::string text(command);
+                text.erase(0, text.find_first_not_of(" \t\n"));
+                throw ScriptError(text + ": " + error.what());
+            }
+        }
+        start = end + 1;
+    }
+}
+
+void Script::runCommand(const std::vector<std::string>& words, std::ostream& out) {
+    const std::string& verb = words[0];
+    if (verb == "tap") {
+        expectWords(words, 2, 2);
+        harness_.tap(words[1]);
+    } else if (verb == "tapAt") {
+        expectWords(words, 2, 2);
+        harness_.tapAt(parsePoint(words[1]));
+    } else if (verb == "pan") {
+        if (words.size() < 4) throw ScriptError("a pan needs a view and at least two points");
+        std::vector<Point> points;
+        for (std::size_t i = 2; i < words.size(); ++i) points.push_back(parsePoint(words[i]));
+        harness_.pan(words[1], points);
+    } else if (verb == "advance") {
+        expectWords(words, 2, 2);
+        harness_.advance(parseNumber(words[1], 0, kLongestAdvance));
+    } else if (verb == "resize") {
+        expectWords(words, 3, 3);
+        harness_.resize(words[1], parseSize(words[2]));
+    } else if (verb == "print") {
+        expectWords(words, 2, 2);
+        out << property(words[1]) << '\n' << std::flush;
+    } else if (verb == "dump") {
+        expectWords(words, 1, 2);
+        out << (words.size() == 2 ? harness_.json(words[1]) : windowsJson()).dump() << '\n' << std::flush;
+    } else {
+        throw ScriptError("unknown command");
+    }
+}
+
+std::string Script::property(std::string_view name) const {
+    if (auto value = values_.find(name); value != values_.end()) return value->second();
+    const auto dot = name.rfind('.');
+    if (dot == std::string_view::npos) throw ScriptError("no value named '" + std::string(name) + "'");
+    const auto view = harness_.view(name.substr(0, dot));
+    const auto prop = name.substr(dot + 1);
+    if (prop == "frame") {
+        const Rect& f = view->frame();
+        return formatNumber(f.minX()) + ',' + formatNumber(f.minY()) + ',' + formatNumber(f.size.width) +
+               ',' + formatNumber(f.size.height);
+    }
+    if (prop == "center") return formatNumber(view->center().x) + ',' + formatNumber(view->center().y);
+    if (prop == "alpha") return formatNumber(view->alpha());
+    if (prop == "hidden") return view->isHidden() ? "true" : "false";
+    if (prop == "text") {
+        if (auto label = std::dynamic_pointer_cast<Label>(view)) return label->text();
+        if (auto button = std::dynamic_pointer_cast<Button>(view)) return button->currentTitle();
+    } else if (prop == "image") {
+        if (auto imageView = std::dynamic_pointer_cast<ImageView>(view)) return imageName(imageView->image());
+        if (auto button = std::dynamic_pointer_cast<Button>(view)) return imageName(button->currentImage());
+    } else if (prop == "state") {
+        if (auto control = std::dynamic_pointer_cast<Control>(view)) return stateName(*control);
+    }
+    throw ScriptError("the view has no property '" + std::string(prop) + "'");
+}
+
+}  // namespace ui::test

@@ -1,0 +1,57 @@
+#pragma once
+// The script driver: runs a text of commands separated by ';' against a Harness and prints what they
+// ask for, one line each. The same commands serve acceptance checks and people trying the screens
+// without a browser.
+//
+//   tap ID              touch down and up at the centre of the view with that test id
+//   tapAt X,Y           the same at a screen point
+//   pan ID X,Y X,Y ...  down at the first point, moves, up at the last (the view's coordinates)
+//   advance S           moves the virtual clock S seconds (0 to 86400)
+//   resize ID WxH       gives the view a new size and lets layout run
+//   print NAME          a value the scene registered ("log"), or ID.prop: frame, center, alpha,
+//                       hidden, text, image, state
+//   dump [ID]           the node JSON of the view, or of every visible window
+//
+// Numbers print without trailing zeros ("10,5,345,647", "0.5"). A bad command throws ScriptError
+// naming it; the commands before it have run and printed. Main thread only.
+
+#include <functional>
+#include <map>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/test/Harness.h"
+
+namespace ui::test {
+
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Script {
+public:
+    using Value = std::function<std::string()>;
+
+    explicit Script(Harness& harness) : harness_(harness) {}
+
+    // `print name` prints value(); a name such as "table.cellCount" adds a property to a view.
+    void registerValue(std::string name, Value value) { values_[std::move(name)] = std::move(value); }
+    void run(std::string_view script, std::ostream& out);
+
+    // "WxH" with sizes between 0 and 100000; throws ScriptError otherwise.
+    static Size parseSize(std::string_view text);
+    // "12.5" for 12.5, "0" for 0 and -0, at most six decimals.
+    static std::string formatNumber(double number);
+
+private:
+    void runCommand(const std::vector<std::string>& words, std::ostream& out);
+    std::string property(std::string_view name) const;
+
+    Harness& harness_;
+    std::map<std::string, Value, std::less<>> values_;
+};
+
+}  // namespace ui::test

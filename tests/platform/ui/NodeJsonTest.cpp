@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NodeJson.h"
+#include "platform/ui/test/Harness.h"
+
+namespace {
+
+using nlohmann::json;
+using ui::Rect;
+
+TEST(UiNodeJson, AButtonCarriesItsGeometryLayerTextImageAndState) {
+    ui::test::Harness h;
+    auto button = std::make_shared<ui::Button>(Rect{304, 8, 30, 30});
+    button->setTestId("miniPlayer.favButton");
+    button->setAlpha(0.7);
+    button->setTitle("Fav");
+    button->titleLabel().setFont({"Quicksand-Bold", 17});
+    button->setImage(ui::Image::named("global_player_fav_selected", {30, 30}).tinted(ui::Color::white()));
+    button->setEnabled(false);
+    auto& layer = button->layer();
+    layer.setCornerRadius(4);
+    layer.setBorderWidth(1);
+    layer.setBorderColor(ui::Color::white());
+    layer.setShadow(
+        {.color = ui::Color::rgb255(128, 128, 128), .opacity = 0.5, .radius = 3, .offset = {0, 2}});
+    layer.setMask(ui::RoundedRect{.rect = button->bounds(), .corners = 3, .radii = {5, 5}});
+    layer.setTransform({.scale = 1, .rotateY = 3.14159, .m34 = -0.002, .zPosition = 100});
+    h.window()->addSubview(button);
+
+    json node = ui::nodeJson(*button);
+    node.erase("id");
+    EXPECT_EQ(node, json::parse(R"({
+        "t":"Button","n":"miniPlayer.favButton","f":[304,8,30,30],"a":0.7,"hid":false,
+        "bg":"#00000000","clip":false,"ui":true,
+        "l":{"cr":4,"bw":1,"bc":"#FFFFFFFF","sh":[0,2,3,0.5,"#808080FF"],"mask":{"c":3,"r":[5,5]},
+             "tf":{"s":1,"ry":3.14159,"rz":0,"m34":-0.002},"z":100},
+        "tx":{"s":"Fav","font":"Quicksand-Bold","size":17,"c":"#FFFFFFFF","al":"center","lines":1},
+        "img":{"src":"named","name":"global_player_fav_selected","w":30,"h":30,"mode":"fill",
+               "mirror":false,"tint":"#FFFFFFFF","tpl":false},
+        "st":{"en":false,"sel":false,"hl":false},
+        "c":[]})"));
+}
+
+TEST(UiNodeJson, HiddenViewsLeaveOutTheirChildrenAndWindowsGoBackToFront) {
+    ui::test::Harness h;
+    auto panel = std::make_shared<ui::View>(Rect{0, 0, 100, 100});
+    auto label = std::make_shared<ui::ScrollingLabel>(Rect{0, 0, 100, 20});
+    label->setText("Song One - Artist One");
+    panel->addSubview(label);
+    h.window()->addSubview(panel);
+    EXPECT_EQ(ui::nodeJson(*panel)["c"][0]["tx"]["marquee"], true);
+    EXPECT_EQ(ui::nodeJson(*panel)["c"][0]["t"], "ScrollingLabel");
+    panel->setHidden(true);
+    EXPECT_EQ(ui::nodeJson(*panel)["c"], json::array());
+
+    auto alerts = std::make_shared<ui::Window>(Rect{0, 0, 375, 667}, ui::Window::Level::Alert);
+    alerts->makeKeyAndVisible();
+    const json windows = ui::windowsJson()["windows"];
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows[0]["id"], h.window()->id());
+    EXPECT_EQ(windows[0]["key"], false);
+    EXPECT_EQ(windows[1]["level"], 2);
+    EXPECT_EQ(windows[1]["key"], true);
+    EXPECT_EQ(windows[1]["root"]["t"], "Window");
+}
+
+}  // namespace

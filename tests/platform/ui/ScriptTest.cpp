@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/test/Script.h"
+
+namespace {
+
+using ui::Rect;
+using ui::test::Script;
+
+TEST(UiScript, NumbersPrintWithoutTrailingZeros) {
+    const std::pair<double, const char*> cases[] = {
+        {0, "0"},           {-0.0, "0"},           {345, "345"}, {27.5, "27.5"},
+        {0.1 + 0.2, "0.3"}, {1.0 / 3, "0.333333"}, {-1e-9, "0"}, {1e7, "10000000"},
+    };
+    for (const auto& [number, text] : cases) EXPECT_EQ(Script::formatNumber(number), text);
+}
+
+TEST(UiScript, PrintsViewPropertiesAndRegisteredValues) {
+    ui::test::Harness h;
+    auto label = std::make_shared<ui::Label>(Rect{10, 20, 100, 21});
+    label->setTestId("title");
+    label->setText("Podcasts");
+    label->setHidden(true);
+    auto button = std::make_shared<ui::Button>(Rect{0, 100, 44, 44});
+    button->setTestId("play");
+    button->setImage(ui::Image::named("global_player_play"));
+    button->setSelected(true);
+    auto image = std::make_shared<ui::ImageView>(ui::Image::named("eq"));
+    image->setTestId("eq");
+    for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{label, button, image}) {
+        h.window()->addSubview(view);
+    }
+    Script script(h);
+    int count = 0;
+    script.registerValue("play.count", [&] { return std::to_string(++count); });
+
+    std::ostringstream out;
+    script.run(
+        " print title.frame ;print title.center; print title.text; print title.hidden;;"
+        "print play.image; print play.state; print eq.image; print play.count; print play.count",
+        out);
+    EXPECT_EQ(out.str(), "10,20,100,21\n60,30.5\nPodcasts\ntrue\nglobal_player_play\nselected\neq\n1\n2\n");
+
+    const char* bad[] = {"print nosuch.frame", "print eq.text",      "print title", "tap",        "tapAt 1;2",
+                         "pan play 1,1 2,x",   "resize play 10x1e6", "advance -1",  "advance nan"};
+    for (const char* command : bad) {
+        SCOPED_TRACE(command);
+        EXPECT_THROW(script.run(command, out), ui::test::ScriptError);
+    }
+}
+
+}  // namespace

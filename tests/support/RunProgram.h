@@ -1,0 +1,23 @@
+#pragma once
+// Runs a program from an argument list (never through a shell) with /dev/null as its input, waits
+// for it and gives back its standard output, its standard error and how it ended. For tests of the
+// project's own tools.
+//
+// Thread-safe. Throws std::system_error when the program cannot be started.
+
+#include <string>
+#include <vector>
+
+namespace zkxtest {
+
+struct ProgramRun {
+    std::string out;
+    std::string err;
+    // The exit status, or -1 when a signal ended the program.
+    int status = -1;
+};
+
+// arguments[0] is the program's path.
+ProgramRun runProgram(const std::vector<std::string>& arguments);
+
+}  // namespace zkxtest

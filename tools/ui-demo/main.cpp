@@ -1,0 +1,91 @@
+// ui-demo: the user-interface platform's gallery of scenes, run headless on a virtual clock and
+// driven by a script (see platform/ui/test/Script.h for the commands).
+//
+//   ui-demo --headless --scene NAME [--screen WxH] [--script 'CMD; CMD; ...']
+//   ui-demo --list
+//
+// What the script prints goes to standard output, one line per print; errors go to standard error
+// with exit status 1 (a failing command) or 2 (bad usage).
+
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/test/Script.h"
+#include "tools/ui-demo/Scene.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: ui-demo --headless --scene NAME [--screen WxH] [--script 'CMD; CMD; ...']\n"
+    "       ui-demo --list\n";
+
+std::string sceneNames() {
+    std::string names;
+    for (const auto& scene : uidemo::scenes()) names += (names.empty() ? "" : ", ") + std::string(scene.name);
+    return names;
+}
+
+int usageError(const std::string& message) {
+    std::cerr << "ui-demo: " << message << '\n' << kUsage;
+    return 2;
+}
+
+}  // namespace
+
+std::string uidemo::SceneLog::take() {
+    std::string text;
+    for (const auto& entry : entries_) text += (text.empty() ? "" : " ") + entry;
+    entries_.clear();
+    return text;
+}
+
+int main(int argc, char** argv) {
+    bool headless = false;
+    std::string sceneName;
+    std::string script;
+    ui::Size screen{375, 667};
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (argument == "--list") {
+            for (const auto& scene : uidemo::scenes()) std::cout << scene.name << '\n';
+            return 0;
+        } else if (argument == "--headless") {
+            headless = true;
+        } else if (argument == "--scene" && hasValue) {
+            sceneName = argv[++i];
+        } else if (argument == "--script" && hasValue) {
+            script = argv[++i];
+        } else if (argument == "--screen" && hasValue) {
+            try {
+                screen = ui::test::Script::parseSize(argv[++i]);
+            } catch (const std::exception& error) {
+                return usageError(std::string("--screen: ") + error.what());
+            }
+        } else {
+            return usageError("unexpected argument '" + std::string(argument) + "'");
+        }
+    }
+    if (!headless) return usageError("only --headless runs in this build: there is no browser renderer yet");
+    const uidemo::Scene* scene = nullptr;
+    for (const auto& candidate : uidemo::scenes()) {
+        if (sceneName == candidate.name) scene = &candidate;
+    }
+    if (!scene) return usageError("unknown scene '" + sceneName + "' (scenes: " + sceneNames() + ")");
+
+    try {
+        ui::test::Harness harness(screen);
+        ui::test::Script driver(harness);
+        auto log = std::make_shared<uidemo::SceneLog>();
+        driver.registerValue("log", [log] { return log->take(); });
+        scene->build(harness, log);
+        harness.settle();
+        driver.run(script, std::cout);
+    } catch (const std::exception& error) {
+        std::cerr << "ui-demo: " << error.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

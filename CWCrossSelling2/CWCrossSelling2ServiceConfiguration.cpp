@@ -2,18 +2,22 @@
 
 #include "platform/DeploymentSettings.h"
 
+namespace {
+
+constexpr const char* kSettingsKey = "cross_selling";
+
+}  // namespace
+
 CWCrossSelling2ServiceConfiguration CWCrossSelling2ServiceConfiguration::fromDeploymentSettings() {
-    const auto settings = platform::DeploymentSettings::value("cross_selling");
+    using platform::DeploymentSettings;
     CWCrossSelling2ServiceConfiguration configuration;
-    if (!settings.is_object()) return configuration;
-    if (auto base = settings.find("base_address"); base != settings.end() && base->is_string()) {
-        configuration.baseAddress = base->get<std::string>();
+    if (auto base = DeploymentSettings::value(kSettingsKey, "base_address"); base.is_string()) {
+        configuration.baseAddress = base.get<std::string>();
         while (!configuration.baseAddress.empty() && configuration.baseAddress.back() == '/')
             configuration.baseAddress.pop_back();
     }
-    if (auto key = settings.find("app_key"); key != settings.end() && key->is_number_integer())
-        configuration.appKey = key->get<long>();
-    configuration.caFile =
-        platform::DeploymentSettings::resourceFile(settings.value("ca_file", nlohmann::json()));
+    if (auto key = DeploymentSettings::value(kSettingsKey, "app_key"); key.is_number_integer())
+        configuration.appKey = key.get<long>();
+    configuration.caFile = DeploymentSettings::resourceFile(DeploymentSettings::value(kSettingsKey, "ca_file"));
     return configuration;
 }

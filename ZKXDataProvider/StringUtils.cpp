@@ -70,6 +70,18 @@ std::optional<std::string> StringUtils::removeAllAccents(const std::optional<std
     return toUTF8(composed);
 }
 
+std::string StringUtils::replacingOccurrences(std::string_view text, std::string_view from,
+                                              std::string_view to) {
+    std::string result;
+    std::size_t start = 0;
+    for (std::size_t found; (found = text.find(from, start)) != std::string_view::npos;
+         start = found + from.size()) {
+        result.append(text, start, found - start).append(to);
+    }
+    result.append(text, start);
+    return result;
+}
+
 std::string StringUtils::replaceSingleQuote(std::string_view text) {
     std::string result(text);
     for (char& c : result) {

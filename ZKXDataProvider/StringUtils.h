@@ -1,6 +1,7 @@
 #pragma once
-// Text helpers of the station searches: accent folding, the apostrophe swap,
-// stop words, and builders of the global searches' statements. Statements are
+// Text helpers: replacement of every occurrence, and those of the station
+// searches (accent folding, the apostrophe swap, stop words, and builders of
+// the global searches' statements). Statements are
 // built with bound values only: the user's text never becomes SQL or
 // full-text syntax.
 //
@@ -23,6 +24,10 @@ struct ZKXSQLStatement {
 
 class StringUtils {
 public:
+    // A copy of `text` with every occurrence of `from` (not empty), left to
+    // right and not overlapping, replaced by `to`.
+    static std::string replacingOccurrences(std::string_view text, std::string_view from,
+                                            std::string_view to);
     // A copy without diacritical marks (canonical decomposition, marks
     // removed, recomposed); case and width stay. None for none.
     static std::optional<std::string> removeAllAccents(const std::optional<std::string>& text);

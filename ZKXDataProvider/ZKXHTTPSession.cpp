@@ -1,9 +1,14 @@
 #include "ZKXDataProvider/ZKXHTTPSession.h"
 
+#include <openssl/crypto.h>
+
 #include <cctype>
+#include <cstdio>
 #include <exception>
 #include <utility>
 
+#include "platform/AppInfo.h"
+#include "platform/DeviceFacts.h"
 #include "platform/Queue.h"
 #include "platform/curl/CurlEasy.h"
 #include "platform/curl/CurlReceived.h"
@@ -34,7 +39,50 @@ std::size_t onProgress(void* task, curl_off_t, curl_off_t, curl_off_t, curl_off_
     return static_cast<const ZKXDataTask*>(task)->isCancelled() ? 1 : 0;
 }
 
+// Header values must stay printable ASCII; other bytes are dropped.
+std::string asciiOnly(const std::string& text) {
+    std::string ascii;
+    for (char c : text) {
+        if (c >= 0x20 && c < 0x7F) ascii += c;
+    }
+    return ascii;
+}
+
+std::string deviceUserAgent() {
+    const platform::DeviceFacts::Screen screen = platform::DeviceFacts::screen();
+    char scale[32];
+    std::snprintf(scale, sizeof scale, "%0.2f", screen.scale);
+    return asciiOnly(platform::AppInfo::executableName() + "/" + platform::AppInfo::shortVersion() + " (" +
+                     platform::DeviceFacts::model() + "; iOS " + platform::DeviceFacts::osVersion() +
+                     "; Scale/" + scale + ")");
+}
+
+// "fr-FR;q=1, de;q=0.9, ...": qualities fall by a tenth and the list ends after the first language
+// whose quality is 0.5 or less.
+std::string deviceAcceptLanguage() {
+    std::string header;
+    int tenths = 10;
+    for (const std::string& language : platform::DeviceFacts::preferredLanguages()) {
+        char quality[16];
+        std::snprintf(quality, sizeof quality, "%0.1g", tenths / 10.0);
+        if (!header.empty()) header += ", ";
+        header += language + ";q=" + quality;
+        if (tenths <= 5) break;
+        --tenths;
+    }
+    return asciiOnly(header);
+}
+
 }  // namespace
+
+ZKXHTTPSession::Configuration ZKXHTTPSession::Configuration::forThisDevice(std::string baseAddress) {
+    while (!baseAddress.empty() && baseAddress.back() == '/') baseAddress.pop_back();
+    Configuration configuration;
+    configuration.baseAddress = std::move(baseAddress);
+    configuration.acceptLanguage = deviceAcceptLanguage();
+    configuration.userAgent = deviceUserAgent();
+    return configuration;
+}
 
 struct ZKXHTTPSession::Outcome {
     bool cancelled = false;
@@ -56,6 +104,9 @@ std::shared_ptr<ZKXDataTask> ZKXHTTPSession::dataTask(Method method, std::string
                 url = configuration_->baseAddress + pathAndQuery, body = std::move(jsonBody),
                 success = std::move(success), failure = std::move(failure)]() mutable {
             Outcome outcome = perform(*configuration, method, url, body, *task);
+            // The thread ends after this request: its TLS library state goes now, not when the
+            // thread winds down, which may be after the process began to exit.
+            OPENSSL_thread_stop();
             if (outcome.cancelled) return;
             platform::Queue::main().async(task->delivery_.wrap(
                 [outcome = std::move(outcome), success = std::move(success), failure = std::move(failure)] {
@@ -93,7 +144,9 @@ ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configurati
         configuration.pinning.install(easy);
 
         platform::CurlSlist headers;
-        headers.append(("Authorization: " + configuration.authorization).c_str());
+        if (configuration.authorization) {
+            headers.append(("Authorization: " + *configuration.authorization).c_str());
+        }
         headers.append(("Accept-Language: " + configuration.acceptLanguage).c_str());
         if (method == Method::Post) headers.append("Content-Type: application/json");
         easy.setOption(CURLOPT_HTTPHEADER, headers.get());

@@ -1,10 +1,10 @@
 #pragma once
-// The HTTP client session of the web-service clients: bound to one host, it sends JSON requests
-// with the headers fixed at its creation and hands each outcome to the caller's blocks on the main
-// queue.
+// The HTTP client session of the web-service clients (the service's and the music store's): bound
+// to one host, it sends JSON requests with the headers fixed at its creation and hands each outcome
+// to the caller's blocks on the main queue.
 //
-// Every request carries "Authorization" (the configured value), "Accept-Encoding: gzip" (gzip
-// answers are decoded before anything else looks at them), "Accept-Language" and "User-Agent"; a
+// Every request carries "Accept-Encoding: gzip" (gzip answers are decoded before anything else
+// looks at them), "Accept-Language", "User-Agent" and, when one is configured, "Authorization"; a
 // POST carries "Content-Type: application/json". TLS peers and host names are
 // verified, against the system's authorities or the configured CA file, and the configured public
 // keys are pinned (ZKXPublicKeyPinning.h). Nothing about a request is logged.
@@ -48,8 +48,9 @@ public:
     struct Configuration {
         // Scheme and host, and a port when not the scheme's own: "https://api.example". No path.
         std::string baseAddress;
-        // The "Authorization" value. A secret: never logged.
-        std::string authorization;
+        // The "Authorization" value, none for a session that sends no such header. A secret: never
+        // logged.
+        std::optional<std::string> authorization;
         std::string acceptLanguage;
         std::string userAgent;
         // How long a request may wait to connect, and then for each next byte of the answer; zero
@@ -58,6 +59,11 @@ public:
         ZKXPublicKeyPinning pinning;
         // A PEM file of the authorities to trust instead of the system's; empty: the system's.
         std::string caFile;
+
+        // A configuration on `baseAddress` with this device's "Accept-Language" (its preferred
+        // languages with falling qualities) and "User-Agent" (the application, its version, the
+        // device model, the OS version and the screen scale), and nothing else.
+        static Configuration forThisDevice(std::string baseAddress);
     };
 
     explicit ZKXHTTPSession(Configuration configuration);

@@ -59,3 +59,8 @@ std::string ZKXQueryString::fromParameters(const nlohmann::json& parameters) {
     }
     return query;
 }
+
+std::string ZKXQueryString::pathWithQuery(std::string path, const nlohmann::json& parameters) {
+    if (std::string query = fromParameters(parameters); !query.empty()) path += "?" + query;
+    return path;
+}

@@ -22,6 +22,8 @@ public:
     // The query for `parameters` (a map, or null for none), without the leading "?"; empty when
     // there is no pair.
     static std::string fromParameters(const nlohmann::json& parameters);
+    // `path` followed by "?" and the query for `parameters`, or `path` alone when there is no pair.
+    static std::string pathWithQuery(std::string path, const nlohmann::json& parameters);
 
     // `text` with every byte outside the allowed set percent-encoded.
     static std::string percentEscaped(std::string_view text);

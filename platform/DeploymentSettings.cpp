@@ -65,6 +65,14 @@ nlohmann::json DeploymentSettings::value(const std::string& key) {
     return found == current->end() ? nlohmann::json() : *found;
 }
 
+nlohmann::json DeploymentSettings::value(const std::string& key, const std::string& member) {
+    auto current = settings();
+    auto object = current->find(key);
+    if (object == current->end() || !object->is_object()) return nullptr;
+    auto found = object->find(member);
+    return found == object->end() ? nlohmann::json() : *found;
+}
+
 DeploymentSettings::ScopedReplacementForTesting::ScopedReplacementForTesting(nlohmann::json replacement) {
     auto next = std::make_shared<const nlohmann::json>(replacement.is_object() ? std::move(replacement)
                                                                                : nlohmann::json::object());

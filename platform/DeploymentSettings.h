@@ -17,6 +17,9 @@ class DeploymentSettings {
 public:
     // The value stored under `key`, or a JSON null when the key is absent.
     static nlohmann::json value(const std::string& key);
+    // The value under `member` of the object stored under `key`, or a JSON null when either is
+    // absent (or `key` holds no object).
+    static nlohmann::json value(const std::string& key, const std::string& member);
 
     // Replaces the whole settings object for the life of the guard (tests and
     // tools that take their settings from elsewhere); the previous one comes

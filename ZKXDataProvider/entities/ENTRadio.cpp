@@ -1,5 +1,6 @@
 #include "ZKXDataProvider/entities/ENTRadio.h"
 
+#include "ZKXDataProvider/StringUtils.h"
 #include "ZKXDataProvider/entities/ENTFormat.h"
 #include "ZKXDataProvider/entities/ENTReaders.h"
 
@@ -38,16 +39,7 @@ std::string ENTRadio::description() const {
 std::optional<std::string> ENTRadio::tvImageURL() const {
     auto image = imageURL();
     if (!image) return std::nullopt;
-    static constexpr std::string_view kFrom = "/radios/";
-    static constexpr std::string_view kTo = "/tvos_radios/";
-    std::string result;
-    std::size_t start = 0;
-    for (std::size_t found; (found = image->find(kFrom, start)) != std::string::npos;
-         start = found + kFrom.size()) {
-        result.append(*image, start, found - start).append(kTo);
-    }
-    result.append(*image, start);
-    return result;
+    return StringUtils::replacingOccurrences(*image, "/radios/", "/tvos_radios/");
 }
 
 std::optional<std::string> ENTRadio::cityAndFrequency() const {

@@ -31,6 +31,7 @@
 namespace zkxtest {
 
 constexpr const char* kTestToken = "Tk0123456789abcdefghijABCDEFGHIJ98765432";
+constexpr const char* kTestAffiliateToken = "aff123";
 
 // ZKX_HOME and the settings stores in a temporary folder of the test's own.
 class TestHome {
@@ -67,8 +68,9 @@ inline std::string unrelatedPin() {
     return "sha256//AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=";
 }
 
-// The deployment settings of the resource folder with every host of the service at `baseUrl`,
-// the test token, `pins`, and the test server's certificate as the trusted authority.
+// The deployment settings of the resource folder with every host of the service and the music
+// store at `baseUrl`, the test tokens, `pins`, and the test server's certificate as the trusted
+// authority.
 inline nlohmann::json webServiceSettings(const std::string& baseUrl,
                                          nlohmann::json pins = nlohmann::json::array(),
                                          bool trustTestCertificate = true) {
@@ -79,11 +81,16 @@ inline nlohmann::json webServiceSettings(const std::string& baseUrl,
                                {"stats_host", baseUrl},
                                {"token", kTestToken},
                                {"pinned_public_keys", std::move(pins)}};
-    if (trustTestCertificate) settings["web_service"]["ca_file"] = TestServer::certificateFile();
+    settings["music_store"] = {{"base_address", baseUrl}, {"affiliate_token", kTestAffiliateToken}};
+    if (trustTestCertificate) {
+        settings["web_service"]["ca_file"] = TestServer::certificateFile();
+        settings["music_store"]["ca_file"] = TestServer::certificateFile();
+    }
     return settings;
 }
 
-// Points the service at `server` for the life of the object, the shared main-API client included.
+// Points the service and the music store at `server` for the life of the object, the shared
+// main-API client included.
 class ScopedWebService {
 public:
     explicit ScopedWebService(const TestServer& server, nlohmann::json pins = nlohmann::json::array())

@@ -1,14 +1,20 @@
 #pragma once
-// Helpers shared by the services tests: a home and settings of the test's own, a chosen locale, and
-// a recorder of named notifications.
+// Helpers shared by the services tests: a home and settings of the test's own, a chosen locale, a
+// recorder of named notifications, and the web services on a loopback server and a virtual clock.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
+#include "platform/ScopedClock.h"
 #include "platform/ScopedSettingsForTesting.h"
+#include "platform/VirtualClock.h"
+#include "tests/ZKXDataProvider/WebServiceTestSupport.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
@@ -36,6 +42,23 @@ public:
 private:
     int count_ = 0;
     platform::NotificationCenter::Token token_;
+};
+
+// The service's hosts and the music store on one loopback HTTPS server, the application's code
+// name, and a virtual clock the test moves. Create it after the test's home: it reads the
+// deployment settings of the resource folder in force.
+struct LoopbackService {
+    // Moves the clock and runs what became due, requests and their answers included.
+    void advance(platform::Clock::Duration delta) {
+        clock->advance(delta);
+        ASSERT_TRUE(platform::RunLoop::runUntilIdle(std::chrono::seconds(20)));
+    }
+
+    std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
+    platform::ScopedClock useClock{clock};
+    zkxtest::TestServer server{zkxtest::TestServer::Scheme::Https};
+    zkxtest::ScopedWebService service{server};
+    zkxtest::ScopedCodeName codeName;
 };
 
 }  // namespace servicestest

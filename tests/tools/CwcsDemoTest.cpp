@@ -13,7 +13,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"
-#include "tests/tools/ToolRun.h"
+#include "tests/tools/ToolTestSupport.h"
 
 namespace {
 
@@ -23,10 +23,10 @@ using zkxtest::TestServer;
 
 const std::string kTool = std::string(ZKX_TOOLS_DIR) + "/cwcsdemo";
 
-using tooltest::ToolRun;
+using zkxtest::ToolRun;
 
-ToolRun cwcsdemo(const std::string& arguments) {
-    return tooltest::runTool("cwcsdemo", arguments);
+ToolRun cwcsdemo(const std::vector<std::string>& arguments) {
+    return zkxtest::runTool("cwcsdemo", arguments);
 }
 
 // "pi 200" for each line about a ping: its kind and status.
@@ -48,8 +48,8 @@ protected:
         });
     }
 
-    std::string arguments() const {
-        return "--base " + server_.baseUrl() + " --cache " + cache_.path().string() + " --app-key 42";
+    std::vector<std::string> arguments() const {
+        return {"--base", server_.baseUrl(), "--cache", cache_.path().string(), "--app-key", "42"};
     }
     std::filesystem::path libraryFile(const char* name) const {
         return cache_ / "kestar" / "com.calderwood.cwcs2.v5" / name;
@@ -75,8 +75,8 @@ TEST_F(CwcsDemo, FirstRunRegistersAndTheSecondStartsASession) {
     EXPECT_EQ(kinds(second), std::vector<std::string>{"ps 200"});
     EXPECT_EQ(server_.requestsTo("/API/Ping").size(), 3u);
 
-    EXPECT_EQ(cwcsdemo("--base ftp://x --cache /tmp --app-key 1").exitCode, 2);
-    EXPECT_EQ(cwcsdemo("--base " + server_.baseUrl() + " --cache /tmp --app-key twelve").exitCode, 2);
+    EXPECT_EQ(cwcsdemo({"--base", "ftp://x", "--cache", "/tmp", "--app-key", "1"}).exitCode, 2);
+    EXPECT_EQ(cwcsdemo({"--base", server_.baseUrl(), "--cache", "/tmp", "--app-key", "twelve"}).exitCode, 2);
 }
 
 TEST_F(CwcsDemo, PingQueuedBeforeAKillGoesOutAfterTheNextStart) {

@@ -7,33 +7,14 @@
 
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/ToolTestSupport.h"
 
 namespace {
 
-struct Run {
-    int status = -1;
-    std::vector<nlohmann::json> lines;
-};
-
-// Runs `zkx db ...` with the arguments quoted for the shell; its JSON lines.
-Run zkxDb(const std::vector<std::string>& arguments) {
-    std::string command = std::string(ZKX_TOOLS_DIR) + "/zkx db";
-    for (const auto& argument : arguments) {
-        std::string quoted = "'";
-        for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        command += " " + quoted + "'";
-    }
-    Run run;
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return run;
-    std::string output;
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    run.status = pclose(pipe);
-    for (size_t start = 0, end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
-        run.lines.push_back(nlohmann::json::parse(output.substr(start, end - start)));
-    }
-    return run;
+// Runs `zkx db ...`.
+zkxtest::ToolRun zkxDb(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "db");
+    return zkxtest::runZkx(arguments);
 }
 
 TEST(DbCommand, InitSqlAndSearch) {
@@ -41,7 +22,7 @@ TEST(DbCommand, InitSqlAndSearch) {
     zkxtest::ScopedEnv env("ZKX_HOME", home.path().c_str());
 
     auto first = zkxDb({"init"});
-    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.exitCode, 0);
     ASSERT_EQ(first.lines.size(), 1u);
     EXPECT_EQ(first.lines[0]["action"], "copied");
     EXPECT_EQ(first.lines[0]["version"], "1");
@@ -53,22 +34,22 @@ TEST(DbCommand, InitSqlAndSearch) {
     auto sql = zkxDb({"sql",
                       "SELECT id, name, distance(0, 0, 1, 0) > 111 AS far, NULL AS n FROM country "
                       "WHERE id <= 2 ORDER BY id"});
-    EXPECT_EQ(sql.status, 0);
+    EXPECT_EQ(sql.exitCode, 0);
     ASSERT_EQ(sql.lines.size(), 2u);
     EXPECT_EQ(sql.lines[1],
               (nlohmann::json{{"id", 2}, {"name", "United States"}, {"far", 1}, {"n", nullptr}}));
 
     auto failed = zkxDb({"sql", "SELECT * FROM nowhere"});
-    EXPECT_NE(failed.status, 0);
+    EXPECT_NE(failed.exitCode, 0);
     ASSERT_EQ(failed.lines.size(), 1u);
     EXPECT_EQ(failed.lines[0]["error"], "no such table: nowhere");
-    EXPECT_NE(zkxDb({"sql"}).status, 0);
+    EXPECT_NE(zkxDb({"sql"}).exitCode, 0);
 
     auto search = zkxDb({"search", "  Café' "});
-    EXPECT_EQ(search.status, 0);
+    EXPECT_EQ(search.exitCode, 0);
     ASSERT_EQ(search.lines.size(), 3u);
     EXPECT_EQ(search.lines[0], (nlohmann::json{{"id", 27}, {"name", "Radio Cafe Lounge"}, {"ord", 27}}));
-    EXPECT_EQ(zkxDb({"search", "\"; DROP TABLE radio; --"}).status, 0);
+    EXPECT_EQ(zkxDb({"search", "\"; DROP TABLE radio; --"}).exitCode, 0);
     EXPECT_EQ(zkxDb({"sql", "SELECT count(*) AS n FROM radio"}).lines.at(0)["n"], 63);
 }
 
@@ -79,7 +60,7 @@ TEST(DbCommand, StreamsAndNearestStations) {
     zkxtest::ScopedEnv lang("LANG", "en_GB.UTF-8");
 
     auto streams = zkxDb({"streams", "22"});
-    EXPECT_EQ(streams.status, 0);
+    EXPECT_EQ(streams.exitCode, 0);
     ASSERT_EQ(streams.lines.size(), 3u);
     EXPECT_EQ(streams.lines[0], (nlohmann::json{{"id", 1027},
                                                 {"url", "https://ice1.somafm.com/groovesalad-128-mp3"},
@@ -90,7 +71,7 @@ TEST(DbCommand, StreamsAndNearestStations) {
 
     // Near Lyon: FIP once, at Lyon's place, then Lyon Électro, then Genève.
     auto near = zkxDb({"near", "45.764", "4.8357", "3"});
-    EXPECT_EQ(near.status, 0);
+    EXPECT_EQ(near.exitCode, 0);
     ASSERT_EQ(near.lines.size(), 3u);
     EXPECT_EQ(near.lines[0], (nlohmann::json{{"id", 4}, {"name", "FIP"}, {"ord", 2}, {"country", 3}}));
     EXPECT_EQ(near.lines[1]["id"], 40);
@@ -103,7 +84,7 @@ TEST(DbCommand, StreamsAndNearestStations) {
                                                {"near", "1", "2", "-1"},
                                                {"near", "1"}}) {
         auto run = zkxDb(bad);
-        EXPECT_NE(run.status, 0) << bad[0] << " " << bad[1];
+        EXPECT_NE(run.exitCode, 0) << bad[0] << " " << bad[1];
     }
 }
 
@@ -112,7 +93,7 @@ TEST(DbCommand, InitWithoutAPackagedCatalogueFails) {
     zkxtest::ScopedEnv envHome("ZKX_HOME", home.path().c_str());
     zkxtest::ScopedEnv envResources("ZKX_RESOURCES_DIR", (home.path() / "no-resources").c_str());
     auto run = zkxDb({"init"});
-    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.exitCode, 0);
     ASSERT_EQ(run.lines.size(), 1u);
     EXPECT_EQ(run.lines[0]["error"], "no packaged catalogue");
     EXPECT_FALSE(std::filesystem::exists(home.path() / "Documents" / "KestarOSX" / "KestarOSX.sqlite"));

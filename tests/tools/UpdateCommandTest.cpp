@@ -9,19 +9,15 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"
-#include "tests/tools/ToolRun.h"
+#include "tests/tools/ToolTestSupport.h"
 
 namespace {
 
 using nlohmann::json;
 using zkxtest::Answer;
+using zkxtest::runZkx;
 using zkxtest::TestServer;
-
-using tooltest::ToolRun;
-
-ToolRun zkx(const std::string& arguments) {
-    return tooltest::runTool("zkx", arguments);
-}
+using zkxtest::ToolRun;
 
 TEST(UpdateCommand, RunsOneUpdateAndPrintsWhatChanged) {
     zkxtest::TempDir home;
@@ -50,7 +46,7 @@ TEST(UpdateCommand, RunsOneUpdateAndPrintsWhatChanged) {
         {"radio_app_list", {{{"id", 7}, {"name", "Lusophone"}, {"rank", 1}}}}};
     server.on("GET", "/api/v2/kestar/radios", Answer::json(answer.dump()));
 
-    ToolRun run = zkx("update --host " + server.baseUrl());
+    ToolRun run = runZkx({"update", "--host", server.baseUrl()});
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_EQ(run.lines.size(), 2u);
     EXPECT_EQ(run.lines[0], (json{{"event", "update_request"}, {"full", false}, {"locale", "en_GB"}}));
@@ -75,22 +71,23 @@ TEST(UpdateCommand, RunsOneUpdateAndPrintsWhatChanged) {
     EXPECT_EQ(requests[0].param("app_codename"), "zirizorevu");
     EXPECT_EQ(requests[0].param("locale"), "en_GB");
 
-    ToolRun written = zkx("db sql \"SELECT group_concat(id) AS ids FROM country WHERE id IN (10, 31)\"");
+    ToolRun written =
+        runZkx({"db", "sql", "SELECT group_concat(id) AS ids FROM country WHERE id IN (10, 31)"});
     ASSERT_EQ(written.lines.size(), 1u);
     EXPECT_EQ(written.lines[0]["ids"], "31");
 
     // Without the throttles a second run asks again at once.
     server.on("GET", "/api/v2/kestar/radios", Answer::json("{}", 500));
-    ToolRun failed = zkx("update --host " + server.baseUrl());
+    ToolRun failed = runZkx({"update", "--host", server.baseUrl()});
     EXPECT_NE(failed.exitCode, 0);
     ASSERT_EQ(failed.lines.size(), 2u);
     EXPECT_EQ(failed.lines[1]["error"], "the request failed");
     EXPECT_EQ(server.requestsTo("/api/v2/kestar/radios").size(), 2u);
 
     server.on("GET", "/api/v2/kestar/radios", Answer::json(R"({"error_code":2})"));
-    EXPECT_EQ(zkx("update --host " + server.baseUrl()).lines.at(1)["error"],
+    EXPECT_EQ(runZkx({"update", "--host", server.baseUrl()}).lines.at(1)["error"],
               "the service refused the request (error_code is not 0)");
-    EXPECT_EQ(zkx("update").exitCode, 2);
+    EXPECT_EQ(runZkx({"update"}).exitCode, 2);
 }
 
 }  // namespace

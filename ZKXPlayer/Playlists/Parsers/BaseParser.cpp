@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ZKXDataProvider/StringUtils.h"
 #include "ZKXPlayer/Playlists/Parsers/TextScanners.h"
 #include "platform/Log.h"
 
@@ -12,13 +13,6 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view withoutByteOrderMark(std::string_view text) {
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
-    return text;
-}
-
-std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
     return text;
 }
 
@@ -49,12 +43,12 @@ void BaseParser::pushLink(std::string_view address, std::vector<Link>& links) {
     auto add = [&](std::string text) { links.push_back(Link{std::move(text), group, {}}); };
     if (url.find("http://") != std::string::npos) {
         add(url);
-        add(replaceAll(url, "http://", "mmsh://"));
-        add(replaceAll(url, "http://", "mmst://"));
+        add(StringUtils::replacingOccurrences(url, "http://", "mmsh://"));
+        add(StringUtils::replacingOccurrences(url, "http://", "mmst://"));
     } else if (url.find("mms://") != std::string::npos) {
-        add(replaceAll(url, "mms://", "mmsh://"));
-        add(replaceAll(url, "mms://", "mmst://"));
-        add(replaceAll(url, "mms://", "http://"));
+        add(StringUtils::replacingOccurrences(url, "mms://", "mmsh://"));
+        add(StringUtils::replacingOccurrences(url, "mms://", "mmst://"));
+        add(StringUtils::replacingOccurrences(url, "mms://", "http://"));
     } else {
         add(std::move(url));
     }

@@ -18,6 +18,7 @@ CWCrossSelling2ServiceConfiguration CWCrossSelling2ServiceConfiguration::fromDep
     }
     if (auto key = DeploymentSettings::value(kSettingsKey, "app_key"); key.is_number_integer())
         configuration.appKey = key.get<long>();
-    configuration.caFile = DeploymentSettings::resourceFile(DeploymentSettings::value(kSettingsKey, "ca_file"));
+    configuration.caFile =
+        DeploymentSettings::resourceFile(DeploymentSettings::value(kSettingsKey, "ca_file"));
     return configuration;
 }

@@ -54,9 +54,11 @@ TEST(PlaylistCommand, PrintsTypesLinksAndErrorsAsJsonLines) {
          "{\"group\":1,\"title\":\"\",\"url\":\"mmst://s/1\"}\n",
          0},
         {{"playlist", server.url("/feed")},
-         "{\"group\":1,\"title\":\"Show\",\"url\":\"https://p/1.mp3\"}\n", 0},
+         "{\"group\":1,\"title\":\"Show\",\"url\":\"https://p/1.mp3\"}\n",
+         0},
         {{"playlist", server.url("/plain"), "--type", "0"},
-         "{\"group\":1,\"title\":\"\",\"url\":\"rtsp://s/2\"}\n", 0},
+         "{\"group\":1,\"title\":\"\",\"url\":\"rtsp://s/2\"}\n",
+         0},
         {{"playlist", server.url("/live.mp3")},
          "{\"code\":17,\"domain\":\"ExceptionDomainPlaylists\",\"error\":\"Unsupported playlist with content "
          "type: "
@@ -82,8 +84,10 @@ TEST(PlaylistCommand, PrintsTypesLinksAndErrorsAsJsonLines) {
                                    0),
         0u)
         << missingParser.output;
-    for (const Arguments& arguments : std::vector<Arguments>{
-             {"detect"}, {"playlist"}, {"playlist", "x", "--type", "15"}, {"playlist", "x", "--type", "M3U"}}) {
+    for (const Arguments& arguments : std::vector<Arguments>{{"detect"},
+                                                             {"playlist"},
+                                                             {"playlist", "x", "--type", "15"},
+                                                             {"playlist", "x", "--type", "M3U"}}) {
         EXPECT_EQ(runZkx(arguments).exitCode, 2) << shown(arguments);
     }
 }

@@ -9,6 +9,7 @@
 #include "ZKXPlayer/ffmpeg/FFmpegError.h"
 #include "platform/Log.h"
 #include "platform/Queue.h"
+#include "platform/Utf8.h"
 #include "platform/Utils.h"
 
 namespace {
@@ -109,7 +110,7 @@ std::shared_ptr<ZKXENTStreamPlayer> ZKXENTStreamPlayer::initWithStreamPlayer(
 platform::Error ZKXENTStreamPlayer::errorFromZKXException(const ZKX::Exception& exception) {
     const std::string message = exception.message();
     return Utils::errorWithDomain(exception.domainName(), exception.code(),
-                                  ZKX::Player::IcyMetadata::isValidUtf8(message) ? message : "");
+                                  platform::isValidUtf8(message) ? message : "");
 }
 
 std::optional<platform::Error> ZKXENTStreamPlayer::errorFromFFmpeg(int ffmpegError) {

@@ -19,6 +19,9 @@ constexpr const char* kNull = "$null";
 constexpr const char* kClassKey = "$class";
 // Deeper references than this are a loop or a hostile file.
 constexpr int kMaxDepth = 64;
+// Objects shared by reference can multiply what a small file decodes to (each level naming the
+// one below twice doubles it); an archive this system writes holds far fewer values.
+constexpr std::size_t kMaxValues = std::size_t{1} << 17;
 
 json uid(std::uint64_t index) {
     return PropertyListCodec::uidValue(index);
@@ -159,7 +162,8 @@ private:
     }
 
     std::optional<json> value(const json& reference, int depth) const {
-        if (depth > kMaxDepth) return std::nullopt;
+        if (depth > kMaxDepth || valuesLeft_ == 0) return std::nullopt;
+        --valuesLeft_;
         const json* encoded = at(reference);
         if (!encoded) return std::nullopt;
         if (!encoded->is_object()) return plain(*encoded);
@@ -199,6 +203,7 @@ private:
     }
 
     const json& objects_;
+    mutable std::size_t valuesLeft_ = kMaxValues;
 };
 
 }  // namespace

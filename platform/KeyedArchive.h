@@ -8,7 +8,8 @@
 // JSON values map to the archive's classes as follows: texts, numbers and booleans are stored as
 // they are; null as an NSNull object; arrays as NSArray, dictionaries as NSDictionary. Reading also
 // takes the mutable kinds, NSString objects and the XML form's {"CF$UID": n} references. Anything else in an
-// object's value (a nested object of an application class, a date, data) makes the archive unreadable.
+// object's value (a nested object of an application class, a date, data) makes the archive unreadable,
+// and so do references nested too deep or an archive that would decode to too many values.
 //
 // Stateless: any thread. Throws std::bad_alloc, and std::invalid_argument from encode for a value
 // a property list cannot hold (a text holding NUL, see PropertyListCodec).

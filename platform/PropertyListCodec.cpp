@@ -7,6 +7,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/Utf8.h"
+
 namespace platform {
 namespace {
 
@@ -34,6 +36,55 @@ struct BinaryPlistDeleter {
 
 bool holdsNul(const std::string& text) {
     return text.find('\0') != std::string::npos;
+}
+
+// Reads `size` big-endian bytes at `at` into `value`; false past the end.
+bool readBigEndian(std::string_view bytes, std::uint64_t at, std::uint64_t size, std::uint64_t& value) {
+    if (size == 0 || size > 8 || at > bytes.size() || bytes.size() - at < size) return false;
+    value = 0;
+    for (std::uint64_t i = 0; i < size; ++i) value = (value << 8) | static_cast<std::uint8_t>(bytes[at + i]);
+    return true;
+}
+
+// Whether a binary property list holds a text with NUL in it (ASCII, UTF-8 or UTF-16 object).
+// The reader takes such texts, but a dictionary key holding one aborts the process when it is
+// read back, so a file with one is refused before it is parsed. Anything this scan cannot follow
+// is left to the reader, which refuses it.
+bool binaryHoldsTextWithNul(std::string_view bytes) {
+    constexpr std::string_view kMagic = "bplist00";
+    constexpr std::uint64_t kTrailerSize = 32;
+    if (!bytes.starts_with(kMagic) || bytes.size() < kMagic.size() + kTrailerSize) return false;
+    const std::uint64_t trailer = bytes.size() - kTrailerSize;
+    const auto offsetSize = static_cast<std::uint8_t>(bytes[trailer + 6]);
+    std::uint64_t objects = 0;
+    std::uint64_t table = 0;
+    if (!readBigEndian(bytes, trailer + 8, 8, objects) || !readBigEndian(bytes, trailer + 24, 8, table))
+        return false;
+    if (offsetSize == 0 || offsetSize > 8 || table > trailer || objects > (trailer - table) / offsetSize)
+        return false;
+    for (std::uint64_t i = 0; i < objects; ++i) {
+        std::uint64_t at = 0;
+        if (!readBigEndian(bytes, table + i * offsetSize, offsetSize, at) || at >= trailer) continue;
+        const auto marker = static_cast<std::uint8_t>(bytes[at]);
+        const unsigned kind = marker >> 4;
+        if (kind != 0x5 && kind != 0x6 && kind != 0x7) continue;
+        std::uint64_t count = marker & 0x0F;
+        std::uint64_t start = at + 1;
+        if (count == 0x0F) {
+            if (start >= trailer) continue;
+            const auto countMarker = static_cast<std::uint8_t>(bytes[start]);
+            const std::uint64_t countSize = std::uint64_t{1} << (countMarker & 0x03);
+            if ((countMarker >> 4) != 0x1 || !readBigEndian(bytes, start + 1, countSize, count)) continue;
+            start += 1 + countSize;
+        }
+        const std::uint64_t unit = kind == 0x6 ? 2 : 1;
+        if (start > trailer || count > (trailer - start) / unit) continue;
+        for (std::uint64_t k = 0; k < count; ++k) {
+            const auto* first = bytes.data() + start + k * unit;
+            if (first[0] == '\0' && (unit == 1 || first[1] == '\0')) return true;
+        }
+    }
+    return false;
 }
 
 std::uint64_t bigEndianBits(const json::binary_t& payload) {
@@ -223,7 +274,8 @@ Decoded fromNode(plist_t node, int depth, Uids uids, json& out) {
             std::uint64_t length = 0;
             const char* text = plist_get_string_ptr(node, &length);
             out = text ? std::string(text, length) : std::string();
-            return Decoded::Value;
+            // Texts are UTF-8 everywhere after this; other bytes only come from a damaged file.
+            return isValidUtf8(out.get_ref<const std::string&>()) ? Decoded::Value : Decoded::Failed;
         }
         case PLIST_DATA: {
             std::uint64_t length = 0;
@@ -267,6 +319,7 @@ Decoded fromNode(plist_t node, int depth, Uids uids, json& out) {
                 plist_dict_next_item(node, rawIter, &rawKey, &item);
                 MallocPtr key(rawKey);
                 if (!item) break;
+                if (key && !isValidUtf8(key.get())) return Decoded::Failed;
                 auto insert = [&](json&& value) { out[key ? key.get() : ""] = std::move(value); };
                 if (!decodeItem(item, depth + 1, uids, insert)) return Decoded::Failed;
             }
@@ -302,6 +355,7 @@ std::string PropertyListCodec::encode(const json& dictionary) {
 
 std::optional<json> PropertyListCodec::decode(std::string_view bytes, Uids uids) {
     if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    if (binaryHoldsTextWithNul(bytes)) return std::nullopt;
     plist_t rawRoot = nullptr;
     plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &rawRoot);
     PlistPtr root(rawRoot);

@@ -109,6 +109,19 @@ TEST(KeyedArchive, RefusesWhatIsNotAnArchiveOfObjects) {
                                     {{"NS.objects", {uid(5)}}, {"$class", uid(3)}}})},
     };
     for (const auto& c : cases) EXPECT_FALSE(KeyedArchive::decodeArray(c.bytes)) << c.name;
+
+    // Forty arrays each naming the next one twice: a small file that would decode to 2^40 values.
+    json doubling = {"$null",
+                     {{"NS.objects", {uid(2)}}, {"$class", uid(3)}},
+                     {{"$class", uid(4)}, {"v", uid(5)}},
+                     arrayClass,
+                     pingClass};
+    for (std::uint64_t level = 0; level < 40; ++level) {
+        const std::uint64_t next = doubling.size() + 1;
+        doubling.push_back({{"NS.objects", {uid(next), uid(next)}}, {"$class", uid(3)}});
+    }
+    doubling.push_back("leaf");
+    EXPECT_FALSE(KeyedArchive::decodeArray(archive(doubling)));
 }
 
 }  // namespace

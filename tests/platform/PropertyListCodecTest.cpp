@@ -113,7 +113,18 @@ TEST(PropertyListCodec, ReadsXmlPropertyLists) {
 
 TEST(PropertyListCodec, RefusesWhatIsNotASettingsFile) {
     std::string binary = PropertyListCodec::encode({{"key", "a value long enough to cut"}});
+    // A byte that is not UTF-8 in a text or a key: only a damaged file has one. NUL in either: the
+    // same.
+    auto damaged = [&binary](std::string_view text, char byte) {
+        std::string bytes = binary;
+        bytes[bytes.find(text) + 1] = byte;
+        return bytes;
+    };
     const std::string cases[] = {
+        damaged("a value", '\xC4'),
+        damaged("key", '\xC4'),
+        damaged("a value", '\0'),
+        damaged("key", '\0'),
         "",
         "garbage that is no property list",
         binary.substr(0, binary.size() / 2),

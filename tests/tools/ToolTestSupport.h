@@ -17,10 +17,11 @@ struct ToolRun {
     std::vector<nlohmann::json> lines;
 };
 
-// `tool` (a name in the build's bin folder) with `arguments`, each quoted for the shell, its
-// standard error dropped.
-inline ToolRun runTool(const std::string& tool, const std::vector<std::string>& arguments) {
-    std::string command = std::string(ZKX_TOOLS_DIR) + "/" + tool;
+// `tool` (a name in the build's bin folder) with `arguments`, each quoted for the shell, after the
+// shell text `prefix` (limits, a wrapper command), its standard error dropped.
+inline ToolRun runTool(const std::string& tool, const std::vector<std::string>& arguments,
+                       const std::string& prefix = "") {
+    std::string command = prefix + std::string(ZKX_TOOLS_DIR) + "/" + tool;
     for (const auto& argument : arguments) {
         std::string quoted = "'";
         for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -42,8 +43,8 @@ inline ToolRun runTool(const std::string& tool, const std::vector<std::string>& 
     return run;
 }
 
-inline ToolRun runZkx(const std::vector<std::string>& arguments) {
-    return runTool("zkx", arguments);
+inline ToolRun runZkx(const std::vector<std::string>& arguments, const std::string& prefix = "") {
+    return runTool("zkx", arguments, prefix);
 }
 
 }  // namespace zkxtest

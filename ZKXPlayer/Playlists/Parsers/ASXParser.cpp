@@ -83,7 +83,8 @@ ASXParser::ASXParser(std::string_view text, const char* linkExpression, const ch
 
     pushAll(contentsOf(xpathResult_.get()));
     if (titleExpression) {
-        Xml::XPathObjectPtr titles(xmlXPathEvalExpression(BAD_CAST titleExpression, xpathContext_.get()));
+        platform::xml::XPathObjectPtr titles(
+            xmlXPathEvalExpression(BAD_CAST titleExpression, xpathContext_.get()));
         for (std::string_view title : contentsOf(titles.get())) titles_.emplace_back(title);
     }
 
@@ -93,7 +94,13 @@ ASXParser::ASXParser(std::string_view text, const char* linkExpression, const ch
     if (links_.empty()) {
         for (const char* scheme :
              {"http://", "https://", "mms://", "mmsh://", "mmst://", "rtsp://", "rtmp://"}) {
-            pushAll(TextScanners::findAllFromPrefix(received, scheme));
+            auto addresses = TextScanners::findAllFromPrefix(received, scheme);
+            // A namespace address names the document's vocabulary, never a stream.
+            std::erase_if(addresses, [&received](std::string_view address) {
+                return TextScanners::isNamespaceValue(
+                    received, static_cast<std::size_t>(address.data() - received.data()));
+            });
+            pushAll(addresses);
         }
     }
 }
@@ -109,10 +116,10 @@ std::vector<std::string_view> ASXParser::contentsOf(const xmlXPathObject* result
     std::vector<std::string_view> spans;
     if (!result || !result->nodesetval) return spans;
     const xmlNodeSet* nodes = result->nodesetval;
-    std::vector<Xml::StringPtr> contents;
+    std::vector<platform::xml::StringPtr> contents;
     std::vector<std::string_view> wanted;
     for (int i = 0; i < nodes->nodeNr; ++i) {
-        Xml::StringPtr content(xmlNodeGetContent(nodes->nodeTab[i]));
+        platform::xml::StringPtr content(xmlNodeGetContent(nodes->nodeTab[i]));
         if (!content || content.get()[0] == '\0') continue;
         wanted.emplace_back(reinterpret_cast<const char*>(content.get()));
         contents.push_back(std::move(content));

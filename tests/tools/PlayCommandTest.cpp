@@ -15,6 +15,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -228,9 +229,9 @@ TEST_F(PlayCommandIcecast, AStationPlaysItsFirstStreamThatOpensAndListsEveryStre
     zkxtest::addStations(home.packagedFile(), {{9201, {refused, icecast().mountUrl("/station.mp3")}}});
     zkxtest::TempDir dir;
     std::vector<nlohmann::json> lines;
-    const int status = runZkx({"play", "--station", "9201", "--sink", "null", "--seconds", "3", "--record",
-                               dir.path().string()},
-                              [&](const std::string& line) { lines.push_back(nlohmann::json::parse(line)); });
+    const int status = runZkx(
+        {"play", "--station", "9201", "--sink", "null", "--seconds", "3", "--record", dir.path().string()},
+        [&](const std::string& line) { lines.push_back(nlohmann::json::parse(line)); });
     EXPECT_EQ(status, 0);
     std::vector<std::pair<std::string, std::string>> tried;
     size_t playing = 0;
@@ -261,7 +262,8 @@ TEST_F(PlayCommandIcecast, AStationPlaysItsFirstStreamThatOpensAndListsEveryStre
                      [&](const std::string& line) { lines.push_back(nlohmann::json::parse(line)); }),
               1);
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const nlohmann::json& line) {
-        return line["event"] == "error" && line.value("message", "").starts_with("the recording did not start");
+        return line["event"] == "error" &&
+               line.value("message", "").starts_with("the recording did not start");
     }));
 
     lines.clear();
@@ -270,6 +272,52 @@ TEST_F(PlayCommandIcecast, AStationPlaysItsFirstStreamThatOpensAndListsEveryStre
               1);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["error"], "the station has no stream in the catalogue");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayCommandIcecast, AStationPlaysThroughTheStreamManagerWithEveryDelegateCallPrinted) {
+    icecast().startSource("/manager.mp3");
+    zkxtest::CatalogueHome home;
+    zkxtest::addStations(home.packagedFile(), {{9202, {icecast().mountUrl("/manager.mp3")}}});
+    std::vector<nlohmann::json> lines;
+    bool stopped = false;
+    const int status =
+        runZkxIn({}, {"play", "--station", "9202", "--manager", "--sink", "null", "--seconds", "60"},
+                 [&](const std::string& text, pid_t tool) {
+                     lines.push_back(nlohmann::json::parse(text));
+                     const auto& line = lines.back();
+                     if (line["call"] == "streamDidStartPlayingObject")
+                         icecast().setTitle("/manager.mp3", "lower case title été");
+                     if (line.value("title", "") == "Lower Case Title Été" && !stopped)
+                         stopped = kill(tool, SIGTERM) == 0;
+                 });
+    EXPECT_EQ(status, 0);
+    std::vector<std::string> calls;
+    for (const auto& line : lines) {
+        EXPECT_TRUE(line["t"].is_number());
+        // Buffering, record status, position and duration come and go with the machine's speed.
+        static const std::set<std::string> periodic = {
+            "streamIsBufferingWithPercentage", "recordStateChanged", "streamDidReceiveCurrentPosition",
+            "streamDidReceiveDuration"};
+        if (!periodic.contains(line["call"].get<std::string>())) calls.push_back(line["call"]);
+    }
+    ASSERT_GE(calls.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 3),
+              (std::vector<std::string>{"streamDidStartLoading", "streamDidStartPlayingObject",
+                                        "streamDidReceiveNewMetaInfo"}));
+    EXPECT_EQ(calls.back(), "streamDidStopWithResetMessage");
+    EXPECT_TRUE(stopped);
+
+    // A station without streams is an error.
+    lines.clear();
+    EXPECT_EQ(runZkx({"play", "--station", "424242", "--manager"},
+                     [&](const std::string& line) { lines.push_back(nlohmann::json::parse(line)); }),
+              1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["error"], "the station is not in the catalogue");
 }
 
 }  // namespace

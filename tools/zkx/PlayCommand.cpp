@@ -1,6 +1,7 @@
 // zkx play ADDRESS|--station ID [--sink null|wav:FILE|pulse|alsa|auto] [--seconds N] [--record DIR]
 //
-// With --station, plays the station through the station player (PlayStation.cpp).
+// With --station, plays the station through the station player, or with
+// --manager through the stream manager (PlayStation.cpp).
 // Plays one stream address through the stream-player wrapper and prints every
 // event of it as a JSON line with the seconds since the start:
 //   {"t": 0.41, "event": "playing"}
@@ -198,7 +199,8 @@ void openAndPlay(const std::shared_ptr<Session>& session, const platform::URL& a
 }
 
 constexpr const char* kUsage =
-    "zkx play ADDRESS|--station ID [--sink null|wav:FILE|pulse|alsa|auto] [--seconds N] [--record DIR]";
+    "zkx play ADDRESS|--station ID [--manager] [--sink null|wav:FILE|pulse|alsa|auto] [--seconds N] "
+    "[--record DIR]";
 constexpr double kMaximumSeconds = 7 * 24 * 3600;
 
 std::optional<std::int64_t> stationId(const std::string& text) {
@@ -214,7 +216,10 @@ int runPlay(zkx::Args args) {
     const std::string secondsText = zkx::takeOption(args, "--seconds");
     const std::string station = zkx::takeOption(args, "--station");
     const std::string recordDirectory = zkx::takeOption(args, "--record");
-    if (args.size() != (station.empty() ? 1u : 0u)) {
+    const bool throughManager = zkx::takeFlag(args, "--manager");
+    // The stream manager records into the user's Documents directory only.
+    if (args.size() != (station.empty() ? 1u : 0u) ||
+        (throughManager && (station.empty() || !recordDirectory.empty()))) {
         std::cerr << "usage: " << kUsage << "\n";
         return 2;
     }
@@ -241,6 +246,7 @@ int runPlay(zkx::Args args) {
     if (!station.empty()) {
         const auto id = stationId(station);
         if (!id) return zkx::fail("the station has no stream in the catalogue", {{"station", station}});
+        if (throughManager) return zkx::playStationThroughManager(*id, seconds);
         return zkx::playStation(*id, {seconds, recordDirectory});
     }
     const auto address = platform::URL::URLWithString(args[0]);

@@ -1,4 +1,5 @@
 // zkx play --station ID [--seconds N] [--record DIR]
+// zkx play --station ID --manager [--seconds N]
 //
 // Builds the station's candidates from the working catalogue (every stream in
 // rank order; the stream cache is neither read nor written) and plays them
@@ -16,6 +17,19 @@
 // It stops after --seconds, at Ctrl-C or SIGTERM, at an error while playing
 // or a recording that cannot start (exit code 1), or when no candidate is
 // left (exit code 1 when none played).
+//
+// With --manager the station plays through the stream manager instead, as the
+// application plays it (the cached address first, the cache kept up to date,
+// the attempts saved to the statistics), and every call of the manager's
+// delegate is printed as it comes:
+//   {"t": 0.0, "call": "streamDidStartLoading"}
+//   {"t": 0.4, "call": "streamIsBufferingWithPercentage", "percentage": 50}
+//   {"t": 1.0, "call": "streamDidStartPlayingObject", "object": 2}
+//   {"t": 1.0, "call": "streamDidReceiveNewMetaInfo", "title": "", "atAcquisitionTime": false}
+//   {"t": 1.0, "call": "recordStateChanged", "status": 3}
+//   {"t": 2.1, "call": "streamDidReceiveNewMetaInfo", "title": "Artist - Song", "atAcquisitionTime": true}
+//   {"t": 9.0, "call": "streamDidReceiveError", "error": "Error: Try other radio."}
+//   {"t": 9.0, "call": "streamDidStopWithResetMessage", "reset": false}
 
 #include "tools/zkx/PlayStation.h"
 
@@ -23,6 +37,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXPlayer/IcyMetadata.h"
@@ -31,6 +46,7 @@
 #include "platform/Queue.h"
 #include "platform/RunLoop.h"
 #include "platform/TerminationSignals.h"
+#include "playback/ZKXStreamManager.h"
 #include "tools/zkx/Command.h"
 
 namespace zkx {
@@ -94,7 +110,94 @@ nlohmann::json triedLine(const ZKXENTPlayerStream& stream) {
     return line;
 }
 
+// Runs the main run loop until `run` finishes, `seconds` pass (0: no limit),
+// or Ctrl-C or SIGTERM, which end the run the normal way.
+void runMainLoop(const std::shared_ptr<Run>& run, double seconds) {
+    platform::TerminationSignals signals([run](int) { run->finish(0); });
+    platform::Cancelable deadline;
+    if (seconds > 0) {
+        deadline = platform::Queue::main().after(
+            std::chrono::duration_cast<platform::Clock::Duration>(std::chrono::duration<double>(seconds)),
+            [run] { run->finish(0); });
+    }
+    platform::RunLoop::run();
+    deadline.cancel();
+}
+
+// Prints every call of the stream manager's delegate (on the main queue) as
+// {"t": 0.4, "call": "streamIsBufferingWithPercentage", "percentage": 50}.
+class PrintingStreamManagerDelegate : public ZKXStreamManagerDelegate {
+public:
+    explicit PrintingStreamManagerDelegate(std::shared_ptr<Run> run) : run_(std::move(run)) {}
+
+    bool respondsToSelector(std::string_view selector) const override {
+        return selector == "didCompleteRecordingWithFilePath:" ||
+               selector == "streamDidReceiveCurrentPosition:" || selector == "streamDidReceiveDuration:";
+    }
+    void streamDidStartLoading() override { print("streamDidStartLoading"); }
+    void streamDidStopWithResetMessage(bool reset) override {
+        print("streamDidStopWithResetMessage", {{"reset", reset}});
+        run_->finish(failed_ ? 1 : 0);
+    }
+    void streamDidStartPlayingObject(const std::any& object) override {
+        nlohmann::json line;
+        if (const auto* position = std::any_cast<std::int64_t>(&object)) line["object"] = *position;
+        print("streamDidStartPlayingObject", line);
+    }
+    void streamDidReceiveError(const std::string& error) override {
+        failed_ = true;
+        print("streamDidReceiveError", {{"error", error}});
+    }
+    void streamDidComplete() override { print("streamDidComplete"); }
+    void streamIsBufferingWithPercentage(std::int32_t percentage) override {
+        print("streamIsBufferingWithPercentage", {{"percentage", percentage}});
+    }
+    void streamDidReceiveNewMetaInfo(const std::string& title, bool atAcquisitionTime) override {
+        print("streamDidReceiveNewMetaInfo", {{"title", title}, {"atAcquisitionTime", atAcquisitionTime}});
+    }
+    void recordStateChanged(std::int32_t status) override {
+        print("recordStateChanged", {{"status", status}});
+    }
+    void didCompleteRecordingWithFilePath(const std::string& path) override {
+        print("didCompleteRecordingWithFilePath", {{"path", path}});
+    }
+    void streamDidReceiveCurrentPosition(float seconds) override {
+        print("streamDidReceiveCurrentPosition", {{"seconds", seconds}});
+    }
+    void streamDidReceiveDuration(float seconds) override {
+        print("streamDidReceiveDuration", {{"seconds", seconds}});
+    }
+
+private:
+    void print(const char* call, nlohmann::json line = nlohmann::json::object()) {
+        line["call"] = call;
+        run_->print(std::move(line));
+    }
+
+    std::shared_ptr<Run> run_;
+    bool failed_ = false;
+};
+
 }  // namespace
+
+int playStationThroughManager(std::int64_t id, double seconds) {
+    ZKX::Player::Playlists::InitializeParsers();
+    if (id < 0 || !ZKXDataProvider::radioWithID(id))
+        return fail("the station is not in the catalogue", {{"station", id}});
+    auto run = std::make_shared<Run>();
+    auto delegate = std::make_shared<PrintingStreamManagerDelegate>(run);
+    auto manager = ZKXStreamManager::sharedInstance();
+    manager->setDelegate(delegate);
+    manager->playStreamFromRadioID(static_cast<std::uint64_t>(id));
+    // A station without streams: the manager reports nothing.
+    if (!manager->player() && manager->currentPlayerStatus() != ZKXStreamManager::kStatusLoading)
+        return fail("the station has no stream in the catalogue", {{"station", id}});
+    runMainLoop(run, seconds);
+    if (manager->currentPlayerStatus() != ZKXStreamManager::kStatusStopped) manager->stopStream();
+    manager->setDelegate({});
+    std::lock_guard lock(run->mutex);
+    return run->exitCode;
+}
 
 nlohmann::json errorLine(const platform::Error& error) {
     return {{"event", "error"},
@@ -159,15 +262,7 @@ int playStation(std::int64_t id, const StationPlayOptions& options) {
     });
 
     // Ctrl-C and SIGTERM end the run as --seconds does (the recording is closed, its path printed).
-    platform::TerminationSignals signals([run](int) { run->finish(0); });
-    platform::Cancelable deadline;
-    if (options.seconds > 0) {
-        deadline = platform::Queue::main().after(std::chrono::duration_cast<platform::Clock::Duration>(
-                                                     std::chrono::duration<double>(options.seconds)),
-                                                 [run] { run->finish(0); });
-    }
-    platform::RunLoop::run();
-    deadline.cancel();
+    runMainLoop(run, options.seconds);
 
     // Closes the recording's file before its path is printed.
     player->stopRecord();

@@ -145,14 +145,16 @@ bool rfc822Zone(Cursor& cursor, minutes& out) {
     return false;
 }
 
-// The instant of a wall-clock time at `offset` east of UTC; none for a day or time that does not exist.
+// The instant of a wall-clock time at `offset` east of UTC; none for a day or time that does not exist
+// or lies outside what a date can hold (about the years 1678 to 2261).
 std::optional<ZKXDate> instant(int year, unsigned month, int day, int hour, int minute, int second,
                                nanoseconds fraction, minutes offset) {
     const year_month_day civil{std::chrono::year(year), std::chrono::month(month),
                                std::chrono::day(static_cast<unsigned>(day))};
     if (!civil.ok() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
-    const auto wall = sys_days(civil) + hours(hour) + minutes(minute) + seconds(second) + fraction;
-    return time_point_cast<ZKXDate::duration>(wall - offset);
+    const sys_seconds utc = sys_days(civil) + hours(hour) + minutes(minute) + seconds(second) - offset;
+    if (utc <= ceil<seconds>(ZKXDate::min()) || utc >= floor<seconds>(ZKXDate::max())) return std::nullopt;
+    return time_point_cast<ZKXDate::duration>(utc) + fraction;
 }
 
 }  // namespace

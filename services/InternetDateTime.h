@@ -8,7 +8,7 @@
 // "GMT"). RFC 3339: yyyy-MM-ddTHH:mm:ss, optional fractional seconds, and an optional zone "Z",
 // "+hh:mm" or "+hhmm". Names are matched without regard to case; blanks around the text are ignored.
 // A text without a zone is read as UTC: the feed's own zone is unknown and the device's has nothing
-// to do with it.
+// to do with it. A date outside what ZKXDate holds (about the years 1678 to 2261) reads as none.
 //
 // Thread-safe: pure functions. Nothing throws apart from allocation failure.
 

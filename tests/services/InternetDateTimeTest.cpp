@@ -14,7 +14,9 @@ using namespace std::chrono;
 std::optional<ZKXDate> june(unsigned day, nanoseconds time) {
     return time_point_cast<ZKXDate::duration>(sys_days{year(2003) / 6 / day} + time);
 }
-std::optional<ZKXDate> june10(nanoseconds time) { return june(10, time); }
+std::optional<ZKXDate> june10(nanoseconds time) {
+    return june(10, time);
+}
 
 TEST(InternetDateTime, ReadsRfc822ThenRfc3339Forms) {
     struct Case {
@@ -51,6 +53,9 @@ TEST(InternetDateTime, ReadsRfc822ThenRfc3339Forms) {
         {"2003-06-10T04:00:00.Z", std::nullopt},
         {"2003-06-10 04:00:00Z", std::nullopt},
         {"2003-06-10T04:00:00Z trailing", std::nullopt},
+        // Beyond what a date holds.
+        {"Tue, 10 Jun 2300 04:00:00 GMT", std::nullopt},
+        {"1600-06-10T04:00:00Z", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.value_or("(none)"));

@@ -10,6 +10,7 @@
 #include "platform/ui/MainThread.h"
 #include "platform/ui/NodeJson.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -177,8 +178,20 @@ std::shared_ptr<Window> View::window() {
     return std::dynamic_pointer_cast<Window>(view->weak_from_this().lock());
 }
 
+bool View::isInVisibleWindow() {
+    auto own = window();
+    return own && !own->isHidden();
+}
+
 void View::addSubview(std::shared_ptr<View> view) {
     attach(std::move(view), subviews_.size());
+}
+
+void View::addFillingSubview(std::shared_ptr<View> view) {
+    if (!view) throw std::invalid_argument("addSubview: no view");
+    view->setFrame(bounds());
+    view->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    addSubview(std::move(view));
 }
 
 void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
@@ -257,13 +270,17 @@ void View::treeMoved(bool windowChanged) {
     auto self = shared_from_this();
     didMoveToSuperview();
     if (!windowChanged) return;
+    // Controllers hear of it after every view has, parents first.
+    std::vector<std::shared_ptr<ViewController>> controllers;
     std::vector<std::shared_ptr<View>> pending{self};
     while (!pending.empty()) {
         auto view = std::move(pending.back());
         pending.pop_back();
         view->didMoveToWindow();
-        pending.insert(pending.end(), view->subviews_.begin(), view->subviews_.end());
+        if (auto controller = view->controller_.lock()) controllers.push_back(std::move(controller));
+        pending.insert(pending.end(), view->subviews_.rbegin(), view->subviews_.rend());
     }
+    for (const auto& controller : controllers) controller->viewMovedToWindow();
 }
 
 // Coordinates.
@@ -348,6 +365,7 @@ void View::layoutSubtree() {
     if (needsLayout_) {
         needsLayout_ = false;
         layoutSubviews();
+        if (auto controller = controller_.lock()) controller->viewDidLayoutSubviews();
     }
     for (auto subview : std::vector(subviews_)) subview->layoutSubtree();
 }

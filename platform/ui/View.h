@@ -35,11 +35,13 @@
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/MainThread.h"
+#include "platform/ui/Responder.h"
 
 namespace ui {
 
 class GestureRecognizer;
 class ImageView;
+class ViewController;
 class Window;
 struct Touch;
 
@@ -56,7 +58,7 @@ enum Autoresizing : unsigned {
 // The properties an animation records a transition for.
 enum class AnimatedProperty { Frame, Alpha, BackgroundColor, Transform, ViewTransition };
 
-class View : public std::enable_shared_from_this<View> {
+class View : public Responder, public std::enable_shared_from_this<View> {
 public:
     explicit View(const Rect& frame = {});
     virtual ~View();
@@ -104,7 +106,13 @@ public:
     const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
     // The window at the root of this view's tree, if it is in one (a window is its own).
     std::shared_ptr<Window> window();
+    // Whether the view's tree is a window that is shown.
+    bool isInVisibleWindow();
+    // The controller whose root view this is, if any.
+    std::shared_ptr<ViewController> viewController() const { return controller_.lock(); }
     void addSubview(std::shared_ptr<View> view);
+    // Adds `view` over the whole of this view's bounds, following its size (flexible width and height).
+    void addFillingSubview(std::shared_ptr<View> view);
     // At `index` among the subviews (0 = at the back); past the end adds at the front.
     void insertSubview(std::shared_ptr<View> view, std::size_t index);
     // Just behind `sibling`, which must be a subview (else std::invalid_argument).
@@ -193,6 +201,7 @@ protected:
 private:
     friend class Layer;
     friend class Constraint;
+    friend class ViewController;
     friend void transition(View&, double, ViewTransition, const std::function<void()>&, AnimationCompletion);
     struct AnimationRecord {
         AnimatedProperty property;
@@ -223,6 +232,7 @@ private:
     bool needsLayout_ = true;
     Layer layer_{*this};
     std::weak_ptr<View> superview_;
+    std::weak_ptr<ViewController> controller_;
     std::vector<std::shared_ptr<View>> subviews_;
     std::vector<std::shared_ptr<Constraint>> pins_;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;

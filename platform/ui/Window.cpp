@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/ui/Device.h"
 #include "platform/ui/MainThread.h"
+#include "platform/ui/ViewController.h"
 
 namespace ui {
 
@@ -25,20 +27,53 @@ Window::Window(const Rect& frame, Level level) : View(frame), level_(level) {
     setHidden(true);
 }
 
+Window::Window(Level level) : Window(Screen::main().bounds(), level) {}
+
+Window::~Window() = default;
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+    assertMainThread();
+    if (controller == rootViewController_) return;
+    auto old = std::move(rootViewController_);
+    rootViewController_ = std::move(controller);
+    if (old && old->isViewLoaded() && old->viewIfLoaded()->superview().get() == this) {
+        old->viewIfLoaded()->removeFromSuperview();
+    }
+    if (!isHidden()) installRootView();
+}
+
+void Window::installRootView() {
+    if (!rootViewController_) return;
+    auto view = rootViewController_->view();
+    if (view->superview().get() != this) addFillingSubview(view);
+    rootViewController_->viewMovedToWindow();
+}
+
 void Window::setLevel(Level level) {
     setProperty(level_, level);
 }
 
 void Window::makeKeyAndVisible() {
+    makeKeyWindow();
+    makeVisible();
+}
+
+void Window::makeVisible() {
     assertMainThread();
     auto self = std::static_pointer_cast<Window>(shared_from_this());
     auto& windows = registry();
     std::erase_if(windows, [&](const auto& w) { return w.expired() || w.lock() == self; });
     windows.push_back(self);
-    key() = self;
     setHidden(false);
     noteChange();
     setNeedsLayout();
+    installRootView();
+}
+
+void Window::makeKeyWindow() {
+    assertMainThread();
+    key() = std::static_pointer_cast<Window>(shared_from_this());
+    noteChange();
 }
 
 bool Window::isKeyWindow() const {

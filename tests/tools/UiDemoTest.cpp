@@ -31,6 +31,28 @@ TEST(UiDemo, ScenesPrintWhatTheScriptAsks) {
         // Covered, disabled and invisible buttons are never hit.
         {"touch", "tap covered; tap disabled; tap invisible; print log", "\n"},
         {"touch", "pan area 100,100 100,140 100,120; print log", "began changed y=140 changed y=120 ended\n"},
+        // Embed segues in declared order before viewDidLoad; a full-screen presentation hides the
+        // presenter and brings it back.
+        {"segues", "print trace; tap segues.open; advance 0.3; tap details.close; advance 0.3; print trace",
+         "prepare:embedA prepare:embedB prepare:embedC viewDidLoad viewWillAppear viewDidAppear\n"
+         "prepare:details viewWillDisappear viewDidDisappear viewWillAppear viewDidAppear\n"},
+        {"app", "app background; app foreground; app terminate; print trace; print notifications",
+         "willFinish didFinish didBecomeActive willResignActive didEnterBackground willEnterForeground "
+         "didBecomeActive willTerminate\n"
+         "UIApplicationDidFinishLaunchingNotification UIApplicationDidBecomeActiveNotification "
+         "UIApplicationWillResignActiveNotification UIApplicationDidEnterBackgroundNotification "
+         "UIApplicationWillEnterForegroundNotification UIApplicationDidBecomeActiveNotification "
+         "UIApplicationWillTerminateNotification\n"},
+        {"sheet", "tap open; print sheet.frame; tap sheet.dim; advance 0.5; print log",
+         "27.5,83.5,320,500\ndidDismiss\n"},
+        {"sheet", "tap open; tap sheetContent.close; tap sheetContent.close; advance 0.5; print log",
+         "didDismiss\n"},
+        {"alert", "tap show; alert 1; print log", "clicked 1 didDismiss 1 tag 183\n"},
+        {"nav", "tap push; advance 0.35; print log; tap navigation.back; print log; advance 0.35; print log",
+         "willAppear:1 didAppear:1 willDisappear:1 willAppear:2 didDisappear:1 didAppear:2\n"
+         "willDisappear:2 willAppear:1\ndidDisappear:2 didAppear:1\n"},
+        {"web", "tap web.link.1; print log; print web.address.text",
+         "load other https://example.org/ load link https://example.org/news\nhttps://example.org/news\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + ": " + c.script);
@@ -51,7 +73,7 @@ TEST(UiDemo, BadUsageAndBadCommandsSayWhatIsWrong) {
     const Case cases[] = {
         {{"--headless", "--scene", "nosuch"},
          "",
-         "ui-demo: unknown scene 'nosuch' (scenes: anim, pins, touch)",
+         "ui-demo: unknown scene 'nosuch' (scenes: alert, anim, app, nav, pins, segues, sheet, touch, web)",
          2},
         {{"--scene", "pins"}, "", "ui-demo: only --headless runs", 2},
         {{"--headless", "--scene", "pins", "--screen", "0x-1"},
@@ -79,6 +101,26 @@ TEST(UiDemo, BadUsageAndBadCommandsSayWhatIsWrong) {
          "",
          "ui-demo: jump box: unknown command",
          1},
+        {{"--headless", "--scene", "alert", "--script", "alert 0"},
+         "",
+         "ui-demo: alert 0: no alert is shown",
+         1},
+        {{"--headless", "--scene", "alert", "--script", "tap show; alert 3"},
+         "",
+         "ui-demo: alert 3: the alert has no button 3",
+         1},
+        {{"--headless", "--scene", "pins", "--script", "app background"},
+         "",
+         "ui-demo: app background: no application is running",
+         1},
+        {{"--headless", "--scene", "app", "--script", "app sleep"},
+         "",
+         "ui-demo: app sleep: 'sleep' is not background, foreground or terminate",
+         1},
+        {{"--headless", "--scene", "pins", "--device", "watch"},
+         "",
+         "ui-demo: --device: 'phone' or 'tablet'",
+         2},
     };
     for (const auto& c : cases) {
         auto run = uiDemo(c.arguments);

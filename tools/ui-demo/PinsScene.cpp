@@ -3,8 +3,8 @@
 
 namespace uidemo {
 
-void buildPinsScene(ui::test::Harness& harness, const std::shared_ptr<SceneLog>&) {
-    const auto& window = harness.window();
+void buildPinsScene(SceneContext& scene) {
+    const auto& window = scene.harness.window();
     auto root = std::make_shared<ui::View>(window->bounds());
     root->setTestId("root");
     root->setBackgroundColor(ui::Color::white());

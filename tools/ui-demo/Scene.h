@@ -1,12 +1,13 @@
 #pragma once
-// The scenes of ui-demo: each builds a few views in the harness's window and writes what happens to
-// them into the scene's log, which `print log` shows.
+// The scenes of ui-demo: each builds a few views or screens in the harness and writes what happens to
+// them into the scene's log, which `print log` shows; a scene may register more values to print.
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/ui/test/Harness.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/test/Script.h"
 
 namespace uidemo {
 
@@ -20,23 +21,52 @@ private:
     std::vector<std::string> entries_;
 };
 
-struct Scene {
-    const char* name;
-    void (*build)(ui::test::Harness& harness, const std::shared_ptr<SceneLog>& log);
+struct SceneContext {
+    ui::test::Harness& harness;
+    ui::test::Script& script;
+    std::shared_ptr<SceneLog> log;
+    // What the scene's views hold weakly (delegates) lives as long as the run.
+    std::vector<std::shared_ptr<void>> keepAlive;
 };
 
+struct Scene {
+    const char* name;
+    void (*build)(SceneContext& scene);
+};
+
+// A button with a title on a dark background.
+std::shared_ptr<ui::Button> demoButton(const char* testId, const char* title, ui::Rect frame);
+
 // A view pinned 5, 10, 15 and 20 points inside a root view ("pinned" in "root").
-void buildPinsScene(ui::test::Harness& harness, const std::shared_ptr<SceneLog>& log);
+void buildPinsScene(SceneContext& scene);
 // A box that the buttons "fade" and "show" animate to alpha 0 and 1 over 0.3 s.
-void buildAnimScene(ui::test::Harness& harness, const std::shared_ptr<SceneLog>& log);
+void buildAnimScene(SceneContext& scene);
 // Buttons that can and cannot be hit, and an area with a pan recogniser.
-void buildTouchScene(ui::test::Harness& harness, const std::shared_ptr<SceneLog>& log);
+void buildTouchScene(SceneContext& scene);
+// A screen that embeds three others ("print trace": its segues and appearance calls) and presents a
+// fourth full screen ("segues.open", "details.close").
+void buildSeguesScene(SceneContext& scene);
+// A running application: "app background|foreground|terminate"; "print trace" lists the delegate's
+// calls, "print notifications" the lifecycle notifications.
+void buildAppScene(SceneContext& scene);
+// "open" shows a 320 x 500 form sheet centred on the screen; a tap on "sheet.dim" or
+// "sheetContent.close" dismisses it; the log gets "didDismiss".
+void buildSheetScene(SceneContext& scene);
+// "show" shows an alert with the buttons Stop (0), Remind me in 10 minutes (1), Close (2) and the tag
+// 183; the log gets "clicked N", "didDismiss N" and "tag T".
+void buildAlertScene(SceneContext& scene);
+// A navigation stack: "push" pushes a numbered screen, "navigation.back" pops; the log gets each
+// screen's appearance calls ("willAppear:2", "didDisappear:1"...).
+void buildNavScene(SceneContext& scene);
+// A web view showing an HTML page with links ("web.link.N"); the log gets "load TYPE ADDRESS" for
+// each load the delegate is asked about.
+void buildWebScene(SceneContext& scene);
 
 inline const std::vector<Scene>& scenes() {
     static const std::vector<Scene> all = {
-        {"anim", buildAnimScene},
-        {"pins", buildPinsScene},
-        {"touch", buildTouchScene},
+        {"alert", buildAlertScene}, {"anim", buildAnimScene},   {"app", buildAppScene},
+        {"nav", buildNavScene},     {"pins", buildPinsScene},   {"segues", buildSeguesScene},
+        {"sheet", buildSheetScene}, {"touch", buildTouchScene}, {"web", buildWebScene},
     };
     return all;
 }

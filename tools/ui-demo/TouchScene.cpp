@@ -41,8 +41,9 @@ const char* stateWord(ui::GestureRecognizer::State state) {
 
 }  // namespace
 
-void buildTouchScene(ui::test::Harness& harness, const std::shared_ptr<SceneLog>& log) {
-    const auto& window = harness.window();
+void buildTouchScene(SceneContext& scene) {
+    const auto& window = scene.harness.window();
+    const auto& log = scene.log;
     window->addSubview(loggingButton("button", {20, 20, 150, 44}, log));
 
     // Under a plain view that takes touches.

@@ -1,7 +1,7 @@
 // ui-demo: the user-interface platform's gallery of scenes, run headless on a virtual clock and
 // driven by a script (see platform/ui/test/Script.h for the commands).
 //
-//   ui-demo --headless --scene NAME [--screen WxH] [--script 'CMD; CMD; ...']
+//   ui-demo --headless --scene NAME [--device phone|tablet] [--screen WxH] [--script 'CMD; CMD; ...']
 //   ui-demo --list
 //
 // What the script prints goes to standard output, one line per print; errors go to standard error
@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ui-demo --headless --scene NAME [--screen WxH] [--script 'CMD; CMD; ...']\n"
+    "usage: ui-demo --headless --scene NAME [--device phone|tablet] [--screen WxH] [--script 'CMD; CMD; "
+    "...']\n"
     "       ui-demo --list\n";
 
 std::string sceneNames() {
@@ -34,6 +36,14 @@ int usageError(const std::string& message) {
 
 }  // namespace
 
+std::shared_ptr<ui::Button> uidemo::demoButton(const char* testId, const char* title, ui::Rect frame) {
+    auto button = std::make_shared<ui::Button>(frame);
+    button->setTestId(testId);
+    button->setTitle(title);
+    button->setBackgroundColor(ui::Color::rgb255(51, 51, 51));
+    return button;
+}
+
 std::string uidemo::SceneLog::take() {
     std::string text;
     for (const auto& entry : entries_) text += (text.empty() ? "" : " ") + entry;
@@ -45,7 +55,8 @@ int main(int argc, char** argv) {
     bool headless = false;
     std::string sceneName;
     std::string script;
-    ui::Size screen{375, 667};
+    bool tablet = false;
+    std::optional<ui::Size> screen;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -64,6 +75,10 @@ int main(int argc, char** argv) {
             } catch (const std::exception& error) {
                 return usageError(std::string("--screen: ") + error.what());
             }
+        } else if (argument == "--device" && hasValue) {
+            const std::string_view idiom = argv[++i];
+            if (idiom != "phone" && idiom != "tablet") return usageError("--device: 'phone' or 'tablet'");
+            tablet = idiom == "tablet";
         } else {
             return usageError("unexpected argument '" + std::string(argument) + "'");
         }
@@ -75,12 +90,14 @@ int main(int argc, char** argv) {
     }
     if (!scene) return usageError("unknown scene '" + sceneName + "' (scenes: " + sceneNames() + ")");
 
+    ui::Device device = tablet ? ui::Device::tablet() : ui::Device::phone();
+    if (screen) device.screen.size = *screen;
     try {
-        ui::test::Harness harness(screen);
+        ui::test::Harness harness(device);
         ui::test::Script driver(harness);
-        auto log = std::make_shared<uidemo::SceneLog>();
-        driver.registerValue("log", [log] { return log->take(); });
-        scene->build(harness, log);
+        uidemo::SceneContext context{harness, driver, std::make_shared<uidemo::SceneLog>(), {}};
+        driver.registerValue("log", [log = context.log] { return log->take(); });
+        scene->build(context);
         harness.settle();
         driver.run(script, std::cout);
     } catch (const std::exception& error) {

@@ -83,7 +83,8 @@ ASXParser::ASXParser(std::string_view text, const char* linkExpression, const ch
 
     pushAll(contentsOf(xpathResult_.get()));
     if (titleExpression) {
-        Xml::XPathObjectPtr titles(xmlXPathEvalExpression(BAD_CAST titleExpression, xpathContext_.get()));
+        platform::xml::XPathObjectPtr titles(
+            xmlXPathEvalExpression(BAD_CAST titleExpression, xpathContext_.get()));
         for (std::string_view title : contentsOf(titles.get())) titles_.emplace_back(title);
     }
 
@@ -109,10 +110,10 @@ std::vector<std::string_view> ASXParser::contentsOf(const xmlXPathObject* result
     std::vector<std::string_view> spans;
     if (!result || !result->nodesetval) return spans;
     const xmlNodeSet* nodes = result->nodesetval;
-    std::vector<Xml::StringPtr> contents;
+    std::vector<platform::xml::StringPtr> contents;
     std::vector<std::string_view> wanted;
     for (int i = 0; i < nodes->nodeNr; ++i) {
-        Xml::StringPtr content(xmlNodeGetContent(nodes->nodeTab[i]));
+        platform::xml::StringPtr content(xmlNodeGetContent(nodes->nodeTab[i]));
         if (!content || content.get()[0] == '\0') continue;
         wanted.emplace_back(reinterpret_cast<const char*>(content.get()));
         contents.push_back(std::move(content));

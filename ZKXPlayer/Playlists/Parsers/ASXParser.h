@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "ZKXPlayer/Playlists/Parsers/BaseParser.h"
-#include "ZKXPlayer/xml/XmlPtr.h"
+#include "platform/xml/XmlPtr.h"
 
 namespace ZKX::Player::Playlists::Parsers {
 
@@ -56,10 +56,10 @@ private:
     void pushAll(const std::vector<std::string_view>& addresses);
 
     // Released in reverse order: result, XPath context, document, parser context.
-    Xml::ParserContextPtr parserContext_;
-    Xml::DocPtr document_;
-    Xml::XPathContextPtr xpathContext_;
-    Xml::XPathObjectPtr xpathResult_;
+    platform::xml::ParserContextPtr parserContext_;
+    platform::xml::DocPtr document_;
+    platform::xml::XPathContextPtr xpathContext_;
+    platform::xml::XPathObjectPtr xpathResult_;
     std::string lowered_;
     std::string errorText_;
     bool error_ = false;

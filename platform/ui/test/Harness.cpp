@@ -5,18 +5,26 @@
 
 #include "platform/Log.h"
 #include "platform/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/FormSheet.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/ViewController.h"
 
 namespace ui::test {
 
 using platform::Clock;
 
-Harness::Harness(Size screen) : window_(std::make_shared<Window>(Rect{{0, 0}, screen})) {
+Harness::Harness(Device device) : device_(std::move(device)), window_(std::make_shared<Window>()) {
     window_->makeKeyAndVisible();
     settle();
 }
 
 Harness::~Harness() {
     router_.touchCancel();
+    AlertView::dismissAllForTesting();
+    FormSheet::dismissAllForTesting();
+    Application::resetForTesting();
+    window_->setRootViewController(nullptr);
     window_.reset();
     if (!platform::RunLoop::runUntilIdle()) platform::log("ui::test::Harness: work still running at the end");
 }
@@ -42,9 +50,49 @@ std::shared_ptr<Constraint> Harness::constraint(std::string_view identifier) con
     throw std::out_of_range("no pin named '" + std::string(identifier) + "'");
 }
 
+std::shared_ptr<ViewController> Harness::launch(const std::string& storyboard) {
+    auto root = Storyboard::named(storyboard)->instantiateInitial();
+    window_->setRootViewController(root);
+    settle();
+    return root;
+}
+
+Harness::FrontAlert Harness::alert() {
+    auto front = AlertView::frontAlert();
+    if (!front) throw std::out_of_range("no alert is shown");
+    return {*this, std::move(front)};
+}
+
+void Harness::FrontAlert::tap(int index) const {
+    if (index < 0 || index >= alert_->numberOfButtons()) {
+        throw std::out_of_range("the alert has no button " + std::to_string(index));
+    }
+    harness_.tap(alert_->viewWithTestId("alert.button." + std::to_string(index)));
+}
+
 void Harness::tap(std::string_view testId) {
-    auto target = view(testId);
-    tapAt(target->convertToScreen(target->bounds().center()));
+    tap(view(testId));
+}
+
+void Harness::tap(const std::shared_ptr<View>& target) {
+    const Rect bounds = target->bounds();
+    auto reaches = [&](Point point) {
+        auto hit = TouchRouter::hitTest(target->convertToScreen(point));
+        return hit && (hit == target || hit->isDescendantOf(*target));
+    };
+    auto spot = [&] {
+        if (reaches(bounds.center())) return bounds.center();
+        constexpr int kSteps = 16;
+        for (int row = 0; row < kSteps; ++row) {
+            for (int column = 0; column < kSteps; ++column) {
+                const Point candidate{bounds.minX() + bounds.size.width * (column + 0.5) / kSteps,
+                                      bounds.minY() + bounds.size.height * (row + 0.5) / kSteps};
+                if (reaches(candidate)) return candidate;
+            }
+        }
+        return bounds.center();
+    };
+    tapAt(target->convertToScreen(spot()));
 }
 
 void Harness::tapAt(Point screen) {

@@ -2,9 +2,12 @@
 // Drives the view model the way a person would, on a virtual clock: for unit tests and for the script
 // driver (Script.h), so that acceptance scripts and tests use the same code.
 //
-//     ui::test::Harness h;                       // 375 x 667 key window, VirtualClock installed
-//     h.window()->addSubview(button);
+//     ui::test::Harness h{ui::Device::phone(375, 667)};   // the device, a key window of its screen's
+//                                                         // size, a VirtualClock
+//     h.window()->addSubview(button);                     // or h.launch("Main"): the initial scene
+//                                                         // as the window's root, on screen
 //     h.tap("demo.button");                      // touch down and up at the view's centre
+//     h.alert().tap(1);                          // the front alert's button 1
 //     h.advance(0.3);                            // timers, delayed calls, animation completions
 //     EXPECT_EQ(h.view("demo.box")->alpha(), 0);
 //
@@ -12,14 +15,19 @@
 // posted work, layout passes and due completions have run when it returns. Views are found by test
 // id in the visible windows, front first. Lookups of a missing view throw std::out_of_range.
 //
-// Main thread only; one harness at a time (it installs the process clock).
+// The harness ends what a test leaves behind: alerts, form sheets and the shared application.
+//
+// Main thread only; one harness at a time (it installs the process clock and the device).
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/ScopedClock.h"
 #include "platform/VirtualClock.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/NodeJson.h"
 #include "platform/ui/TouchRouter.h"
 #include "platform/ui/Window.h"
@@ -28,7 +36,7 @@ namespace ui::test {
 
 class Harness {
 public:
-    explicit Harness(Size screen = {375, 667});
+    explicit Harness(Device device = Device::phone());
     ~Harness();
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
@@ -49,8 +57,30 @@ public:
     std::shared_ptr<Constraint> constraint(std::string_view identifier) const;
     nlohmann::json json(std::string_view testId) const { return nodeJson(*view(testId)); }
 
-    // A touch down and up at the view's centre (whatever view the hit test finds there).
+    // Makes the storyboard's initial scene the window's root and lets it appear.
+    std::shared_ptr<ViewController> launch(const std::string& storyboard);
+
+    // The alert in front; throws std::out_of_range when none is shown.
+    class FrontAlert {
+    public:
+        AlertView& view() const { return *alert_; }
+        // A tap on button `index`; throws std::out_of_range when there is no such button.
+        void tap(int index) const;
+
+    private:
+        friend class Harness;
+        FrontAlert(Harness& harness, std::shared_ptr<AlertView> alert)
+            : harness_(harness), alert_(std::move(alert)) {}
+        Harness& harness_;
+        std::shared_ptr<AlertView> alert_;
+    };
+    FrontAlert alert();
+
+    // A touch down and up on the view: at its centre, or, when another view covers the centre, at
+    // the first point of the view (scanning across, then down) that a touch reaches; at the centre
+    // when none does.
     void tap(std::string_view testId);
+    void tap(const std::shared_ptr<View>& target);
     void tapAt(Point screen);
     // Down at the first point, moves through the others, up at the last; points in the view's
     // coordinates. Throws std::invalid_argument for fewer than two points.
@@ -66,6 +96,7 @@ public:
 private:
     std::shared_ptr<platform::VirtualClock> clock_ = std::make_shared<platform::VirtualClock>();
     platform::ScopedClock useClock_{clock_};
+    Device::ScopedForTesting device_;
     std::shared_ptr<Window> window_;
     TouchRouter router_;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -140,6 +141,25 @@ void Script::runCommand(const std::vector<std::string>& words, std::ostream& out
     } else if (verb == "resize") {
         expectWords(words, 3, 3);
         harness_.resize(words[1], parseSize(words[2]));
+    } else if (verb == "alert") {
+        expectWords(words, 2, 2);
+        const double index = parseNumber(words[1], 0, 1000);
+        if (index != std::floor(index)) throw ScriptError("'" + words[1] + "' is not a button number");
+        harness_.alert().tap(static_cast<int>(index));
+    } else if (verb == "app") {
+        expectWords(words, 2, 2);
+        auto application = Application::shared();
+        if (!application) throw ScriptError("no application is running");
+        if (words[1] == "background") {
+            application->enterBackground();
+        } else if (words[1] == "foreground") {
+            application->enterForeground();
+        } else if (words[1] == "terminate") {
+            application->terminate();
+        } else {
+            throw ScriptError("'" + words[1] + "' is not background, foreground or terminate");
+        }
+        harness_.settle();
     } else if (verb == "print") {
         expectWords(words, 2, 2);
         out << property(words[1]) << '\n' << std::flush;

@@ -8,6 +8,9 @@
 //   pan ID X,Y X,Y ...  down at the first point, moves, up at the last (the view's coordinates)
 //   advance S           moves the virtual clock S seconds (0 to 86400)
 //   resize ID WxH       gives the view a new size and lets layout run
+//   alert N             taps button N of the alert in front
+//   app background|foreground|terminate
+//                       moves the running application (Application::shared()) through its lifecycle
 //   print NAME          a value the scene registered ("log"), or ID.prop: frame, center, alpha,
 //                       hidden, text, image, state
 //   dump [ID]           the node JSON of the view, or of every visible window

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-namespace ZKX::Xml {
+namespace platform::xml {
 
 template <typename T, void (*Release)(T*)>
 struct Releaser {
@@ -28,4 +28,4 @@ using XPathContextPtr = std::unique_ptr<xmlXPathContext, Releaser<xmlXPathContex
 using XPathObjectPtr = std::unique_ptr<xmlXPathObject, Releaser<xmlXPathObject, xmlXPathFreeObject>>;
 using StringPtr = std::unique_ptr<xmlChar, Releaser<xmlChar, releaseString>>;
 
-}  // namespace ZKX::Xml
+}  // namespace platform::xml

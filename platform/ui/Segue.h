@@ -1,0 +1,54 @@
+#pragma once
+// A transition between two scenes of a storyboard, as a scene declares it (SegueSpec) and as it runs
+// (Segue): the source's prepareForSegue() sees it before it is performed.
+//
+//   embed   the destination becomes a child of the source, filling the container view (by test id)
+//           of the source's view; performed while the source loads its view, before viewDidLoad
+//   modal   the source presents the destination
+//   push    the source's navigation controller pushes the destination (presented when there is none)
+//   custom  its own perform; none does nothing (the source's prepareForSegue does the work)
+//
+// Main thread only.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ui {
+
+class Segue;
+class ViewController;
+
+struct SegueSpec {
+    enum class Kind { Embed, Modal, Push, Custom };
+
+    std::string identifier;
+    Kind kind = Kind::Modal;
+    // The destination scene's identifier in the same storyboard.
+    std::string destination;
+    // Embed: the test id of the container view in the source's view; empty for the view itself.
+    std::string container;
+    // Custom: what performing it does.
+    std::function<void(Segue&)> perform;
+};
+
+class Segue {
+public:
+    Segue(SegueSpec spec, std::shared_ptr<ViewController> source,
+          std::shared_ptr<ViewController> destination);
+
+    const std::string& identifier() const { return spec_.identifier; }
+    SegueSpec::Kind kind() const { return spec_.kind; }
+    const std::shared_ptr<ViewController>& source() const { return source_; }
+    const std::shared_ptr<ViewController>& destination() const { return destination_; }
+
+    // Modal, push and custom segues; embedding is the loading view's work.
+    void perform();
+
+private:
+    SegueSpec spec_;
+    std::shared_ptr<ViewController> source_;
+    std::shared_ptr<ViewController> destination_;
+};
+
+}  // namespace ui

@@ -48,7 +48,7 @@ build() {  # build <dir> <cmake options...>
 if [ "$mode" = play ]; then
   build build/release -DCMAKE_BUILD_TYPE=Release -DZKX_BUILD_TESTS=OFF -DZKX_BUILD_BENCH=OFF
   # FIP (station 4 of the packaged catalogue): an Icecast MP3 stream with song
-  # titles. Without a network the tool prints its error event and exits with its code.
+  # titles. Without a network the tool prints the streams it tried with their errors and exits with 1.
   exec build/release/bin/zkx play --station 4 --sink auto --seconds 30
 fi
 

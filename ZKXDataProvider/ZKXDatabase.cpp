@@ -84,7 +84,7 @@ std::unique_ptr<sqlite::Statement> ZKXDatabase::statementFor(const std::string& 
         try {
             statement = std::make_unique<sqlite::Statement>(sqlite::Statement::prepare(connection_, sql));
         } catch (const sqlite::Error& e) {
-            recordError(e.code(), connection_.errorMessage());
+            recordError(e.code(), e.message());
             return nullptr;
         }
         if (!*statement) {

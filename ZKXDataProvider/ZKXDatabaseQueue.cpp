@@ -19,13 +19,18 @@ void ZKXDatabaseQueue::inDatabase(const std::function<void(ZKXDatabase& db)>& bl
     queue_.sync([&] { block(*database_); });
 }
 
-bool ZKXDatabaseQueue::inTransaction(const std::function<void(ZKXDatabase& db, bool& rollback)>& block) {
+bool ZKXDatabaseQueue::inTransaction(const std::function<void(ZKXDatabase& db, bool& rollback)>& block,
+                                     std::string* failure) {
     bool committed = false;
     queue_.sync([&] {
         ZKXDatabase& db = *database_;
         bool rollback = false;
+        // Read before the rollback, which would replace it.
+        auto noteFailure = [&] {
+            if (failure) *failure = db.lastErrorMessage();
+        };
         if (!db.isInTransaction()) {
-            if (!db.beginTransaction()) return;
+            if (!db.beginTransaction()) return noteFailure();
             try {
                 block(db, rollback);
             } catch (...) {
@@ -33,10 +38,14 @@ bool ZKXDatabaseQueue::inTransaction(const std::function<void(ZKXDatabase& db, b
                 throw;
             }
             if (rollback) {
+                noteFailure();
                 db.rollback();
             } else {
                 committed = db.commit();
-                if (!committed) db.rollback();
+                if (!committed) {
+                    noteFailure();
+                    db.rollback();
+                }
             }
             return;
         }
@@ -46,7 +55,7 @@ bool ZKXDatabaseQueue::inTransaction(const std::function<void(ZKXDatabase& db, b
             int& depth;
             ~Depth() { --depth; }
         } depth{savePointDepth_};
-        if (!db.startSavePoint(name)) return;
+        if (!db.startSavePoint(name)) return noteFailure();
         try {
             block(db, rollback);
         } catch (...) {
@@ -54,8 +63,12 @@ bool ZKXDatabaseQueue::inTransaction(const std::function<void(ZKXDatabase& db, b
             db.releaseSavePoint(name);
             throw;
         }
-        if (rollback) db.rollbackToSavePoint(name);
+        if (rollback) {
+            noteFailure();
+            db.rollbackToSavePoint(name);
+        }
         committed = db.releaseSavePoint(name) && !rollback;
+        if (!committed && !rollback) noteFailure();
     });
     return committed;
 }

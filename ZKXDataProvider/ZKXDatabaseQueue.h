@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "ZKXDataProvider/ZKXDatabase.h"
 #include "platform/Queue.h"
@@ -31,8 +32,10 @@ public:
 
     // Runs `block` inside one transaction on the queue and waits; commits
     // unless the block sets `rollback` (or fails to begin). Answers whether
-    // the work was committed.
-    bool inTransaction(const std::function<void(ZKXDatabase& db, bool& rollback)>& block);
+    // the work was committed; when it was not, `failure` (when given) gets the
+    // connection's last error message, that of the statement that failed.
+    bool inTransaction(const std::function<void(ZKXDatabase& db, bool& rollback)>& block,
+                       std::string* failure = nullptr);
 
     // Closes the connection on the queue; later blocks get a closed
     // connection whose statements fail.

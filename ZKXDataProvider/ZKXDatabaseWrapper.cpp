@@ -52,29 +52,41 @@ void removeWithCompanions(const fs::path& file) {
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(withSuffix(file, suffix), ec);
 }
 
-// Copies `from` to `to`, leaving `to` readable and writable by the user.
-bool copyWritable(const fs::path& from, const fs::path& to) {
+// The user's own files are readable and writable by the user alone.
+constexpr fs::perms kUserOnly = fs::perms::owner_read | fs::perms::owner_write;
+
+// Copies `from` to `to`, readable and writable by the user alone; nothing is
+// left at `to` when the copy fails (a full disk). Answers why it failed.
+std::optional<std::string> copyUserOnly(const fs::path& from, const fs::path& to) {
     removeWithCompanions(to);
     std::error_code ec;
-    if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec)) {
-        platform::log("ZKXDatabaseWrapper: cannot copy %s to %s: %s", from.c_str(), to.c_str(),
-                      ec.message().c_str());
-        return false;
+    if (fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec)) {
+        fs::permissions(to, kUserOnly, fs::perm_options::replace, ec);
+        if (!ec) return std::nullopt;
     }
-    fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
-    return !ec;
+    const std::string why = "cannot copy " + from.string() + " to " + to.string() + ": " + ec.message();
+    platform::log("ZKXDatabaseWrapper: %s", why.c_str());
+    removeWithCompanions(to);
+    return why;
 }
 
-// The version text of a database file; none when it does not open.
-std::optional<std::string> versionOf(const fs::path& file, ZKXDatabase::OpenMode mode) {
+// The version text of a database file (the empty text without a version row).
+struct Version {
+    enum class Read { Done, NotOpened, Failed };
+    Read read = Read::NotOpened;
+    std::string text;   // Done
+    std::string error;  // Failed: SQLite's message
+};
+
+Version versionOf(const fs::path& file, ZKXDatabase::OpenMode mode) {
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return std::nullopt;
+    if (!fs::is_regular_file(file, ec)) return {};
     auto db = ZKXDatabase::open(file, mode);
-    if (!db) return std::nullopt;
-    std::string version;
-    if (auto result = db->executeQuery(kVersionQuery)) {
-        if (result->next()) version = result->stringForColumn("value").value_or("");
-    }
+    if (!db) return {};
+    Version version{Version::Read::Done, "", ""};
+    auto result = db->executeQuery(kVersionQuery);
+    if (result && result->next()) version.text = result->stringForColumn("value").value_or("");
+    if (!result || result->failed()) version = {Version::Read::Failed, "", db->lastErrorMessage()};
     return version;
 }
 
@@ -144,13 +156,58 @@ void keepUnreadableFile(const fs::path& file) {
     platform::log("ZKXDatabaseWrapper: the unreadable database was kept as %s", old.c_str());
 }
 
+// Whether the working file is to be replaced by the packaged one.
+struct Comparison {
+    bool replace = false;
+    std::optional<std::string> error;
+};
+
+Comparison compareVersions() {
+    auto bundle = ZKXDatabaseWrapper::bundleDatabaseFilePath();
+    if (!bundle) return {};
+    const Version packaged = versionOf(*bundle, ZKXDatabase::OpenMode::ReadOnly);
+    // A damaged packaged file must never take the place of a working one.
+    if (packaged.read == Version::Read::Failed)
+        return {false, "the packaged catalogue " + bundle->string() + " cannot be read: " + packaged.error};
+    const Version working =
+        versionOf(ZKXDatabaseWrapper::databaseFilePath(), ZKXDatabase::OpenMode::ReadWrite);
+    if (working.read == Version::Read::NotOpened || packaged.read == Version::Read::NotOpened) return {};
+    // A working file that cannot be read is replaced, and kept as ".old".
+    if (working.read == Version::Read::Failed) return {true, std::nullopt};
+    return {working.text != packaged.text, std::nullopt};
+}
+
+using Preparation = ZKXDatabaseWrapper::Preparation;
+
+Preparation failed(std::string why) {
+    return {Preparation::Action::Failed, std::move(why)};
+}
+
+// Copies the packaged file to the working path through a temporary file
+// renamed into place.
+Preparation copyPackagedFile() {
+    ZKXDatabaseWrapper::makeWorkingDirectoryIfNecessary(nullptr);
+    auto bundle = ZKXDatabaseWrapper::bundleDatabaseFilePath();
+    if (!bundle) return failed("no packaged catalogue");
+    const auto working = ZKXDatabaseWrapper::databaseFilePath();
+    const auto temporary = withSuffix(working, ".new");
+    if (auto why = copyUserOnly(*bundle, temporary)) return failed(*why);
+    // A WAL left by an earlier file must not be applied to the new one.
+    std::error_code ec;
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(withSuffix(working, suffix), ec);
+    fs::rename(temporary, working, ec);
+    if (!ec) return {Preparation::Action::Copied, ""};
+    removeWithCompanions(temporary);
+    return failed("cannot rename " + temporary.string() + ": " + ec.message());
+}
+
 }  // namespace
 
 // Creation and the shared instance.
 
 ZKXDatabaseWrapper::ZKXDatabaseWrapper() {
     makeWorkingDirectoryIfNecessary(nullptr);
-    copyDataBaseToLibrary();
+    preparation_ = copyDataBaseToLibrary();
     reloadDataBase();
 }
 
@@ -177,6 +234,24 @@ ZKXDatabaseWrapper::ScopedSharedInstanceForTesting::~ScopedSharedInstanceForTest
         sharedSlot() = std::move(previous_);
     }
     current_->close();
+}
+
+namespace {
+
+thread_local ZKXDatabaseWrapper::FailureCapture* tlsFailureCapture = nullptr;
+
+}  // namespace
+
+ZKXDatabaseWrapper::FailureCapture::FailureCapture() : previous_(tlsFailureCapture) {
+    tlsFailureCapture = this;
+}
+
+ZKXDatabaseWrapper::FailureCapture::~FailureCapture() {
+    tlsFailureCapture = previous_;
+}
+
+void ZKXDatabaseWrapper::noteFailure(const std::string& message) {
+    if (tlsFailureCapture && !tlsFailureCapture->first_) tlsFailureCapture->first_ = message;
 }
 
 void ZKXDatabaseWrapper::setReplacementHookForTesting(ReplacementHook hook) {
@@ -218,14 +293,19 @@ void ZKXDatabaseWrapper::close() {
 
 bool ZKXDatabaseWrapper::inDatabase(const std::function<void(ZKXDatabase& db)>& work) {
     auto queue = dataQueue();
-    if (!queue) return false;
+    if (!queue) {
+        noteFailure("the database is not open");
+        return false;
+    }
     try {
         queue->inDatabase(work);
         return true;
     } catch (const std::exception& e) {
         platform::log("ZKXDatabaseWrapper: %s", e.what());
+        noteFailure(e.what());
     } catch (...) {
         platform::log("ZKXDatabaseWrapper: unknown exception");
+        noteFailure("unknown exception");
     }
     return false;
 }
@@ -260,9 +340,15 @@ void ZKXDatabaseWrapper::executeQuery(const std::string& sql, ZKXDatabaseArgumen
 ZKXDatabaseRows ZKXDatabaseWrapper::executeQueryWithFormat(const std::string& sql,
                                                            const ZKXDatabaseArguments& withArguments) {
     ZKXDatabaseRows rows;
+    std::optional<std::string> failure;
     inDatabase([&](ZKXDatabase& db) {
-        if (auto collected = collectRows(db, sql, withArguments)) rows = std::move(*collected);
+        if (auto collected = collectRows(db, sql, withArguments)) {
+            rows = std::move(*collected);
+        } else {
+            failure = db.lastErrorMessage();
+        }
     });
+    if (failure) noteFailure(*failure);
     return rows;
 }
 
@@ -292,6 +378,7 @@ void ZKXDatabaseWrapper::executeQueryWithFormat(const std::string& sql, ZKXDatab
 long long ZKXDatabaseWrapper::countResultForQueryWithFormat(const std::string& sql,
                                                             const ZKXDatabaseArguments& withArguments) {
     long long count = 0;
+    std::optional<std::string> failure;
     inDatabase([&](ZKXDatabase& db) {
         auto result = db.executeQuery(sql, withArguments);
         if (result) {
@@ -299,15 +386,22 @@ long long ZKXDatabaseWrapper::countResultForQueryWithFormat(const std::string& s
             if (result->failed()) count = 0;
         }
         if (!result || result->failed()) {
-            platform::log("%s: executeQuery failed: %s", sql.c_str(), db.lastErrorMessage().c_str());
+            failure = db.lastErrorMessage();
+            platform::log("%s: executeQuery failed: %s", sql.c_str(), failure->c_str());
         }
     });
+    if (failure) noteFailure(*failure);
     return count;
 }
 
 bool ZKXDatabaseWrapper::executeUpdate(const std::string& sql, const ZKXDatabaseArguments& withArguments) {
     bool ok = false;
-    inDatabase([&](ZKXDatabase& db) { ok = db.executeUpdate(sql, withArguments); });
+    std::optional<std::string> failure;
+    inDatabase([&](ZKXDatabase& db) {
+        ok = db.executeUpdate(sql, withArguments);
+        if (!ok) failure = db.lastErrorMessage();
+    });
+    if (failure) noteFailure(*failure);
     return ok;
 }
 
@@ -376,17 +470,7 @@ bool ZKXDatabaseWrapper::makeWorkingDirectoryIfNecessary(platform::Error* error)
 }
 
 bool ZKXDatabaseWrapper::copyDatabaseFromMainBundle() {
-    makeWorkingDirectoryIfNecessary(nullptr);
-    auto bundle = bundleDatabaseFilePath();
-    if (!bundle) return false;
-    const auto working = databaseFilePath();
-    const auto temporary = withSuffix(working, ".new");
-    if (!copyWritable(*bundle, temporary)) return false;
-    // A WAL left by an earlier file must not be applied to the new one.
-    std::error_code ec;
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(withSuffix(working, suffix), ec);
-    fs::rename(temporary, working, ec);
-    return !ec;
+    return copyPackagedFile().action == Preparation::Action::Copied;
 }
 
 bool ZKXDatabaseWrapper::removeDatabaseFile() {
@@ -405,28 +489,33 @@ bool ZKXDatabaseWrapper::databaseFileExist() {
     return fs::exists(databaseFilePath(), ec);
 }
 
-void ZKXDatabaseWrapper::copyDataBaseToLibrary() {
-    if (!databaseFileExist()) {
-        copyDatabaseFromMainBundle();
-    } else {
-        copyDBFromBundleIfLibraryDBVersionDiffers();
+ZKXDatabaseWrapper::Preparation ZKXDatabaseWrapper::copyDataBaseToLibrary() {
+    const Preparation preparation =
+        databaseFileExist() ? copyDBFromBundleIfLibraryDBVersionDiffers() : copyPackagedFile();
+    const auto working = databaseFilePath();
+    // Also the files of earlier versions, which were readable by everyone.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::error_code ignored;
+        if (fs::exists(withSuffix(working, suffix), ignored))
+            fs::permissions(withSuffix(working, suffix), kUserOnly, fs::perm_options::replace, ignored);
     }
-    addSkipBackupAttributeToItemAtURL(databaseFilePath());
+    addSkipBackupAttributeToItemAtURL(working);
+    return preparation;
 }
 
 bool ZKXDatabaseWrapper::bundleDBVersionEqualsToLibraryDBVersion() {
-    auto bundle = bundleDatabaseFilePath();
-    if (!bundle) return true;
-    auto working = versionOf(databaseFilePath(), ZKXDatabase::OpenMode::ReadWrite);
-    auto packaged = versionOf(*bundle, ZKXDatabase::OpenMode::ReadOnly);
-    if (!working || !packaged) return true;
-    return *working == *packaged;
+    return !compareVersions().replace;
 }
 
-void ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBVersionDiffers() {
-    if (bundleDBVersionEqualsToLibraryDBVersion()) return;
+ZKXDatabaseWrapper::Preparation ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBVersionDiffers() {
+    const Comparison comparison = compareVersions();
+    if (comparison.error) {
+        platform::log("ZKXDatabaseWrapper: %s; the working database is kept", comparison.error->c_str());
+        return failed(*comparison.error);
+    }
+    if (!comparison.replace) return {};
     auto bundle = bundleDatabaseFilePath();
-    if (!bundle) return;
+    if (!bundle) return {};
     const auto working = databaseFilePath();
     const auto temporary = withSuffix(working, ".new");
     removeWithCompanions(temporary);
@@ -436,17 +525,17 @@ void ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBVersionDiffers() {
     if (readability == Readability::InUse) {
         platform::log("ZKXDatabaseWrapper: %s is in use; the new catalogue waits for the next start",
                       working.c_str());
-        return;
+        return {};
     }
     reached(ReplacementStep::KeptRowsRead);
 
-    if (!copyWritable(*bundle, temporary)) return;
+    if (auto why = copyUserOnly(*bundle, temporary)) return failed(*why);
     reached(ReplacementStep::PackagedFileCopied);
 
     auto db = ZKXDatabase::open(temporary, ZKXDatabase::OpenMode::ReadWrite);
     if (!db) {
         removeWithCompanions(temporary);
-        return;
+        return failed("cannot open " + temporary.string());
     }
     // The new file is renamed into place whole: no journal may stay beside it.
     // It is synchronised once, before the rename, instead of at every commit.
@@ -457,17 +546,17 @@ void ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBVersionDiffers() {
             copyDBFromBundleIfLibraryDBVersionDiffers_aux(*db, it->second, table);
     }
     if (!db->commit()) {
-        platform::log("ZKXDatabaseWrapper: cannot carry the user's rows over: %s",
-                      db->lastErrorMessage().c_str());
+        const std::string why = "cannot carry the user's rows over: " + db->lastErrorMessage();
+        platform::log("ZKXDatabaseWrapper: %s", why.c_str());
         db->close();
         removeWithCompanions(temporary);
-        return;
+        return failed(why);
     }
     db->close();
     if (!platform::FileSync::syncFile(temporary)) {
         platform::log("ZKXDatabaseWrapper: cannot write %s to disk", temporary.c_str());
         removeWithCompanions(temporary);
-        return;
+        return failed("cannot write " + temporary.string() + " to disk");
     }
     reached(ReplacementStep::KeptRowsInserted);
 
@@ -480,12 +569,14 @@ void ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBVersionDiffers() {
 
     fs::rename(temporary, working, ec);
     if (ec) {
-        platform::log("ZKXDatabaseWrapper: cannot replace %s: %s", working.c_str(), ec.message().c_str());
+        const std::string why = "cannot replace " + working.string() + ": " + ec.message();
+        platform::log("ZKXDatabaseWrapper: %s", why.c_str());
         removeWithCompanions(temporary);
-        return;
+        return failed(why);
     }
     platform::FileSync::syncDirectory(working.parent_path());
     reached(ReplacementStep::Renamed);
+    return {Preparation::Action::Replaced, ""};
 }
 
 void ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBVersionDiffers_aux(ZKXDatabase& db,

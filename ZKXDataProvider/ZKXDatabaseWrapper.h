@@ -11,7 +11,9 @@
 // replacement builds the new file beside the old one and renames it into
 // place, so an interrupted replacement leaves either the old file or the new
 // one, each with every user row; a working file that cannot be read is kept
-// as "KestarOSX.sqlite.old". The connection then gets the custom SQL
+// as "KestarOSX.sqlite.old". A packaged file whose version cannot be read
+// (damaged) never replaces the working file. The working file is readable and
+// writable by the user alone. The connection then gets the custom SQL
 // functions (CustomFuntions.h), synchronous writes NORMAL and the WAL journal.
 //
 // Query forms:
@@ -90,22 +92,36 @@ public:
     static std::filesystem::path databaseFilePath();
     static std::optional<std::filesystem::path> bundleDatabaseFilePath();
 
+    // What the preparation of the working file did.
+    struct Preparation {
+        enum class Action { Kept, Copied, Replaced, Failed };
+        Action action = Action::Kept;
+        // Why it failed (Failed only); the working file, if any, is unchanged.
+        std::string error;
+    };
+    // What the preparation did when this wrapper was created.
+    const Preparation& preparation() const noexcept { return preparation_; }
+
     // File preparation. Each reports its outcome and never throws.
     static bool makeWorkingDirectoryIfNecessary(platform::Error* error);
     // Copies the packaged file to the working path (through a temporary file
-    // renamed into place), writable by the user even when the packaged file
-    // is read-only.
+    // renamed into place, removed when the copy fails), readable and writable
+    // by the user alone.
     static bool copyDatabaseFromMainBundle();
     // Deletes the working file with its "-wal" and "-shm" companions.
     static bool removeDatabaseFile();
     static bool databaseFileExist();
-    // First copy or replacement check, then the backup exclusion.
-    static void copyDataBaseToLibrary();
-    // Whether both files carry the same version text (a missing version row
-    // reads as the empty text); true when either file does not open.
+    // First copy or replacement check, then the backup exclusion and the
+    // user-only permissions of the working file.
+    static Preparation copyDataBaseToLibrary();
+    // Whether the working file is to be kept: both files carry the same
+    // version text (a missing version row reads as the empty text), either
+    // file does not open, or the packaged file's version cannot be read. A
+    // working file whose version cannot be read is to be replaced.
     static bool bundleDBVersionEqualsToLibraryDBVersion();
-    // The replacement, when the versions differ.
-    static void copyDBFromBundleIfLibraryDBVersionDiffers();
+    // The replacement, when the versions differ. A packaged file whose
+    // version cannot be read fails it and keeps the working file.
+    static Preparation copyDBFromBundleIfLibraryDBVersionDiffers();
     // Inserts the kept `args` rows into `tableName` of `db`: only the columns
     // the table has, identifiers quoted, values bound; a row that fails (a
     // collision with a packaged row) is skipped.
@@ -113,6 +129,26 @@ public:
                                                               const std::string& tableName);
     // Sets the backup-exclusion attribute on the file.
     static bool addSkipBackupAttributeToItemAtURL(const std::filesystem::path& url);
+
+    // Collects, while alive, the failures of the synchronous statements that
+    // this thread runs through the wrapper (the newest capture of the thread
+    // gets them), for callers that must tell "no rows" from "the statement
+    // failed" through operations that answer rows only. Lives on one thread.
+    class FailureCapture {
+    public:
+        FailureCapture();
+        ~FailureCapture();
+        FailureCapture(const FailureCapture&) = delete;
+        FailureCapture& operator=(const FailureCapture&) = delete;
+
+        // SQLite's message of the first failure; none while every statement succeeded.
+        const std::optional<std::string>& firstFailure() const noexcept { return first_; }
+
+    private:
+        friend class ZKXDatabaseWrapper;
+        FailureCapture* previous_;
+        std::optional<std::string> first_;
+    };
 
     // The user tables whose rows a replacement carries over, in insert order.
     static const std::vector<std::string>& keptTables();
@@ -158,6 +194,10 @@ private:
     static std::optional<ZKXDatabaseRows> collectRows(ZKXDatabase& db, const std::string& sql,
                                                       const ZKXDatabaseArguments& arguments);
 
+    // Hands `message` to this thread's failure capture, if any.
+    static void noteFailure(const std::string& message);
+
+    Preparation preparation_;
     mutable std::mutex mutex_;
     std::shared_ptr<ZKXDatabaseQueue> dataQueue_;  // guarded by mutex_
 };

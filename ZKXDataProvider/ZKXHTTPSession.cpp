@@ -1,11 +1,13 @@
 #include "ZKXDataProvider/ZKXHTTPSession.h"
 
 #include <openssl/crypto.h>
+#include <strings.h>
 
 #include <cctype>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <utility>
 
 #include "ZKXDataProvider/curl/CurlEasy.h"
@@ -13,7 +15,9 @@
 #include "ZKXDataProvider/curl/CurlSetup.h"
 #include "ZKXDataProvider/curl/CurlSlist.h"
 #include "ZKXDataProvider/curl/CurlURLError.h"
+#include "ZKXDataProvider/curl/CurlUrl.h"
 #include "platform/AppInfo.h"
+#include "platform/BoundedJson.h"
 #include "platform/DeviceFacts.h"
 #include "platform/Paths.h"
 #include "platform/Queue.h"
@@ -36,9 +40,9 @@ bool isJsonType(const std::string& type) {
     return type == "application/json" || type == "text/json" || type == "text/javascript";
 }
 
-std::size_t onProgress(void* task, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept {
-    // Non-zero aborts the transfer.
-    return static_cast<const ZKXDataTask*>(task)->isCancelled() ? 1 : 0;
+// A host of this machine, which plain HTTP may reach (the tests' servers).
+bool isLoopback(const std::string& host) {
+    return host == "localhost" || host == "[::1]" || host.starts_with("127.");
 }
 
 // Header values must stay printable ASCII; other bytes are dropped.
@@ -77,6 +81,24 @@ std::string deviceAcceptLanguage() {
 
 }  // namespace
 
+std::optional<platform::Error> ZKXHTTPSession::checkBaseAddress(const std::string& baseAddress) {
+    auto refuse = [&](long code, const std::string& why) {
+        return URLError::make(code, "The base address \"" + baseAddress + "\" " + why);
+    };
+    const auto url = ZKX::CurlUrl::parse(baseAddress);
+    if (!url) return refuse(URLError::kBadURL, "is not an address");
+    const std::string scheme = url->scheme().value_or("");
+    if (scheme != "https" && scheme != "http") return refuse(URLError::kBadURL, "is neither https nor http");
+    if (!url->isOriginOnly())
+        return refuse(URLError::kBadURL,
+                      "must be a scheme, a host and a port only, without user, path, query or fragment");
+    if (scheme == "http" && !isLoopback(url->host().value_or("")))
+        return refuse(URLError::kSecureConnectionRequired,
+                      "is plain HTTP: the service is reached over HTTPS only, so that its token never "
+                      "travels in clear");
+    return std::nullopt;
+}
+
 ZKXHTTPSession::Configuration ZKXHTTPSession::Configuration::forThisDevice(std::string baseAddress) {
     while (!baseAddress.empty() && baseAddress.back() == '/') baseAddress.pop_back();
     Configuration configuration;
@@ -104,15 +126,16 @@ ZKXHTTPSession::ZKXHTTPSession(Configuration configuration)
 
 std::shared_ptr<ZKXDataTask> ZKXHTTPSession::dataTask(Method method, std::string pathAndQuery,
                                                       std::optional<std::string> jsonBody,
-                                                      SuccessBlock success, ErrorBlock failure) const {
+                                                      SuccessBlock success, ErrorBlock failure,
+                                                      std::size_t maximumAnswerBytes) const {
     auto task = std::make_shared<ZKXDataTask>();
     // A queue of its own: a slow or stalled answer holds up no other request and no shared pool.
     // Dropping the handle at once lets its thread end after this one piece of work.
     platform::Queue::serial("com.calderwood.requests.service")
         .async([configuration = configuration_, task, method,
                 url = configuration_->baseAddress + pathAndQuery, body = std::move(jsonBody),
-                success = std::move(success), failure = std::move(failure)]() mutable {
-            Outcome outcome = perform(*configuration, method, url, body, *task);
+                maximumAnswerBytes, success = std::move(success), failure = std::move(failure)]() mutable {
+            Outcome outcome = perform(*configuration, method, url, body, maximumAnswerBytes, *task);
             // The thread ends after this request: its TLS library state goes now, not when the
             // thread winds down, which may be after the process began to exit.
             OPENSSL_thread_stop();
@@ -132,13 +155,18 @@ std::shared_ptr<ZKXDataTask> ZKXHTTPSession::dataTask(Method method, std::string
 ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configuration, Method method,
                                                 const std::string& url,
                                                 const std::optional<std::string>& jsonBody,
-                                                const ZKXDataTask& task) {
+                                                std::size_t maximumAnswerBytes, const ZKXDataTask& task) {
     Outcome outcome;
     auto fail = [&outcome](long code, std::string description) {
         outcome.error = URLError::make(code, std::move(description));
         return std::move(outcome);
     };
     try {
+        // Checked before anything is sent: the token goes nowhere it could be read.
+        if (auto refused = checkBaseAddress(configuration.baseAddress)) {
+            outcome.error = std::move(refused);
+            return outcome;
+        }
         ZKX::CurlReceived received;
         ZKX::CurlEasy easy;
         ZKX::CurlSetup setup;
@@ -147,7 +175,13 @@ ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configurati
             setup.connectTimeoutSeconds = static_cast<long>(configuration.timeout.count());
             setup.lowSpeedTimeSeconds = static_cast<long>(configuration.timeout.count());
         }
+        setup.maximumAnswerBytes =
+            maximumAnswerBytes > 0 ? maximumAnswerBytes : configuration.maximumAnswerBytes;
         setup.apply(easy, url, received);
+        received.setCancelled([&task] { return task.isCancelled(); });
+        // A redirect may not take the token from HTTPS to plain HTTP.
+        if (strncasecmp(configuration.baseAddress.c_str(), "http:", 5) != 0)
+            easy.setOption(CURLOPT_REDIR_PROTOCOLS_STR, "https");
         easy.setOption(CURLOPT_ACCEPT_ENCODING, "gzip");
         if (!configuration.caFile.empty()) easy.setOption(CURLOPT_CAINFO, configuration.caFile.c_str());
         configuration.pinning.install(easy);
@@ -166,14 +200,16 @@ ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configurati
             easy.setOption(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
             easy.setOption(CURLOPT_COPYPOSTFIELDS, body.c_str());
         }
-        easy.setOption(CURLOPT_NOPROGRESS, 0L);
-        easy.setOption(CURLOPT_XFERINFOFUNCTION, &onProgress);
-        easy.setOption(CURLOPT_XFERINFODATA, static_cast<void*>(const_cast<ZKXDataTask*>(&task)));
 
         const CURLcode code = easy.perform();
         if (task.isCancelled()) {
             outcome.cancelled = true;
             return outcome;
+        }
+        if (received.bodyTooLarge() || received.receivedTooLarge()) {
+            return fail(URLError::kDataLengthExceedsMaximum, "The answer is larger than the limit of " +
+                                                                 std::to_string(setup.maximumAnswerBytes) +
+                                                                 " bytes");
         }
         if (code != CURLE_OK) {
             outcome.error = URLError::fromCurlResult(code, easy.errorBuffer());
@@ -190,10 +226,9 @@ ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configurati
         }
         const std::string& body = received.body();
         if (body.empty() || body == " ") return outcome;
-        auto parsed = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
-        if (parsed.is_discarded()) {
-            return fail(URLError::kCannotParseResponse, "The answer is not valid JSON");
-        }
+        std::string why;
+        auto parsed = platform::parseBoundedJson(body, &why);
+        if (!parsed) return fail(URLError::kCannotParseResponse, "The answer cannot be read: " + why);
         outcome.object = std::move(parsed);
         return outcome;
     } catch (const std::exception& e) {

@@ -16,7 +16,9 @@
 //   - error block: a transport or TLS failure (domain "NSURLErrorDomain" with the platform's URL
 //     error codes: -1001 timed out, -1003 host not found, -1004 cannot connect, -1005 connection
 //     lost, -1202 untrusted server, ...), a status outside 200..299 (-1011), another content type
-//     (-1016) or a body that is not JSON (-1017);
+//     (-1016), a body that is not JSON or nests deeper than platform::kMaximumJsonDepth (-1017),
+//     an answer larger than its limit, compressed or decoded (-1103), or a base address that
+//     cannot carry the token (checkBaseAddress: -1000, or -1022 for plain HTTP);
 //   - nothing, when the request was cancelled through its task (ZKXDataTask.h).
 // A block passed empty is not called.
 //
@@ -28,6 +30,7 @@
 // std::system_error when no thread can be started, and std::bad_alloc.
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -59,6 +62,8 @@ public:
         ZKXPublicKeyPinning pinning;
         // A PEM file of the authorities to trust instead of the system's; empty: the system's.
         std::string caFile;
+        // The largest answer a request takes unless it says otherwise, compressed and decoded.
+        std::size_t maximumAnswerBytes = kDefaultMaximumAnswerBytes;
 
         // A configuration on `baseAddress` with this device's "Accept-Language" (its preferred
         // languages with falling qualities) and "User-Agent" (the application, its version, the
@@ -69,6 +74,14 @@ public:
         static std::string caFileOfSetting(const nlohmann::json& setting);
     };
 
+    static constexpr std::size_t kDefaultMaximumAnswerBytes = 8 * 1024 * 1024;
+
+    // Why `baseAddress` cannot be the base address of a session, none when it can. It must be
+    // "https://host[:port]", without user, path (but a lone "/"), query or fragment; plain
+    // "http://" only for a host of this machine (tests): the token never crosses a network in
+    // clear. The error is of "NSURLErrorDomain", -1022 for plain HTTP, -1000 otherwise.
+    static std::optional<platform::Error> checkBaseAddress(const std::string& baseAddress);
+
     explicit ZKXHTTPSession(Configuration configuration);
     ZKXHTTPSession(const ZKXHTTPSession&) = delete;
     ZKXHTTPSession& operator=(const ZKXHTTPSession&) = delete;
@@ -77,14 +90,16 @@ public:
 
     // Starts a request for `pathAndQuery` (it starts with "/" and is already percent-encoded) on
     // the session's host, with `jsonBody` as the body when there is one, and returns its task.
+    // `maximumAnswerBytes` other than 0 replaces the configured limit of the answer's size.
     std::shared_ptr<ZKXDataTask> dataTask(Method method, std::string pathAndQuery,
                                           std::optional<std::string> jsonBody, SuccessBlock success,
-                                          ErrorBlock failure) const;
+                                          ErrorBlock failure, std::size_t maximumAnswerBytes = 0) const;
 
 private:
     struct Outcome;
     static Outcome perform(const Configuration& configuration, Method method, const std::string& url,
-                           const std::optional<std::string>& jsonBody, const ZKXDataTask& task);
+                           const std::optional<std::string>& jsonBody, std::size_t maximumAnswerBytes,
+                           const ZKXDataTask& task);
 
     std::shared_ptr<const Configuration> configuration_;
 };

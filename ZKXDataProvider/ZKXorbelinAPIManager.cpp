@@ -52,17 +52,20 @@ void ZKXorbelinAPIManager::setupHeaders(std::string baseAddress, std::chrono::se
                 "only verified against the trusted authorities");
         });
     }
+    configuration.maximumAnswerBytes = platform::DeploymentSettings::positiveIntegerOr(
+        webServiceSetting("answer_limit_bytes"), ZKXHTTPSession::kDefaultMaximumAnswerBytes);
     configuration.caFile = ZKXHTTPSession::Configuration::caFileOfSetting(webServiceSetting("ca_file"));
     sessionManager_ = std::make_shared<ZKXHTTPSession>(std::move(configuration));
 }
 
 std::shared_ptr<ZKXDataTask> ZKXorbelinAPIManager::engineWithPath(const std::string& path, GetData getData,
                                                                   SuccessBlock completionHandle,
-                                                                  ErrorBlock errorHandler) const {
+                                                                  ErrorBlock errorHandler,
+                                                                  std::size_t maximumAnswerBytes) const {
     if (!sessionManager_) throw std::logic_error("this web-service client has no session");
-    return sessionManager_->dataTask(ZKXHTTPSession::Method::Get,
-                                     ZKXQueryString::pathWithQuery(baseURLPath() + path, getData.parameters),
-                                     std::nullopt, std::move(completionHandle), std::move(errorHandler));
+    return sessionManager_->dataTask(
+        ZKXHTTPSession::Method::Get, ZKXQueryString::pathWithQuery(baseURLPath() + path, getData.parameters),
+        std::nullopt, std::move(completionHandle), std::move(errorHandler), maximumAnswerBytes);
 }
 
 std::shared_ptr<ZKXDataTask> ZKXorbelinAPIManager::engineWithPath(const std::string& path, PostData postData,

@@ -26,6 +26,9 @@
 //                                            (said once on the console)
 //   "ca_file"                                optional PEM file of the authorities to trust instead
 //                                            of the system's; relative to the resource folder
+//   "answer_limit_bytes"                     optional: the largest answer a request takes,
+//                                            compressed and decoded (8 MiB when absent); a request
+//                                            may ask for more (the catalogue update does)
 //
 // Thread-safe: requests may be started from any thread; a client's session and headers never
 // change. engineWithPath throws std::logic_error on a client made without a session,
@@ -33,6 +36,7 @@
 // request thread can be started, and std::bad_alloc.
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -69,8 +73,10 @@ public:
     // "/api/v2/kestar/" unless a client says otherwise.
     virtual std::string baseURLPath() const;
 
+    // `maximumAnswerBytes` other than 0 replaces the client's limit of the answer's size.
     std::shared_ptr<ZKXDataTask> engineWithPath(const std::string& path, GetData getData,
-                                                SuccessBlock completionHandle, ErrorBlock errorHandler) const;
+                                                SuccessBlock completionHandle, ErrorBlock errorHandler,
+                                                std::size_t maximumAnswerBytes = 0) const;
     std::shared_ptr<ZKXDataTask> engineWithPath(const std::string& path, PostData postData,
                                                 SuccessBlock completionHandle, ErrorBlock errorHandler) const;
 

@@ -1,6 +1,6 @@
 #include "ZKXPlayer/FFmpegCheck.h"
 
-#include "ZKXPlayer/ffmpeg/FFmpegError.h"
+#include "platform/media/ffmpeg/FFmpegError.h"
 
 namespace ZKX {
 

@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "ZKXPlayer/ZKXAudioChunk.h"
-#include "ZKXPlayer/ffmpeg/ResampleContext.h"
+#include "platform/media/ffmpeg/ResampleContext.h"
 
 extern "C" {
 #include <libavutil/samplefmt.h>

@@ -31,8 +31,10 @@ void storePreset(int16_t preset) {
 
 ZKXAudioSettingsManager& ZKXAudioSettingsManager::getInstance() {
     if (auto* installed = installedForTesting.load(std::memory_order_acquire)) return *installed;
-    static ZKXAudioSettingsManager instance(Persistence::StoredPreset);
-    return instance;
+    // Never destroyed: a decode thread may still tear a chain down, and remove
+    // its listeners, while the process exits.
+    static auto* instance = new ZKXAudioSettingsManager(Persistence::StoredPreset);
+    return *instance;
 }
 
 ZKXAudioSettingsManager::ZKXAudioSettingsManager(Persistence persistence)

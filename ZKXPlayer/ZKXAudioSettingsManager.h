@@ -24,8 +24,8 @@ class ZKXAudioSettingsManager {
 public:
     static constexpr float kDefaultVolume = 0.7f;
 
-    // The instance, created on first use and kept for the life of the process
-    // (or the instance a test installed).
+    // The instance, created on first use and never destroyed, so that it
+    // outlives every thread that uses it (or the instance a test installed).
     static ZKXAudioSettingsManager& getInstance();
 
     float getVolume() const;

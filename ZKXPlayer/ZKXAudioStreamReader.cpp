@@ -3,8 +3,8 @@
 #include "ZKXPlayer/Exception.h"
 #include "ZKXPlayer/FFmpegCheck.h"
 #include "ZKXPlayer/ZKXAudioStreamRecorder.h"
-#include "ZKXPlayer/ffmpeg/FFmpegError.h"
-#include "ZKXPlayer/ffmpeg/InputFormatContext.h"
+#include "platform/media/ffmpeg/FFmpegError.h"
+#include "platform/media/ffmpeg/InputFormatContext.h"
 #include "platform/Log.h"
 
 extern "C" {

@@ -26,8 +26,8 @@
 
 #include "ZKXPlayer/ZKXAudioChunkQueue.h"
 #include "ZKXPlayer/ZKXAudioResampler.h"
-#include "ZKXPlayer/ffmpeg/CodecContext.h"
-#include "ZKXPlayer/ffmpeg/Frame.h"
+#include "platform/media/ffmpeg/CodecContext.h"
+#include "platform/media/ffmpeg/Frame.h"
 
 extern "C" {
 #include <libavutil/rational.h>

@@ -10,6 +10,7 @@
 #include "ZKXPlayer/ZKXAudioChunk.h"
 #include "ZKXPlayer/ZKXAudioStreamReader.h"
 #include "platform/Log.h"
+#include "platform/NewFile.h"
 
 namespace {
 
@@ -65,7 +66,8 @@ ZKXAudioStreamRecorder::ZKXAudioStreamRecorder(const ZKXAudioStreamReader* reade
     lame_set_VBR(encoder_.get(), vbr_mtrh);
     lame_init_params(encoder_.get());
 
-    if (isInside(filePath_, directoryPath)) file_.reset(std::fopen(filePath_.c_str(), "w"));
+    // Only a new file: never one that exists, nor where a link points.
+    if (isInside(filePath_, directoryPath)) file_.reset(platform::createNewFile(filePath_));
     if (!file_) {
         platform::log("%s", kUnableToOpenMessage);
         throw ZKX::Exception(ZKX::ExceptionDomain::AudioStreamRecorder, kUnableToOpenFile,

@@ -4,9 +4,10 @@
 // The reader owns it while a recording runs and hands it every block before
 // the block is queued for playback.
 //
-// The file is <directory>/<prefix>.mp3, replaced when it exists. A prefix may
-// point into an existing subdirectory ("sub/name"), never out of the directory
-// ("../name"). The file holds LAME's ID3v2 tag (when it gives one), the MP3
+// The file is <directory>/<prefix>.mp3, created new: a file or a symbolic
+// link already there is never written to, and the recording does not start.
+// A prefix may point into an existing subdirectory ("sub/name"), never out of
+// the directory ("../name"). The file holds LAME's ID3v2 tag (when it gives one), the MP3
 // frames and, once the recorder is destroyed, the last frames, LAME's ID3v1
 // tag and the LAME tag frame (the VBR information) over the first frame.
 //
@@ -19,8 +20,9 @@
 // queue, start and stop on the owner's thread). failed() may be read from any
 // thread. The constructor throws ZKX::Exception of
 // "ExceptionDomainAudioStreamRecorder" with code kUnableToOpenFile and the
-// message "Unable to open mp3 file!\n" when the file cannot be opened or its
-// path leaves the directory, and std::bad_alloc; nothing else throws.
+// message "Unable to open mp3 file!\n" when the file cannot be created (also
+// when it exists) or its path leaves the directory, and std::bad_alloc;
+// nothing else throws.
 
 #include <atomic>
 #include <cstdio>

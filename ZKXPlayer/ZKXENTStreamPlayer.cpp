@@ -6,10 +6,10 @@
 
 #include "ZKXPlayer/IcyMetadata.h"
 #include "ZKXPlayer/ZKXAudioStreamRecorder.h"
-#include "ZKXPlayer/ffmpeg/FFmpegError.h"
 #include "platform/Log.h"
 #include "platform/Queue.h"
 #include "platform/Utils.h"
+#include "platform/media/ffmpeg/FFmpegError.h"
 
 namespace {
 
@@ -20,13 +20,11 @@ void fill(ZKXENTStreamPlayer::ErrorOut out, std::optional<platform::Error> error
     if (out) *out = std::move(error);
 }
 
-// Calls a copy of `block` when it is set: a block may destroy the wrapper's
-// blocks (stop) while it runs.
+// Calls `block` (a copy: a block may destroy the wrapper's blocks while it
+// runs) when it is set.
 template <class Block, class... Args>
 void callBlock(const Block& block, Args&&... args) {
-    if (!block) return;
-    Block copy = block;
-    copy(std::forward<Args>(args)...);
+    if (block) block(std::forward<Args>(args)...);
 }
 
 // Holds a reader's recorder lock for a scope.
@@ -61,6 +59,15 @@ struct ZKXENTStreamPlayer::EventTarget {
     }
 };
 
+// A core and the target it calls back through, owned together so that the
+// target outlives the core whoever drops the last reference.
+struct ZKXENTStreamPlayer::Session {
+    std::shared_ptr<EventTarget> target = std::make_shared<EventTarget>();
+    std::unique_ptr<ZKXStreamPlayer> core;
+
+    ~Session() { core.reset(); }
+};
+
 namespace {
 
 // The target whose events this thread is delivering, so that a destroy from
@@ -71,10 +78,28 @@ thread_local const void* tlsDeliveringTarget = nullptr;
 
 // MARK: - Class operations
 
+void ZKXENTStreamPlayer::OpenCancellation::cancel() {
+    std::lock_guard guard(lock_);
+    cancelled_ = true;
+    if (core_) core_->stop();
+}
+
+void ZKXENTStreamPlayer::OpenCancellation::attach(ZKXStreamPlayer& core) {
+    std::lock_guard guard(lock_);
+    core_ = &core;
+    if (cancelled_) core.stop();
+}
+
+void ZKXENTStreamPlayer::OpenCancellation::detach() {
+    std::lock_guard guard(lock_);
+    core_ = nullptr;
+}
+
 std::shared_ptr<ZKXENTStreamPlayer> ZKXENTStreamPlayer::streamPlayerWithURL(const platform::URL& url,
-                                                                            ErrorOut error) {
+                                                                            ErrorOut error,
+                                                                            OpenCancellation* cancellation) {
     std::optional<platform::Error> openError;
-    auto core = CppStreamPlayerWithURL(url, &openError);
+    auto core = CppStreamPlayerWithURL(url, &openError, cancellation);
     if (!core) {
         fill(error, std::move(openError));
         return nullptr;
@@ -83,18 +108,22 @@ std::shared_ptr<ZKXENTStreamPlayer> ZKXENTStreamPlayer::streamPlayerWithURL(cons
 }
 
 std::unique_ptr<ZKXStreamPlayer> ZKXENTStreamPlayer::CppStreamPlayerWithURL(const platform::URL& url,
-                                                                            ErrorOut error) {
+                                                                            ErrorOut error,
+                                                                            OpenCancellation* cancellation) {
     const std::string address = url.isFileURL() ? url.path() : url.absoluteString();
     auto core = std::make_unique<ZKXStreamPlayer>(false);
     if (const int seconds = openTimeoutSecondsForTesting.load(); seconds > 0)
         core->setTimeoutForTesting(std::chrono::seconds(seconds));
+    if (cancellation) cancellation->attach(*core);
     try {
         core->open(address);
         core->selectAudioStream();
     } catch (const ZKX::Exception& exception) {
+        if (cancellation) cancellation->detach();
         fill(error, errorFromZKXException(exception));
         return nullptr;
     }
+    if (cancellation) cancellation->detach();
     return core;
 }
 
@@ -102,8 +131,9 @@ std::shared_ptr<ZKXENTStreamPlayer> ZKXENTStreamPlayer::initWithStreamPlayer(
     std::unique_ptr<ZKXStreamPlayer> streamPlayer, platform::URL streamURL,
     std::optional<platform::Error> error) {
     if (!streamPlayer) return nullptr;
-    return std::make_shared<ZKXENTStreamPlayer>(Passkey{}, std::move(streamPlayer), std::move(streamURL),
-                                                std::move(error));
+    auto player = std::make_shared<ZKXENTStreamPlayer>(Passkey{}, std::move(streamURL), std::move(error));
+    player->core_ = player->makeSession(std::move(streamPlayer));
+    return player;
 }
 
 platform::Error ZKXENTStreamPlayer::errorFromZKXException(const ZKX::Exception& exception) {
@@ -145,9 +175,8 @@ ZKXENTStreamPlayer::ScopedOpenTimeoutForTesting::~ScopedOpenTimeoutForTesting() 
 
 // MARK: - Life
 
-ZKXENTStreamPlayer::ZKXENTStreamPlayer(Passkey, std::unique_ptr<ZKXStreamPlayer> streamPlayer,
-                                       platform::URL streamURL, std::optional<platform::Error> error)
-    : core_(std::move(streamPlayer)), url_(std::move(streamURL)), error_(std::move(error)) {}
+ZKXENTStreamPlayer::ZKXENTStreamPlayer(Passkey, platform::URL streamURL, std::optional<platform::Error> error)
+    : url_(std::move(streamURL)), error_(std::move(error)) {}
 
 ZKXENTStreamPlayer::~ZKXENTStreamPlayer() {
     destroy();
@@ -168,25 +197,27 @@ ZKXENTStreamPlayer::Core ZKXENTStreamPlayer::currentCore() const {
     return core_;
 }
 
+ZKXENTStreamPlayer::Core ZKXENTStreamPlayer::makeSession(std::unique_ptr<ZKXStreamPlayer> core) {
+    auto session = std::make_shared<Session>();
+    session->target->player = weak_from_this();
+    session->core = std::move(core);
+    return session;
+}
+
+template <class Block>
+Block ZKXENTStreamPlayer::blockCopy(const Block& block) const {
+    std::lock_guard guard(blocksLock_);
+    return block;
+}
+
 // MARK: - Playing
 
 void ZKXENTStreamPlayer::play() {
-    // The target outlives this copy of the core: should a destroy meanwhile
-    // leave the last reference to the core here, the core goes first.
-    std::shared_ptr<EventTarget> target;
-    Core core;
-    {
-        std::lock_guard guard(lock_);
-        if (!core_) return;
-        core = core_;
-        if (!target_) {
-            target_ = std::make_shared<EventTarget>();
-            target_->player = weak_from_this();
-        }
-        target = target_;
-    }
-    core->setEventCallback(&ZKXENTStreamPlayer::streamPlayerEvent, target.get());
-    core->play();
+    // A destroy meanwhile stops the core, which then does not play.
+    const Core session = currentCore();
+    if (!session) return;
+    session->core->setEventCallback(&ZKXENTStreamPlayer::streamPlayerEvent, session->target.get());
+    session->core->play();
 }
 
 void ZKXENTStreamPlayer::stop() {
@@ -194,29 +225,57 @@ void ZKXENTStreamPlayer::stop() {
 }
 
 void ZKXENTStreamPlayer::seekTo(float seconds) {
-    if (auto core = currentCore()) core->seekTo(seconds);
+    if (auto session = currentCore()) session->core->seekTo(seconds);
 }
 
 void ZKXENTStreamPlayer::destroyAndRestart() {
-    if (!currentCore()) return;
-    destroyCore();
-    std::optional<platform::Error> error;
-    auto core = CppStreamPlayerWithURL(URL(), &error);
+    Core old;
+    uint64_t destroys;
     {
         std::lock_guard guard(lock_);
-        error_ = error;
-        core_ = std::move(core);
+        if (!core_) return;
+        old = std::move(core_);
+        destroys = destroys_;
     }
-    if (currentCore()) {
+    {
+        std::lock_guard recording(recordingLock_);
+        recorder_ = nullptr;
+    }
+    destroySession(std::move(old));
+    std::optional<platform::Error> error;
+    auto core = CppStreamPlayerWithURL(URL(), &error);
+    Core session = core ? makeSession(std::move(core)) : nullptr;
+    {
+        std::lock_guard guard(lock_);
+        // A destroy during the open ends the wrapper's playing for good.
+        if (destroys_ != destroys) {
+            session.reset();
+            return;
+        }
+        error_ = error;
+        core_ = session;
+    }
+    if (session) {
         play();
     } else {
         // The owner must learn that nothing plays any more.
-        callBlock(blockStateChanged, *this, ZKXStreamPlayer::kEventError, error);
+        callBlock(blockCopy(blockStateChanged), *this, ZKXStreamPlayer::kEventError, error);
     }
 }
 
 void ZKXENTStreamPlayer::destroy() {
-    destroyCore();
+    Core session;
+    {
+        std::lock_guard guard(lock_);
+        ++destroys_;
+        session = std::move(core_);
+    }
+    {
+        std::lock_guard recording(recordingLock_);
+        recorder_ = nullptr;
+    }
+    destroySession(std::move(session));
+    std::lock_guard guard(blocksLock_);
     blockContext.reset();
     blockIsBuffering = nullptr;
     blockStateChanged = nullptr;
@@ -226,31 +285,26 @@ void ZKXENTStreamPlayer::destroy() {
     reportDuration = nullptr;
 }
 
-void ZKXENTStreamPlayer::destroyCore() {
-    Core core;
-    std::shared_ptr<EventTarget> target;
-    {
-        std::lock_guard guard(lock_);
-        core = std::move(core_);
-        target = std::move(target_);
-    }
-    if (target) target->disarm();
-    if (!core) return;
-    {
-        // The reader closes a running recording with the core.
-        std::lock_guard recording(recordingLock_);
-        recorder_ = nullptr;
+void ZKXENTStreamPlayer::destroySession(Core session) {
+    if (!session) return;
+    session->target->disarm();
+    ZKXStreamPlayer& core = *session->core;
+    // The recording is finished here, not with the core, so that its file is
+    // complete when stop returns, also when the core must die elsewhere.
+    if (ZKXAudioStreamReader* reader = core.reader()) {
+        RecorderLock guard(*reader);
+        reader->stopRecording();
     }
     // Waits for calls in flight on other threads; from then on the core
     // reports nothing.
-    core->clearEventCallback();
-    if (target && tlsDeliveringTarget == target.get()) {
+    core.clearEventCallback();
+    if (tlsDeliveringTarget == session->target.get()) {
         // Inside the core's own callback: stop it here, destroy it elsewhere.
-        core->stop();
-        platform::Queue::global().async([core = std::move(core)]() mutable { core.reset(); });
+        core.stop();
+        platform::Queue::global().async([session = std::move(session)]() mutable { session.reset(); });
         return;
     }
-    core.reset();
+    session.reset();
 }
 
 // MARK: - Recording
@@ -260,7 +314,7 @@ std::optional<platform::URL> ZKXENTStreamPlayer::startRecording(const platform::
                                                                 ErrorOut error) {
     if (!createDirectory(directory, error)) return std::nullopt;
     const Core core = currentCore();
-    ZKXAudioStreamReader* reader = core ? core->reader() : nullptr;
+    ZKXAudioStreamReader* reader = core ? core->core->reader() : nullptr;
     if (!reader) return std::nullopt;
     std::lock_guard recording(recordingLock_);
     ZKXAudioStreamRecorder* recorder = nullptr;
@@ -293,7 +347,7 @@ void ZKXENTStreamPlayer::stopRecording() {
     const Core core = currentCore();
     std::lock_guard recording(recordingLock_);
     recorder_ = nullptr;
-    if (ZKXAudioStreamReader* reader = core ? core->reader() : nullptr) {
+    if (ZKXAudioStreamReader* reader = core ? core->core->reader() : nullptr) {
         RecorderLock guard(*reader);
         reader->stopRecording();
     }
@@ -326,21 +380,21 @@ void ZKXENTStreamPlayer::streamPlayerEvent(void* userData, int event, float valu
 void ZKXENTStreamPlayer::handleEvent(int event, float value, int ffmpegError, const char* text) {
     switch (event) {
         case ZKXStreamPlayer::kEventBuffering:
-            callBlock(blockIsBuffering, *this, value);
+            callBlock(blockCopy(blockIsBuffering), *this, value);
             return;
         case ZKXStreamPlayer::kEventIcyTextHeard:
         case ZKXStreamPlayer::kEventIcyTextReceived:
             if (text)
-                callBlock(blockICYMetadata, *this, ZKX::Player::IcyMetadata::textFromBytes(text),
+                callBlock(blockCopy(blockICYMetadata), *this, ZKX::Player::IcyMetadata::textFromBytes(text),
                           event == ZKXStreamPlayer::kEventIcyTextReceived);
             return;
         case ZKXStreamPlayer::kEventBuffersSize:
-            callBlock(blockBuffersSizeChanged, *this, value);
+            callBlock(blockCopy(blockBuffersSizeChanged), *this, value);
             return;
         default:
             break;
     }
-    callBlock(blockStateChanged, *this, event, errorFromFFmpeg(ffmpegError));
-    if (event == ZKXStreamPlayer::kEventPosition) callBlock(reportCurrentPosition, *this, value);
-    if (event == ZKXStreamPlayer::kEventDuration) callBlock(reportDuration, *this, value);
+    callBlock(blockCopy(blockStateChanged), *this, event, errorFromFFmpeg(ffmpegError));
+    if (event == ZKXStreamPlayer::kEventPosition) callBlock(blockCopy(reportCurrentPosition), *this, value);
+    if (event == ZKXStreamPlayer::kEventDuration) callBlock(blockCopy(reportDuration), *this, value);
 }

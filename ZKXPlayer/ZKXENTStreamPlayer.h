@@ -25,19 +25,24 @@
 // logged; the exception goes no further.
 //
 // Lifetime. The wrapper is shared-owned. The core calls back through a small
-// forwarding object that destroy disarms before the core is destroyed, and
-// the wrapper is kept alive for the duration of each call: once destroy (or
-// stop, or the wrapper's destruction) has returned, no block is called again.
-// destroy, stop and destroyAndRestart may also be called from inside a block;
-// the old core is then stopped at once and destroyed on a global queue, since
-// a core cannot be destroyed inside its own callback.
+// forwarding object that lives exactly as long as the core and that destroy
+// disarms before the core is destroyed; the wrapper is kept alive for the
+// duration of each call: once destroy (or stop, or the wrapper's destruction)
+// has returned, no block is called again, and a recording that was running is
+// finished (its last frames and tags written). destroy, stop and
+// destroyAndRestart may also be called from inside a block; the old core is
+// then stopped at once and destroyed on a global queue, since a core cannot be
+// destroyed inside its own callback.
 //
 // Threads. streamPlayerWithURL and destroyAndRestart open the address and
 // block for up to the core's time-out (30 s): call them on a player queue,
-// never the main queue. The other operations may be called from any thread.
-// Install the blocks and blockContext before play and change them only after
-// destroy: they are read by the core's threads without a lock. Nothing here
-// throws but std::bad_alloc.
+// never the main queue. The other operations may be called from any thread,
+// also at the same time: a destroy that comes while destroyAndRestart opens
+// the new core wins (the new core is dropped unplayed), two destroys are
+// harmless, and a core that was stopped never plays again. Install the blocks
+// and blockContext before play; destroy clears them. Never call stop or
+// destroy while holding a lock that a block takes: they wait for the blocks
+// running on other threads. Nothing here throws but std::bad_alloc.
 
 #include <chrono>
 #include <functional>
@@ -66,14 +71,34 @@ public:
     // The domain of the errors reported while playing.
     static constexpr const char* kPlaybackErrorDomain = "Playback";
 
+    // Lets another thread end an open in progress, as a stop ends a read: the
+    // open fails at once with its error, and so does one that starts after
+    // cancel. Any thread.
+    class OpenCancellation {
+    public:
+        void cancel();
+
+    private:
+        friend class ZKXENTStreamPlayer;
+        void attach(ZKXStreamPlayer& core);
+        void detach();
+
+        std::mutex lock_;
+        ZKXStreamPlayer* core_ = nullptr;
+        bool cancelled_ = false;
+    };
+
     // A wrapper of a core opened for `url` with its audio stream selected, or
-    // none with `error` (when given) filled.
+    // none with `error` (when given) filled. `cancellation`, when given, may
+    // end the open from another thread.
     static std::shared_ptr<ZKXENTStreamPlayer> streamPlayerWithURL(const platform::URL& url,
-                                                                   ErrorOut error = nullptr);
+                                                                   ErrorOut error = nullptr,
+                                                                   OpenCancellation* cancellation = nullptr);
     // A core opened for `url` (a file address opens its path, any other its
     // absolute text) with its audio stream selected; none with `error` (when
     // given) filled from the core's exception.
-    static std::unique_ptr<ZKXStreamPlayer> CppStreamPlayerWithURL(const platform::URL& url, ErrorOut error);
+    static std::unique_ptr<ZKXStreamPlayer> CppStreamPlayerWithURL(const platform::URL& url, ErrorOut error,
+                                                                   OpenCancellation* cancellation = nullptr);
     // The wrapper of `streamPlayer` (none when there is no core), remembering
     // `error` as the error of the core's creation.
     static std::shared_ptr<ZKXENTStreamPlayer> initWithStreamPlayer(
@@ -104,8 +129,7 @@ public:
         std::chrono::seconds saved_;
     };
 
-    ZKXENTStreamPlayer(Passkey, std::unique_ptr<ZKXStreamPlayer> streamPlayer, platform::URL streamURL,
-                       std::optional<platform::Error> error);
+    ZKXENTStreamPlayer(Passkey, platform::URL streamURL, std::optional<platform::Error> error);
     ~ZKXENTStreamPlayer();
     ZKXENTStreamPlayer(const ZKXENTStreamPlayer&) = delete;
     ZKXENTStreamPlayer& operator=(const ZKXENTStreamPlayer&) = delete;
@@ -119,10 +143,12 @@ public:
     // Replaces the core by a freshly opened one for URL() and plays it. When
     // the new core cannot be made, the wrapper is left without one and
     // blockStateChanged gets state -1 with the error (also kept in m_error()).
-    // Nothing without a core.
+    // Nothing without a core, and nothing more once a destroy came during the
+    // open.
     void destroyAndRestart();
-    // Clears the core's callback, destroys the core (which stops it and waits
-    // for its decode loop), then drops blockContext and the six blocks.
+    // Clears the core's callback, finishes a running recording, destroys the
+    // core (which stops it and waits for its decode loop), then drops
+    // blockContext and the six blocks.
     void destroy();
 
     // Starts recording into `directory` (made when missing) with files named
@@ -152,20 +178,31 @@ public:
 
 private:
     struct EventTarget;
-    using Core = std::shared_ptr<ZKXStreamPlayer>;
+    struct Session;
+    using Core = std::shared_ptr<Session>;
 
     static void streamPlayerEvent(void* userData, int event, float value, int ffmpegError,
                                   const char* text) noexcept;
     void handleEvent(int event, float value, int ffmpegError, const char* text);
-    // Takes the core out and destroys it after its callback is cleared.
-    void destroyCore();
+    // A session of `core` whose events reach this wrapper.
+    Core makeSession(std::unique_ptr<ZKXStreamPlayer> core);
+    // Disarms the session's target, finishes its recording and destroys it
+    // (elsewhere when called from inside its own callback).
+    static void destroySession(Core session);
     Core currentCore() const;
+    // A copy of `block`, taken under blocksLock_.
+    template <class Block>
+    Block blockCopy(const Block& block) const;
 
     mutable std::mutex lock_;
     Core core_;
-    std::shared_ptr<EventTarget> target_;
     platform::URL url_;
     std::optional<platform::Error> error_;
+    // Counts destroys: a restart whose open began before one drops its core.
+    uint64_t destroys_ = 0;
+
+    // The blocks against destroy clearing them while a core's event reads them.
+    mutable std::mutex blocksLock_;
 
     // The running recording of the current core's reader, none without one.
     // Cleared before the recording stops or the core is destroyed.

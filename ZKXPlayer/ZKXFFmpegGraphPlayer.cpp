@@ -23,7 +23,7 @@ ZKXFFmpegGraphPlayer::ZKXFFmpegGraphPlayer(ZKXAudioChunkQueue& queue, double sam
       settings_(ZKXAudioSettingsManager::getInstance()),
       input_("Input AU"),
       current_(nullptr, ZKXAudioChunkQueue::Release{&queue}),
-      events_(&ZKXFFmpegGraphPlayer::deliver, this) {
+      events_(&ZKXFFmpegGraphPlayer::deliver, &ZKXFFmpegGraphPlayer::resync, this) {
     require(input_.SetRenderCallback(&ZKXFFmpegGraphPlayer::renderCallback, this),
             "AudioUnitSetProperty failed");
     require(input_.setStreamFormat(streamFormat_, Scope::Input), "AudioUnitSetProperty failed");
@@ -101,6 +101,15 @@ void ZKXFFmpegGraphPlayer::deliver(void* context, const ZKXGraphEventThread::Eve
                     event.text ? event.text->c_str() : nullptr);
 }
 
+void ZKXFFmpegGraphPlayer::resync(void* context) {
+    auto* self = static_cast<ZKXFFmpegGraphPlayer*>(context);
+    // Events were dropped: what counts is the state the chain is in now.
+    const bool buffering = self->bufferingNow_.load(std::memory_order_acquire);
+    const float progress = self->progress_.load(std::memory_order_relaxed);
+    deliver(self, buffering ? ZKXGraphEventThread::Event{kEventBufferingProgress, progress, nullptr, nullptr}
+                            : ZKXGraphEventThread::Event{kEventPlaying, 0.0f, nullptr, nullptr});
+}
+
 status::Status ZKXFFmpegGraphPlayer::renderCallback(void* refCon, uint32_t,
                                                     platform::audio::AudioBuffer& buffer) noexcept {
     static_cast<ZKXFFmpegGraphPlayer*>(refCon)->render(buffer);
@@ -113,6 +122,7 @@ void ZKXFFmpegGraphPlayer::render(platform::audio::AudioBuffer& buffer) noexcept
         if (queued > kBufferingThreshold) {
             setProgress(1.0f);
             buffering_ = false;
+            bufferingNow_.store(false, std::memory_order_release);
             report(kEventPlaying, 0.0f);
         } else {
             setProgress(static_cast<float>(queued) / static_cast<float>(kBufferingThreshold));
@@ -126,6 +136,7 @@ void ZKXFFmpegGraphPlayer::render(platform::audio::AudioBuffer& buffer) noexcept
     }
     setProgress(0.0f);
     buffering_ = true;
+    bufferingNow_.store(true, std::memory_order_release);
     report(kEventBufferingProgress, 0.0f);
     std::memset(buffer.data, 0, buffer.byteSize);
 }

@@ -70,6 +70,8 @@ private:
     static platform::audio::Status renderCallback(void* refCon, uint32_t frames,
                                                   platform::audio::AudioBuffer& buffer) noexcept;
     static void deliver(void* context, const ZKXGraphEventThread::Event& event);
+    // Reports the state the chain is in, after the event thread dropped events.
+    static void resync(void* context);
 
     void render(platform::audio::AudioBuffer& buffer) noexcept;
     void fillFromQueue(platform::audio::AudioBuffer& buffer) noexcept;
@@ -93,6 +95,8 @@ private:
 
     std::atomic<bool> playing_{false};
     std::atomic<float> progress_{0.0f};
+    // buffering_ as the event thread may read it.
+    std::atomic<bool> bufferingNow_{true};
 
     // Render thread only.
     ZKXAudioChunkQueue::ChunkPtr current_;

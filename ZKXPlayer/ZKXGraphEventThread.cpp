@@ -2,8 +2,8 @@
 
 #include "platform/Log.h"
 
-ZKXGraphEventThread::ZKXGraphEventThread(Deliver deliver, void* context)
-    : deliver_(deliver), context_(context), queue_(kCapacity) {
+ZKXGraphEventThread::ZKXGraphEventThread(Deliver deliver, Resync resync, void* context)
+    : deliver_(deliver), resync_(resync), context_(context), queue_(kCapacity) {
     thread_ = std::thread([this] { run(); });
     threadId_ = thread_.get_id();
 }
@@ -13,11 +13,17 @@ ZKXGraphEventThread::~ZKXGraphEventThread() {
 }
 
 bool ZKXGraphEventThread::post(const Event& event) noexcept {
-    if (!queue_.push(event)) return false;
-    posted_.fetch_add(1, std::memory_order_release);
+    // Once one event was dropped, later ones wait for the resync: delivering
+    // them first would put them out of order.
+    const bool posted = !overflowed_.load(std::memory_order_acquire) && queue_.push(event);
+    if (posted) {
+        posted_.fetch_add(1, std::memory_order_release);
+    } else {
+        overflowed_.store(true, std::memory_order_release);
+    }
     wake_.fetch_add(1, std::memory_order_release);
     wake_.notify_one();
-    return true;
+    return posted;
 }
 
 void ZKXGraphEventThread::stop() {
@@ -40,12 +46,28 @@ void ZKXGraphEventThread::run() noexcept {
     while (true) {
         const uint32_t seen = wake_.load(std::memory_order_acquire);
         deliverQueued();
+        recoverFromOverflow();
         if (stopping_.load(std::memory_order_acquire)) {
             // Whatever was posted before stop() began is in the queue by now.
             deliverQueued();
+            recoverFromOverflow();
             break;
         }
         wake_.wait(seen, std::memory_order_acquire);
+    }
+}
+
+void ZKXGraphEventThread::recoverFromOverflow() noexcept {
+    if (!overflowed_.load(std::memory_order_acquire)) return;
+    // Everything posted before the drop is in the queue now.
+    deliverQueued();
+    overflowed_.store(false, std::memory_order_release);
+    try {
+        resync_(context_);
+    } catch (const std::exception& e) {
+        platform::log("graph event resync: %s", e.what());
+    } catch (...) {
+        platform::log("graph event resync: unknown exception");
     }
 }
 

@@ -3,6 +3,12 @@
 // posts them into a lock-free queue (no lock, no allocation, no delegate call)
 // and this object's own thread delivers them, in order, to the graph.
 //
+// When the queue is full (the delivery is held up), the event is dropped and
+// so is every later one until the queue has been emptied; then `resync` runs
+// on the delivery thread, so that the graph can report the state it is in
+// (an event such as "playing" must never be lost for good). Events posted
+// after that follow it in order.
+//
 // Threads: post from one thread at a time (the render thread); stop and the
 // destructor from the owner's thread, never from the delivery itself. Events
 // posted before stop are delivered before it returns. The constructor throws
@@ -25,15 +31,17 @@ public:
         std::shared_ptr<const std::string> retired;
     };
     using Deliver = void (*)(void* context, const Event& event);
+    using Resync = void (*)(void* context);
 
     static constexpr size_t kCapacity = 1024;
 
-    ZKXGraphEventThread(Deliver deliver, void* context);
+    ZKXGraphEventThread(Deliver deliver, Resync resync, void* context);
     ~ZKXGraphEventThread();
     ZKXGraphEventThread(const ZKXGraphEventThread&) = delete;
     ZKXGraphEventThread& operator=(const ZKXGraphEventThread&) = delete;
 
-    // Queues an event; false when the queue is full (the event is dropped).
+    // Queues an event; false when it was dropped (the queue is full, or was
+    // full and has not been emptied yet).
     bool post(const Event& event) noexcept;
 
     // Delivers what is queued, then ends the thread. Idempotent.
@@ -47,9 +55,15 @@ public:
 private:
     void run() noexcept;
     void deliverQueued() noexcept;
+    // After events were dropped: delivers what is queued, then resyncs.
+    void recoverFromOverflow() noexcept;
 
     Deliver deliver_;
+    Resync resync_;
     void* context_;
+    // Set by the posting thread when an event was dropped; cleared by the
+    // delivery thread once the queue is empty, just before the resync.
+    std::atomic<bool> overflowed_{false};
     boost::lockfree::spsc_queue<Event> queue_;
     std::atomic<uint32_t> wake_{0};
     std::atomic<uint32_t> posted_{0};

@@ -5,8 +5,10 @@
 
 ZKXNetworkRequest::ZKXNetworkRequest(const std::string& address, Mode mode)
     : received_(mode == Mode::HeadersOnly ? ZKX::CurlReceived::Body::Refuse : ZKX::CurlReceived::Body::Keep) {
+    const auto& settings = ZKX::Network::RequestSettingsManager::getInstance();
     ZKX::CurlSetup setup;
-    setup.userAgent = ZKX::Network::RequestSettingsManager::getInstance().userAgent();
+    setup.userAgent = settings.userAgent();
+    setup.timeoutSeconds = static_cast<long>(settings.requestTimeout().count());
     setup.apply(curl_, address, received_);
     // An empty text would offer every encoding libcurl knows; playlists are
     // asked for in these two only.
@@ -22,6 +24,10 @@ bool ZKXNetworkRequest::perform() {
 }
 
 std::string ZKXNetworkRequest::errorText() const {
+    if (received_.receivedTooLarge()) {
+        return "The answer passed the limit of " + std::to_string(received_.maximumReceivedSize()) +
+               " bytes before it was decoded";
+    }
     const char* detail = curl_.errorBuffer();
     if (detail[0] != '\0') return detail;
     return curl_easy_strerror(result_);

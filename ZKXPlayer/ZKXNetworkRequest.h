@@ -2,7 +2,10 @@
 // One blocking HTTP(S) transfer of the player core, for playlists and the
 // probes that detect them: user agent "Orbelin Ravir Oru", bodies accepted
 // gzip- or deflate-encoded, redirects followed (http and https only, at most
-// 10), 30 s to connect and 30 s of silence at most once connected.
+// 10), 30 s to connect, 30 s of silence at most once connected, and the
+// request settings' deadline for the whole transfer however slowly its server
+// answers. The body may not pass CurlSetup's answer cap as it arrives
+// (before decoding): the transfer then fails.
 //
 // In HeadersOnly mode the first body bytes end the transfer, so probing a live
 // audio stream reads one round of headers and no audio. In Body mode the body

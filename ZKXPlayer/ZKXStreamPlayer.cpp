@@ -6,17 +6,15 @@
 #include <string_view>
 
 #include "ZKXPlayer/Exception.h"
-#include "ZKXPlayer/FFmpegCheck.h"
 #include "ZKXPlayer/Nat64Resolver.h"
 #include "ZKXPlayer/Url.h"
 #include "ZKXPlayer/ZKXFFmpegGraphPlayer.h"
-#include "ZKXPlayer/ffmpeg/FFmpegError.h"
-#include "ZKXPlayer/ffmpeg/IOContext.h"
-#include "ZKXPlayer/ffmpeg/Library.h"
-#include "ZKXPlayer/ffmpeg/OpenOptions.h"
-#include "ZKXPlayer/ffmpeg/Packet.h"
-#include "platform/DeploymentSettings.h"
 #include "platform/Log.h"
+#include "platform/media/ffmpeg/FFmpegError.h"
+#include "platform/media/ffmpeg/IOContext.h"
+#include "platform/media/ffmpeg/Library.h"
+#include "platform/media/ffmpeg/OpenOptions.h"
+#include "platform/media/ffmpeg/Packet.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -89,12 +87,6 @@ bool isLocalFile(const std::string& address) {
     return hasPrefix(address, "file:") || address.find("://") == std::string::npos;
 }
 
-// HTTPS servers are verified unless the deployment says otherwise.
-bool tlsVerificationWanted() {
-    const nlohmann::json value = platform::DeploymentSettings::value("stream_tls_verify");
-    return !(value.is_boolean() && !value.get<bool>());
-}
-
 }  // namespace
 
 ZKXStreamPlayer::ZKXStreamPlayer(bool verbose) : verbose_(verbose) {
@@ -129,8 +121,26 @@ void ZKXStreamPlayer::open(const std::string& address) {
     }
 }
 
+std::string ZKXStreamPlayer::openFailureText(int result, const std::string& detail) const {
+    // FFmpeg calls both an interrupted wait "Immediate exit requested".
+    if (result == AVERROR_EXIT && timeout_.isAborted()) return "Stopped before the stream was open";
+    if (result == AVERROR_EXIT && timeout_.hasTimedOut())
+        return "Timed out: the stream did not open within " + std::to_string(timeout_.timeout().count()) +
+               " s";
+    std::string text = ZKX::FFmpeg::FFmpegError::text(result);
+    if (!detail.empty()) text += " (" + detail + ")";
+    return text;
+}
+
 void ZKXStreamPlayer::openInput(const std::string& address) {
     timeout_.reset();
+    // What FFmpeg says about a failure beyond its error code.
+    ZKX::FFmpeg::Library::ScopedErrorLine ffmpegError;
+    auto check = [&](int result, int code) {
+        if (result < 0)
+            throw ZKX::Exception(ZKX::ExceptionDomain::AVFormat, code,
+                                 openFailureText(result, ffmpegError.last()));
+    };
     // The connection of an HTTP input outlives the input that reads from it.
     ZKX::FFmpeg::IOContext connection;
     auto context = ZKX::FFmpeg::InputFormatContext::allocate();
@@ -159,15 +169,14 @@ void ZKXStreamPlayer::openInput(const std::string& address) {
 
     context->interrupt_callback = AVIOInterruptCB{&ZKXTimeoutHandler::interruptCallback, &timeout_};
     ZKX::FFmpeg::OpenOptions openOptions;
-    openOptions.verifyTls = tlsVerificationWanted();
+    openOptions.verifyTls = ZKX::FFmpeg::OpenOptions::tlsVerificationWanted();
     openOptions.allowFileForTesting = allowFileInput_;
     const AVInputFormat* format = nullptr;
     if (isHttpAddress(toOpen)) {
         // Connect first, so that the server's content type names the format
         // and FFmpeg need not probe the live stream for it.
         ZKX::FFmpeg::Dictionary connectionOptions = openOptions.build();
-        ZKX::checkFFmpegResult(connection.open(toOpen, context->interrupt_callback, connectionOptions),
-                               ZKX::ExceptionDomain::AVFormat, 1);
+        check(connection.open(toOpen, context->interrupt_callback, connectionOptions), 1);
         format = ZKX::FFmpeg::OpenOptions::formatForContentType(connection.mimeType());
         openOptions.liveStream = !connection.isSeekable();
         context->pb = connection.get();
@@ -175,8 +184,8 @@ void ZKXStreamPlayer::openInput(const std::string& address) {
         openOptions.liveStream = !isLocalFile(toOpen);
     }
     ZKX::FFmpeg::Dictionary options = openOptions.build();
-    ZKX::checkFFmpegResult(context.openInput(toOpen, format, options), ZKX::ExceptionDomain::AVFormat, 1);
-    ZKX::checkFFmpegResult(context.findStreamInfo(), ZKX::ExceptionDomain::AVFormat, 3);
+    check(context.openInput(toOpen, format, options), 1);
+    check(context.findStreamInfo(), 3);
 
     if (verbose_) {
         for (unsigned i = 0; i < context->nb_streams; ++i)
@@ -278,54 +287,71 @@ void ZKXStreamPlayer::graphEvent(void* userData, ZKXFFmpegGraphPlayer*, int even
 // MARK: - Play, seek, stop
 
 void ZKXStreamPlayer::play() {
-    int expected = kStateStopped;
-    if (!state_.compare_exchange_strong(expected, kStatePlaying)) return;
+    {
+        std::lock_guard lock(lifecycleLock_);
+        int expected = kStateStopped;
+        if (stopped_ || !state_.compare_exchange_strong(expected, kStatePlaying)) return;
+    }
 
     float duration = 0;
     if (formatContext_ && formatContext_->duration != AV_NOPTS_VALUE && formatContext_->duration > 0)
         duration = static_cast<float>(formatContext_->duration / AV_TIME_BASE);
     report(kEventDuration, duration);
-    // The callback may have stopped the player already.
-    if (state_.load() != kStatePlaying) return;
 
-    if (reader_) {
-        try {
-            auto graph = std::make_shared<ZKXFFmpegGraphPlayer>(reader_->queue(), reader_->sampleRate());
-            graph->setEventCallback(&ZKXStreamPlayer::graphEvent, this);
-            {
-                std::lock_guard lock(graphLock_);
-                graph_ = graph;
-            }
-            if (!graph->start()) throw std::runtime_error("the audio output did not start");
-        } catch (const std::exception& e) {
-            platform::log("ZKXStreamPlayer: cannot play: %s", e.what());
-            stopGraph();
-            state_.store(kStateStopped);
-            report(kEventBuffersSize);
-            report(kEventError, 0, AVERROR_EXTERNAL);
-            return;
-        }
-    }
-
-    // Without a chosen stream there is nothing to decode.
+    // Without a chosen stream there is nothing to play or decode.
     if (!reader_) return;
-    try {
-        {
-            std::lock_guard lock(loopLock_);
-            decoding_ = true;
-        }
-        decodeQueue_ = platform::Queue::serial("com.calderwood.Kestar.audio_decode");
-        // The loop may use this player until it clears the decoding flag, and
-        // stop and the destructor wait for that.
-        decodeQueue_->async([this] { decodeLoop(); });
-    } catch (const std::exception& e) {
-        platform::log("ZKXStreamPlayer: cannot start decoding: %s", e.what());
-        finishLoop();
-        stopGraph();
+    if (!startPlayback()) {
         state_.store(kStateStopped);
         report(kEventBuffersSize);
         report(kEventError, 0, AVERROR_EXTERNAL);
     }
+}
+
+bool ZKXStreamPlayer::startPlayback() {
+    // The chain's callback is set before the lock is taken: the chain's
+    // events, which may stop this player, hold the chain's callback lock and
+    // then take this one.
+    std::shared_ptr<ZKXFFmpegGraphPlayer> graph;
+    try {
+        graph = std::make_shared<ZKXFFmpegGraphPlayer>(reader_->queue(), reader_->sampleRate());
+        graph->setEventCallback(&ZKXStreamPlayer::graphEvent, this);
+    } catch (const std::exception& e) {
+        platform::log("ZKXStreamPlayer: cannot play: %s", e.what());
+        return false;
+    }
+    const char* failure = nullptr;
+    {
+        // Held while the chain and the loop start, so that a stop on another
+        // thread either comes first (and nothing starts) or finds both running.
+        std::lock_guard lock(lifecycleLock_);
+        // The duration's callback may have stopped the player already.
+        if (stopped_ || state_.load() != kStatePlaying) return true;
+        {
+            std::lock_guard graphLock(graphLock_);
+            graph_ = graph;
+        }
+        if (!graph->start()) failure = "the audio output did not start";
+        try {
+            if (!failure) {
+                {
+                    std::lock_guard loopLock(loopLock_);
+                    decoding_ = true;
+                }
+                decodeQueue_ = platform::Queue::serial("com.calderwood.Kestar.audio_decode");
+                // The loop may use this player until it clears the decoding flag,
+                // and stop and the destructor wait for that.
+                decodeQueue_->async([this] { decodeLoop(); });
+            }
+        } catch (const std::exception& e) {
+            platform::log("ZKXStreamPlayer: cannot start decoding: %s", e.what());
+            failure = "the decode queue did not start";
+            finishLoop();
+        }
+    }
+    if (!failure) return true;
+    platform::log("ZKXStreamPlayer: cannot play: %s", failure);
+    stopGraph();
+    return false;
 }
 
 void ZKXStreamPlayer::seekTo(float seconds) {
@@ -336,8 +362,12 @@ void ZKXStreamPlayer::seekTo(float seconds) {
 }
 
 void ZKXStreamPlayer::stop() {
+    {
+        std::lock_guard lock(lifecycleLock_);
+        stopped_ = true;
+        state_.store(kStateStopped);
+    }
     stopGraph();
-    state_.store(kStateStopped);
     timeout_.abort();
     {
         std::lock_guard lock(loopLock_);
@@ -432,25 +462,18 @@ ZKXStreamPlayer::LoopExit ZKXStreamPlayer::readPackets(int& error) {
         if (result < 0) {
             // A read that a stop interrupted is no error of the stream.
             if (state_.load() != kStatePlaying) return LoopExit::Stopped;
-            if (isEndOfStream(result) && !timeout_.isAborted()) {
+            if (result == AVERROR_EOF && !timeout_.isAborted()) {
                 reader_->drainDecoder();
                 return LoopExit::EndOfStream;
             }
-            error = result;
+            // A read that the time-out interrupted says so, not "Immediate exit requested".
+            error = result == AVERROR_EXIT && timeout_.hasTimedOut() ? AVERROR(ETIMEDOUT) : result;
             return LoopExit::Failed;
         }
         handlePacket(packet.get());
         packet.unref();
     }
     return LoopExit::Stopped;
-}
-
-bool ZKXStreamPlayer::isEndOfStream(int readResult) const noexcept {
-    if (readResult == AVERROR_EOF) return true;
-    // FFmpeg's HTTP reader answers a server that closes a stream of unknown
-    // length ("Stream ends prematurely") with an I/O error. For a live stream
-    // that is how it ends: the station's source went away.
-    return readResult == AVERROR(EIO) && connection_ && !connection_.isSeekable();
 }
 
 void ZKXStreamPlayer::handlePacket(AVPacket* packet) {

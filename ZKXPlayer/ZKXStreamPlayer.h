@@ -7,14 +7,16 @@
 // create, open, selectAudioStream, set the callback, play, ..., clear the
 // callback, stop, destroy. It is never opened twice.
 //
-// The end of the stream is FFmpeg's end of file, and also the close of a live
-// HTTP stream by its server (which FFmpeg answers with an I/O error).
+// The end of the stream is FFmpeg's end of file only: any other failed read (a
+// live stream's server closing the connection, a TLS failure, a time-out) is
+// an error.
 //
 // Events: callback(userData, event, value, ffmpegError, text); arguments an
 // event does not use are 0 or null, and the text is only valid during the call.
 //   -1 error: reading failed (or the chain could not play); ffmpegError is the
-//      failed read's AVERROR code, AVERROR_EXTERNAL for a failure that is not
-//      FFmpeg's (the chain, a resampler that cannot follow a format change)
+//      failed read's AVERROR code (AVERROR(ETIMEDOUT) for a read the time-out
+//      ended), AVERROR_EXTERNAL for a failure that is not FFmpeg's (the
+//      chain, a resampler that cannot follow a format change)
 //    1 playing: the chain left buffering and plays queued audio
 //    2 finished: the stream ended and its queued audio was played out
 //    3 buffering, value = progress 0.0 to 1.0
@@ -41,7 +43,9 @@
 //
 // Errors. open throws ZKX::Exception "ExceptionDomainAVFormat" code 0 (no
 // context), 1 (FFmpeg cannot open the input: also a protocol that is not
-// allowed, a time-out, a stop) or 3 (no stream information); selectAudioStream
+// allowed, a time-out, a stop) or 3 (no stream information), with FFmpeg's
+// text and the error line FFmpeg logged about it, or a text of its own for a
+// time-out and a stop; selectAudioStream
 // throws code 2 (no audio stream) or the reader's exceptions (domain
 // "ExceptionDomainAudioStreamReader", codes 4 to 7). Nothing else escapes
 // them; play, seekTo, stop and the destructor do not throw.
@@ -57,9 +61,9 @@
 
 #include "ZKXPlayer/ZKXAudioStreamReader.h"
 #include "ZKXPlayer/ZKXTimeoutHandler.h"
-#include "ZKXPlayer/ffmpeg/IOContext.h"
-#include "ZKXPlayer/ffmpeg/InputFormatContext.h"
 #include "platform/Queue.h"
+#include "platform/media/ffmpeg/IOContext.h"
+#include "platform/media/ffmpeg/InputFormatContext.h"
 
 class ZKXFFmpegGraphPlayer;
 
@@ -102,7 +106,9 @@ public:
     void clearEventCallback();
 
     // Reports the duration, starts the chain and the decode loop; returns at
-    // once. Does nothing unless the state is stopped.
+    // once. Does nothing unless the state is stopped, and nothing at all once
+    // stop has been called: a stopped player never plays again, whichever of
+    // play and stop comes first on two threads.
     void play();
     // Asks the decode loop to seek; dropped while another seek is pending.
     void seekTo(float seconds);
@@ -126,9 +132,14 @@ private:
                            const char* text);
 
     void openInput(const std::string& address);
+    // Starts the chain and the decode loop unless a stop came first; false
+    // (with the chain gone) when either cannot start.
+    bool startPlayback();
+    // The message of a failed open: a time-out and a stop say so; other
+    // failures give FFmpeg's text for `result` and FFmpeg's `detail`.
+    std::string openFailureText(int result, const std::string& detail) const;
     void decodeLoop() noexcept;
     LoopExit readPackets(int& error);
-    bool isEndOfStream(int readResult) const noexcept;
     void handlePacket(AVPacket* packet);
     void performPendingSeek();
     // Waits for the queued audio to play out; false when a stop ended the wait.
@@ -166,6 +177,11 @@ private:
     bool decoding_ = false;
     std::atomic<bool> stopRequested_{false};
     std::optional<platform::Queue> decodeQueue_;
+
+    // play's start of the chain and the decode loop against stop: once stop
+    // has taken it, play starts nothing.
+    std::mutex lifecycleLock_;
+    bool stopped_ = false;
 
     std::mutex callbackLock_;
     std::condition_variable callbackIdle_;

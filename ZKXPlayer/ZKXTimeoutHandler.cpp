@@ -24,5 +24,7 @@ int ZKXTimeoutHandler::interruptCallback(void* handler) noexcept {
     if (!handler) return 0;
     const auto* self = static_cast<const ZKXTimeoutHandler*>(handler);
     if (self->isAborted()) return 1;
-    return self->isExpired() ? 1 : 0;
+    if (!self->isExpired()) return 0;
+    self->timedOut_.store(true);
+    return 1;
 }

@@ -27,6 +27,9 @@ public:
 
     void abort() noexcept { abort_.store(true); }
     bool isAborted() const noexcept { return abort_.load(); }
+    // True once the callback has interrupted a call because the time-out
+    // passed (FFmpeg keeps that failure and answers later calls with it).
+    bool hasTimedOut() const noexcept { return timedOut_.load(); }
 
     std::chrono::seconds timeout() const noexcept { return timeout_; }
     // Changes the time-out (and resets): tests that must not wait 30 seconds.
@@ -42,4 +45,5 @@ private:
     std::chrono::seconds timeout_;
     std::atomic<platform::Clock::Duration::rep> start_{0};
     std::atomic<bool> abort_{false};
+    mutable std::atomic<bool> timedOut_{false};
 };

@@ -65,6 +65,13 @@ nlohmann::json DeploymentSettings::value(const std::string& key, const std::stri
     return found == object->end() ? nlohmann::json() : *found;
 }
 
+std::uint64_t DeploymentSettings::positiveIntegerOr(const nlohmann::json& setting, std::uint64_t fallback) {
+    if (setting.is_number_unsigned())
+        return setting.get<std::uint64_t>() > 0 ? setting.get<std::uint64_t>() : fallback;
+    if (setting.is_number_integer() && setting.get<std::int64_t>() > 0) return setting.get<std::uint64_t>();
+    return fallback;
+}
+
 DeploymentSettings::ScopedReplacementForTesting::ScopedReplacementForTesting(nlohmann::json replacement) {
     auto next = std::make_shared<const nlohmann::json>(replacement.is_object() ? std::move(replacement)
                                                                                : nlohmann::json::object());

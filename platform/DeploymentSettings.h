@@ -7,6 +7,7 @@
 // Thread-safe: any thread may call value(). Nothing here throws. A missing or
 // malformed file is reported once on the console and reads as an empty object.
 
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -20,6 +21,8 @@ public:
     // The value under `member` of the object stored under `key`, or a JSON null when either is
     // absent (or `key` holds no object).
     static nlohmann::json value(const std::string& key, const std::string& member);
+    // `setting` when it is a whole number above 0 (a count, a limit), else `fallback`.
+    static std::uint64_t positiveIntegerOr(const nlohmann::json& setting, std::uint64_t fallback);
 
     // Replaces the whole settings object for the life of the guard (tests and
     // tools that take their settings from elsewhere); the previous one comes

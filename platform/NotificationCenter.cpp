@@ -67,7 +67,7 @@ NotificationCenter::Token NotificationCenter::addObserver(std::string name, Hand
     return Token(registry_, std::move(entry));
 }
 
-void NotificationCenter::post(const std::string& name, nlohmann::json userInfo) const {
+void NotificationCenter::post(const std::string& name, nlohmann::json userInfo, std::any object) const {
     std::vector<std::shared_ptr<Entry>> observers;
     {
         std::lock_guard lock(registry_->mutex);
@@ -75,7 +75,7 @@ void NotificationCenter::post(const std::string& name, nlohmann::json userInfo) 
         if (found == registry_->observers.end()) return;
         observers = found->second;
     }
-    const Notification notification{name, std::move(userInfo)};
+    const Notification notification{name, std::move(userInfo), std::move(object)};
     for (const auto& entry : observers) {
         Cancelable::Scope scope(entry->guard);
         if (scope) runCatching(name.c_str(), [&] { entry->handler(notification); });

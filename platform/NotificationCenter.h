@@ -63,7 +63,7 @@ public:
     [[nodiscard]] Token addObserver(std::string name, Handler handler);
     void removeObserver(Token& token) noexcept { token.reset(); }
 
-    void post(const std::string& name, nlohmann::json userInfo = nullptr) const;
+    void post(const std::string& name, nlohmann::json userInfo = nullptr, std::any object = {}) const;
 
 private:
     std::shared_ptr<Registry> registry_;

@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace platform {
 
@@ -62,7 +64,15 @@ std::optional<URL> URL::URLWithString(const std::string& text) {
 }
 
 URL URL::fileURLWithPath(const std::string& path, bool isDirectory) {
-    std::string text = "file://" + percentEncoded(path, isPathCharacter);
+    std::string absolute = path;
+    // A relative path names a place below the current directory; written as it
+    // stands, its first element would read as the address's host.
+    if (!path.empty() && path.front() != '/') {
+        std::error_code error;
+        const std::filesystem::path current = std::filesystem::current_path(error);
+        if (!error) absolute = (current / path).string();
+    }
+    std::string text = "file://" + percentEncoded(absolute, isPathCharacter);
     if (isDirectory && (text.empty() || text.back() != '/')) text += '/';
     return URL(std::move(text), true, isDirectory);
 }

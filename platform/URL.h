@@ -39,7 +39,8 @@ public:
     // brackets, a '%' not followed by two hex digits). Relative texts are kept.
     static std::optional<URL> URLWithString(const std::string& text);
     // The file address of `path` (UTF-8), percent-encoded, with a final '/'
-    // when it names a directory.
+    // when it names a directory. A relative path is taken from the current
+    // directory (read now).
     static URL fileURLWithPath(const std::string& path, bool isDirectory);
 
     bool isFileURL() const noexcept { return isFile_; }

@@ -35,4 +35,18 @@ std::size_t CurlReceived::onBody(char* data, std::size_t size, std::size_t count
     return bytes;
 }
 
+int CurlReceived::onProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t) noexcept {
+    auto* self = static_cast<CurlReceived*>(user);
+    if (self->maximumReceivedSize_ > 0 && downloaded > 0 &&
+        static_cast<std::size_t>(downloaded) > self->maximumReceivedSize_) {
+        self->receivedTooLarge_ = true;
+        return 1;
+    }
+    try {
+        return self->cancelled_ && self->cancelled_() ? 1 : 0;
+    } catch (...) {
+        return 1;
+    }
+}
+
 }  // namespace ZKX

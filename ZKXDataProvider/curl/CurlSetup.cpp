@@ -8,6 +8,11 @@ void CurlSetup::apply(CurlEasy& easy, const std::string& url, CurlReceived& rece
     easy.setOption(CURLOPT_HEADERDATA, static_cast<void*>(&received));
     easy.setOption(CURLOPT_WRITEFUNCTION, &CurlReceived::onBody);
     easy.setOption(CURLOPT_WRITEDATA, static_cast<void*>(&received));
+    easy.setOption(CURLOPT_NOPROGRESS, 0L);
+    easy.setOption(CURLOPT_XFERINFOFUNCTION, &CurlReceived::onProgress);
+    easy.setOption(CURLOPT_XFERINFODATA, static_cast<void*>(&received));
+    received.setMaximumBodySize(maximumAnswerBytes);
+    received.setMaximumReceivedSize(maximumAnswerBytes);
 }
 
 void CurlSetup::applyDefaults(CurlEasy& easy, const std::string& url) const {
@@ -19,6 +24,7 @@ void CurlSetup::applyDefaults(CurlEasy& easy, const std::string& url) const {
     easy.setOption(CURLOPT_CONNECTTIMEOUT, connectTimeoutSeconds);
     easy.setOption(CURLOPT_LOW_SPEED_LIMIT, lowSpeedLimitBytesPerSecond);
     easy.setOption(CURLOPT_LOW_SPEED_TIME, lowSpeedTimeSeconds);
+    easy.setOption(CURLOPT_TIMEOUT, timeoutSeconds);
     easy.setOption(CURLOPT_NOSIGNAL, 1L);
     easy.setOption(CURLOPT_USERAGENT, userAgent.c_str());
     easy.setOption(CURLOPT_SSL_VERIFYPEER, 1L);

@@ -24,6 +24,7 @@ inline constexpr long kUserCancelledAuthentication = -1012;
 inline constexpr long kCannotDecodeRawData = -1015;
 inline constexpr long kCannotDecodeContentData = -1016;
 inline constexpr long kCannotParseResponse = -1017;
+inline constexpr long kSecureConnectionRequired = -1022;
 inline constexpr long kDataLengthExceedsMaximum = -1103;
 inline constexpr long kSecureConnectionFailed = -1200;
 inline constexpr long kServerCertificateUntrusted = -1202;

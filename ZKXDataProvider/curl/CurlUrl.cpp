@@ -50,6 +50,11 @@ int CurlUrl::port() const {
     return port;
 }
 
+bool CurlUrl::isOriginOnly() const {
+    return !part(CURLUPART_USER, 0) && !part(CURLUPART_QUERY, 0) && !part(CURLUPART_FRAGMENT, 0) &&
+           part(CURLUPART_PATH, 0).value_or("/") == "/";
+}
+
 std::optional<std::string> CurlUrl::part(CURLUPart what, unsigned int flags) const {
     char* raw = nullptr;
     const CURLUcode code = curl_url_get(handle_, what, &raw, flags);

@@ -26,6 +26,9 @@ public:
     std::optional<std::string> host() const;
     // The port, the scheme's own when the address names none; 0 when unknown.
     int port() const;
+    // Whether the address is a scheme, a host and a port only: no user, no
+    // path but a lone "/", no query, no fragment.
+    bool isOriginOnly() const;
 
 private:
     explicit CurlUrl(CURLU* handle) noexcept : handle_(handle) {}

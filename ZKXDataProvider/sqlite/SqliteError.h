@@ -13,10 +13,13 @@ public:
     Error(int code, const std::string& message, std::string statement = {});
 
     int code() const { return code_; }
+    // SQLite's message alone, without the statement.
+    const std::string& message() const { return message_; }
     const std::string& statement() const { return statement_; }
 
 private:
     int code_;
+    std::string message_;
     std::string statement_;
 };
 

@@ -23,12 +23,21 @@ Statement& Statement::operator=(Statement&& other) noexcept {
 
 Statement Statement::prepare(const Connection& connection, const std::string& sql) {
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(connection.get(), sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(connection.get(), sql.c_str(), static_cast<int>(sql.size()), &stmt, &tail);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
         throw Error(rc, connection.errorMessage(), sql);
     }
-    return Statement(stmt);
+    Statement statement(stmt);
+    // What follows the first statement may only be blanks and comments, which
+    // prepare to no statement; anything else would silently never run.
+    const int rest = static_cast<int>(sql.c_str() + sql.size() - tail);
+    sqlite3_stmt* next = nullptr;
+    rc = sqlite3_prepare_v2(connection.get(), tail, rest, &next, nullptr);
+    sqlite3_finalize(next);
+    if (rc != SQLITE_OK || next) throw Error(SQLITE_ERROR, "the text holds more than one statement", sql);
+    return statement;
 }
 
 int Statement::parameterCount() const {

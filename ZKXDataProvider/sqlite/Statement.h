@@ -26,9 +26,10 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    // Prepares the first statement of `sql`; throws sqlite::Error (with the
-    // text) when it does not compile. An empty or comment-only text prepares
-    // to no statement: explicit operator bool is then false.
+    // Prepares the one statement of `sql`; throws sqlite::Error (with the
+    // text) when it does not compile or when more than blanks and comments
+    // follow it. An empty or comment-only text prepares to no statement:
+    // explicit operator bool is then false.
     static Statement prepare(const Connection& connection, const std::string& sql);
 
     sqlite3_stmt* get() const { return stmt_; }

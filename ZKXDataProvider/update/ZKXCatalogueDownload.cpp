@@ -14,6 +14,7 @@
 #include "ZKXDataProvider/ZKXSettingsKeys.h"
 #include "platform/AppInfo.h"
 #include "platform/Clock.h"
+#include "platform/DeploymentSettings.h"
 #include "platform/DeviceFacts.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -84,6 +85,11 @@ Summary::Changes changesOf(const ZKXCatalogueUpdate::Changes<Record>& changes) {
     return {changes.inserts.size(), changes.deletes.size()};
 }
 
+// Keeps why the first transaction that did not commit was rolled back.
+void noteRollback(Summary& summary, bool committed, const char* what, const std::string& failure) {
+    if (!committed && !summary.rollbackReason) summary.rollbackReason = std::string(what) + ": " + failure;
+}
+
 // The rest of the answer, once the stored stations have been read.
 void writeChangesAndLists(const std::shared_ptr<Run>& run,
                           const std::shared_ptr<const ZKXCatalogueUpdate>& update,
@@ -91,9 +97,12 @@ void writeChangesAndLists(const std::shared_ptr<Run>& run,
     const auto stations = ENTRadio::createAllRadiosDicFromDB(rows, ENTRadio::Hidden::Keep);
     const auto batches = ZKXCatalogueDownload::globalOpsBatches(update->globalOps, stations);
     for (const auto& batch : batches) run->summary.globalOpsBatches.push_back(batch.size());
-    run->summary.globalOpsCommitted = ZKXCatalogueUpdateWriter::writeGlobalOps(*queue, batches);
+    std::string failure;
+    run->summary.globalOpsCommitted = ZKXCatalogueUpdateWriter::writeGlobalOps(*queue, batches, &failure);
+    noteRollback(run->summary, run->summary.globalOpsCommitted, "order and visibility changes", failure);
     run->summary.radioListsCommitted =
-        ZKXCatalogueUpdateWriter::writeRadioLists(*queue, *update, run->summary.locale);
+        ZKXCatalogueUpdateWriter::writeRadioLists(*queue, *update, run->summary.locale, &failure);
+    noteRollback(run->summary, run->summary.radioListsCommitted, "radio lists", failure);
     if (run->summary.radioListsCommitted) {
         platform::Queue::main().async([] {
             platform::NotificationCenter::defaultCenter().post(ZKXCatalogueDownload::kNewDataNotification);
@@ -126,8 +135,11 @@ void handleAnswer(const std::shared_ptr<Run>& run, const nlohmann::json& answer)
         platform::log("DataBaseUpdate - no database to write to");
         return finish(run);
     }
-    summary.referenceCommitted = ZKXCatalogueUpdateWriter::writeReferenceData(*queue, *update);
-    summary.stationsCommitted = ZKXCatalogueUpdateWriter::writeStations(*queue, *update);
+    std::string failure;
+    summary.referenceCommitted = ZKXCatalogueUpdateWriter::writeReferenceData(*queue, *update, &failure);
+    noteRollback(summary, summary.referenceCommitted, "reference data", failure);
+    summary.stationsCommitted = ZKXCatalogueUpdateWriter::writeStations(*queue, *update, &failure);
+    noteRollback(summary, summary.stationsCommitted, "stations", failure);
     // The stored stations come back on the main queue; the writing goes on on a global queue.
     ZKXDatabaseWrapper::sharedInstance().executeQuery(
         "select * from radio", [run, update, queue](ZKXDatabaseRows rows) {
@@ -140,6 +152,16 @@ void handleAnswer(const std::shared_ptr<Run>& run, const nlohmann::json& answer)
                 finish(run);
             });
         });
+}
+
+// The largest catalogue answer taken: the deployment setting
+// "web_service.catalogue_answer_limit_bytes", else kMaximumAnswerBytes.
+std::size_t maximumAnswerBytes() {
+    const nlohmann::json service = platform::DeploymentSettings::value("web_service");
+    const nlohmann::json limit = service.is_object()
+                                     ? service.value("catalogue_answer_limit_bytes", nlohmann::json())
+                                     : nlohmann::json();
+    return platform::DeploymentSettings::positiveIntegerOr(limit, ZKXCatalogueDownload::kMaximumAnswerBytes);
 }
 
 void sendRequest(const std::shared_ptr<Run>& run, nlohmann::json parameters) {
@@ -160,7 +182,8 @@ void sendRequest(const std::shared_ptr<Run>& run, nlohmann::json parameters) {
             [run](const platform::Error& error) {
                 run->summary.requestError = error.localizedDescription();
                 finish(run);
-            });
+            },
+            maximumAnswerBytes());
     } catch (...) {
         logStopped();
         finish(run);

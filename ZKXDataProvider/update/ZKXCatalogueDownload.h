@@ -45,6 +45,11 @@ public:
     static constexpr std::int64_t kRequestIntervalSeconds = 120;
     static constexpr std::int64_t kAnswerLifetimeSeconds = 25920;
     static constexpr std::size_t kGlobalOpsBatchSize = 5000;
+    // The largest answer taken, compressed and decoded, unless the deployment setting
+    // "web_service.catalogue_answer_limit_bytes" says otherwise: a full catalogue of 50,000
+    // stations, more than any real one, is about 29 MB (3.5 MB compressed); a larger answer fails
+    // the request.
+    static constexpr std::size_t kMaximumAnswerBytes = 128 * 1024 * 1024;
 
     // What one update did, for whoever asked to be told (the developer tool).
     struct Summary {
@@ -68,6 +73,8 @@ public:
         bool stationsCommitted = false;
         bool globalOpsCommitted = false;
         bool radioListsCommitted = false;  // and the notification was posted
+        // Why the first transaction that did not commit was rolled back: "<what>: <error>".
+        std::optional<std::string> rollbackReason;
     };
     using Completion = std::function<void(const Summary& summary)>;
 

@@ -49,126 +49,142 @@ std::string ZKXCatalogueUpdateWriter::identifierList(const std::vector<std::int6
     return text + "]";
 }
 
-bool ZKXCatalogueUpdateWriter::writeReferenceData(ZKXDatabaseQueue& queue, const ZKXCatalogueUpdate& update) {
-    return queue.inTransaction([&](ZKXDatabase& db, bool& rollback) {
-        platform::log("DataBaseUpdate - init");
-        platform::log("DataBaseUpdate - deletes");
-        if (update.isFull) {
-            for (const char* sql :
-                 {"delete from country", "delete from state", "delete from city", "delete from genre"}) {
-                if (!db.executeUpdate(sql)) {
-                    rollback = true;
-                    return;
+bool ZKXCatalogueUpdateWriter::writeReferenceData(ZKXDatabaseQueue& queue, const ZKXCatalogueUpdate& update,
+                                                  std::string* failure) {
+    return queue.inTransaction(
+        [&](ZKXDatabase& db, bool& rollback) {
+            platform::log("DataBaseUpdate - init");
+            platform::log("DataBaseUpdate - deletes");
+            if (update.isFull) {
+                for (const char* sql :
+                     {"delete from country", "delete from state", "delete from city", "delete from genre"}) {
+                    if (!db.executeUpdate(sql)) {
+                        rollback = true;
+                        return;
+                    }
+                }
+            } else {
+                const std::pair<const char*, std::vector<std::int64_t>> deletes[] = {
+                    {"country",
+                     identifiersOf(update.countries.deletes, [](const DBCountry& r) { return r.countryID; })},
+                    {"state",
+                     identifiersOf(update.states.deletes, [](const DBState& r) { return r.objectID; })},
+                    {"city", identifiersOf(update.cities.deletes, [](const DBCity& r) { return r.cityID; })},
+                    {"genre",
+                     identifiersOf(update.genres.deletes, [](const DBGenre& r) { return r.genreID; })}};
+                for (const auto& [table, identifiers] : deletes) {
+                    if (identifiers.empty()) continue;
+                    if (!db.executeUpdate(std::string("delete from ") + table + " where id" + kIn,
+                                          {identifierList(identifiers)})) {
+                        rollback = true;
+                        return;
+                    }
                 }
             }
-        } else {
-            const std::pair<const char*, std::vector<std::int64_t>> deletes[] = {
-                {"country",
-                 identifiersOf(update.countries.deletes, [](const DBCountry& r) { return r.countryID; })},
-                {"state", identifiersOf(update.states.deletes, [](const DBState& r) { return r.objectID; })},
-                {"city", identifiersOf(update.cities.deletes, [](const DBCity& r) { return r.cityID; })},
-                {"genre", identifiersOf(update.genres.deletes, [](const DBGenre& r) { return r.genreID; })}};
-            for (const auto& [table, identifiers] : deletes) {
-                if (identifiers.empty()) continue;
-                if (!db.executeUpdate(std::string("delete from ") + table + " where id" + kIn,
-                                      {identifierList(identifiers)})) {
-                    rollback = true;
-                    return;
-                }
+            platform::log("DataBaseUpdate - insert countries");
+            if (!insertAll(db, update.countries.inserts)) {
+                rollback = true;
+                return;
             }
-        }
-        platform::log("DataBaseUpdate - insert countries");
-        if (!insertAll(db, update.countries.inserts)) {
-            rollback = true;
-            return;
-        }
-        platform::log("DataBaseUpdate - insert states");
-        if (!insertAll(db, update.states.inserts)) {
-            rollback = true;
-            return;
-        }
-        platform::log("DataBaseUpdate - insert cities");
-        if (!insertAll(db, update.cities.inserts)) {
-            rollback = true;
-            return;
-        }
-        platform::log("DataBaseUpdate - insert genres");
-        rollback = !insertAll(db, update.genres.inserts);
-    });
+            platform::log("DataBaseUpdate - insert states");
+            if (!insertAll(db, update.states.inserts)) {
+                rollback = true;
+                return;
+            }
+            platform::log("DataBaseUpdate - insert cities");
+            if (!insertAll(db, update.cities.inserts)) {
+                rollback = true;
+                return;
+            }
+            platform::log("DataBaseUpdate - insert genres");
+            rollback = !insertAll(db, update.genres.inserts);
+        },
+        failure);
 }
 
-bool ZKXCatalogueUpdateWriter::writeStations(ZKXDatabaseQueue& queue, const ZKXCatalogueUpdate& update) {
-    return queue.inTransaction([&](ZKXDatabase& db, bool& rollback) {
-        platform::log("DataBaseUpdate - delete radios");
-        if (!update.radios.deletes.empty()) {
-            const std::string identifiers = identifierList(radioIdentifiers(update.radios.deletes));
-            if (!clearStationLinks(db, identifiers) ||
-                !db.executeUpdate(std::string("delete from radio where id") + kIn, {identifiers})) {
+bool ZKXCatalogueUpdateWriter::writeStations(ZKXDatabaseQueue& queue, const ZKXCatalogueUpdate& update,
+                                             std::string* failure) {
+    return queue.inTransaction(
+        [&](ZKXDatabase& db, bool& rollback) {
+            platform::log("DataBaseUpdate - delete radios");
+            if (!update.radios.deletes.empty()) {
+                const std::string identifiers = identifierList(radioIdentifiers(update.radios.deletes));
+                if (!clearStationLinks(db, identifiers) ||
+                    !db.executeUpdate(std::string("delete from radio where id") + kIn, {identifiers})) {
+                    rollback = true;
+                    return;
+                }
+            }
+            platform::log("DataBaseUpdate - insert radios");
+            if (update.radios.inserts.empty()) return;
+            if (!clearStationLinks(db, identifierList(radioIdentifiers(update.radios.inserts)))) {
                 rollback = true;
                 return;
             }
-        }
-        platform::log("DataBaseUpdate - insert radios");
-        if (update.radios.inserts.empty()) return;
-        if (!clearStationLinks(db, identifierList(radioIdentifiers(update.radios.inserts)))) {
-            rollback = true;
-            return;
-        }
-        for (const auto& radio : update.radios.inserts) {
-            const std::int64_t radioId = radio->objectID().value_or(0);
-            bool ok = db.executeUpdate(DBRadio::kInsertStatement, radio->argsToInsertToDatabase());
-            for (const auto& city : radio->dbcities) {
-                ok = ok && db.executeUpdate(DBCityRadio::kInsertStatement,
-                                            city->argsToInsertToDatabaseWithRadioId(radioId));
+            for (const auto& radio : update.radios.inserts) {
+                const std::int64_t radioId = radio->objectID().value_or(0);
+                bool ok = db.executeUpdate(DBRadio::kInsertStatement, radio->argsToInsertToDatabase());
+                for (const auto& city : radio->dbcities) {
+                    ok = ok && db.executeUpdate(DBCityRadio::kInsertStatement,
+                                                city->argsToInsertToDatabaseWithRadioId(radioId));
+                }
+                for (const auto& genre : radio->dbgenres) {
+                    ok = ok && db.executeUpdate(DBGenreRadio::kInsertStatement,
+                                                genre->argsToInsertToDatabaseWithRadioId(radioId));
+                }
+                for (const auto& stream : radio->dbstreams) {
+                    ok = ok && db.executeUpdate(DBStream::kInsertStatement,
+                                                stream->argsToInsertToDatabaseWithRadioId(radioId));
+                }
+                if (!ok) {
+                    rollback = true;
+                    return;
+                }
             }
-            for (const auto& genre : radio->dbgenres) {
-                ok = ok && db.executeUpdate(DBGenreRadio::kInsertStatement,
-                                            genre->argsToInsertToDatabaseWithRadioId(radioId));
-            }
-            for (const auto& stream : radio->dbstreams) {
-                ok = ok && db.executeUpdate(DBStream::kInsertStatement,
-                                            stream->argsToInsertToDatabaseWithRadioId(radioId));
-            }
-            if (!ok) {
-                rollback = true;
-                return;
-            }
-        }
-    });
+        },
+        failure);
 }
 
 bool ZKXCatalogueUpdateWriter::writeGlobalOps(ZKXDatabaseQueue& queue,
-                                              const std::vector<GlobalOpsBatch>& batches) {
+                                              const std::vector<GlobalOpsBatch>& batches,
+                                              std::string* failure) {
     platform::log("DataBaseUpdate - GlobalOps - Init");
     bool allCommitted = true;
     for (const auto& batch : batches) {
-        allCommitted = queue.inTransaction([&](ZKXDatabase& db, bool& rollback) {
-            for (const auto& op : batch) {
-                if (!db.executeUpdate(DBGlobalOps::kUpdateStatement, op->argsToInsertToDatabase())) {
-                    rollback = true;
-                    return;
+        std::string batchFailure;
+        const bool committed = queue.inTransaction(
+            [&](ZKXDatabase& db, bool& rollback) {
+                for (const auto& op : batch) {
+                    if (!db.executeUpdate(DBGlobalOps::kUpdateStatement, op->argsToInsertToDatabase())) {
+                        rollback = true;
+                        return;
+                    }
                 }
-            }
-        }) && allCommitted;
+            },
+            &batchFailure);
+        if (!committed && allCommitted && failure) *failure = batchFailure;
+        allCommitted = committed && allCommitted;
     }
     platform::log("DataBaseUpdate - GlobalOps - finish");
     return allCommitted;
 }
 
 bool ZKXCatalogueUpdateWriter::writeRadioLists(ZKXDatabaseQueue& queue, const ZKXCatalogueUpdate& update,
-                                               const std::string& locale) {
-    bool committed = queue.inTransaction([&](ZKXDatabase& db, bool& rollback) {
-        bool ok = db.executeUpdate("delete from radio_list_detail") &&
-                  db.executeUpdate("delete from radio_list") && insertAll(db, update.radioAppLists) &&
-                  insertAll(db, update.radioAppListDetails);
-        if (ok && update.timestamp) {
-            ok = db.executeUpdate(ZKXSettingsKeys::kSetSettingStatement,
-                                  {ZKXSettingsKeys::kServerTimestamp, *update.timestamp});
-        }
-        ok = ok && db.executeUpdate(ZKXSettingsKeys::kSetSettingStatement,
-                                    {ZKXSettingsKeys::kCurrentLocale, locale});
-        rollback = !ok;
-    });
+                                               const std::string& locale, std::string* failure) {
+    bool committed = queue.inTransaction(
+        [&](ZKXDatabase& db, bool& rollback) {
+            bool ok = db.executeUpdate("delete from radio_list_detail") &&
+                      db.executeUpdate("delete from radio_list") && insertAll(db, update.radioAppLists) &&
+                      insertAll(db, update.radioAppListDetails);
+            if (ok && update.timestamp) {
+                ok = db.executeUpdate(ZKXSettingsKeys::kSetSettingStatement,
+                                      {ZKXSettingsKeys::kServerTimestamp, *update.timestamp});
+            }
+            ok = ok && db.executeUpdate(ZKXSettingsKeys::kSetSettingStatement,
+                                        {ZKXSettingsKeys::kCurrentLocale, locale});
+            rollback = !ok;
+        },
+        failure);
     if (committed) platform::log("DataBaseUpdate - Finished");
     return committed;
 }

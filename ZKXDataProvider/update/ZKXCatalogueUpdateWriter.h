@@ -33,14 +33,18 @@ class ZKXCatalogueUpdateWriter {
 public:
     using GlobalOpsBatch = std::vector<std::shared_ptr<DBGlobalOps>>;
 
-    // Each answers whether its transaction committed.
-    static bool writeReferenceData(ZKXDatabaseQueue& queue, const ZKXCatalogueUpdate& update);
-    static bool writeStations(ZKXDatabaseQueue& queue, const ZKXCatalogueUpdate& update);
-    // Answers whether every batch committed.
-    static bool writeGlobalOps(ZKXDatabaseQueue& queue, const std::vector<GlobalOpsBatch>& batches);
+    // Each answers whether its transaction committed; when it did not,
+    // `failure` (when given) gets why: the failed statement's error.
+    static bool writeReferenceData(ZKXDatabaseQueue& queue, const ZKXCatalogueUpdate& update,
+                                   std::string* failure = nullptr);
+    static bool writeStations(ZKXDatabaseQueue& queue, const ZKXCatalogueUpdate& update,
+                              std::string* failure = nullptr);
+    // Answers whether every batch committed (`failure`: why the first that did not).
+    static bool writeGlobalOps(ZKXDatabaseQueue& queue, const std::vector<GlobalOpsBatch>& batches,
+                               std::string* failure = nullptr);
     // Also logs "DataBaseUpdate - Finished" when it committed.
     static bool writeRadioLists(ZKXDatabaseQueue& queue, const ZKXCatalogueUpdate& update,
-                                const std::string& locale);
+                                const std::string& locale, std::string* failure = nullptr);
 
     // The four in order, the global changes as one batch; whether all committed.
     static bool writeAnswer(ZKXDatabaseQueue& queue, const ZKXCatalogueUpdate& update,

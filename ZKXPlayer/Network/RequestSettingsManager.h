@@ -1,18 +1,27 @@
 #pragma once
 // The process-wide settings of the player core's HTTP requests: the user
-// agent "Orbelin Ravir Oru", which nothing changes. getInstance creates the
-// one instance on first use (thread-safe) and it lives until process exit.
-// Read-only after creation, so every thread may use it. Nothing throws.
+// agent "Orbelin Ravir Oru", which nothing changes, and the deadline of a
+// whole request. getInstance creates the one instance on first use
+// (thread-safe) and it lives until process exit. Read-only after creation, so
+// every thread may use it. Nothing throws.
 
+#include <chrono>
 #include <string>
 
 namespace ZKX::Network {
 
 class RequestSettingsManager {
 public:
+    static constexpr std::chrono::seconds kDefaultRequestTimeout{60};
+
     static RequestSettingsManager& getInstance();
 
     const std::string& userAgent() const noexcept { return userAgent_; }
+    // How long a playlist or type request may take in all, connecting
+    // included, however slowly its server answers: the deployment setting
+    // "playlist_request_timeout_seconds" (read at every call), else
+    // kDefaultRequestTimeout.
+    std::chrono::seconds requestTimeout() const;
 
     RequestSettingsManager(const RequestSettingsManager&) = delete;
     RequestSettingsManager& operator=(const RequestSettingsManager&) = delete;

@@ -19,6 +19,18 @@ namespace {
     throw Exception(ExceptionDomain::Playlists, code, message);
 }
 
+// What a message shows of an answer: at most this many bytes of its headers and of its body.
+constexpr std::size_t kExcerptBytes = 512;
+
+// The start of `text`, cut before kExcerptBytes (never inside a UTF-8
+// character), with how much was left out.
+std::string excerpt(std::string_view text) {
+    if (text.size() <= kExcerptBytes) return std::string(text);
+    std::size_t end = kExcerptBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return std::string(text.substr(0, end)) + "\n[" + std::to_string(text.size() - end) + " more bytes]";
+}
+
 std::string unableToParse(int type) {
     return "Unable to parse playlist with type: " + PlaylistTypeName(type) + "\n";
 }
@@ -78,8 +90,8 @@ std::vector<Link> ParsePlaylist(int type, std::string_view body, std::string_vie
     ParserFactory makeParser = parserFor(type);
     if (!makeParser) {
         throwPlaylistError(15, "Missing parser for playlist type: " + PlaylistTypeName(type) +
-                                   "\n >>> Response Headers: \n" + std::string(headers) +
-                                   "\n >>> Response Body: \n" + std::string(body));
+                                   "\n >>> Response Headers: \n" + excerpt(headers) +
+                                   "\n >>> Response Body: \n" + excerpt(body));
     }
     body = body.substr(0, body.find('\0'));
     // An address cut in the middle would be tried as if it were whole. (The

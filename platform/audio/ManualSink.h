@@ -1,8 +1,11 @@
 #pragma once
 // A sink without a thread: a test steps it by hand, asking for N frames at a
-// time, and gets the samples the chain rendered. Used by one thread at a time
-// (the test's); nothing throws.
+// time, and gets the samples the chain rendered. Thread-safe: like a device's
+// render thread, a render in progress finishes before stop returns (the
+// output's owner may stop it on another thread). Nothing throws.
 
+#include <atomic>
+#include <mutex>
 #include <vector>
 
 #include "platform/audio/AudioSink.h"
@@ -15,7 +18,7 @@ public:
     bool start(const StreamFormat& format, RenderSource source, std::string& error) override;
     void stop() noexcept override;
 
-    bool isStarted() const { return started_; }
+    bool isStarted() const { return started_.load(); }
 
     // Pulls `frames` frames from the source in slices of at most
     // kMaximumFramesPerSlice and answers them interleaved; silence when the
@@ -27,9 +30,11 @@ public:
     void setSliceFrames(uint32_t frames);
 
 private:
+    // Held while the source renders, and by start and stop.
+    std::mutex mutex_;
     RenderSource source_;
     StreamFormat format_;
-    bool started_ = false;
+    std::atomic<bool> started_{false};
     uint32_t sliceFrames_ = 1024;
 };
 

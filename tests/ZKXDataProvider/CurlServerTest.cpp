@@ -2,6 +2,7 @@
 // verification, redirect limits, what is received.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "ZKXDataProvider/curl/CurlEasy.h"
@@ -44,6 +45,27 @@ TEST(CurlServer, SilenceEndsTheTransferAfterTheLowSpeedTime) {
     for (const char* path : {"/never", "/stops"}) {
         EXPECT_EQ(run(server.url(path), setup).code, CURLE_OPERATION_TIMEDOUT) << path;
     }
+}
+
+TEST(CurlServer, TheDeadlineEndsATricklingTransfer) {
+    TestServer server;
+    server.on("GET", "/slow",
+              Answer{.body = std::string(1000, 'x'),
+                     .trickleBytes = 2,
+                     .trickleInterval = std::chrono::milliseconds(200)});
+    Transfer slow = run(server.url("/slow"), CurlSetup{.userAgent = "test", .timeoutSeconds = 1});
+    EXPECT_EQ(slow.code, CURLE_OPERATION_TIMEDOUT);
+    EXPECT_LT(slow.received.body().size(), 1000u);
+}
+
+TEST(CurlServer, TheAnswerCapHoldsOnTheWire) {
+    TestServer server;
+    server.on("GET", "/big", Answer::text(std::string(100000, 'x')));
+    Transfer big = run(server.url("/big"), CurlSetup{.userAgent = "test", .maximumAnswerBytes = 50000});
+    // Whichever cap sees the bytes first ends the transfer.
+    EXPECT_TRUE(big.code == CURLE_WRITE_ERROR || big.code == CURLE_ABORTED_BY_CALLBACK) << big.code;
+    EXPECT_TRUE(big.received.bodyTooLarge() || big.received.receivedTooLarge());
+    EXPECT_LE(big.received.body().size(), 50000u);
 }
 
 TEST(CurlServer, PeersAreVerified) {

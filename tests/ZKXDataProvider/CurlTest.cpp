@@ -70,6 +70,23 @@ TEST(Curl, BodyPolicyAndCapAreKeptByTheWriteCallback) {
     }
 }
 
+TEST(Curl, TheReceivedCapAndCancellationEndTheTransfer) {
+    CurlReceived received;
+    received.setMaximumReceivedSize(100);
+    EXPECT_EQ(CurlReceived::onProgress(&received, 0, 100, 0, 0), 0);
+    EXPECT_FALSE(received.receivedTooLarge());
+    EXPECT_EQ(CurlReceived::onProgress(&received, 5000, 101, 0, 0), 1);
+    EXPECT_TRUE(received.receivedTooLarge());
+
+    bool cancelled = false;
+    CurlReceived cancellable;
+    cancellable.setCancelled([&cancelled] { return cancelled; });
+    EXPECT_EQ(CurlReceived::onProgress(&cancellable, 0, 1 << 30, 0, 0), 0);  // no cap
+    cancelled = true;
+    EXPECT_EQ(CurlReceived::onProgress(&cancellable, 0, 0, 0, 0), 1);
+    EXPECT_FALSE(cancellable.receivedTooLarge());
+}
+
 TEST(Curl, OwnersMoveTheirHandles) {
     CurlEasy first;
     CURL* handle = first.get();

@@ -7,6 +7,7 @@
 
 #include "ZKXDataProvider/ZKXDatabaseWrapper.h"
 #include "tests/ZKXDataProvider/DatabaseTestSupport.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 
 namespace {
 
@@ -93,6 +94,37 @@ TEST(DatabaseReplacement, ANewVersionKeepsEveryUserRowWithTheNewCatalogue) {
         "INSERT INTO user_selected_entities(id, type, subtype) VALUES (?, 0, 0)", {std::int64_t{6}}));
     EXPECT_FALSE(std::filesystem::exists(home.workingFile().string() + ".new"));
     EXPECT_FALSE(std::filesystem::exists(home.workingFile().string() + ".old"));
+    EXPECT_EQ(std::filesystem::status(home.workingFile()).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(scoped.wrapper().preparation().action, ZKXDatabaseWrapper::Preparation::Action::Replaced);
+}
+
+TEST(DatabaseReplacement, ADamagedPackagedFileNeverReplacesTheWorkingOne) {
+    CatalogueHome home;
+    prepareVersions(home);
+    zkxtest::damageTable(home.packagedFile(), "settings");
+    const auto before = userRows(home.workingFile());
+
+    EXPECT_TRUE(ZKXDatabaseWrapper::bundleDBVersionEqualsToLibraryDBVersion());
+    const auto preparation = ZKXDatabaseWrapper::copyDataBaseToLibrary();
+    EXPECT_EQ(preparation.action, ZKXDatabaseWrapper::Preparation::Action::Failed);
+    EXPECT_NE(preparation.error.find("cannot be read: database disk image is malformed"), std::string::npos)
+        << preparation.error;
+    EXPECT_EQ(userRows(home.workingFile()), before);
+    EXPECT_EQ(setting(home.workingFile(), "setting_key.database_version"), "1");
+}
+
+TEST(DatabaseReplacement, AFullDiskKeepsTheWorkingFileAndLeavesNoPartialCopy) {
+    CatalogueHome home;
+    prepareVersions(home);
+    const auto bytes = zkxtest::readFile(home.workingFile());
+    {
+        zkxtest::ScopedFileSizeLimit limit(64 * 1024);
+        EXPECT_EQ(ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBVersionDiffers().action,
+                  ZKXDatabaseWrapper::Preparation::Action::Failed);
+    }
+    EXPECT_EQ(zkxtest::readFile(home.workingFile()), bytes);
+    EXPECT_FALSE(std::filesystem::exists(home.workingFile().string() + ".new"));
 }
 
 TEST(DatabaseReplacement, VersionComparison) {

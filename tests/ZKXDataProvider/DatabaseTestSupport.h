@@ -93,4 +93,19 @@ inline ZKXDatabaseRows query(const std::filesystem::path& file, const std::strin
     return rows;
 }
 
+// Overwrites the first page of `table` in a database file (without a WAL
+// beside it) with garbage, as a failing disk would.
+inline void damageTable(const std::filesystem::path& file, const std::string& table) {
+    auto root = query(file, "SELECT rootpage FROM sqlite_master WHERE name = ?", {table});
+    auto size = query(file, "PRAGMA page_size");
+    ASSERT_EQ(root.size(), 1u) << table;
+    ASSERT_EQ(size.size(), 1u);
+    const auto page = std::get<std::int64_t>(root[0].at("rootpage"));
+    const auto bytes = std::get<std::int64_t>(size[0].at("page_size"));
+    std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+    out.seekp((page - 1) * bytes);
+    out << std::string(static_cast<std::size_t>(bytes), '\xA5');
+    ASSERT_TRUE(out.good());
+}
+
 }  // namespace zkxtest

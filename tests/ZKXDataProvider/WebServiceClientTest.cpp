@@ -151,6 +151,9 @@ TEST(WebServiceClient, AnswersReachOneBlockOnTheMainQueue) {
         {"html", Answer{.contentType = "text/html", .body = "<html></html>"}, false, std::nullopt, -1016},
         {"no content type", Answer{.contentType = "", .body = "{}"}, false, std::nullopt, -1016},
         {"not JSON", Answer::json("{\"open\":"), false, std::nullopt, -1017},
+        // Refused before a document is built: walking one would overflow the stack.
+        {"nested 100,000 deep", Answer::json(std::string(100000, '[') + std::string(100000, ']')), false,
+         std::nullopt, -1017},
         {"broken body", Answer{.contentType = "application/json", .body = "{}", .contentLength = 100}, false,
          std::nullopt, -1005},
     };
@@ -328,6 +331,92 @@ TEST(WebServiceClient, PinTexts) {
     EXPECT_FALSE(ZKXPublicKeyPinning::fromSetting(nullptr).isEnabled());
     EXPECT_FALSE(ZKXPublicKeyPinning::fromSetting(json::array()).isEnabled());
     EXPECT_TRUE(ZKXPublicKeyPinning::fromSetting(json{"nonsense"}).isEnabled());
+}
+
+TEST(WebServiceClient, AnswersAreCappedAsTheyArriveAndDecoded) {
+    TestHome home;
+    TestServer server(TestServer::Scheme::Https);
+    json settings = zkxtest::webServiceSettings(server.baseUrl());
+    settings["web_service"]["answer_limit_bytes"] = 65536;
+    platform::DeploymentSettings::ScopedReplacementForTesting deployment(settings);
+    ZKXAPIorbelinAPIManager::ScopedSharedInstanceForTesting shared;
+    // A mebibyte of blanks: about a kilobyte once compressed.
+    const std::string big = "[" + std::string(1 << 20, ' ') + "]";
+    struct Case {
+        const char* name;
+        Answer answer;
+        std::size_t requestLimit;  // 0: the client's
+        long errorCode;            // 0: success
+    };
+    const Case cases[] = {
+        {"within the limit", Answer::json("[1]"), 0, 0},
+        {"larger than the limit", Answer::json(big), 0, -1103},
+        {"inflating past the limit", Answer{.contentType = "application/json", .body = big, .gzip = true}, 0,
+         -1103},
+        {"a request that takes more", Answer{.contentType = "application/json", .body = big, .gzip = true},
+         2 << 20, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.on("GET", "/api/v2/kestar/answer", c.answer);
+        Outcome outcome;
+        ZKXAPIorbelinAPIManager::sharedInstance()->engineWithPath("answer", GetData{}, outcome.success(),
+                                                                  outcome.failure(), c.requestLimit);
+        ASSERT_TRUE(outcome.wait());
+        EXPECT_EQ(outcome.succeeded, c.errorCode == 0);
+        if (c.errorCode != 0) {
+            ASSERT_TRUE(outcome.error);
+            EXPECT_EQ(outcome.error->code, c.errorCode);
+            EXPECT_EQ(outcome.error->localizedDescription(),
+                      "The answer is larger than the limit of 65536 bytes");
+        }
+    }
+}
+
+TEST(WebServiceClient, TheTokenTravelsOverHttpsOnly) {
+    struct Case {
+        std::string base;
+        long errorCode;  // 0: accepted
+    };
+    const Case cases[] = {
+        {"https://api.example", 0},         {"https://api.example:8443/", 0},
+        {"http://127.0.0.1:8080", 0},       {"http://localhost:8080", 0},
+        {"http://api.example", -1022},      {"http://10.0.0.1:8080", -1022},
+        {"https://api.example/v1", -1000},  {"https://api.example/?x=1", -1000},
+        {"https://api.example#top", -1000}, {"https://me:secret@api.example", -1000},
+        {"ftp://api.example", -1000},       {"api.example", -1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.base);
+        const auto error = ZKXHTTPSession::checkBaseAddress(c.base);
+        EXPECT_EQ(error ? error->code : 0, c.errorCode);
+        if (error) {
+            EXPECT_EQ(error->domain, "NSURLErrorDomain");
+        }
+    }
+
+    TestHome home;
+    TestServer plain;
+    TestServer secure(TestServer::Scheme::Https);
+    plain.on("GET", "/api/v2/kestar/answer", Answer::json("{}"));
+    secure.on("GET", "/api/v2/kestar/answer", Answer::redirect(plain.url("/api/v2/kestar/answer")));
+    ScopedWebService service(secure);
+    Outcome redirected;
+    ZKXAPIorbelinAPIManager::sharedInstance()->engineWithPath("answer", GetData{}, redirected.success(),
+                                                              redirected.failure());
+    ASSERT_TRUE(redirected.wait());
+    EXPECT_FALSE(redirected.succeeded);
+    EXPECT_TRUE(plain.requests().empty()) << "followed a redirect from HTTPS to plain HTTP";
+
+    platform::DeploymentSettings::ScopedReplacementForTesting deployment(
+        zkxtest::webServiceSettings("http://api.kestar.invalid"));
+    ZKXAPIorbelinAPIManager::ScopedSharedInstanceForTesting shared;
+    Outcome refused;
+    ZKXAPIorbelinAPIManager::sharedInstance()->engineWithPath("answer", GetData{}, refused.success(),
+                                                              refused.failure());
+    ASSERT_TRUE(refused.wait());
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->code, -1022);
 }
 
 TEST(WebServiceClient, AClientWithoutASessionRefusesRequests) {

@@ -7,7 +7,7 @@
 
 #include "ZKXPlayer/Exception.h"
 #include "ZKXPlayer/ZKXAudioResampler.h"
-#include "ZKXPlayer/ffmpeg/Frame.h"
+#include "platform/media/ffmpeg/Frame.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>

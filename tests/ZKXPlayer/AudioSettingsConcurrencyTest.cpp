@@ -2,13 +2,17 @@
 // destroyed on others (run under ThreadSanitizer too).
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
 #include "ZKXPlayer/ZKXFFmpegGraphPlayer.h"
+#include "platform/ScopedSettingsForTesting.h"
 #include "platform/audio/ScopedAudioSinkForTesting.h"
 #include "tests/ZKXPlayer/GraphTestSupport.h"
 
@@ -77,6 +81,35 @@ TEST(AudioSettingsConcurrency, ARemovedListenerIsNotCalledAgain) {
     done.store(true);
     changer.join();
     EXPECT_EQ(late, 0);
+}
+
+// A thread that still tears a chain down while the process exits, and so
+// removes its listener, finds the shared instance alive (the sanitizer runs
+// report a use of a destroyed instance).
+TEST(AudioSettingsConcurrency, TheSharedInstanceOutlivesThreadsAtExit) {
+    platform::ScopedSettingsForTesting stores;
+    ZKXAudioSettingsManager::getInstance();
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        struct Listener : ZKXAudioSettingsManagerInterface {
+            void settingsChanged(int, const void*) noexcept override {}
+        };
+        auto* listener = new Listener;
+        std::atomic<bool> started{false};
+        std::thread([listener, &started] {
+            for (;;) {
+                ZKXAudioSettingsManager::getInstance().addListener(listener);
+                ZKXAudioSettingsManager::getInstance().removeListener(listener);
+                started.store(true);
+            }
+        }).detach();
+        while (!started.load()) std::this_thread::yield();
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

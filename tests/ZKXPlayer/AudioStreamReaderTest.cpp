@@ -7,8 +7,8 @@
 
 #include "ZKXPlayer/Exception.h"
 #include "ZKXPlayer/ZKXAudioStreamReader.h"
-#include "ZKXPlayer/ffmpeg/Dictionary.h"
-#include "ZKXPlayer/ffmpeg/Packet.h"
+#include "platform/media/ffmpeg/Dictionary.h"
+#include "platform/media/ffmpeg/Packet.h"
 #include "tests/ZKXPlayer/FFmpegFixtures.h"
 
 extern "C" {

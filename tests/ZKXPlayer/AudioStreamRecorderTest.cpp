@@ -19,12 +19,13 @@
 #include "ZKXPlayer/ZKXAudioStreamReader.h"
 #include "ZKXPlayer/ZKXAudioStreamRecorder.h"
 #include "ZKXPlayer/ZKXStreamPlayer.h"
-#include "ZKXPlayer/ffmpeg/Packet.h"
+#include "platform/media/ffmpeg/Packet.h"
 #include "platform/audio/ScopedAudioSinkForTesting.h"
 #include "tests/ZKXPlayer/FFmpegFixtures.h"
 #include "tests/ZKXPlayer/StreamPlayerTestSupport.h"
 #include "tests/support/IcecastTest.h"
 #include "tests/support/ScopedConsoleCapture.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 
 namespace {
 
@@ -176,14 +177,23 @@ TEST_F(AudioStreamRecorderTest, AStopBeforeAnyBlockGivesAnEmptyTaggedRecording) 
     EXPECT_EQ(console.lines(), (std::vector<std::string>{"Writing LAME Tag...", "done"}));
 }
 
-TEST_F(AudioStreamRecorderTest, RecordingTheSamePrefixAgainReplacesTheFile) {
-    const auto longer = sineFile("longer.wav", 3);
-    const auto shorter = sineFile("shorter.wav", 1);
-    ASSERT_FALSE(longer.empty());
-    ASSERT_FALSE(shorter.empty());
-    recordFile(longer, "again");
-    recordFile(shorter, "again");
-    expectMp3Recording(dir_, dir_ / "again.mp3", 1.0, 0.1);
+TEST_F(AudioStreamRecorderTest, AnExistingFileOrLinkIsNeverWrittenTo) {
+    const auto input = sineFile("input.wav", 1);
+    ASSERT_FALSE(input.empty());
+    recordFile(input, "again");
+    const std::string first = readFile(dir_ / "again.mp3");
+    TempDir elsewhere;
+    std::ofstream(elsewhere / "precious.txt") << "keep me";
+    fs::create_symlink(elsewhere / "precious.txt", dir_ / "planted.mp3");
+    fs::create_symlink(elsewhere / "missing.txt", dir_ / "dangling.mp3");
+    for (const char* prefix : {"again", "planted", "dangling"}) {
+        SCOPED_TRACE(prefix);
+        zkxtest::ScopedConsoleCapture console;
+        EXPECT_THROW(ZKXAudioStreamRecorder(nullptr, dir_.path().string(), prefix), ZKX::Exception);
+    }
+    EXPECT_EQ(readFile(dir_ / "again.mp3"), first);
+    EXPECT_EQ(readFile(elsewhere / "precious.txt"), "keep me");
+    EXPECT_FALSE(fs::exists(elsewhere / "missing.txt"));
 }
 
 TEST_F(AudioStreamRecorderTest, StartAnswersTheRunningRecorderAndStartsAgainAfterAFailure) {
@@ -260,13 +270,16 @@ TEST_F(AudioStreamRecorderTest, OpensOnlyWritableFilesInsideTheDirectory) {
 TEST_F(AudioStreamRecorderTest, AFullDiskStopsTheRecordingWithOneLine) {
     const auto input = sineFile("input.wav", 3);
     ASSERT_FALSE(input.empty());
-    fs::create_symlink("/dev/full", dir_ / "full.mp3");
     zkxtest::ScopedConsoleCapture console;
-    EXPECT_TRUE(recordFile(input, "full"));
+    {
+        // Writes past 4 KiB fail, as they do on a full disk.
+        zkxtest::ScopedFileSizeLimit limit(4096);
+        EXPECT_TRUE(recordFile(input, "full"));
+    }
     const auto lines = console.lines();
     ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
     EXPECT_NE(lines[0].find((dir_ / "full.mp3").string()), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find(std::strerror(ENOSPC)), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(std::strerror(EFBIG)), std::string::npos) << lines[0];
 }
 
 class AudioStreamRecorderIcecastTest : public zkxtest::IcecastTest {

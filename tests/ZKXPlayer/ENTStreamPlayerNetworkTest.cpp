@@ -17,19 +17,18 @@
 #include "platform/audio/ScopedAudioSinkForTesting.h"
 #include "tests/ZKXPlayer/FFmpegFixtures.h"
 #include "tests/ZKXPlayer/StationAnswers.h"
+#include "tests/ZKXPlayer/StreamPlayerTestSupport.h"
 #include "tests/platform/PlatformTestSupport.h"
 #include "tests/support/IcecastTest.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TestServer.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using zkxtest::address;
 using zkxtest::Answer;
 using zkxtest::TestServer;
-
-platform::URL address(const std::string& text) {
-    return platform::URL::URLWithString(text).value();
-}
 
 // What reached the blocks of one wrapper, in order: states, and the block
 // names of the other calls. Thread-safe.
@@ -80,11 +79,10 @@ public:
 
 private:
     void add(Call call) {
-        {
-            std::lock_guard lock(mutex_);
-            if (closed_) ++late_;
-            calls_.push_back(std::move(call));
-        }
+        // Notified under the lock: once a waiter has seen the call, the log may go.
+        std::lock_guard lock(mutex_);
+        if (closed_) ++late_;
+        calls_.push_back(std::move(call));
         changed_.notify_all();
     }
 
@@ -122,8 +120,9 @@ protected:
 };
 
 TEST_F(ENTStreamPlayerNetworkTest, AddressesThatCannotBePlayedGiveNoWrapperButAnError) {
-    // The time-out is 30 s in the application; 1 s here.
-    ZKXENTStreamPlayer::ScopedOpenTimeoutForTesting timeout(1s);
+    // The time-out is 30 s in the application; 3 s here (enough for the
+    // video's stream information under a sanitizer).
+    ZKXENTStreamPlayer::ScopedOpenTimeoutForTesting timeout(3s);
     const auto video = zkxtest::runFFmpeg(
         dir_, {"-f", "lavfi", "-i", "testsrc=duration=1:size=32x32:rate=5", "-c:v", "ffv1"}, "video.mkv");
     ASSERT_FALSE(video.empty());
@@ -348,10 +347,13 @@ TEST_F(ENTStreamPlayerNetworkTest, ARecordingWhoseWritesFailIsNoLongerRunning) {
     BlockLog log;
     auto player = playing(*server, log);
     ASSERT_NE(player, nullptr);
-    std::filesystem::create_symlink("/dev/full", dir_ / "full.mp3");
     const platform::URL directory = ZKXENTStreamPlayer::urlFromSTDString(dir_.path().string(), true);
-    ASSERT_TRUE(player->startRecording(directory, "full"));
-    ASSERT_TRUE(platformtest::waitFor([&] { return !player->isRecording(); }));
+    {
+        // Writes past 4 KiB fail, as they do on a full disk.
+        zkxtest::ScopedFileSizeLimit limit(4096);
+        ASSERT_TRUE(player->startRecording(directory, "full"));
+        ASSERT_TRUE(platformtest::waitFor([&] { return !player->isRecording(); }));
+    }
     // A new start makes a new file instead of answering the failed one.
     const auto next = player->startRecording(directory, "next");
     ASSERT_TRUE(next.has_value());

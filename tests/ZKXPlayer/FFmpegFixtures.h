@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "ZKXPlayer/ffmpeg/InputFormatContext.h"
-#include "ZKXPlayer/ffmpeg/OpenOptions.h"
+#include "platform/media/ffmpeg/InputFormatContext.h"
+#include "platform/media/ffmpeg/OpenOptions.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 

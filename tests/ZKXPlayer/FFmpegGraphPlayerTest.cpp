@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
@@ -186,6 +188,42 @@ TEST_F(ManualGraphTest, StopEndsRenderingAndStartResumesIt) {
     ASSERT_TRUE(graph->start());
     render(kSlice);
     EXPECT_EQ(log.take(), (std::vector<GraphEvent>{{1, 1.0f, ""}, {0, 0.0f, ""}}));
+}
+
+TEST_F(ManualGraphTest, EventsDroppedWhileTheDeliveryIsHeldUpEndInTheChainsState) {
+    // A callback that holds the event thread up on its first event, while the
+    // render thread reports more events than the event queue holds.
+    struct Held {
+        GraphEventLog* log;
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool released = false;
+        static void callback(void* userData, ZKXFFmpegGraphPlayer* graph, int event, float value,
+                             const char* text) {
+            auto* self = static_cast<Held*>(userData);
+            {
+                std::unique_lock lock(self->mutex);
+                self->changed.wait(lock, [&] { return self->released; });
+            }
+            GraphEventLog::callback(self->log, graph, event, value, text);
+        }
+    } held{&log};
+    graph->setEventCallback(&Held::callback, &held);
+    sink->render(kSlice * (ZKXGraphEventThread::kCapacity + 100));  // buffering progress, each request
+    push(kThreshold + kSliceBytes);
+    sink->render(kSlice);  // playing: dropped, the queue is still full
+    {
+        std::lock_guard lock(held.mutex);
+        held.released = true;
+    }
+    held.changed.notify_all();
+
+    ASSERT_TRUE(log.waitFor([](const std::vector<GraphEvent>& events) {
+        return !events.empty() && events.back() == GraphEvent{0, 0.0f, ""};
+    }));
+    const auto events = log.take();
+    EXPECT_LT(events.size(), ZKXGraphEventThread::kCapacity + 100);
+    graph->clearEventCallback();
 }
 
 TEST(FFmpegGraphPlayer, PlaysAt44100HzWithoutADecoderRate) {

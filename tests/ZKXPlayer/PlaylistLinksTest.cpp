@@ -81,6 +81,18 @@ TEST_F(PlaylistLinks, TypesWithoutParserAreRefusedAfterTheDownload) {
     }
 }
 
+TEST_F(PlaylistLinks, ALongAnswerWithoutParserIsShownCutToAReadableLength) {
+    // The cut falls inside "é": the whole character goes.
+    const std::string body = std::string(511, 'a') + "\xC3\xA9" + std::string(70000, 'x');
+    Failure failure =
+        playlistFailureOf([&] { ParsePlaylist(PlaylistType_GVP, body, std::string(3000, 'H')); });
+    EXPECT_EQ(failure.code, 15);
+    EXPECT_EQ(failure.message,
+              "Missing parser for playlist type: PlaylistType_GVP\n >>> Response Headers: \n" +
+                  std::string(512, 'H') + "\n[2488 more bytes]\n >>> Response Body: \n" +
+                  std::string(511, 'a') + "\n[70002 more bytes]");
+}
+
 TEST_F(PlaylistLinks, UnsupportedTypeIsRefusedBeforeAnyRequest) {
     struct Case {
         int type;

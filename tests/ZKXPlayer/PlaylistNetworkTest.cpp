@@ -11,6 +11,7 @@
 #include "ZKXPlayer/Playlists/PlaylistDetection.h"
 #include "ZKXPlayer/Playlists/PlaylistLinks.h"
 #include "ZKXPlayer/ZKXNetworkRequest.h"
+#include "platform/DeploymentSettings.h"
 #include "platform/Log.h"
 #include "tests/ZKXPlayer/PlaylistFailure.h"
 #include "tests/support/IcecastTest.h"
@@ -254,6 +255,22 @@ TEST_F(PlaylistNetwork, SilentServerTimesOut) {
     Failure failure = playlistFailureOf([&] { GetPlaylistType(server.url("/silent.m3u")); });
     EXPECT_EQ(failure.code, 14);
     EXPECT_NE(failure.message.find("Operation too slow"), std::string::npos) << failure.message;
+}
+
+// However slowly a server answers, a request ends at the deadline of the
+// request settings.
+TEST_F(PlaylistNetwork, ATricklingServerEndsAtTheRequestDeadline) {
+    platform::DeploymentSettings::ScopedReplacementForTesting settings(
+        nlohmann::json{{"playlist_request_timeout_seconds", 1}});
+    server.on("GET", "/slow.m3u",
+              Answer{.contentType = "audio/x-mpegurl",
+                     .body = std::string(1000, '#'),
+                     .trickleBytes = 2,
+                     .trickleInterval = std::chrono::milliseconds(500)});
+    Failure failure =
+        playlistFailureOf([&] { GetLinksFromPlaylist(PlaylistType_M3U, server.url("/slow.m3u")); });
+    EXPECT_EQ(failure.code, 14);
+    EXPECT_NE(failure.message.find("Operation timed out after 1"), std::string::npos) << failure.message;
 }
 
 using IcecastPlaylists = zkxtest::IcecastTest;

@@ -109,6 +109,11 @@ TEST_F(PlaylistParsers, EachFormatGivesItsLinksAndGroups) {
          "<trackList>\n<track><location>https://x.example/Stream</location><title>T</title></track>\n"
          "<track><location>rtsp://x.example/two</location></track>\n</trackList>\n</playlist>\n",
          "1 https://x.example/Stream\n2 rtsp://x.example/two\n"},
+        {"truncated XSPF never gives its namespace address", PlaylistType_XSPF,
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<playlist XMLNS = 'http://xspf.org/ns/0/' "
+         "xmlns:ext=\"http://example.org/ext\" "
+         "version=\"1\">\n<trackList>\n<track><location>https://x.example/s",
+         "1 https://x.example/s\n"},
         {"RSS takes its first item's links with that item's title", PlaylistType_RSS,
          "<rss version=\"2.0\"><channel><title>Feed</title>"
          "<item><title>First</title><enclosure url=\"http://p.example/1.mp3\" type=\"audio/mpeg\"/></item>"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -302,6 +303,38 @@ TEST_F(StreamPlayerFileTest, StopDuringTheEndOfStreamWaitReturnsAtOnce) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
     EXPECT_FALSE(StreamEventLog::contains(log.events(), ZKXStreamPlayer::kEventFinished));
     player->clearEventCallback();
+}
+
+TEST_F(StreamPlayerFileTest, AStopOnAnotherThreadDuringPlayLeavesNothingRunning) {
+    auto sink = std::make_shared<platform::audio::ManualSink>();
+    platform::audio::ScopedAudioSinkForTesting scoped(sink);
+    const auto file = mp3("race.mp3", 1);
+    ASSERT_FALSE(file.empty());
+    // The stop is let go while play reports the duration, just before it
+    // starts the chain; whichever comes first, nothing may run once both
+    // have returned.
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        auto player = openFile(file);
+        std::atomic<bool> go{false};
+        StreamEventLog log;
+        log.setOnEvent([&](int event) {
+            if (event == ZKXStreamPlayer::kEventDuration) go = true;
+        });
+        player->setEventCallback(&StreamEventLog::callback, &log);
+        std::thread stopper([&] {
+            while (!go.load()) std::this_thread::yield();
+            player->stop();
+        });
+        player->play();
+        stopper.join();
+        EXPECT_FALSE(sink->isStarted());
+        EXPECT_EQ(player->state(), ZKXStreamPlayer::kStateStopped);
+        // A stopped player does not play again.
+        player->play();
+        EXPECT_FALSE(sink->isStarted());
+        player->clearEventCallback();
+    }
 }
 
 }  // namespace

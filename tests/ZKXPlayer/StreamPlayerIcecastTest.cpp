@@ -15,6 +15,10 @@
 #include "tests/ZKXPlayer/StreamPlayerTestSupport.h"
 #include "tests/support/IcecastTest.h"
 
+extern "C" {
+#include <libavutil/error.h>
+}
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -142,20 +146,22 @@ TEST_F(StreamPlayerIcecastTest, ATitleArrivesAsReceivedThenAsHeard) {
     }
 }
 
-TEST_F(StreamPlayerIcecastTest, ASourceThatGoesAwayFinishesTheStream) {
+TEST_F(StreamPlayerIcecastTest, ASourceThatGoesAwayIsAReadError) {
     icecast().startSource("/gone.mp3");
     StreamEventLog log;
     auto player = zkxtest::startPlaying(icecast().mountUrl("/gone.mp3"), log);
     ASSERT_TRUE(log.waitForCode(ZKXStreamPlayer::kEventPlaying));
     icecast().stopSource("/gone.mp3");
-    // The audio already queued plays out first.
-    ASSERT_TRUE(log.waitForCode(ZKXStreamPlayer::kEventFinished));
+    // Only the end of a file finishes a stream; a connection closed under a
+    // live stream is an error of the read.
+    ASSERT_TRUE(log.waitForCode(ZKXStreamPlayer::kEventError));
     const Events events = log.events();
     ASSERT_GE(events.size(), 2u);
     EXPECT_EQ(events[events.size() - 2].code, ZKXStreamPlayer::kEventBuffersSize);
-    EXPECT_EQ(events.back().code, ZKXStreamPlayer::kEventFinished);
-    EXPECT_FALSE(StreamEventLog::contains(events, ZKXStreamPlayer::kEventError));
-    EXPECT_EQ(player->reader()->queuedBytes(), 0);
+    EXPECT_EQ(events.back().code, ZKXStreamPlayer::kEventError);
+    EXPECT_EQ(events.back().error, AVERROR(EIO));
+    EXPECT_FALSE(StreamEventLog::contains(events, ZKXStreamPlayer::kEventFinished));
+    EXPECT_EQ(player->state(), ZKXStreamPlayer::kStateStopped);
     destroy(player);
 }
 

@@ -151,6 +151,7 @@ TEST_F(StreamPlayerNetworkTest, AServerThatStallsGivesAnErrorWithinTheTimeOut) {
         } catch (const ZKX::Exception& e) {
             EXPECT_STREQ(e.domainName(), "ExceptionDomainAVFormat");
             EXPECT_EQ(e.code(), 1);
+            EXPECT_STREQ(e.message(), "Timed out: the stream did not open within 1 s");
         }
         const auto elapsed = std::chrono::steady_clock::now() - start;
         EXPECT_GT(elapsed, kTimeout);
@@ -170,7 +171,8 @@ TEST_F(StreamPlayerNetworkTest, AServerThatStallsGivesAnErrorWithinTheTimeOut) {
         ASSERT_GE(events.size(), 2u);
         EXPECT_EQ(events[events.size() - 2].code, ZKXStreamPlayer::kEventBuffersSize);
         EXPECT_EQ(events.back().code, ZKXStreamPlayer::kEventError);
-        EXPECT_EQ(events.back().error, AVERROR_EXIT);
+        // Said as a time-out, not as FFmpeg's "Immediate exit requested".
+        EXPECT_EQ(events.back().error, AVERROR(ETIMEDOUT));
         EXPECT_FALSE(StreamEventLog::contains(events, ZKXStreamPlayer::kEventFinished));
         // The loop's own error exit has stopped the player.
         EXPECT_EQ(player.state(), ZKXStreamPlayer::kStateStopped);
@@ -214,6 +216,19 @@ TEST_F(StreamPlayerNetworkTest, AnswersWithoutAudioAreRefused) {
     }
 }
 
+TEST_F(StreamPlayerNetworkTest, AnUnresolvableHostSaysSo) {
+    ZKXStreamPlayer player;
+    try {
+        player.open("http://nowhere.invalid/live");
+        ADD_FAILURE() << "no exception";
+    } catch (const ZKX::Exception& e) {
+        EXPECT_EQ(e.code(), 1);
+        EXPECT_NE(std::string(e.message()).find("Failed to resolve hostname nowhere.invalid"),
+                  std::string::npos)
+            << e.message();
+    }
+}
+
 TEST_F(StreamPlayerNetworkTest, StopEndsAnOpenThatWaitsOnAnotherThread) {
     TestServer server;
     server.on("GET", "/stalled", Answer::stalled());
@@ -221,15 +236,15 @@ TEST_F(StreamPlayerNetworkTest, StopEndsAnOpenThatWaitsOnAnotherThread) {
     auto opened = std::async(std::launch::async, [&] {
         try {
             player.open(server.url("/stalled"));
-            return 0;
+            return std::string("opened");
         } catch (const ZKX::Exception& e) {
-            return e.code();
+            return std::to_string(e.code()) + " " + e.message();
         }
     });
     ASSERT_TRUE(server.waitForRequests(1, 10s));
     player.stop();
     ASSERT_EQ(opened.wait_for(5s), std::future_status::ready);
-    EXPECT_EQ(opened.get(), 1);
+    EXPECT_EQ(opened.get(), "1 Stopped before the stream was open");
 }
 
 TEST_F(StreamPlayerNetworkTest, HttpsServersAreVerifiedUnlessASettingRelaxesIt) {
@@ -245,6 +260,8 @@ TEST_F(StreamPlayerNetworkTest, HttpsServersAreVerifiedUnlessASettingRelaxesIt) 
         } catch (const ZKX::Exception& e) {
             EXPECT_STREQ(e.domainName(), "ExceptionDomainAVFormat");
             EXPECT_EQ(e.code(), 1);
+            // Says why, not only FFmpeg's "Input/output error".
+            EXPECT_NE(std::string(e.message()).find("certificate"), std::string::npos) << e.message();
         }
     }
     {

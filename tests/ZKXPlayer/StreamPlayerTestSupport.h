@@ -1,5 +1,6 @@
 #pragma once
-// Helpers for the tests of the stream player: a recorder of its events.
+// Helpers for the tests of the stream player: a recorder of its events, and
+// addresses written in tests.
 
 #include <algorithm>
 #include <chrono>
@@ -12,8 +13,14 @@
 #include <vector>
 
 #include "ZKXPlayer/ZKXStreamPlayer.h"
+#include "platform/URL.h"
 
 namespace zkxtest {
+
+// The address a test writes; the text must form one.
+inline platform::URL address(const std::string& text) {
+    return platform::URL::URLWithString(text).value();
+}
 
 struct StreamEvent {
     int code = 0;

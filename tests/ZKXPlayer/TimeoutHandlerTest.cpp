@@ -24,11 +24,15 @@ TEST(TimeoutHandler, ExpiresStrictlyAfterItsTimeOutSinceTheLastReset) {
         {0s, false, false}, {29s, false, false}, {1s, false, false},  // exactly 30 s: not yet
         {1ms, false, true}, {0s, true, false},   {30s, false, false}, {10min, false, true}, {0s, true, false},
     };
+    bool interrupted = false;
     for (const auto& step : steps) {
         clock->advance(step.advance);
         if (step.reset) handler.reset();
         EXPECT_EQ(handler.isExpired(), step.expired);
         EXPECT_EQ(ZKXTimeoutHandler::interruptCallback(&handler), step.expired ? 1 : 0);
+        // Once a call was interrupted for the time-out, that stays known after a reset.
+        interrupted = interrupted || step.expired;
+        EXPECT_EQ(handler.hasTimedOut(), interrupted);
     }
 }
 
@@ -43,6 +47,7 @@ TEST(TimeoutHandler, InterruptsOnceAbortedAndNeverWithoutAHandler) {
     // A reset starts the time-out again but does not undo an abort.
     handler.reset();
     EXPECT_EQ(ZKXTimeoutHandler::interruptCallback(&handler), 1);
+    EXPECT_FALSE(handler.hasTimedOut());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/URL.h"
 #include "platform/Utils.h"
 
@@ -48,6 +50,12 @@ TEST(URL, FilePathsRoundTrip) {
         }
     }
     EXPECT_EQ(URL::fileURLWithPath("/tmp/a b", true).absoluteString(), "file:///tmp/a%20b/");
+}
+
+TEST(URL, ARelativePathIsTakenFromTheCurrentDirectory) {
+    const std::string current = std::filesystem::current_path().string();
+    EXPECT_EQ(URL::fileURLWithPath("rec", true).path(), current + "/rec");
+    EXPECT_EQ(URL::fileURLWithPath("rec/a b.mp3", false).path(), current + "/rec/a b.mp3");
 }
 
 TEST(Utils, ContainsStringMatchesOnlyEqualTexts) {

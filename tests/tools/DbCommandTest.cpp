@@ -1,20 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "tests/ZKXDataProvider/DatabaseTestSupport.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/ToolTestSupport.h"
 
 namespace {
 
-// Runs `zkx db ...`.
-zkxtest::ToolRun zkxDb(std::vector<std::string> arguments) {
+// Runs `zkx db ...` after the shell text `prefix`.
+zkxtest::ToolRun zkxDb(std::vector<std::string> arguments, const std::string& prefix = "") {
     arguments.insert(arguments.begin(), "db");
-    return zkxtest::runZkx(arguments);
+    return zkxtest::runZkx(arguments, prefix);
 }
 
 TEST(DbCommand, InitSqlAndSearch) {
@@ -27,8 +29,10 @@ TEST(DbCommand, InitSqlAndSearch) {
     EXPECT_EQ(first.lines[0]["action"], "copied");
     EXPECT_EQ(first.lines[0]["version"], "1");
     EXPECT_EQ(first.lines[0]["journal_mode"], "wal");
-    EXPECT_EQ(first.lines[0]["path"],
-              (home.path() / "Documents" / "KestarOSX" / "KestarOSX.sqlite").string());
+    const auto working = home.path() / "Documents" / "KestarOSX" / "KestarOSX.sqlite";
+    EXPECT_EQ(first.lines[0]["path"], working.string());
+    EXPECT_EQ(std::filesystem::status(working).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(zkxDb({"init"}).lines.at(0)["action"], "kept");
 
     auto sql = zkxDb({"sql",
@@ -44,6 +48,12 @@ TEST(DbCommand, InitSqlAndSearch) {
     ASSERT_EQ(failed.lines.size(), 1u);
     EXPECT_EQ(failed.lines[0]["error"], "no such table: nowhere");
     EXPECT_NE(zkxDb({"sql"}).exitCode, 0);
+    // A second statement is refused, not silently left out.
+    auto two = zkxDb({"sql", "SELECT 1 AS one; DELETE FROM radio"});
+    EXPECT_NE(two.exitCode, 0);
+    ASSERT_EQ(two.lines.size(), 1u);
+    EXPECT_EQ(two.lines[0]["error"], "the text holds more than one statement");
+    EXPECT_EQ(zkxDb({"sql", "SELECT 1 AS one; -- and a comment"}).lines.at(0)["one"], 1);
 
     auto search = zkxDb({"search", "  Café' "});
     EXPECT_EQ(search.exitCode, 0);
@@ -82,9 +92,61 @@ TEST(DbCommand, StreamsAndNearestStations) {
          std::vector<std::vector<std::string>>{{"streams", "1; DROP TABLE stream"},
                                                {"near", "north", "4"},
                                                {"near", "1", "2", "-1"},
-                                               {"near", "1"}}) {
+                                               {"near", "1"},
+                                               {"near", "90.5", "4"},
+                                               {"near", "-91", "4"},
+                                               {"near", "45", "180.01"},
+                                               {"near", "45", "-200"},
+                                               {"near", "nan", "4"},
+                                               {"near", "45", "inf"}}) {
         auto run = zkxDb(bad);
         EXPECT_NE(run.exitCode, 0) << bad[0] << " " << bad[1];
+    }
+}
+
+TEST(DbCommand, ADamagedFileIsAnErrorNotAnEmptyAnswer) {
+    zkxtest::TempDir home;
+    zkxtest::ScopedEnv env("ZKX_HOME", home.path().c_str());
+    ASSERT_EQ(zkxDb({"init"}).exitCode, 0);
+    const auto working = home.path() / "Documents" / "KestarOSX" / "KestarOSX.sqlite";
+    zkxtest::damageTable(working, "radio");
+    zkxtest::damageTable(working, "stream");
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"search", "fip"}, {"streams", "22"}, {"near", "45", "4"}}) {
+        SCOPED_TRACE(arguments[0]);
+        auto run = zkxDb(arguments);
+        EXPECT_NE(run.exitCode, 0);
+        ASSERT_EQ(run.lines.size(), 1u);
+        EXPECT_EQ(run.lines[0]["error"],
+                  "the working database cannot be read: database disk image is malformed");
+    }
+}
+
+TEST(DbCommand, AFullDiskFailsTheInitAndLeavesNoPartialCopy) {
+    zkxtest::TempDir home;
+    zkxtest::ScopedEnv env("ZKX_HOME", home.path().c_str());
+    // Writes past 64 KiB fail (EFBIG) as writes to a full disk do.
+    auto run = zkxDb({"init"}, "trap '' XFSZ; ulimit -f 128; ");
+    EXPECT_NE(run.exitCode, 0);
+    ASSERT_EQ(run.lines.size(), 1u);
+    EXPECT_NE(run.lines[0].value("error", "").find("cannot copy"), std::string::npos) << run.lines[0];
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "Documents" / "KestarOSX" / "KestarOSX.sqlite.new"));
+}
+
+TEST(DbCommand, AReadOnlyFileSystemIsAnError) {
+    if (std::system("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespaces here";
+    zkxtest::TempDir home;
+    zkxtest::ScopedEnv env("ZKX_HOME", home.path().c_str());
+    ASSERT_EQ(zkxDb({"init"}).exitCode, 0);
+    const std::string readOnly =
+        "unshare -m sh -c 'mount --bind -o ro \"$0\" \"$0\" && exec \"$@\"' '" + home.path().string() + "' ";
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"init"}, {"search", "fip"}}) {
+        SCOPED_TRACE(arguments[0]);
+        auto run = zkxDb(arguments, readOnly);
+        EXPECT_NE(run.exitCode, 0);
+        ASSERT_EQ(run.lines.size(), 1u);
+        EXPECT_TRUE(run.lines[0].contains("error")) << run.lines[0];
     }
 }
 

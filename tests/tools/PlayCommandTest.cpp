@@ -1,35 +1,66 @@
 // zkx play: the events of one stream as JSON lines, against a loopback
 // Icecast server and addresses that must be refused.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/ZKXPlayer/StationCatalogue.h"
 #include "tests/support/IcecastTest.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestServer.h"
 
 namespace {
 
-// Runs the zkx tool with `arguments` (each single-quoted for the shell) and
-// hands each line of its output to `onLine` as it comes.
-int runZkx(const std::vector<std::string>& arguments, const std::function<void(const std::string&)>& onLine) {
-    std::string command = std::string(ZKX_TOOLS_DIR) + "/zkx";
-    for (const auto& argument : arguments) command += " '" + argument + "'";
-    command += " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
+// Runs the zkx tool with `arguments` (no shell between) in `directory` (the
+// test's own when empty), its errors dropped, and hands each line of its
+// output to `onLine` as it comes, with the tool's process id. Answers its
+// exit code (-1 when a signal ended it).
+int runZkxIn(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
+             const std::function<void(const std::string& line, pid_t tool)>& onLine) {
+    // Made before the fork: the child only calls what is safe in a copy of a threaded process.
+    std::vector<std::string> argv = {std::string(ZKX_TOOLS_DIR) + "/zkx"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> pointers;
+    for (auto& argument : argv) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDERR_FILENO);
+        close(out[0]);
+        if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
+        execv(pointers[0], pointers.data());
+        _exit(127);
+    }
+    close(out[1]);
+    FILE* pipe = fdopen(out[0], "r");
     char buffer[8192];
-    while (fgets(buffer, sizeof buffer, pipe)) onLine(buffer);
-    const int status = pclose(pipe);
+    while (pipe && fgets(buffer, sizeof buffer, pipe)) onLine(buffer, child);
+    if (pipe) fclose(pipe);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int runZkx(const std::vector<std::string>& arguments, const std::function<void(const std::string&)>& onLine) {
+    return runZkxIn({}, arguments, [&](const std::string& line, pid_t) { onLine(line); });
 }
 
 TEST(PlayCommand, RefusesLocalFilesWithAnErrorEvent) {
@@ -54,6 +85,9 @@ TEST(PlayCommand, AnswersBadUsageWithExitCode2) {
         {"play", "http://127.0.0.1:1/", "http://127.0.0.1:2/"},
         {"play", "http://127.0.0.1:1/", "--seconds", "0"},
         {"play", "http://127.0.0.1:1/", "--seconds", "soon"},
+        {"play", "http://127.0.0.1:1/", "--seconds", "inf"},
+        {"play", "http://127.0.0.1:1/", "--seconds", "nan"},
+        {"play", "http://127.0.0.1:1/", "--seconds", "1e10"},
         {"play", "http://127.0.0.1:1/", "--sink", "speaker"},
     };
     for (const auto& arguments : cases) {
@@ -66,7 +100,7 @@ TEST(PlayCommand, AnswersBadUsageWithExitCode2) {
 
 using PlayCommandIcecast = zkxtest::IcecastTest;
 
-TEST_F(PlayCommandIcecast, PrintsBufferingPlayingTitlesAndTheEnd) {
+TEST_F(PlayCommandIcecast, PrintsBufferingPlayingTitlesAndTheLostStream) {
     icecast().startSource("/tool.mp3");
     std::vector<nlohmann::json> lines;
     bool titleSet = false;
@@ -87,7 +121,8 @@ TEST_F(PlayCommandIcecast, PrintsBufferingPlayingTitlesAndTheEnd) {
                        icecast().stopSource("/tool.mp3");
                    }
                });
-    EXPECT_EQ(status, 0);
+    // The source going away closes the stream under the player: a read error.
+    EXPECT_EQ(status, 1);
     ASSERT_FALSE(lines.empty());
 
     auto first = [&](const std::string& event, const std::string& title = "") {
@@ -101,18 +136,28 @@ TEST_F(PlayCommandIcecast, PrintsBufferingPlayingTitlesAndTheEnd) {
     EXPECT_LT(first("buffering"), first("playing"));
     ASSERT_LT(first("icy_received", title), lines.size()) << "the Latin-1 title did not arrive as UTF-8";
     EXPECT_LT(first("icy_received", title), first("icy_heard", title));
-    EXPECT_LT(first("icy_heard", title), first("finished"));
-    EXPECT_EQ(lines.back()["event"], "finished");
+    EXPECT_LT(first("icy_heard", title), first("error"));
+    EXPECT_EQ(lines.back()["event"], "error");
+    EXPECT_EQ(lines.back()["domain"], "Playback");
     for (size_t i = 1; i < lines.size(); ++i) EXPECT_GE(lines[i]["t"], lines[i - 1]["t"]);
+    // Buffering progress only when it changes.
+    std::optional<double> progress;
+    for (const auto& line : lines) {
+        if (line["event"] != "buffering") continue;
+        EXPECT_NE(progress, line["progress"].get<double>());
+        progress = line["progress"].get<double>();
+    }
 }
 
 TEST_F(PlayCommandIcecast, RecordsIntoADirectoryAndPrintsTheFileLast) {
     icecast().startSource("/rec.mp3");
     zkxtest::TempDir dir;
     std::vector<nlohmann::json> lines;
-    const int status = runZkx({"play", icecast().mountUrl("/rec.mp3"), "--sink", "null", "--seconds", "3",
-                               "--record", (dir / "new").string()},
-                              [&](const std::string& line) { lines.push_back(nlohmann::json::parse(line)); });
+    // A relative directory is below the current one.
+    const int status = runZkxIn(
+        dir.path(),
+        {"play", icecast().mountUrl("/rec.mp3"), "--sink", "null", "--seconds", "3", "--record", "new"},
+        [&](const std::string& line, pid_t) { lines.push_back(nlohmann::json::parse(line)); });
     EXPECT_EQ(status, 0);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back()["event"], "recording");
@@ -121,6 +166,43 @@ TEST_F(PlayCommandIcecast, RecordsIntoADirectoryAndPrintsTheFileLast) {
     EXPECT_TRUE(path.filename().string().starts_with("recording - ")) << path;
     EXPECT_EQ(path.extension(), ".mp3");
     EXPECT_GT(std::filesystem::file_size(path), 0u);
+}
+
+TEST_F(PlayCommandIcecast, ASignalEndsTheRunTheNormalWayAndTheRecordingIsKept) {
+    icecast().startSource("/sig.mp3");
+    zkxtest::TempDir dir;
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        std::vector<nlohmann::json> lines;
+        bool sent = false;
+        const int status = runZkxIn(
+            {}, {"play", icecast().mountUrl("/sig.mp3"), "--sink", "null", "--record", dir.path().string()},
+            [&](const std::string& line, pid_t tool) {
+                lines.push_back(nlohmann::json::parse(line));
+                if (lines.back()["event"] == "playing" && !sent) sent = kill(tool, signal) == 0;
+            });
+        EXPECT_TRUE(sent);
+        EXPECT_EQ(status, 0);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back()["event"], "recording");
+        const std::filesystem::path path = lines.back().value("path", "");
+        EXPECT_EQ(path.parent_path(), dir.path());
+        EXPECT_GT(std::filesystem::exists(path) ? std::filesystem::file_size(path) : 0u, 0u);
+    }
+}
+
+TEST(PlayCommand, AStreamThatNeverStartsIsAnErrorWithinTheGivenSeconds) {
+    zkxtest::TestServer server;
+    server.on("GET", "/stalled.mp3", zkxtest::Answer::stalled());
+    std::vector<nlohmann::json> lines;
+    const int status = runZkx({"play", server.url("/stalled.mp3"), "--sink", "null", "--seconds", "1"},
+                              [&](const std::string& line) { lines.push_back(nlohmann::json::parse(line)); });
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["event"], "error");
+    EXPECT_EQ(lines[0]["message"], "the stream did not start playing");
+    // Ended at the second given, not at the player's own 30-second time-out.
+    EXPECT_LT(lines[0]["t"].get<double>(), 10);
 }
 
 TEST_F(PlayCommandIcecast, ARecordingDirectoryThatCannotBeMadeEndsTheRunWithItsError) {
@@ -137,6 +219,57 @@ TEST_F(PlayCommandIcecast, ARecordingDirectoryThatCannotBeMadeEndsTheRunWithItsE
     EXPECT_EQ(lines.back()["event"], "error");
     EXPECT_EQ(lines.back()["domain"], "NSPOSIXErrorDomain");
     EXPECT_EQ(lines.back()["code"], ENOTDIR);
+}
+
+TEST_F(PlayCommandIcecast, AStationPlaysItsFirstStreamThatOpensAndListsEveryStreamTried) {
+    icecast().startSource("/station.mp3");
+    zkxtest::CatalogueHome home;
+    const std::string refused = "http://127.0.0.1:1/live";
+    zkxtest::addStations(home.packagedFile(), {{9201, {refused, icecast().mountUrl("/station.mp3")}}});
+    zkxtest::TempDir dir;
+    std::vector<nlohmann::json> lines;
+    const int status = runZkx({"play", "--station", "9201", "--sink", "null", "--seconds", "3", "--record",
+                               dir.path().string()},
+                              [&](const std::string& line) { lines.push_back(nlohmann::json::parse(line)); });
+    EXPECT_EQ(status, 0);
+    std::vector<std::pair<std::string, std::string>> tried;
+    size_t playing = 0;
+    std::string recording;
+    for (const auto& line : lines) {
+        if (line["event"] == "tried") tried.emplace_back(line["url"], line["outcome"]);
+        if (line["event"] == "playing") {
+            ++playing;
+            EXPECT_EQ(line["url"], icecast().mountUrl("/station.mp3"));
+        }
+        if (line["event"] == "recording") recording = line["path"];
+    }
+    EXPECT_EQ(playing, 1u);
+    EXPECT_EQ(tried, (std::vector<std::pair<std::string, std::string>>{
+                         {refused, "failed"},
+                         {"mmsh" + refused.substr(4), "failed"},
+                         {"mmst" + refused.substr(4), "failed"},
+                         {icecast().mountUrl("/station.mp3"), "played"}}));
+    // Named after the station.
+    EXPECT_TRUE(std::filesystem::path(recording).filename().string().starts_with("Test FM - ")) << recording;
+    EXPECT_GT(std::filesystem::file_size(recording), 0u);
+
+    // A recording that cannot start ends the run with an error.
+    std::ofstream(dir / "blocker") << "x";
+    lines.clear();
+    EXPECT_EQ(runZkx({"play", "--station", "9201", "--sink", "null", "--seconds", "60", "--record",
+                      (dir / "blocker" / "sub").string()},
+                     [&](const std::string& line) { lines.push_back(nlohmann::json::parse(line)); }),
+              1);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const nlohmann::json& line) {
+        return line["event"] == "error" && line.value("message", "").starts_with("the recording did not start");
+    }));
+
+    lines.clear();
+    EXPECT_EQ(runZkx({"play", "--station", "424242", "--sink", "null"},
+                     [&](const std::string& line) { lines.push_back(nlohmann::json::parse(line)); }),
+              1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["error"], "the station has no stream in the catalogue");
 }
 
 }  // namespace

@@ -15,10 +15,10 @@ struct ToolRun {
     std::vector<nlohmann::json> lines;
 };
 
-// Runs zkx with `arguments`, each quoted for the shell, its standard error dropped; its exit code
-// and the JSON lines it printed.
-inline ToolRun runZkx(const std::vector<std::string>& arguments) {
-    std::string command = std::string(ZKX_TOOLS_DIR) + "/zkx";
+// Runs zkx with `arguments`, each quoted for the shell, after the shell text `prefix` (limits, a
+// wrapper command), its standard error dropped; its exit code and the JSON lines it printed.
+inline ToolRun runZkx(const std::vector<std::string>& arguments, const std::string& prefix = "") {
+    std::string command = prefix + std::string(ZKX_TOOLS_DIR) + "/zkx";
     for (const auto& argument : arguments) {
         std::string quoted = "'";
         for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);

@@ -90,4 +90,40 @@ TEST(UpdateCommand, RunsOneUpdateAndPrintsWhatChanged) {
     EXPECT_EQ(runZkx({"update"}).exitCode, 2);
 }
 
+TEST(UpdateCommand, ARolledBackTransactionSaysWhy) {
+    zkxtest::TempDir home;
+    zkxtest::ScopedEnv envHome("ZKX_HOME", home.path().c_str());
+    // The working database refuses new radio lists.
+    ASSERT_EQ(runZkx({"db", "sql",
+                      "CREATE TRIGGER frozen BEFORE INSERT ON radio_list "
+                      "BEGIN SELECT RAISE(ABORT, 'the lists are frozen'); END"})
+                  .exitCode,
+              0);
+    TestServer server;
+    server.on(
+        "GET", "/api/v2/kestar/radios",
+        Answer::json(R"({"error_code":0,"timestamp":"1","radio_app_list":[{"id":7,"name":"L","rank":1}]})"));
+    ToolRun run = runZkx({"update", "--host", server.baseUrl()});
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_EQ(run.lines.size(), 3u);
+    EXPECT_EQ(run.lines[2]["error"], "some changes were rolled back: radio lists: the lists are frozen");
+}
+
+TEST(UpdateCommand, TheTokenGoesToAServiceAddressOverHttpsOnly) {
+    zkxtest::TempDir home;
+    zkxtest::ScopedEnv envHome("ZKX_HOME", home.path().c_str());
+    TestServer server;
+    server.on("GET", "/api/v2/kestar/radios", Answer::json(R"({"error_code":0})"));
+    for (const std::string& host : {std::string("http://radio.example.org"), server.baseUrl() + "/api",
+                                    server.baseUrl() + "/?token=1", server.baseUrl() + "/#x"}) {
+        SCOPED_TRACE(host);
+        ToolRun run = runZkx({"update", "--host", host});
+        EXPECT_EQ(run.exitCode, 1);
+        ASSERT_EQ(run.lines.size(), 1u);
+        EXPECT_NE(run.lines[0].value("error", "").find("The base address"), std::string::npos)
+            << run.lines[0];
+    }
+    EXPECT_TRUE(server.requests().empty());
+}
+
 }  // namespace

@@ -13,7 +13,6 @@
 //           default), one per line.
 
 #include <charconv>
-#include <cmath>
 #include <optional>
 #include <string>
 
@@ -46,31 +45,51 @@ nlohmann::json jsonOf(const ZKXDatabaseValue& value) {
         value);
 }
 
-std::string workingVersion(ZKXDatabaseWrapper& wrapper) {
+// The version text of the working database; none (with `error`) when it cannot be read.
+std::optional<std::string> workingVersion(ZKXDatabaseWrapper& wrapper, std::string& error) {
+    ZKXDatabaseWrapper::FailureCapture failures;
     auto rows = wrapper.executeQueryWithFormat("SELECT value FROM settings WHERE key = ?",
                                                {std::string(ZKXSettingsKeys::kDatabaseVersion)});
+    if (failures.firstFailure()) {
+        error = *failures.firstFailure();
+        return std::nullopt;
+    }
     return rows.empty() ? "" : ZKXRowValue::text(rows.front(), "value").value_or("");
 }
 
+const char* actionName(ZKXDatabaseWrapper::Preparation::Action action) {
+    switch (action) {
+        case ZKXDatabaseWrapper::Preparation::Action::Copied:
+            return "copied";
+        case ZKXDatabaseWrapper::Preparation::Action::Replaced:
+            return "replaced";
+        default:
+            return "kept";
+    }
+}
+
 int runInit() {
-    const bool existed = ZKXDatabaseWrapper::databaseFileExist();
     const auto bundle = ZKXDatabaseWrapper::bundleDatabaseFilePath();
-    if (!existed && !bundle) {
+    if (!ZKXDatabaseWrapper::databaseFileExist() && !bundle) {
         return zkx::fail("no packaged catalogue", {{"resources", platform::Paths::resources().string()}});
     }
-    const bool sameVersion = existed && ZKXDatabaseWrapper::bundleDBVersionEqualsToLibraryDBVersion();
     auto& wrapper = ZKXDatabaseWrapper::sharedInstance();
-    if (!wrapper.dataQueue()) return zkx::fail("the working database does not open");
+    const std::string path = ZKXDatabaseWrapper::databaseFilePath().string();
+    const auto& preparation = wrapper.preparation();
+    if (preparation.action == ZKXDatabaseWrapper::Preparation::Action::Failed)
+        return zkx::fail(preparation.error, {{"path", path}});
+    if (!wrapper.dataQueue()) return zkx::fail("the working database does not open", {{"path", path}});
+    std::string error;
+    const auto version = workingVersion(wrapper, error);
+    if (!version) return zkx::fail("the working database cannot be read: " + error, {{"path", path}});
     std::string journal;
     auto rows = wrapper.executeQuery("PRAGMA journal_mode");
     if (!rows.empty()) journal = ZKXRowValue::text(rows.front(), "journal_mode").value_or("");
     zkx::emit({{"event", "db_init"},
-               {"action", !existed      ? "copied"
-                          : sameVersion ? "kept"
-                                        : "replaced"},
-               {"path", ZKXDatabaseWrapper::databaseFilePath().string()},
+               {"action", actionName(preparation.action)},
+               {"path", path},
                {"packaged", bundle ? nlohmann::json(bundle->string()) : nlohmann::json()},
-               {"version", workingVersion(wrapper)},
+               {"version", *version},
                {"journal_mode", journal}});
     return 0;
 }
@@ -98,17 +117,6 @@ int runSql(const std::string& sql) {
     return 0;
 }
 
-int runSearch(const std::string& text) {
-    if (!ZKXDatabaseWrapper::sharedInstance().dataQueue())
-        return zkx::fail("the working database does not open");
-    for (const auto& radio : ZKXDataProvider::SQLSearchByTerms(text)) {
-        zkx::emit({{"id", radio->objectID() ? nlohmann::json(*radio->objectID()) : nlohmann::json()},
-                   {"name", radio->title() ? nlohmann::json(*radio->title()) : nlohmann::json()},
-                   {"ord", radio->ord() ? nlohmann::json(*radio->ord()) : nlohmann::json()}});
-    }
-    return 0;
-}
-
 template <class Number>
 std::optional<Number> numberOf(const std::string& text) {
     Number value{};
@@ -121,36 +129,56 @@ nlohmann::json orNull(const auto& value) {
     return value ? nlohmann::json(*value) : nlohmann::json();
 }
 
+// One line per entity that `query` answers, or one error line when one of its
+// statements failed: a damaged file or one that cannot be written to (a
+// read-only file system) must not read as "nothing found".
+int printEach(const auto& query, const auto& line) {
+    if (!ZKXDatabaseWrapper::sharedInstance().dataQueue())
+        return zkx::fail("the working database does not open");
+    ZKXDatabaseWrapper::FailureCapture failures;
+    const auto entities = query();
+    if (failures.firstFailure())
+        return zkx::fail("the working database cannot be read: " + *failures.firstFailure());
+    for (const auto& entity : entities) zkx::emit(line(*entity));
+    return 0;
+}
+
+nlohmann::json radioLine(const ENTRadio& radio) {
+    return {{"id", orNull(radio.objectID())}, {"name", orNull(radio.title())}, {"ord", orNull(radio.ord())}};
+}
+
+int runSearch(const std::string& text) {
+    return printEach([&] { return ZKXDataProvider::SQLSearchByTerms(text); }, radioLine);
+}
+
 int runStreams(const std::string& id) {
     auto radio = numberOf<std::int64_t>(id);
     if (!radio) return zkx::fail("the station identifier is not an integer", {{"id", id}});
-    if (!ZKXDatabaseWrapper::sharedInstance().dataQueue())
-        return zkx::fail("the working database does not open");
-    for (const auto& stream : ZKXDataProvider::allStreamsOfRadio(*radio)) {
-        zkx::emit({{"id", orNull(stream->identifier)},
-                   {"url", orNull(stream->streamURL)},
-                   {"quality", orNull(stream->quality)},
-                   {"rank", orNull(stream->rank)}});
-    }
-    return 0;
+    return printEach([&] { return ZKXDataProvider::allStreamsOfRadio(*radio); },
+                     [](const auto& stream) {
+                         return nlohmann::json{{"id", orNull(stream.identifier)},
+                                               {"url", orNull(stream.streamURL)},
+                                               {"quality", orNull(stream.quality)},
+                                               {"rank", orNull(stream.rank)}};
+                     });
 }
 
 int runNear(const zkx::Args& args) {
     auto latitude = numberOf<double>(args[1]);
     auto longitude = numberOf<double>(args[2]);
     auto limit = args.size() == 4 ? numberOf<std::int64_t>(args[3]) : std::optional<std::int64_t>(100);
-    if (!latitude || !longitude || !std::isfinite(*latitude) || !std::isfinite(*longitude))
-        return zkx::fail("LAT and LON must be decimal degrees");
+    // from_chars takes neither "inf" nor "nan" as a finite number, but the ranges refuse them too.
+    if (!latitude || !(*latitude >= -90 && *latitude <= 90))
+        return zkx::fail("LAT must be decimal degrees from -90 to 90", {{"lat", args[1]}});
+    if (!longitude || !(*longitude >= -180 && *longitude <= 180))
+        return zkx::fail("LON must be decimal degrees from -180 to 180", {{"lon", args[2]}});
     if (!limit || *limit < 0) return zkx::fail("LIMIT must be a non-negative integer");
-    if (!ZKXDatabaseWrapper::sharedInstance().dataQueue())
-        return zkx::fail("the working database does not open");
-    for (const auto& radio : ZKXDataProvider::allNearRadios(*latitude, *longitude, *limit)) {
-        zkx::emit({{"id", orNull(radio->objectID())},
-                   {"name", orNull(radio->title())},
-                   {"ord", orNull(radio->ord())},
-                   {"country", orNull(radio->countryID())}});
-    }
-    return 0;
+    return printEach([&] { return ZKXDataProvider::allNearRadios(*latitude, *longitude, *limit); },
+                     [](const ENTRadio& radio) {
+                         nlohmann::json line = radioLine(radio);
+                         line["country"] = orNull(radio.countryID());
+                         return line;
+                     });
 }
 
 int runDb(zkx::Args args) {

@@ -1,5 +1,6 @@
 // zkx play ADDRESS|--station ID [--sink null|wav:FILE|pulse|alsa|auto] [--seconds N] [--record DIR]
 //
+// With --station, plays the station through the station player (PlayStation.cpp).
 // Plays one stream address through the stream-player wrapper and prints every
 // event of it as a JSON line with the seconds since the start:
 //   {"t": 0.41, "event": "playing"}
@@ -10,12 +11,14 @@
 // ("ExceptionDomainAVFormat", 1); errors while playing the domain "Playback"
 // and FFmpeg's error code.
 // With --record DIR, a recording into DIR starts when the stream plays (named
-// after the station, or "recording", and the date and time); it is closed at
-// the end and its path printed last.
+// "recording" and the date and time); it is closed at the end and its path
+// printed last.
 // The open runs on a player queue, as in the application; the main run loop
-// prints the events and ends after --seconds, at the end of the stream, or at
-// an error (exit code 1). An open still running at the end is waited for (up
-// to the player's time-out).
+// prints the events and ends after --seconds, at the end of the stream, at an
+// error (exit code 1), or at an interrupt or termination signal (Ctrl-C,
+// SIGTERM), which ends the run as --seconds does. An open still running then
+// is stopped; a stream that never played by then is an error ("did not start
+// playing"). Buffering progress is printed when it changes.
 
 #include <charconv>
 #include <chrono>
@@ -26,15 +29,17 @@
 #include <optional>
 #include <string>
 
-#include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXDataProvider/ZKXDatabaseWrapper.h"
 #include "ZKXPlayer/IcyMetadata.h"
 #include "ZKXPlayer/RecordingFileName.h"
 #include "ZKXPlayer/ZKXENTStreamPlayer.h"
+#include "platform/Clock.h"
 #include "platform/Queue.h"
 #include "platform/RunLoop.h"
+#include "platform/TerminationSignals.h"
 #include "platform/audio/AudioSinkFactory.h"
 #include "tools/zkx/Command.h"
+#include "tools/zkx/PlayStation.h"
 
 namespace {
 
@@ -46,11 +51,15 @@ struct Session {
     Clock::time_point start = Clock::now();
     std::mutex mutex;
     bool cancelled = false;
+    // Ends an open still running when the run ends.
+    ZKXENTStreamPlayer::OpenCancellation open;
     std::shared_ptr<ZKXENTStreamPlayer> player;
+    bool played = false;
+    // The buffering progress printed last.
+    std::optional<float> buffering;
     int exitCode = 0;
-    // --record: the directory and the file-name stem; the file once it runs.
+    // --record: the directory; the file once it runs.
     std::optional<platform::URL> recordingDirectory;
-    std::string recordingStem;
     std::optional<platform::URL> recording;
 
     double secondsSinceStart() const {
@@ -74,12 +83,7 @@ const char* stateName(int state) {
     }
 }
 
-nlohmann::json errorLine(const platform::Error& error) {
-    return {{"event", "error"},
-            {"domain", error.domain},
-            {"code", error.code},
-            {"message", error.localizedDescription()}};
-}
+using zkx::errorLine;
 
 // Ends the run on the main queue with `code` (the first code given wins).
 void finish(Session& session, int code) {
@@ -106,7 +110,10 @@ void startRecording(Session& session) {
     }
     if (!player) return;
     std::optional<platform::Error> error;
-    auto file = player->startRecording(*session.recordingDirectory, session.recordingStem, &error);
+    const auto stem = ZKX::Player::RecordingFileName::uniqueStem(
+        session.recordingDirectory->path(), "recording",
+        ZKX::Player::RecordingFileName::dateText(platform::Clock::current()->wallNow()));
+    auto file = player->startRecording(*session.recordingDirectory, stem, &error);
     if (!file) {
         print(session, error
                            ? errorLine(*error)
@@ -124,12 +131,23 @@ void installBlocks(const std::shared_ptr<Session>& session, ZKXENTStreamPlayer& 
     auto post = [session](nlohmann::json line, int state = ZKXStreamPlayer::kEventStopped) {
         platform::Queue::main().async([session, line = std::move(line), state]() mutable {
             print(*session, std::move(line));
-            if (state == ZKXStreamPlayer::kEventPlaying) startRecording(*session);
+            if (state == ZKXStreamPlayer::kEventPlaying) {
+                {
+                    std::lock_guard lock(session->mutex);
+                    session->played = true;
+                }
+                startRecording(*session);
+            }
             if (state == ZKXStreamPlayer::kEventFinished) finish(*session, 0);
             if (state == ZKXStreamPlayer::kEventError) finish(*session, 1);
         });
     };
-    player.blockIsBuffering = [post](ZKXENTStreamPlayer&, float progress) {
+    player.blockIsBuffering = [post, session](ZKXENTStreamPlayer&, float progress) {
+        {
+            std::lock_guard lock(session->mutex);
+            if (session->buffering == progress) return;
+            session->buffering = progress;
+        }
         post({{"event", "buffering"}, {"progress", progress}});
     };
     player.blockICYMetadata = [post](ZKXENTStreamPlayer&, const std::string& text, bool received) {
@@ -162,7 +180,7 @@ void openAndPlay(const std::shared_ptr<Session>& session, const platform::URL& a
         if (session->cancelled) return;
     }
     std::optional<platform::Error> error;
-    auto player = ZKXENTStreamPlayer::streamPlayerWithURL(address, &error);
+    auto player = ZKXENTStreamPlayer::streamPlayerWithURL(address, &error, &session->open);
     if (!player) {
         platform::Queue::main().async([session, line = errorLine(error.value_or(platform::Error{}))] {
             print(*session, line);
@@ -181,6 +199,7 @@ void openAndPlay(const std::shared_ptr<Session>& session, const platform::URL& a
 
 constexpr const char* kUsage =
     "zkx play ADDRESS|--station ID [--sink null|wav:FILE|pulse|alsa|auto] [--seconds N] [--record DIR]";
+constexpr double kMaximumSeconds = 7 * 24 * 3600;
 
 std::optional<std::int64_t> stationId(const std::string& text) {
     std::int64_t id = 0;
@@ -190,33 +209,12 @@ std::optional<std::int64_t> stationId(const std::string& text) {
     return id;
 }
 
-std::optional<std::string> firstStreamOfStation(std::int64_t id) {
-    for (const auto& stream : ZKXDataProvider::allStreamsOfRadio(id)) {
-        if (stream->streamURL && !stream->streamURL->empty()) return stream->streamURL;
-    }
-    return std::nullopt;
-}
-
-std::string stationName(std::int64_t id) {
-    auto radio = ZKXDataProvider::radioWithID(id);
-    return radio && radio->title() ? *radio->title() : "";
-}
-
 int runPlay(zkx::Args args) {
     const std::string sink = zkx::takeOption(args, "--sink");
     const std::string secondsText = zkx::takeOption(args, "--seconds");
     const std::string station = zkx::takeOption(args, "--station");
     const std::string recordDirectory = zkx::takeOption(args, "--record");
-    std::string name;
-    if (!station.empty() && args.empty()) {
-        // The station's first stream in rank order, from the working catalogue.
-        const auto id = stationId(station);
-        auto address = id ? firstStreamOfStation(*id) : std::nullopt;
-        if (!address) return zkx::fail("the station has no stream in the catalogue", {{"station", station}});
-        args.push_back(*address);
-        name = stationName(*id);
-    }
-    if (args.size() != 1) {
+    if (args.size() != (station.empty() ? 1u : 0u)) {
         std::cerr << "usage: " << kUsage << "\n";
         return 2;
     }
@@ -225,9 +223,11 @@ int runPlay(zkx::Args args) {
         try {
             size_t used = 0;
             seconds = std::stod(secondsText, &used);
-            if (used != secondsText.size() || !(seconds > 0)) throw std::invalid_argument(secondsText);
+            if (used != secondsText.size() || !(seconds > 0 && seconds <= kMaximumSeconds))
+                throw std::invalid_argument(secondsText);
         } catch (const std::exception&) {
-            std::cerr << "zkx play: --seconds takes a number of seconds above 0\n";
+            std::cerr << "zkx play: --seconds takes a number of seconds above 0 and at most "
+                      << kMaximumSeconds << " (a week)\n";
             return 2;
         }
     }
@@ -238,15 +238,19 @@ int runPlay(zkx::Args args) {
         }
         platform::audio::AudioSinkFactory::setSinkDescription(sink);
     }
+    if (!station.empty()) {
+        const auto id = stationId(station);
+        if (!id) return zkx::fail("the station has no stream in the catalogue", {{"station", station}});
+        return zkx::playStation(*id, {seconds, recordDirectory});
+    }
     const auto address = platform::URL::URLWithString(args[0]);
     if (!address) return zkx::fail("not an address", {{"address", args[0]}});
 
     auto session = std::make_shared<Session>();
-    if (!recordDirectory.empty()) {
+    if (!recordDirectory.empty())
         session->recordingDirectory = ZKXENTStreamPlayer::urlFromSTDString(recordDirectory, true);
-        session->recordingStem =
-            ZKX::Player::RecordingFileName::stem(name, "recording", std::chrono::system_clock::now());
-    }
+    // The end of --seconds and a signal end the run the normal way.
+    platform::TerminationSignals signals([session](int) { finish(*session, 0); });
     auto playerQueue = platform::Queue::serial("com.calderwood.player");
     playerQueue.async([session, address = *address] { openAndPlay(session, address); });
     platform::Cancelable deadline;
@@ -262,14 +266,17 @@ int runPlay(zkx::Args args) {
         std::lock_guard lock(session->mutex);
         session->cancelled = true;
     }
-    // Waits for an open still in progress; afterwards no player can appear.
+    // Ends an open still in progress and waits for it; afterwards no player can appear.
+    session->open.cancel();
     playerQueue.sync([] {});
     std::shared_ptr<ZKXENTStreamPlayer> player;
     std::optional<platform::URL> recording;
+    bool played = false;
     {
         std::lock_guard lock(session->mutex);
         player = std::move(session->player);
         recording = session->recording;
+        played = session->played;
     }
     // A recording that stopped by itself could not write its file.
     const bool recordingFailed = recording && !(player && player->isRecording());
@@ -281,6 +288,11 @@ int runPlay(zkx::Args args) {
     if (recording) print(*session, {{"event", "recording"}, {"path", recording->path()}});
     if (recordingFailed) {
         print(*session, {{"event", "error"}, {"message", "the recording's file could not be written"}});
+        return 1;
+    }
+    std::lock_guard lock(session->mutex);
+    if (session->exitCode == 0 && !played) {
+        print(*session, {{"event", "error"}, {"message", "the stream did not start playing"}});
         return 1;
     }
     return session->exitCode;

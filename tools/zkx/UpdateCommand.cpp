@@ -1,9 +1,10 @@
 // zkx update --host URL
 //
 // Runs one catalogue update of the current home's database (ZKX_HOME or the XDG folders) against
-// the main API at URL ("https://api.example", scheme, host and port): the request, answer and
-// writes of the application's update on activation, without its activation throttles. Prints the
-// request it sent and what the answer changed.
+// the main API at URL ("https://api.example": scheme, host and port only; plain http only for a
+// host of this machine, as a test server is): the request, answer and writes of the application's
+// update on activation, without its activation throttles. Prints the request it sent and what the
+// answer changed, and why a transaction was rolled back.
 
 #include <iostream>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "ZKXDataProvider/ZKXConstraintManager.h"
 #include "ZKXDataProvider/ZKXDatabaseWrapper.h"
+#include "ZKXDataProvider/ZKXHTTPSession.h"
 #include "ZKXDataProvider/update/ZKXCatalogueDownload.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/Paths.h"
@@ -36,6 +38,9 @@ int runUpdate(zkx::Args args) {
         std::cerr << "usage: zkx update --host URL\n";
         return 2;
     }
+    // The token goes to no other address than a service's own, and never in clear.
+    if (auto refused = ZKXHTTPSession::checkBaseAddress(host))
+        return zkx::fail(refused->localizedDescription(), {{"host", host}});
     nlohmann::json settings =
         platform::DeploymentSettings::readFile((platform::Paths::resources() / "deployment.json").string());
     settings["web_service"]["api_host"] = host;
@@ -79,7 +84,9 @@ int runUpdate(zkx::Args args) {
                  {"stations", summary.stationsCommitted},
                  {"global_ops", summary.globalOpsCommitted},
                  {"radio_lists", summary.radioListsCommitted}}}});
-    return committed ? 0 : zkx::fail("some changes were rolled back");
+    return committed ? 0
+                     : zkx::fail("some changes were rolled back: " +
+                                 summary.rollbackReason.value_or("the transaction did not commit"));
 }
 
 zkx::Registration reg("update", "zkx update --host URL", runUpdate);

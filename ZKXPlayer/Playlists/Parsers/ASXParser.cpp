@@ -94,7 +94,13 @@ ASXParser::ASXParser(std::string_view text, const char* linkExpression, const ch
     if (links_.empty()) {
         for (const char* scheme :
              {"http://", "https://", "mms://", "mmsh://", "mmst://", "rtsp://", "rtmp://"}) {
-            pushAll(TextScanners::findAllFromPrefix(received, scheme));
+            auto addresses = TextScanners::findAllFromPrefix(received, scheme);
+            // A namespace address names the document's vocabulary, never a stream.
+            std::erase_if(addresses, [&received](std::string_view address) {
+                return TextScanners::isNamespaceValue(
+                    received, static_cast<std::size_t>(address.data() - received.data()));
+            });
+            pushAll(addresses);
         }
     }
 }

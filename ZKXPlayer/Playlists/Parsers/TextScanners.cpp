@@ -222,6 +222,24 @@ std::vector<std::string_view> findAllElementText(std::string_view text, std::str
     return found;
 }
 
+bool isNamespaceValue(std::string_view text, std::size_t position) {
+    if (position == 0 || position > text.size()) return false;
+    std::size_t at = position - 1;
+    if (text[at] != '"' && text[at] != '\'') return false;
+    while (at > 0 && isSpace(text[at - 1])) --at;
+    if (at == 0 || text[at - 1] != '=') return false;
+    --at;
+    while (at > 0 && isSpace(text[at - 1])) --at;
+    const std::size_t nameEnd = at;
+    auto isNameCharacter = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+               c == '_' || c == '.' || c == ':';
+    };
+    while (at > 0 && isNameCharacter(text[at - 1])) --at;
+    const std::string_view name = text.substr(at, nameEnd - at);
+    return equalsIgnoringCase(name, 0, "xmlns") && (name.size() == 5 || name[5] == ':');
+}
+
 bool containsPattern(std::string_view text, std::string_view pattern) {
     if (pattern.size() > text.size()) return false;
     for (std::size_t at = 0; at + pattern.size() <= text.size(); ++at) {

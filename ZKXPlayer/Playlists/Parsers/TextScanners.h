@@ -54,6 +54,10 @@ std::vector<std::string_view> findAllQuotedAfterWord(std::string_view text, std:
 // starts the word; the match runs on to the end of that line.
 std::vector<std::string_view> findAllElementText(std::string_view text, std::string_view word);
 
+// Whether `position` starts the value of an XML namespace declaration:
+// `xmlns="`, `xmlns:prefix='` (any case, blanks around "=") ends just before it.
+bool isNamespaceValue(std::string_view text, std::size_t position);
+
 // A search for PATTERN, ignoring case, where a "." of the pattern stands for
 // any one character but a line end and every other character for itself.
 bool containsPattern(std::string_view text, std::string_view pattern);

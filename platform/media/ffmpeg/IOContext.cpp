@@ -1,0 +1,29 @@
+#include "platform/media/ffmpeg/IOContext.h"
+
+#include "platform/media/ffmpeg/Dictionary.h"
+
+extern "C" {
+#include <libavutil/opt.h>
+}
+
+namespace ZKX::FFmpeg {
+
+int IOContext::open(const std::string& url, const AVIOInterruptCB& interrupt, Dictionary& options) noexcept {
+    reset();
+    return avio_open2(address(), url.c_str(), AVIO_FLAG_READ, &interrupt, options.address());
+}
+
+std::string IOContext::mimeType() const {
+    if (!get()) return {};
+    uint8_t* value = nullptr;
+    if (av_opt_get(get(), "mime_type", AV_OPT_SEARCH_CHILDREN, &value) < 0 || !value) return {};
+    std::string text(reinterpret_cast<const char*>(value));
+    av_free(value);
+    return text;
+}
+
+bool IOContext::isSeekable() const noexcept {
+    return get() && (get()->seekable & AVIO_SEEKABLE_NORMAL) && avio_size(get()) > 0;
+}
+
+}  // namespace ZKX::FFmpeg

@@ -1,0 +1,56 @@
+#pragma once
+// The one place that sets the options of every FFmpeg input the player opens:
+//   - ICY metadata is asked for ("icy" 1), so that stations send song titles;
+//   - only network protocols may be opened ("protocol_whitelist"): an address
+//     from a catalogue or a playlist can never reach a local file, a pipe, a
+//     concatenation or inline data;
+//   - HTTPS servers are verified against the system's CA bundle unless a
+//     setting relaxes it;
+//   - on a live stream, reading the stream information stops after a fraction
+//     of the audio that playback needs first anyway; and the format follows
+//     from the server's content type (formatForContentType), since FFmpeg's
+//     own probe may wait for seconds of a live MP3 stream before it is sure.
+// A plain value; build() throws FFmpegError when FFmpeg has no memory.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/media/ffmpeg/Dictionary.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace ZKX::FFmpeg {
+
+struct OpenOptions {
+    static constexpr const char* kNetworkProtocols =
+        "http,https,tls,tcp,mmsh,mmst,rtsp,rtp,udp,rtmp,rtmps,crypto,hls";
+    static constexpr const char* kSystemCaFile = "/etc/ssl/certs/ca-certificates.crt";
+    // Bounds of the stream-information read of a live stream: enough for the
+    // first frames of any station's codec, and below the 1.5 seconds of audio
+    // that the chain buffers before it plays.
+    static constexpr int64_t kLiveProbeBytes = 32768;
+    static constexpr int64_t kLiveAnalyzeMicroseconds = 1000000;
+
+    bool verifyTls = true;
+    bool liveStream = true;
+    // Adds "file" to the allowed protocols, for tests that play fixture files.
+    bool allowFileForTesting = false;
+    // Allows "file" alone: an input the caller checked is a file of the
+    // user's own, which must not reach the network.
+    bool localFileOnly = false;
+
+    Dictionary build() const;
+
+    // Whether HTTPS servers are verified: yes, unless the deployment setting
+    // "stream_tls_verify" is false.
+    static bool tlsVerificationWanted();
+
+    // The input format that a content type names ("audio/mpeg; charset=x" is
+    // MP3), or none when it names none that stations use.
+    static const AVInputFormat* formatForContentType(std::string_view contentType);
+};
+
+}  // namespace ZKX::FFmpeg

@@ -1,0 +1,111 @@
+// The live-streaming player on an HLS presentation served over loopback HTTP,
+// one of whose segments comes slowly: buffering when the buffer runs empty,
+// playing again once it is full, one end of the item, fades on the item.
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "ZKXPlayer/ZKXAVPlayer.h"
+#include "platform/RunLoop.h"
+#include "platform/audio/ManualSink.h"
+#include "platform/audio/ScopedAudioSinkForTesting.h"
+#include "tests/ZKXPlayer/FFmpegFixtures.h"
+#include "tests/ZKXPlayer/HlsFixture.h"
+#include "tests/ZKXPlayer/StreamPlayerTestSupport.h"
+#include "tests/platform/PlatformTestSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Records what the live-streaming player reports, in order.
+class Delegate : public ZKXAVPlayerProtocol {
+public:
+    void streamDidStartLoading() override { add("loading"); }
+    void streamIsBufferingWithPercentage(int percentage) override {
+        add("buffering " + std::to_string(percentage));
+    }
+    void streamDidStartPlayingObject(const std::any& object) override {
+        EXPECT_FALSE(object.has_value());
+        add("playing");
+    }
+    void streamDidStopWithResetMessage(bool) override { add("stopped"); }
+    void streamDidReceiveError(const platform::Error& error) override { add("error " + error.domain); }
+    void streamDidComplete() override { add("complete"); }
+
+    std::vector<std::string> calls() {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+    size_t count(const std::string& call) {
+        std::lock_guard lock(mutex_);
+        return std::count(calls_.begin(), calls_.end(), call);
+    }
+
+private:
+    void add(std::string call) {
+        std::lock_guard lock(mutex_);
+        calls_.push_back(std::move(call));
+    }
+    std::mutex mutex_;
+    std::vector<std::string> calls_;
+};
+
+TEST(AVPlayer, BuffersWhenTheBufferRunsEmptyAndPlaysOnWhenItIsFull) {
+    if (auto why = zkxtest::ffmpegUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    auto sink = std::make_shared<platform::audio::ManualSink>();
+    platform::audio::ScopedAudioSinkForTesting scoped(sink);
+    zkxtest::TempDir dir;
+    zkxtest::TestServer server;
+    const std::string address = zkxtest::serveHls(dir, server, 4);
+    ASSERT_FALSE(address.empty());
+    // The third segment takes about a second to arrive.
+    {
+        std::ifstream in(dir / "hls" / "segment2.ts", std::ios::binary);
+        server.on("GET", "/hls/segment2.ts",
+                  zkxtest::Answer{.contentType = "video/mp2t",
+                                  .body = std::string(std::istreambuf_iterator<char>(in), {}),
+                                  .trickleBytes = 2048,
+                                  .trickleInterval = 150ms});
+    }
+    auto delegate = std::make_shared<Delegate>();
+    auto player = ZKXAVPlayer::initPlayerWithURL(zkxtest::address(address), delegate);
+    ASSERT_NE(player->tracksPlayer(), nullptr);
+    ASSERT_TRUE(platformtest::waitFor([&] { return delegate->count("playing") >= 1; }));
+    auto item = player->tracksPlayer()->currentItem();
+    // Fades: in over the first 5 s and, the item's length being known, out over the last 5.
+    const auto mix = item->audioMix();
+    ASSERT_EQ(mix.inputParameters.size(), 1u);
+    ASSERT_EQ(mix.inputParameters[0].volumeRamps.size(), 2u);
+    EXPECT_EQ(mix.volumeAt(mix.inputParameters[0].trackID, 0.0), 0.0f);
+    EXPECT_EQ(mix.volumeAt(mix.inputParameters[0].trackID, *item->duration()), 0.0f);
+    // A 4 s item is shorter than both fades together: the smaller gain holds.
+    EXPECT_LT(mix.volumeAt(mix.inputParameters[0].trackID, 2.0), 0.45f);
+
+    // Rendering faster than the slow segment arrives empties the buffer.
+    ASSERT_TRUE(platformtest::waitFor([&] {
+        sink->render(4410);
+        return delegate->count("buffering 0") >= 1;
+    }));
+    ASSERT_TRUE(platformtest::waitFor([&] {
+        sink->render(441);
+        return delegate->count("playing") >= 2;
+    }));
+    ASSERT_TRUE(platformtest::waitFor([&] {
+        sink->render(4410);
+        return delegate->count("complete") >= 1;
+    }));
+    const auto calls = delegate->calls();
+    const auto buffering = std::find(calls.begin(), calls.end(), "buffering 0");
+    EXPECT_NE(std::find(buffering, calls.end(), "playing"), calls.end()) << testing::PrintToString(calls);
+    EXPECT_EQ(delegate->count("complete"), 1u);
+    EXPECT_EQ(delegate->count("loading"), 0u);
+    EXPECT_EQ(delegate->count("stopped"), 0u);
+
+    player->destroyPlayer();
+    EXPECT_EQ(player->tracksPlayer(), nullptr);
+    player->destroyPlayer();
+}
+
+}  // namespace

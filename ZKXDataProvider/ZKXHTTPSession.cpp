@@ -10,21 +10,21 @@
 #include <memory>
 #include <utility>
 
-#include "ZKXDataProvider/curl/CurlEasy.h"
-#include "ZKXDataProvider/curl/CurlReceived.h"
-#include "ZKXDataProvider/curl/CurlSetup.h"
-#include "ZKXDataProvider/curl/CurlSlist.h"
-#include "ZKXDataProvider/curl/CurlURLError.h"
-#include "ZKXDataProvider/curl/CurlUrl.h"
 #include "platform/AppInfo.h"
 #include "platform/BoundedJson.h"
 #include "platform/DeviceFacts.h"
 #include "platform/Paths.h"
 #include "platform/Queue.h"
+#include "platform/curl/CurlEasy.h"
+#include "platform/curl/CurlReceived.h"
+#include "platform/curl/CurlSetup.h"
+#include "platform/curl/CurlSlist.h"
+#include "platform/curl/CurlURLError.h"
+#include "platform/curl/CurlUrl.h"
 
 namespace {
 
-namespace URLError = ZKX::URLError;
+namespace URLError = platform::URLError;
 
 // "application/json; charset=utf-8" to "application/json".
 std::string mediaType(const std::string& contentType) {
@@ -85,7 +85,7 @@ std::optional<platform::Error> ZKXHTTPSession::checkBaseAddress(const std::strin
     auto refuse = [&](long code, const std::string& why) {
         return URLError::make(code, "The base address \"" + baseAddress + "\" " + why);
     };
-    const auto url = ZKX::CurlUrl::parse(baseAddress);
+    const auto url = platform::CurlUrl::parse(baseAddress);
     if (!url) return refuse(URLError::kBadURL, "is not an address");
     const std::string scheme = url->scheme().value_or("");
     if (scheme != "https" && scheme != "http") return refuse(URLError::kBadURL, "is neither https nor http");
@@ -167,9 +167,9 @@ ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configurati
             outcome.error = std::move(refused);
             return outcome;
         }
-        ZKX::CurlReceived received;
-        ZKX::CurlEasy easy;
-        ZKX::CurlSetup setup;
+        platform::CurlReceived received;
+        platform::CurlEasy easy;
+        platform::CurlSetup setup;
         setup.userAgent = configuration.userAgent;
         if (configuration.timeout.count() > 0) {
             setup.connectTimeoutSeconds = static_cast<long>(configuration.timeout.count());
@@ -186,7 +186,7 @@ ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configurati
         if (!configuration.caFile.empty()) easy.setOption(CURLOPT_CAINFO, configuration.caFile.c_str());
         configuration.pinning.install(easy);
 
-        ZKX::CurlSlist headers;
+        platform::CurlSlist headers;
         if (configuration.authorization) {
             headers.append(("Authorization: " + *configuration.authorization).c_str());
         }

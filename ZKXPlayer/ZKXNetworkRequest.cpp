@@ -1,12 +1,12 @@
 #include "ZKXPlayer/ZKXNetworkRequest.h"
 
-#include "ZKXDataProvider/curl/CurlSetup.h"
 #include "ZKXPlayer/Network/RequestSettingsManager.h"
+#include "platform/curl/CurlSetup.h"
 
 ZKXNetworkRequest::ZKXNetworkRequest(const std::string& address, Mode mode)
-    : received_(mode == Mode::HeadersOnly ? ZKX::CurlReceived::Body::Refuse : ZKX::CurlReceived::Body::Keep) {
+    : received_(mode == Mode::HeadersOnly ? platform::CurlReceived::Body::Refuse : platform::CurlReceived::Body::Keep) {
     const auto& settings = ZKX::Network::RequestSettingsManager::getInstance();
-    ZKX::CurlSetup setup;
+    platform::CurlSetup setup;
     setup.userAgent = settings.userAgent();
     setup.timeoutSeconds = static_cast<long>(settings.requestTimeout().count());
     setup.apply(curl_, address, received_);

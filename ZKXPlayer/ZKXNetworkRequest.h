@@ -14,7 +14,7 @@
 // what arrived before).
 //
 // Built, performed once and destroyed by one thread; requests share nothing.
-// The constructor throws ZKX::CurlError when libcurl cannot make or set up the
+// The constructor throws platform::CurlError when libcurl cannot make or set up the
 // handle; perform and the readers do not throw.
 
 #include <curl/curl.h>
@@ -22,8 +22,8 @@
 #include <cstddef>
 #include <string>
 
-#include "ZKXDataProvider/curl/CurlEasy.h"
-#include "ZKXDataProvider/curl/CurlReceived.h"
+#include "platform/curl/CurlEasy.h"
+#include "platform/curl/CurlReceived.h"
 
 class ZKXNetworkRequest {
 public:
@@ -56,8 +56,8 @@ public:
     std::string errorText() const;
 
 private:
-    ZKX::CurlReceived received_;  // declared before the handle that points at it
-    ZKX::CurlEasy curl_;
+    platform::CurlReceived received_;  // declared before the handle that points at it
+    platform::CurlEasy curl_;
     CURLcode result_ = CURLE_OK;
     long responseCode_ = 0;
     std::string contentType_;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ZKXDataProvider/StringUtils.h"
-#include "ZKXDataProvider/curl/CurlURLError.h"
-#include "ZKXDataProvider/curl/CurlUrl.h"
+#include "platform/curl/CurlURLError.h"
+#include "platform/curl/CurlUrl.h"
 #include "platform/Queue.h"
 
 namespace {
@@ -17,7 +17,7 @@ using Delegate = HTTPRequestDelegate;
 using Outcome = HTTPTransfer::Outcome;
 
 bool isHTTPAddress(const std::string& address) {
-    auto url = ZKX::CurlUrl::parse(address);
+    auto url = platform::CurlUrl::parse(address);
     if (!url) return false;
     auto scheme = url->scheme();
     auto host = url->host();
@@ -256,7 +256,7 @@ void HTTPRequest::answerChallenge(const std::shared_ptr<Exchange>& exchange, con
             if (!launchDelivery(held)) fail(503, std::nullopt);
             return;
         case Challenge::Disposition::Cancel:
-            fail(500, ZKX::URLError::make(ZKX::URLError::kUserCancelledAuthentication,
+            fail(500, platform::URLError::make(platform::URLError::kUserCancelledAuthentication,
                                           "The authentication was cancelled"));
             return;
     }

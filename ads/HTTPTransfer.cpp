@@ -7,18 +7,18 @@
 #include <system_error>
 #include <utility>
 
-#include "ZKXDataProvider/curl/CurlEasy.h"
-#include "ZKXDataProvider/curl/CurlSetup.h"
-#include "ZKXDataProvider/curl/CurlSlist.h"
-#include "ZKXDataProvider/curl/CurlURLError.h"
-#include "ZKXDataProvider/curl/CurlUrl.h"
+#include "platform/curl/CurlEasy.h"
+#include "platform/curl/CurlSetup.h"
+#include "platform/curl/CurlSlist.h"
+#include "platform/curl/CurlURLError.h"
+#include "platform/curl/CurlUrl.h"
 #include "platform/AppInfo.h"
 #include "platform/Log.h"
 #include "platform/RunCatching.h"
 
 namespace {
 
-namespace URLError = ZKX::URLError;
+namespace URLError = platform::URLError;
 using AuthenticationMethod = HTTPAuthenticationChallenge::AuthenticationMethod;
 using Outcome = HTTPTransfer::Outcome;
 
@@ -128,7 +128,7 @@ public:
         : settings_(settings), events_(events), writer_(settings, events) {}
 
     void run() {
-        ZKX::CurlSetup setup;
+        platform::CurlSetup setup;
         setup.userAgent = platform::AppInfo::executableName() + "/" + platform::AppInfo::shortVersion();
         setup.connectTimeoutSeconds = std::max<long>(1, static_cast<long>(settings_.timeout.count()));
         setup.lowSpeedTimeSeconds = setup.connectTimeoutSeconds;
@@ -144,7 +144,7 @@ public:
         easy_.setOption(CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
         easy_.setOption(CURLOPT_XFERINFODATA, static_cast<void*>(this));
 
-        ZKX::CurlSlist headers;
+        platform::CurlSlist headers;
         for (const std::string& line : settings_.headerLines) headers.append(line.c_str());
         // No waiting for "100 Continue" before a large body: not every server sends it.
         headers.append("Expect:");
@@ -238,8 +238,8 @@ private:
         } else {
             return std::nullopt;
         }
-        auto asked = ZKX::CurlUrl::parse(settings_.url);
-        auto answered = ZKX::CurlUrl::parse(response.URL);
+        auto asked = platform::CurlUrl::parse(settings_.url);
+        auto answered = platform::CurlUrl::parse(response.URL);
         if (!asked || !answered || answered->scheme() != "https" || asked->scheme() != "https" ||
             !answered->host() || answered->host() != asked->host()) {
             return std::nullopt;
@@ -306,7 +306,7 @@ private:
     const HTTPTransfer::Settings& settings_;
     HTTPTransfer::Events& events_;
     AnswerWriter writer_;
-    ZKX::CurlEasy easy_;
+    platform::CurlEasy easy_;
     Phase phase_ = Phase::Head;
     std::vector<std::pair<std::string, std::string>> headers_;  // of the answer being read
     std::optional<HTTPAuthenticationChallenge::ProtectionSpace> challenge_;

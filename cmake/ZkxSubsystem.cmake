@@ -1,6 +1,7 @@
-# zkx_subsystem(<name> [DEPS <targets>...] [EXCLUDE <sub-folders>...])
+# zkx_subsystem(<name> [DEPS <targets>...] [EXCLUDE <sub-folders or file patterns>...])
 # One static library per subsystem folder, made of every .cpp below it except
-# those in the EXCLUDE sub-folders (libraries of their own). A folder
+# those in the EXCLUDE sub-folders and those matching an EXCLUDE pattern ending
+# in .cpp (libraries of their own). A folder
 # with no sources yet is an interface library so that dependants still link.
 # Headers are included by their path from the repository root
 # ("platform/RunLoop.h", "ZKXPlayer/Url.h").
@@ -8,7 +9,11 @@ function(zkx_subsystem name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(folder IN LISTS ARG_EXCLUDE)
-    file(GLOB_RECURSE excluded CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+    if(folder MATCHES "\\.cpp$")
+      file(GLOB excluded CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+    else()
+      file(GLOB_RECURSE excluded CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+    endif()
     if(excluded)
       list(REMOVE_ITEM sources ${excluded})
     endif()

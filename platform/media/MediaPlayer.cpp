@@ -444,6 +444,13 @@ double MediaPlayer::currentTime() const {
     return engine_->timeBase.load() + (taken >= mark ? static_cast<double>(taken - mark) / kRate : 0.0);
 }
 
+double MediaPlayer::bufferedSeconds() const {
+    if (!engine_) return 0;
+    const uint64_t taken = engine_->takenFrames.load(std::memory_order_acquire);
+    const uint64_t pushed = engine_->pushedFrames.load(std::memory_order_acquire);
+    return pushed > taken ? static_cast<double>(pushed - taken) / kRate : 0.0;
+}
+
 void MediaPlayer::audioMixChanged(const AudioMix& mix) {
     if (!engine_) return;
     std::lock_guard lock(engine_->mixLock);

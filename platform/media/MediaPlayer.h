@@ -77,6 +77,9 @@ public:
     void setAllowsExternalPlayback(bool allows);
     bool allowsExternalPlayback() const;
 
+    // Seconds of decoded audio waiting to be played (a test watches the decoder get ahead).
+    double bufferedSeconds() const;
+
 private:
     friend class MediaPlayerItem;
     struct Engine;

@@ -11,13 +11,13 @@
 #include "ZKXDataProvider/ZKXQueryString.h"
 #include "ZKXDataProvider/ZKXSearchOrbelinAPIManager.h"
 #include "ZKXDataProvider/ZKXStatsOrbelinAPIManager.h"
-#include "ZKXDataProvider/curl/CurlEasy.h"
-#include "ZKXDataProvider/curl/CurlReceived.h"
-#include "ZKXDataProvider/curl/CurlSetup.h"
-#include "ZKXDataProvider/curl/CurlSlist.h"
 #include "platform/AppInfo.h"
 #include "platform/DeviceFacts.h"
 #include "platform/RunLoop.h"
+#include "platform/curl/CurlEasy.h"
+#include "platform/curl/CurlReceived.h"
+#include "platform/curl/CurlSetup.h"
+#include "platform/curl/CurlSlist.h"
 #include "tests/ZKXDataProvider/WebServiceTestSupport.h"
 #include "tests/support/ScopedEnv.h"
 
@@ -282,7 +282,7 @@ TEST(WebServiceClient, PinnedKeyDoesNotExcuseAWrongHostName) {
         ZKXPublicKeyPinning::fromSetting(json{zkxtest::pinOfCertificate(TestServer::certificateFile())});
     const std::string port = std::to_string(server.port());
     // The certificate names 127.0.0.1 and localhost, not this name.
-    ZKX::CurlSlist resolve;
+    platform::CurlSlist resolve;
     resolve.append(("localhost.invalid:" + port + ":127.0.0.1").c_str());
     struct Case {
         std::string url;
@@ -295,9 +295,9 @@ TEST(WebServiceClient, PinnedKeyDoesNotExcuseAWrongHostName) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
         server.clearRequests();
-        ZKX::CurlEasy easy;
-        ZKX::CurlReceived received;
-        ZKX::CurlSetup{.userAgent = "test"}.apply(easy, c.url, received);
+        platform::CurlEasy easy;
+        platform::CurlReceived received;
+        platform::CurlSetup{.userAgent = "test"}.apply(easy, c.url, received);
         easy.setOption(CURLOPT_CAINFO, TestServer::certificateFile().c_str());
         easy.setOption(CURLOPT_RESOLVE, resolve.get());
         pinning.install(easy);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "ZKXDataProvider/curl/CurlURLError.h"
+#include "platform/curl/CurlURLError.h"
 #include "ads/HTTPRequest.h"
 #include "platform/RunLoop.h"
 #include "tests/support/ScopedConsoleCapture.h"
@@ -27,7 +27,7 @@ using Challenge = HTTPAuthenticationChallenge;
 using zkxtest::Answer;
 using zkxtest::RecordedRequest;
 using zkxtest::TestServer;
-namespace URLError = ZKX::URLError;
+namespace URLError = platform::URLError;
 
 // Records every call as a line; implements every operation unless told otherwise.
 class RecordingDelegate : public HTTPRequestDelegate {

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "tests/support/RunProgram.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -73,7 +78,7 @@ TEST(UiDemo, BadUsageAndBadCommandsSayWhatIsWrong) {
     const Case cases[] = {
         {{"--headless", "--scene", "nosuch"},
          "",
-         "ui-demo: unknown scene 'nosuch' (scenes: alert, anim, app, nav, pins, segues, sheet, touch, web)",
+         "ui-demo: unknown scene 'nosuch' (scenes: alert, anim, app, gallery, nav, pins, segues, sheet, touch, web)",
          2},
         {{"--scene", "pins"}, "", "ui-demo: only --headless runs", 2},
         {{"--headless", "--scene", "pins", "--screen", "0x-1"},
@@ -129,6 +134,69 @@ TEST(UiDemo, BadUsageAndBadCommandsSayWhatIsWrong) {
         EXPECT_EQ(run.err.rfind(c.errStart, 0), 0u);
         EXPECT_EQ(run.status, c.status);
     }
+}
+
+TEST(UiDemo, LocalisedTextsAreFilledByOurOwnFormatter) {
+    zkxtest::ScopedEnv lang("LANG", "C"), all("LC_ALL", nullptr), messages("LC_MESSAGES", nullptr);
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* out;
+    };
+    const Case cases[] = {
+        {{"--l10n", "There are no %@ added to your %@", "Radios", "Favorites"},
+         "There are no Radios added to your Favorites\n"},
+        {{"--l10n", "Buffering", "57"}, "Buffering\n"},
+        {{"--l10n", "A key no table has"}, "A key no table has\n"},
+        {{"--l10n", "Favorte_menu_left"}, "Favorites\n"},
+        {{"--l10n", "%2$@ %1$d%%", "7 days", "week"}, "week 7%\n"},
+    };
+    for (const auto& c : cases) {
+        auto run = uiDemo(c.arguments);
+        EXPECT_EQ(run.out, c.out) << c.arguments[1];
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+TEST(UiDemo, OnlyAllowedAddressesAreOpenedAndNeverThroughAShell) {
+    auto refused = uiDemo({"--open-url", "javascript:alert(1)"});
+    EXPECT_EQ(refused.out, "refused\n");
+    EXPECT_EQ(refused.status, 1);
+    auto dry = uiDemo({"--open-url", "https://example.org/x", "--dry-run"});
+    EXPECT_EQ(dry.out, "[\"xdg-open\",\"https://example.org/x\"]\n");
+    EXPECT_EQ(dry.status, 0);
+}
+
+TEST(UiDemo, TheSdkDemoWritesAPrivateLogOfJsonLines) {
+    zkxtest::TempDir folder;
+    const auto file = folder / "s.jsonl";
+    auto run = uiDemo({"--sdk-demo", "--sdk-log", file.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    std::ifstream in(file);
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    ASSERT_GT(lines.size(), 10u);
+    bool tokenRedacted = false;
+    for (const auto& line : lines) {
+        EXPECT_TRUE(line.contains("sdk") && line.contains("call") && line.contains("args")) << line;
+        if (line["call"] == "setApnsToken") tokenRedacted = line["args"]["token"] == "<redacted>";
+    }
+    EXPECT_TRUE(tokenRedacted);
+    // The identifiers come from the configuration.
+    EXPECT_EQ(lines[3]["args"]["tracking_id"], "UA-00000000-0");
+    EXPECT_EQ(run.out.find("2a4b6c8d"), std::string::npos);
+}
+
+TEST(UiDemo, TheGalleryShowsIconsByNameAndNothingForBadNames) {
+    auto run = uiDemo({"--headless", "--scene", "gallery", "--script",
+                       "print gallery.icon.0.image; print gallery.icon.4.image; print gallery.icon.6.image"});
+    EXPECT_EQ(run.out, "global_player_play\nartwork_placeholder\nnone\n");
+    // "nosuch" and "../x" are each named once on the console.
+    EXPECT_NE(run.err.find("no image named \"nosuch\""), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("no image named \"../x\""), std::string::npos) << run.err;
+    EXPECT_EQ(run.status, 0);
 }
 
 }  // namespace

@@ -61,10 +61,14 @@ void buildNavScene(SceneContext& scene);
 // A web view showing an HTML page with links ("web.link.N"); the log gets "load TYPE ADDRESS" for
 // each load the delegate is asked about.
 void buildWebScene(SceneContext& scene);
+// Labels in the application's fonts and image views of icons by name ("gallery.icon.N"), two of them
+// with names that are not images of ours.
+void buildGalleryScene(SceneContext& scene);
 
 inline const std::vector<Scene>& scenes() {
     static const std::vector<Scene> all = {
         {"alert", buildAlertScene}, {"anim", buildAnimScene},   {"app", buildAppScene},
+        {"gallery", buildGalleryScene},
         {"nav", buildNavScene},     {"pins", buildPinsScene},   {"segues", buildSeguesScene},
         {"sheet", buildSheetScene}, {"touch", buildTouchScene}, {"web", buildWebScene},
     };

@@ -3,6 +3,9 @@
 //
 //   ui-demo --headless --scene NAME [--device phone|tablet] [--screen WxH] [--script 'CMD; CMD; ...']
 //   ui-demo --list
+//   ui-demo --l10n FORMAT [ARGS...]        (Modes.h)
+//   ui-demo --open-url URL [--dry-run]
+//   ui-demo --sdk-demo [--sdk-log FILE]
 //
 // What the script prints goes to standard output, one line per print; errors go to standard error
 // with exit status 1 (a failing command) or 2 (bad usage).
@@ -12,8 +15,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/test/Script.h"
+#include "tools/ui-demo/Modes.h"
 #include "tools/ui-demo/Scene.h"
 
 namespace {
@@ -21,7 +26,10 @@ namespace {
 constexpr const char* kUsage =
     "usage: ui-demo --headless --scene NAME [--device phone|tablet] [--screen WxH] [--script 'CMD; CMD; "
     "...']\n"
-    "       ui-demo --list\n";
+    "       ui-demo --list\n"
+    "       ui-demo --l10n FORMAT [ARGS...]\n"
+    "       ui-demo --open-url URL [--dry-run]\n"
+    "       ui-demo --sdk-demo [--sdk-log FILE]\n";
 
 std::string sceneNames() {
     std::string names;
@@ -52,6 +60,13 @@ std::string uidemo::SceneLog::take() {
 }
 
 int main(int argc, char** argv) {
+    if (argc > 1) {
+        const std::string_view mode = argv[1];
+        const std::vector<std::string> rest(argv + 2, argv + argc);
+        if (mode == "--l10n") return uidemo::runLocalization(rest);
+        if (mode == "--open-url") return uidemo::runOpenUrl(rest);
+        if (mode == "--sdk-demo") return uidemo::runSdkDemo(rest);
+    }
     bool headless = false;
     std::string sceneName;
     std::string script;

@@ -89,10 +89,13 @@ protected:
         if (auto why = zkxtest::ffmpegUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
     }
 
-    // Renders until `done` holds (at most about a minute of audio); answers the samples.
+    // Renders until `done` holds; answers the samples. Bounded by a minute of
+    // wall time rather than a number of renders: on a loaded machine the
+    // decoder may not have refilled the buffer between two renders.
     std::vector<int16_t> renderUntil(const std::function<bool()>& done) {
         std::vector<int16_t> all;
-        for (int i = 0; i < 2000 && !done(); ++i) {
+        const auto giveUp = std::chrono::steady_clock::now() + 60s;
+        while (!done() && std::chrono::steady_clock::now() < giveUp) {
             auto samples = sink_->render(1323);  // 30 ms
             all.insert(all.end(), samples.begin(), samples.end());
             std::this_thread::yield();
@@ -206,6 +209,11 @@ TEST_F(MediaPlayerTest, VolumeRampsPauseAndSeek) {
     // The buffer fills while the player is paused.
     renderUntil([&] { return item->isPlaybackBufferFull(); });
     ASSERT_TRUE(log.waitFor({Key::PlaybackBufferFull, true}));
+    // The renders below take 1.1 s of audio at once: let the decoder get ahead
+    // of them, as it does in real time.
+    const auto giveUp = std::chrono::steady_clock::now() + 60s;
+    while (player->bufferedSeconds() < 1.5 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
 
     // Paused, nothing plays and time stands.
     auto silence = sink_->render(4410);

@@ -1,8 +1,0 @@
-#include "ZKXDataProvider/curl/CurlError.h"
-
-namespace ZKX {
-
-CurlError::CurlError(CURLcode code, const std::string& call)
-    : std::runtime_error(call + " failed: " + curl_easy_strerror(code)), code_(code), call_(call) {}
-
-}  // namespace ZKX

@@ -1,0 +1,52 @@
+#include "platform/curl/CurlReceived.h"
+
+#include <new>
+
+namespace platform {
+
+std::size_t CurlReceived::onHeader(char* data, std::size_t size, std::size_t count, void* user) noexcept {
+    auto* self = static_cast<CurlReceived*>(user);
+    std::size_t bytes = size * count;
+    try {
+        self->headers_.append(data, bytes);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return bytes;
+}
+
+std::size_t CurlReceived::onBody(char* data, std::size_t size, std::size_t count, void* user) noexcept {
+    auto* self = static_cast<CurlReceived*>(user);
+    std::size_t bytes = size * count;
+    if (bytes == 0) return 0;
+    if (self->policy_ == Body::Refuse) {
+        self->bodyRefused_ = true;
+        return 0;
+    }
+    if (self->maximumBodySize_ > 0 && self->body_.size() + bytes > self->maximumBodySize_) {
+        self->bodyTooLarge_ = true;
+        return 0;
+    }
+    try {
+        self->body_.append(data, bytes);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return bytes;
+}
+
+int CurlReceived::onProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t) noexcept {
+    auto* self = static_cast<CurlReceived*>(user);
+    if (self->maximumReceivedSize_ > 0 && downloaded > 0 &&
+        static_cast<std::size_t>(downloaded) > self->maximumReceivedSize_) {
+        self->receivedTooLarge_ = true;
+        return 1;
+    }
+    try {
+        return self->cancelled_ && self->cancelled_() ? 1 : 0;
+    } catch (...) {
+        return 1;
+    }
+}
+
+}  // namespace platform

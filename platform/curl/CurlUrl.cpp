@@ -1,0 +1,74 @@
+#include "platform/curl/CurlUrl.h"
+
+#include <charconv>
+#include <memory>
+#include <new>
+#include <utility>
+
+namespace platform {
+namespace {
+
+std::string asciiLowercase(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+}  // namespace
+
+std::optional<CurlUrl> CurlUrl::parse(const std::string& text) {
+    CURLU* handle = curl_url();
+    if (!handle) throw std::bad_alloc();
+    CurlUrl url(handle);
+    if (curl_url_set(handle, CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) return std::nullopt;
+    return url;
+}
+
+CurlUrl::~CurlUrl() {
+    if (handle_) curl_url_cleanup(handle_);
+}
+
+CurlUrl::CurlUrl(CurlUrl&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+
+CurlUrl& CurlUrl::operator=(CurlUrl&& other) noexcept {
+    if (this != &other) {
+        if (handle_) curl_url_cleanup(handle_);
+        handle_ = std::exchange(other.handle_, nullptr);
+    }
+    return *this;
+}
+
+std::optional<std::string> CurlUrl::scheme() const {
+    auto scheme = part(CURLUPART_SCHEME, 0);
+    if (scheme) return asciiLowercase(*scheme);
+    return scheme;
+}
+
+std::optional<std::string> CurlUrl::host() const {
+    auto host = part(CURLUPART_HOST, 0);
+    if (host) return asciiLowercase(*host);
+    return host;
+}
+
+int CurlUrl::port() const {
+    auto text = part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    int port = 0;
+    if (!text || std::from_chars(text->data(), text->data() + text->size(), port).ec != std::errc()) return 0;
+    return port;
+}
+
+bool CurlUrl::isOriginOnly() const {
+    return !part(CURLUPART_USER, 0) && !part(CURLUPART_QUERY, 0) && !part(CURLUPART_FRAGMENT, 0) &&
+           part(CURLUPART_PATH, 0).value_or("/") == "/";
+}
+
+std::optional<std::string> CurlUrl::part(CURLUPart what, unsigned int flags) const {
+    char* raw = nullptr;
+    const CURLUcode code = curl_url_get(handle_, what, &raw, flags);
+    std::unique_ptr<char, decltype(&curl_free)> owned(raw, &curl_free);
+    if (code != CURLUE_OK || !owned) return std::nullopt;
+    return std::string(owned.get());
+}
+
+}  // namespace platform

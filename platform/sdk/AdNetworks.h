@@ -1,0 +1,106 @@
+#pragma once
+// The ad networks' SDKs (AdMob, MoPub, Audience Network, Amazon, InMobi) as the ad adapters use
+// them: an interstitial per ad unit (load, ready, present, with load, fail, expire, present and
+// dismiss callbacks), a banner view per ad unit (load, automatic refresh, load and fail callbacks),
+// and the networks' global set-up (Amazon's application key, InMobi's account, muted ads).
+// Callbacks are std::function slots the adapter sets; they run on the main queue.
+//
+// The stand-in records every call and opens no connection. Its answers are scripted per network
+// name ("admob_2", else the SDK's own name "admob", else the default for all): fill, no fill, fail
+// at show, expire after loading, or fill and be dismissed by the user as soon as it shows, each
+// after an optional delay on the process clock. By default no network fills. A filled banner is a
+// grey box "Test banner (admob) 320x50"; a shown interstitial a full-screen window "Test
+// interstitial (admob)" whose Close button (test id "sdk.interstitial.close") dismisses it.
+//
+// Main thread only.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Cancelable.h"
+#include "platform/sdk/Recorder.h"
+#include "platform/ui/Window.h"
+
+namespace sdk {
+
+struct AdRequest {
+    // Passed only when the device's position is known.
+    std::optional<double> latitude;
+    std::optional<double> longitude;
+    std::optional<double> accuracy;
+};
+
+class InterstitialAd {
+public:
+    std::function<void()> onLoaded;
+    std::function<void(const std::string& error)> onFailed;
+    std::function<void()> onExpired;
+    std::function<void()> onWillPresent;
+    std::function<void()> onPresented;
+    std::function<void()> onDismissed;
+
+    virtual ~InterstitialAd() = default;
+    virtual void load(const AdRequest& request) = 0;
+    virtual bool isReady() const = 0;
+    // Shows the ad over the application; false (and nothing shown) when it is not ready.
+    virtual bool present() = 0;
+};
+
+class BannerAd {
+public:
+    std::function<void()> onLoaded;
+    std::function<void(const std::string& error)> onFailed;
+
+    virtual ~BannerAd() = default;
+    // The banner's view, empty until an ad loads.
+    virtual std::shared_ptr<ui::View> view() const = 0;
+    virtual void load(const AdRequest& request) = 0;
+    virtual void setAutomaticRefresh(bool on) = 0;
+};
+
+class AdNetworks {
+public:
+    virtual ~AdNetworks() = default;
+    // `network` is the name the ad settings use ("admob", "admob_2", "mopub", "facebook", "amazon").
+    virtual std::shared_ptr<InterstitialAd> makeInterstitial(const std::string& network,
+                                                             const std::string& unitId) = 0;
+    virtual std::shared_ptr<BannerAd> makeBanner(const std::string& network, const std::string& unitId,
+                                                 ui::Size size) = 0;
+    virtual void registerAmazonAppKey(const std::string& key) = 0;
+    virtual void initializeInMobi(const std::string& accountId) = 0;
+    virtual void setApplicationMuted(bool muted, double volume) = 0;
+};
+
+enum class AdAnswer { Fill, NoFill, FailAtShow, Expire, UserDismiss };
+
+struct AdScript {
+    AdAnswer answer = AdAnswer::NoFill;
+    // Seconds on the process clock before the network answers a load.
+    double delay = 0;
+};
+
+class RecordingAdNetworks final : public AdNetworks {
+public:
+    explicit RecordingAdNetworks(std::shared_ptr<CallLog> log) : recorder_("ads", std::move(log)) {}
+
+    // The answer of `network` ("admob_2", "admob", or "" for every network without its own).
+    void script(const std::string& network, AdScript script) { scripts_[network] = script; }
+    AdScript scriptFor(const std::string& network) const;
+
+    std::shared_ptr<InterstitialAd> makeInterstitial(const std::string& network,
+                                                     const std::string& unitId) override;
+    std::shared_ptr<BannerAd> makeBanner(const std::string& network, const std::string& unitId,
+                                         ui::Size size) override;
+    void registerAmazonAppKey(const std::string& key) override;
+    void initializeInMobi(const std::string& accountId) override;
+    void setApplicationMuted(bool muted, double volume) override;
+
+private:
+    Recorder recorder_;
+    std::map<std::string, AdScript> scripts_;
+};
+
+}  // namespace sdk

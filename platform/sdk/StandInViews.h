@@ -1,0 +1,26 @@
+#pragma once
+// The plain grey views the SDK stand-ins show in place of what an SDK would draw (an ad, a store
+// sheet), so a person sees the layout: a box with a caption, and a full-screen window with a caption
+// and one button that closes it. Main thread only.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui/Window.h"
+
+namespace sdk {
+
+// A grey box of `size` with `caption` centred in it.
+std::shared_ptr<ui::View> captionedBox(const std::string& caption, ui::Size size);
+
+// A window in front of the application's (presenter level, the size of the key window or 375 x 667)
+// holding a grey box of `boxSize` (full screen when empty) with `caption` and a button titled
+// `buttonTitle` (test id `buttonTestId`) that calls `onButton`. The window shows at once; hide it
+// (setHidden) or let it go to close it.
+std::shared_ptr<ui::Window> showCaptionedWindow(const std::string& caption, ui::Size boxSize,
+                                                const std::string& buttonTitle,
+                                                const std::string& buttonTestId,
+                                                std::function<void()> onButton);
+
+}  // namespace sdk

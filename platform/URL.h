@@ -32,6 +32,11 @@ std::string percentEncoded(std::string_view text, Keep keep) {
     return encoded;
 }
 
+// `text` with every byte an address cannot hold percent-escaped (blanks,
+// controls, non-ASCII, quotes, angle brackets, a '%' that starts no escape);
+// escapes already in it are kept, so an address is never escaped twice.
+std::string percentEscapedForAddress(std::string_view text);
+
 class URL {
 public:
     // The address written as `text`; none when it is empty or holds characters

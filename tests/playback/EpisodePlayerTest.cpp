@@ -45,12 +45,13 @@ public:
     void updateScrubbableCurrentTime(double current, double total) override {
         progress.push_back({current, total});
     }
-    bool respondsToSelector(std::string_view) const override { return true; }
+    bool respondsToSelector(std::string_view selector) const override { return selector != unimplemented; }
 
     size_t count(const std::string& call) const { return std::count(calls.begin(), calls.end(), call); }
 
     std::vector<std::string> calls;
     std::vector<std::pair<double, double>> progress;
+    std::string unimplemented;
 };
 
 double rms(const std::vector<int16_t>& samples, size_t from, size_t count) {
@@ -172,6 +173,46 @@ TEST_F(EpisodePlayerTest, AnEmptyAddressReportsAnErrorWithoutLoading) {
     EXPECT_EQ(other->calls, (std::vector<std::string>{"loading", "error"}));
     EXPECT_FALSE(failing->isPlaying());
     EXPECT_EQ(failing->tracksPlayer(), nullptr);
+
+    // A delegate that takes no errors hears nothing, and the media player is kept.
+    auto deaf = std::make_shared<Delegate>();
+    deaf->unimplemented = "streamDidReceiveError:";
+    auto kept = ZKUAVStreamPlayer::initPlayerWithURL("http://127.0.0.1:1/a.mp3", deaf);
+    ASSERT_TRUE(runUntil([&] {
+        return kept->tracksPlayer()->currentItem()->status() ==
+               platform::media::MediaPlayerItem::Status::Failed;
+    }));
+    EXPECT_TRUE(RunLoop::runUntilIdle());
+    EXPECT_EQ(deaf->calls, std::vector<std::string>{"loading"});
+    EXPECT_TRUE(kept->isPlaying());
+    EXPECT_NE(kept->tracksPlayer(), nullptr);
+}
+
+TEST_F(EpisodePlayerTest, PlaysToTheEndThenStopGoesBackToTheStart) {
+    const auto sink = std::make_shared<platform::audio::ManualSink>();
+    platform::audio::ScopedAudioSinkForTesting useSink(sink);
+    Episode episode(server_, "/short.mp3", zkxtest::mp3Tone(dir_, 2));
+    auto player = ZKUAVStreamPlayer::initPlayerWithURL(server_.url("/short.mp3"), delegate_);
+    // Rendered by hand, at whatever pace the decoder keeps.
+    for (int i = 0; i < 4000 && delegate_->count("complete") == 0; ++i) {
+        sink->render(1323);
+        RunLoop::runUntil([&] { return delegate_->count("complete") > 0; }, 1ms);
+    }
+    ASSERT_TRUE(runUntil([&] { return delegate_->count("complete") > 0; }));
+    EXPECT_EQ(delegate_->calls.front(), "loading");
+    EXPECT_EQ(delegate_->calls.back(), "complete");
+    EXPECT_EQ(delegate_->count("complete"), 1u);
+    EXPECT_EQ(delegate_->count("error"), 0u);
+    EXPECT_NEAR(player->elapsedTime(), 2, 0.2);
+
+    player->stop();
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_FALSE(player->autoPlay());
+    EXPECT_EQ(player->tracksPlayer()->rate(), 0.0f);
+    EXPECT_TRUE(platformtest::waitFor([&] { return player->elapsedTime() < 0.1; }));
+    player->play();
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(player->tracksPlayer()->rate(), 1.0f);
 }
 
 TEST_F(EpisodePlayerTest, PausedBeforeItIsReadyItReportsPlayingButStaysSilent) {

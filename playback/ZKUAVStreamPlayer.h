@@ -84,7 +84,7 @@ public:
     void pause();
     // Pauses at the start of the item.
     void stop();
-    // Progress reports stop until the media player is there.
+    // Progress reports stop until the seek completes.
     void seekToTime(double seconds);
     // Seeks when `seconds` is above 0; progress reports stop until it is there.
     void setElapsedTime(double seconds);

@@ -63,7 +63,9 @@ struct MediaPlayer::Engine {
     // Render thread.
     static audio::Status render(void* refCon, uint32_t frames, audio::AudioBuffer& buffer) noexcept;
     void renderFrames(StereoFrame* out, uint32_t frames) noexcept;
-    void publishBuffer(bool empty, bool full) noexcept;
+    // The buffer turned full (enough to play) or empty (playing ran dry); the
+    // two alternate, starting from empty.
+    void bufferTurned() noexcept;
 
     // Monitor thread: turns the render thread's state into observer calls.
     void monitor() noexcept;
@@ -95,8 +97,10 @@ struct MediaPlayer::Engine {
 
     // Written by the render thread.
     std::atomic<uint64_t> takenFrames{0};
-    std::atomic<bool> bufferEmpty{true};
-    std::atomic<bool> bufferFull{false};
+    // How many times the buffer turned: odd while full, even while empty.
+    // Counted rather than kept as a level so that the monitor replays every
+    // turn, also two that came between its wake-ups.
+    std::atomic<uint32_t> bufferTurns{0};
     std::atomic<uint32_t> ends{0};
     // Render thread only.
     bool buffering = true;
@@ -298,7 +302,7 @@ void MediaPlayer::Engine::renderFrames(StereoFrame* out, uint32_t frames) noexce
     if (buffering) {
         if (buffered < static_cast<uint64_t>(kPlaybackThreshold * kRate) && !(ended && buffered > 0)) return;
         buffering = false;
-        publishBuffer(false, true);
+        bufferTurned();
     }
     if (rate.load(std::memory_order_relaxed) <= 0) return;
 
@@ -326,34 +330,34 @@ void MediaPlayer::Engine::renderFrames(StereoFrame* out, uint32_t frames) noexce
         return;
     }
     buffering = true;
-    publishBuffer(true, false);
+    bufferTurned();
 }
 
-void MediaPlayer::Engine::publishBuffer(bool empty, bool full) noexcept {
-    bufferEmpty.store(empty, std::memory_order_release);
-    bufferFull.store(full, std::memory_order_release);
+void MediaPlayer::Engine::bufferTurned() noexcept {
+    bufferTurns.fetch_add(1, std::memory_order_release);
     bump(monitorWake);
 }
 
 // MARK: - Monitor thread
 
 void MediaPlayer::Engine::monitor() noexcept {
-    bool empty = true;
-    bool full = false;
+    uint32_t turnsSeen = 0;
     uint32_t endsSeen = 0;
     while (!stopping.load()) {
         const uint32_t seen = monitorWake.load(std::memory_order_acquire);
         try {
-            if (const bool now = bufferEmpty.load(std::memory_order_acquire); now != empty) {
-                empty = now;
-                post([now](MediaPlayerItem& item) {
-                    if (item.setBufferEmpty(now)) item.notify(MediaPlayerItem::Key::PlaybackBufferEmpty);
-                });
-            }
-            if (const bool now = bufferFull.load(std::memory_order_acquire); now != full) {
-                full = now;
-                post([now](MediaPlayerItem& item) {
-                    if (item.setBufferFull(now)) item.notify(MediaPlayerItem::Key::PlaybackBufferFull);
+            for (const uint32_t turns = bufferTurns.load(std::memory_order_acquire); turnsSeen != turns;) {
+                const bool full = ++turnsSeen % 2 == 1;
+                post([full](MediaPlayerItem& item) {
+                    using Key = MediaPlayerItem::Key;
+                    // The flag that goes false first, so that observers never see both set.
+                    if (full) {
+                        if (item.setBufferEmpty(false)) item.notify(Key::PlaybackBufferEmpty);
+                        if (item.setBufferFull(true)) item.notify(Key::PlaybackBufferFull);
+                    } else {
+                        if (item.setBufferFull(false)) item.notify(Key::PlaybackBufferFull);
+                        if (item.setBufferEmpty(true)) item.notify(Key::PlaybackBufferEmpty);
+                    }
                 });
             }
             if (const uint32_t now = ends.load(std::memory_order_acquire); now != endsSeen) {

@@ -1,9 +1,11 @@
 // The live-streaming player on an HLS presentation served over loopback HTTP,
-// one of whose segments comes slowly: buffering when the buffer runs empty,
+// one of whose segments is held back: buffering when the buffer runs empty,
 // playing again once it is full, one end of the item, fades on the item.
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <fstream>
 #include <mutex>
 
 #include "ZKXPlayer/ZKXAVPlayer.h"
@@ -52,6 +54,25 @@ private:
     std::vector<std::string> calls_;
 };
 
+// Holds a request back until the test opens it.
+class Gate {
+public:
+    void open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        opened_.notify_all();
+    }
+    void wait() {
+        std::unique_lock lock(mutex_);
+        opened_.wait(lock, [&] { return open_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};
+
 TEST(AVPlayer, BuffersWhenTheBufferRunsEmptyAndPlaysOnWhenItIsFull) {
     if (auto why = zkxtest::ffmpegUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
     auto sink = std::make_shared<platform::audio::ManualSink>();
@@ -60,17 +81,22 @@ TEST(AVPlayer, BuffersWhenTheBufferRunsEmptyAndPlaysOnWhenItIsFull) {
     zkxtest::TestServer server;
     const std::string address = zkxtest::serveHls(dir, server, 4);
     ASSERT_FALSE(address.empty());
-    // The third segment takes about a second to arrive.
+    // The third segment is held back until the buffer has run empty: how fast
+    // the test renders on a loaded machine does not matter.
+    auto gate = std::make_shared<Gate>();
     {
         std::ifstream in(dir / "hls" / "segment2.ts", std::ios::binary);
         server.on("GET", "/hls/segment2.ts",
-                  zkxtest::Answer{.contentType = "video/mp2t",
-                                  .body = std::string(std::istreambuf_iterator<char>(in), {}),
-                                  .trickleBytes = 2048,
-                                  .trickleInterval = 150ms});
+                  [gate, body = std::string(std::istreambuf_iterator<char>(in), {})](
+                      const zkxtest::RecordedRequest&) {
+                      gate->wait();
+                      return zkxtest::Answer{.contentType = "video/mp2t", .body = body};
+                  });
     }
     auto delegate = std::make_shared<Delegate>();
     auto player = ZKXAVPlayer::initPlayerWithURL(zkxtest::address(address), delegate);
+    // Opened before the player goes, so that nothing waits on a held request.
+    const std::shared_ptr<void> openAtExit(nullptr, [gate](void*) { gate->open(); });
     ASSERT_NE(player->tracksPlayer(), nullptr);
     ASSERT_TRUE(platformtest::waitFor([&] { return delegate->count("playing") >= 1; }));
     auto item = player->tracksPlayer()->currentItem();
@@ -87,7 +113,8 @@ TEST(AVPlayer, BuffersWhenTheBufferRunsEmptyAndPlaysOnWhenItIsFull) {
     ASSERT_TRUE(platformtest::waitFor([&] {
         sink->render(4410);
         return delegate->count("buffering 0") >= 1;
-    }));
+    })) << testing::PrintToString(delegate->calls());
+    gate->open();
     ASSERT_TRUE(platformtest::waitFor([&] {
         sink->render(441);
         return delegate->count("playing") >= 2;

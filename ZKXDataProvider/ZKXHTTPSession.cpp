@@ -6,14 +6,12 @@
 #include <cctype>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <utility>
 
 #include "platform/AppInfo.h"
 #include "platform/BoundedJson.h"
 #include "platform/DeviceFacts.h"
-#include "platform/Paths.h"
 #include "platform/Queue.h"
 #include "platform/curl/CurlEasy.h"
 #include "platform/curl/CurlReceived.h"
@@ -106,13 +104,6 @@ ZKXHTTPSession::Configuration ZKXHTTPSession::Configuration::forThisDevice(std::
     configuration.acceptLanguage = deviceAcceptLanguage();
     configuration.userAgent = deviceUserAgent();
     return configuration;
-}
-
-std::string ZKXHTTPSession::Configuration::caFileOfSetting(const nlohmann::json& setting) {
-    if (!setting.is_string() || setting.get_ref<const std::string&>().empty()) return {};
-    std::filesystem::path path = setting.get<std::string>();
-    if (path.is_relative()) path = platform::Paths::resources() / path;
-    return path.string();
 }
 
 struct ZKXHTTPSession::Outcome {

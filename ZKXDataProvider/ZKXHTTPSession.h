@@ -69,9 +69,6 @@ public:
         // languages with falling qualities) and "User-Agent" (the application, its version, the
         // device model, the OS version and the screen scale), and nothing else.
         static Configuration forThisDevice(std::string baseAddress);
-        // The CA file a deployment setting names: a text, relative to the resource folder unless
-        // absolute; empty for no setting.
-        static std::string caFileOfSetting(const nlohmann::json& setting);
     };
 
     static constexpr std::size_t kDefaultMaximumAnswerBytes = 8 * 1024 * 1024;

@@ -22,7 +22,7 @@ std::string textSetting(const char* key) {
 
 ZKXMusicStoreClient::ZKXMusicStoreClient() {
     auto configuration = ZKXHTTPSession::Configuration::forThisDevice(textSetting("base_address"));
-    configuration.caFile = ZKXHTTPSession::Configuration::caFileOfSetting(
+    configuration.caFile = platform::DeploymentSettings::resourceFile(
         platform::DeploymentSettings::value(kSettingsKey, "ca_file"));
     session_ = std::make_shared<ZKXHTTPSession>(std::move(configuration));
 }

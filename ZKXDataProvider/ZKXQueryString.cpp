@@ -9,8 +9,7 @@
 namespace {
 
 bool isAllowed(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~' || c == '/' || c == '?';
+    return platform::isUnreservedCharacter(c) || c == '/' || c == '?';
 }
 
 std::string valueText(const nlohmann::json& value) {

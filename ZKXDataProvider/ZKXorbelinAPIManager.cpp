@@ -54,7 +54,7 @@ void ZKXorbelinAPIManager::setupHeaders(std::string baseAddress, std::chrono::se
     }
     configuration.maximumAnswerBytes = platform::DeploymentSettings::positiveIntegerOr(
         webServiceSetting("answer_limit_bytes"), ZKXHTTPSession::kDefaultMaximumAnswerBytes);
-    configuration.caFile = ZKXHTTPSession::Configuration::caFileOfSetting(webServiceSetting("ca_file"));
+    configuration.caFile = platform::DeploymentSettings::resourceFile(webServiceSetting("ca_file"));
     sessionManager_ = std::make_shared<ZKXHTTPSession>(std::move(configuration));
 }
 

@@ -26,7 +26,6 @@ public:
     // None when the packet has no StreamTitle.
     static std::optional<std::string> streamTitle(std::string_view text);
 
-    static bool isValidUtf8(std::string_view bytes);
 };
 
 }  // namespace ZKX::Player

@@ -8,6 +8,7 @@
 #include "ZKXPlayer/ZKXAudioStreamRecorder.h"
 #include "platform/Log.h"
 #include "platform/Queue.h"
+#include "platform/Utf8.h"
 #include "platform/Utils.h"
 #include "platform/media/ffmpeg/FFmpegError.h"
 
@@ -139,7 +140,7 @@ std::shared_ptr<ZKXENTStreamPlayer> ZKXENTStreamPlayer::initWithStreamPlayer(
 platform::Error ZKXENTStreamPlayer::errorFromZKXException(const ZKX::Exception& exception) {
     const std::string message = exception.message();
     return Utils::errorWithDomain(exception.domainName(), exception.code(),
-                                  ZKX::Player::IcyMetadata::isValidUtf8(message) ? message : "");
+                                  platform::isValidUtf8(message) ? message : "");
 }
 
 std::optional<platform::Error> ZKXENTStreamPlayer::errorFromFFmpeg(int ffmpegError) {

@@ -4,7 +4,8 @@
 #include "platform/curl/CurlSetup.h"
 
 ZKXNetworkRequest::ZKXNetworkRequest(const std::string& address, Mode mode)
-    : received_(mode == Mode::HeadersOnly ? platform::CurlReceived::Body::Refuse : platform::CurlReceived::Body::Keep) {
+    : received_(mode == Mode::HeadersOnly ? platform::CurlReceived::Body::Refuse
+                                          : platform::CurlReceived::Body::Keep) {
     const auto& settings = ZKX::Network::RequestSettingsManager::getInstance();
     platform::CurlSetup setup;
     setup.userAgent = settings.userAgent();

@@ -10,4 +10,8 @@ std::string AppInfo::shortVersion() {
     return ZKX_APP_VERSION;
 }
 
+std::string AppInfo::buildVersion() {
+    return ZKX_APP_VERSION;
+}
+
 }  // namespace platform

@@ -13,6 +13,9 @@ public:
     static std::string executableName();
     // "0.1.0".
     static std::string shortVersion();
+    // The build's own version text. The project numbers no builds apart from its versions, so it is
+    // the short version.
+    static std::string buildVersion();
 };
 
 }  // namespace platform

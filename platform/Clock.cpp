@@ -21,6 +21,10 @@ Current& current() {
 
 }  // namespace
 
+double Clock::wallSecondsSince1970() const {
+    return std::chrono::duration<double>(wallNow().time_since_epoch()).count();
+}
+
 Clock::Duration Clock::fromSeconds(double seconds) {
     constexpr double kLongest = 100.0 * 365 * 24 * 3600;
     if (!(seconds > 0)) return Duration::zero();

@@ -22,6 +22,9 @@ public:
     virtual TimePoint now() const = 0;
     virtual WallTime wallNow() const = 0;
 
+    // wallNow() as seconds since 1970 with their fraction, the form the system stores times in.
+    double wallSecondsSince1970() const;
+
     // A number of seconds as a duration, rounded to the nearest tick; negative or NaN seconds give
     // zero and more than 100 years give 100 years.
     static Duration fromSeconds(double seconds);

@@ -1,5 +1,6 @@
 #include "platform/DeploymentSettings.h"
 
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -34,6 +35,13 @@ std::shared_ptr<const nlohmann::json> settings() {
 }
 
 }  // namespace
+
+std::string DeploymentSettings::resourceFile(const nlohmann::json& setting) {
+    if (!setting.is_string() || setting.get_ref<const std::string&>().empty()) return {};
+    std::filesystem::path path = setting.get<std::string>();
+    if (path.is_relative()) path = Paths::resources() / path;
+    return path.string();
+}
 
 nlohmann::json DeploymentSettings::readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

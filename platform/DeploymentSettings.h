@@ -38,6 +38,10 @@ public:
         std::shared_ptr<const nlohmann::json> previous_;
     };
 
+    // The file a setting names (a non-empty text), relative paths taken from the resource folder;
+    // empty when the setting names none.
+    static std::string resourceFile(const nlohmann::json& setting);
+
     // Reads a settings file the way the resource file is read: the parsed
     // object, or an empty object (with one console line) when it cannot be read.
     static nlohmann::json readFile(const std::string& path);

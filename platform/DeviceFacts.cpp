@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -203,6 +204,15 @@ std::string DeviceFacts::timeZoneName() {
     }
     if (auto line = firstLine("/etc/timezone"); line && !line->empty()) return *line;
     return "UTC";
+}
+
+long DeviceFacts::secondsFromGMT(std::chrono::system_clock::time_point when) {
+    // localtime_r reads TZ only once per process unless told again.
+    ::tzset();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    std::tm local{};
+    if (!::localtime_r(&seconds, &local)) return 0;
+    return local.tm_gmtoff;
 }
 
 std::string DeviceFacts::osVersion() {

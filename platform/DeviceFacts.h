@@ -14,6 +14,7 @@
 // another thread changes it. Throws std::system_error when the system has no
 // random source (randomUuid, vendorIdentifier) and std::bad_alloc.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,10 @@ public:
     // The time zone's name, "Europe/Paris": from TZ, else the zone that
     // /etc/localtime links to, else /etc/timezone, else "UTC".
     static std::string timeZoneName();
+
+    // The local time zone's offset from GMT at `when`, in seconds (7200 for Paris in summer): from
+    // TZ as it stands at the call, else the system's zone.
+    static long secondsFromGMT(std::chrono::system_clock::time_point when);
 
     // The operating system's version: VERSION_ID of /etc/os-release, else the
     // kernel release.

@@ -7,6 +7,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/Utf8.h"
+
 namespace platform {
 namespace {
 
@@ -36,15 +38,84 @@ bool holdsNul(const std::string& text) {
     return text.find('\0') != std::string::npos;
 }
 
-std::int64_t dateMicros(const json::binary_t& payload) {
+// Reads `size` big-endian bytes at `at` into `value`; false past the end.
+bool readBigEndian(std::string_view bytes, std::uint64_t at, std::uint64_t size, std::uint64_t& value) {
+    if (size == 0 || size > 8 || at > bytes.size() || bytes.size() - at < size) return false;
+    value = 0;
+    for (std::uint64_t i = 0; i < size; ++i) value = (value << 8) | static_cast<std::uint8_t>(bytes[at + i]);
+    return true;
+}
+
+// Whether a binary property list holds a text with NUL in it (ASCII, UTF-8 or UTF-16 object).
+// The reader takes such texts, but a dictionary key holding one aborts the process when it is
+// read back, so a file with one is refused before it is parsed. Anything this scan cannot follow
+// is left to the reader, which refuses it.
+bool binaryHoldsTextWithNul(std::string_view bytes) {
+    constexpr std::string_view kMagic = "bplist00";
+    constexpr std::uint64_t kTrailerSize = 32;
+    if (!bytes.starts_with(kMagic) || bytes.size() < kMagic.size() + kTrailerSize) return false;
+    const std::uint64_t trailer = bytes.size() - kTrailerSize;
+    const auto offsetSize = static_cast<std::uint8_t>(bytes[trailer + 6]);
+    std::uint64_t objects = 0;
+    std::uint64_t table = 0;
+    if (!readBigEndian(bytes, trailer + 8, 8, objects) || !readBigEndian(bytes, trailer + 24, 8, table))
+        return false;
+    if (offsetSize == 0 || offsetSize > 8 || table > trailer || objects > (trailer - table) / offsetSize)
+        return false;
+    for (std::uint64_t i = 0; i < objects; ++i) {
+        std::uint64_t at = 0;
+        if (!readBigEndian(bytes, table + i * offsetSize, offsetSize, at) || at >= trailer) continue;
+        const auto marker = static_cast<std::uint8_t>(bytes[at]);
+        const unsigned kind = marker >> 4;
+        if (kind != 0x5 && kind != 0x6 && kind != 0x7) continue;
+        std::uint64_t count = marker & 0x0F;
+        std::uint64_t start = at + 1;
+        if (count == 0x0F) {
+            if (start >= trailer) continue;
+            const auto countMarker = static_cast<std::uint8_t>(bytes[start]);
+            const std::uint64_t countSize = std::uint64_t{1} << (countMarker & 0x03);
+            if ((countMarker >> 4) != 0x1 || !readBigEndian(bytes, start + 1, countSize, count)) continue;
+            start += 1 + countSize;
+        }
+        const std::uint64_t unit = kind == 0x6 ? 2 : 1;
+        if (start > trailer || count > (trailer - start) / unit) continue;
+        for (std::uint64_t k = 0; k < count; ++k) {
+            const auto* first = bytes.data() + start + k * unit;
+            if (first[0] == '\0' && (unit == 1 || first[1] == '\0')) return true;
+        }
+    }
+    return false;
+}
+
+std::uint64_t bigEndianBits(const json::binary_t& payload) {
     std::uint64_t bits = 0;
     for (std::uint8_t byte : payload) bits = (bits << 8) | byte;
-    return static_cast<std::int64_t>(bits);
+    return bits;
+}
+
+PropertyListCodec::Data bigEndianPayload(std::uint64_t bits) {
+    PropertyListCodec::Data payload(8);
+    for (int i = 7; i >= 0; --i) {
+        payload[i] = static_cast<std::uint8_t>(bits & 0xFF);
+        bits >>= 8;
+    }
+    return payload;
+}
+
+std::int64_t dateMicros(const json::binary_t& payload) {
+    return static_cast<std::int64_t>(bigEndianBits(payload));
+}
+
+bool hasSubtype(const json& value, std::uint64_t subtype) {
+    return value.is_binary() && value.get_binary().has_subtype() && value.get_binary().subtype() == subtype;
 }
 
 bool isDate(const json& value) {
-    return value.is_binary() && value.get_binary().has_subtype() &&
-           value.get_binary().subtype() == PropertyListCodec::kDateSubtype;
+    return hasSubtype(value, PropertyListCodec::kDateSubtype);
+}
+
+bool isUid(const json& value) {
+    return hasSubtype(value, PropertyListCodec::kUidSubtype);
 }
 
 // Seconds and microseconds since 2001 as libplist takes them. Dates before 2001
@@ -85,6 +156,7 @@ void check(const json& value, int depth) {
             }
             return;
         case json::value_t::binary:
+            if (isUid(value) && value.get_binary().size() != 8) throw std::invalid_argument("malformed UID");
             if (isDate(value)) {
                 std::int32_t seconds = 0;
                 std::int32_t micros = 0;
@@ -125,6 +197,7 @@ PlistPtr toNode(const json& value) {
             return PlistPtr(plist_new_string(value.get_ref<const std::string&>().c_str()));
         case json::value_t::binary: {
             const auto& bytes = value.get_binary();
+            if (isUid(value)) return PlistPtr(plist_new_uid(bigEndianBits(bytes)));
             if (isDate(value)) {
                 std::int32_t seconds = 0;
                 std::int32_t micros = 0;
@@ -154,14 +227,16 @@ PlistPtr toNode(const json& value) {
 
 enum class Decoded { Value, Skipped, Failed };
 
-Decoded fromNode(plist_t node, int depth, json& out);
+using Uids = PropertyListCodec::Uids;
+
+Decoded fromNode(plist_t node, int depth, Uids uids, json& out);
 
 // Decodes an item of an array or dictionary and hands it to `keep`; false when
 // the whole file must be refused.
 template <class Keep>
-bool decodeItem(plist_t node, int depth, Keep keep) {
+bool decodeItem(plist_t node, int depth, Uids uids, Keep keep) {
     json value;
-    switch (fromNode(node, depth, value)) {
+    switch (fromNode(node, depth, uids, value)) {
         case Decoded::Value:
             keep(std::move(value));
             return true;
@@ -173,7 +248,7 @@ bool decodeItem(plist_t node, int depth, Keep keep) {
     return false;
 }
 
-Decoded fromNode(plist_t node, int depth, json& out) {
+Decoded fromNode(plist_t node, int depth, Uids uids, json& out) {
     if (depth > kMaxDepth) return Decoded::Failed;
     switch (plist_get_node_type(node)) {
         case PLIST_BOOLEAN: {
@@ -199,7 +274,8 @@ Decoded fromNode(plist_t node, int depth, json& out) {
             std::uint64_t length = 0;
             const char* text = plist_get_string_ptr(node, &length);
             out = text ? std::string(text, length) : std::string();
-            return Decoded::Value;
+            // Texts are UTF-8 everywhere after this; other bytes only come from a damaged file.
+            return isValidUtf8(out.get_ref<const std::string&>()) ? Decoded::Value : Decoded::Failed;
         }
         case PLIST_DATA: {
             std::uint64_t length = 0;
@@ -227,7 +303,8 @@ Decoded fromNode(plist_t node, int depth, json& out) {
             std::uint32_t count = plist_array_get_size(node);
             for (std::uint32_t i = 0; i < count; ++i) {
                 auto append = [&](json&& item) { out.push_back(std::move(item)); };
-                if (!decodeItem(plist_array_get_item(node, i), depth + 1, append)) return Decoded::Failed;
+                if (!decodeItem(plist_array_get_item(node, i), depth + 1, uids, append))
+                    return Decoded::Failed;
             }
             return Decoded::Value;
         }
@@ -242,13 +319,20 @@ Decoded fromNode(plist_t node, int depth, json& out) {
                 plist_dict_next_item(node, rawIter, &rawKey, &item);
                 MallocPtr key(rawKey);
                 if (!item) break;
+                if (key && !isValidUtf8(key.get())) return Decoded::Failed;
                 auto insert = [&](json&& value) { out[key ? key.get() : ""] = std::move(value); };
-                if (!decodeItem(item, depth + 1, insert)) return Decoded::Failed;
+                if (!decodeItem(item, depth + 1, uids, insert)) return Decoded::Failed;
             }
             return Decoded::Value;
         }
+        case PLIST_UID: {
+            if (uids == Uids::LeaveOut) return Decoded::Skipped;
+            std::uint64_t uid = 0;
+            plist_get_uid_val(node, &uid);
+            out = PropertyListCodec::uidValue(uid);
+            return Decoded::Value;
+        }
         case PLIST_KEY:
-        case PLIST_UID:
         case PLIST_NONE:
             break;
     }
@@ -269,14 +353,15 @@ std::string PropertyListCodec::encode(const json& dictionary) {
     return std::string(bytes.get(), length);
 }
 
-std::optional<json> PropertyListCodec::decode(std::string_view bytes) {
+std::optional<json> PropertyListCodec::decode(std::string_view bytes, Uids uids) {
     if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    if (binaryHoldsTextWithNul(bytes)) return std::nullopt;
     plist_t rawRoot = nullptr;
     plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &rawRoot);
     PlistPtr root(rawRoot);
     if (!root || plist_get_node_type(root.get()) != PLIST_DICT) return std::nullopt;
     json out;
-    if (fromNode(root.get(), 0, out) != Decoded::Value) return std::nullopt;
+    if (fromNode(root.get(), 0, uids, out) != Decoded::Value) return std::nullopt;
     return out;
 }
 
@@ -290,17 +375,20 @@ json PropertyListCodec::dataValue(Data bytes) {
 
 json PropertyListCodec::dateValue(Date when) {
     auto micros = std::chrono::floor<std::chrono::microseconds>(when.time_since_epoch()).count();
-    Data payload(8);
-    auto bits = static_cast<std::uint64_t>(micros);
-    for (int i = 7; i >= 0; --i) {
-        payload[i] = static_cast<std::uint8_t>(bits & 0xFF);
-        bits >>= 8;
-    }
-    return json::binary(std::move(payload), kDateSubtype);
+    return json::binary(bigEndianPayload(static_cast<std::uint64_t>(micros)), kDateSubtype);
+}
+
+json PropertyListCodec::uidValue(std::uint64_t uid) {
+    return json::binary(bigEndianPayload(uid), kUidSubtype);
+}
+
+std::optional<std::uint64_t> PropertyListCodec::asUid(const json& value) {
+    if (!isUid(value) || value.get_binary().size() != 8) return std::nullopt;
+    return bigEndianBits(value.get_binary());
 }
 
 std::optional<PropertyListCodec::Data> PropertyListCodec::asData(const json& value) {
-    if (!value.is_binary() || isDate(value)) return std::nullopt;
+    if (!value.is_binary() || isDate(value) || isUid(value)) return std::nullopt;
     return Data(value.get_binary().begin(), value.get_binary().end());
 }
 

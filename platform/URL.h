@@ -37,6 +37,13 @@ std::string percentEncoded(std::string_view text, Keep keep) {
 // escapes already in it are kept, so an address is never escaped twice.
 std::string percentEscapedForAddress(std::string_view text);
 
+// RFC 3986's unreserved characters (ASCII letters, digits and "-._~"): the only ones that need no
+// escaping anywhere in an address.
+constexpr bool isUnreservedCharacter(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
+}
+
 class URL {
 public:
     // The address written as `text`; none when it is empty or holds characters

@@ -33,7 +33,7 @@ struct Run {
 };
 
 double wallSeconds() {
-    return std::chrono::duration<double>(platform::Clock::current()->wallNow().time_since_epoch()).count();
+    return platform::Clock::current()->wallSecondsSince1970();
 }
 
 // The leading whole number of a stored text ("1577836800.250000" reads 1577836800); 0 for none.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ZKXPlayer/IcyMetadata.h"
+#include "platform/Utf8.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST(IcyMetadata, TakesUtf8AsItIsAndReadsAnythingElseAsWindows1252) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
         EXPECT_EQ(IcyMetadata::textFromBytes(c.bytes), c.text);
-        EXPECT_TRUE(IcyMetadata::isValidUtf8(IcyMetadata::textFromBytes(c.bytes)));
+        EXPECT_TRUE(platform::isValidUtf8(IcyMetadata::textFromBytes(c.bytes)));
     }
 }
 

@@ -7,11 +7,12 @@
 #include <string_view>
 
 #include "ZKXPlayer/IcyMetadata.h"
+#include "platform/Utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::string text = ZKX::Player::IcyMetadata::textFromBytes(bytes);
-    if (!ZKX::Player::IcyMetadata::isValidUtf8(text)) std::abort();
+    if (!platform::isValidUtf8(text)) std::abort();
     (void)ZKX::Player::IcyMetadata::streamTitle(text);
     (void)ZKX::Player::IcyMetadata::streamTitle(bytes);
     return 0;

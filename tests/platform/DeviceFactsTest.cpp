@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -129,6 +130,29 @@ TEST(DeviceFacts, TimeZoneNameComesFromTz) {
     }
     ScopedEnv tz("TZ", nullptr);
     EXPECT_FALSE(DeviceFacts::timeZoneName().empty());
+}
+
+TEST(DeviceFacts, SecondsFromGmtFollowTzAndTheDate) {
+    using std::chrono::system_clock;
+    const auto july = system_clock::from_time_t(1720000000);     // 2024-07-03
+    const auto january = system_clock::from_time_t(1705000000);  // 2024-01-11
+    struct Case {
+        const char* tz;
+        system_clock::time_point when;
+        long seconds;
+    };
+    const Case cases[] = {
+        {"Europe/Paris", july, 7200},
+        {"Europe/Paris", january, 3600},
+        {"America/New_York", july, -14400},
+        {"Asia/Kolkata", january, 19800},
+        {"UTC", july, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tz);
+        ScopedEnv tz("TZ", c.tz);
+        EXPECT_EQ(DeviceFacts::secondsFromGMT(c.when), c.seconds);
+    }
 }
 
 TEST(DeviceFacts, ScreenSizeHasADefaultAndAnOverride) {

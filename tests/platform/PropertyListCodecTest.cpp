@@ -113,7 +113,18 @@ TEST(PropertyListCodec, ReadsXmlPropertyLists) {
 
 TEST(PropertyListCodec, RefusesWhatIsNotASettingsFile) {
     std::string binary = PropertyListCodec::encode({{"key", "a value long enough to cut"}});
+    // A byte that is not UTF-8 in a text or a key: only a damaged file has one. NUL in either: the
+    // same.
+    auto damaged = [&binary](std::string_view text, char byte) {
+        std::string bytes = binary;
+        bytes[bytes.find(text) + 1] = byte;
+        return bytes;
+    };
     const std::string cases[] = {
+        damaged("a value", '\xC4'),
+        damaged("key", '\xC4'),
+        damaged("a value", '\0'),
+        damaged("key", '\0'),
         "",
         "garbage that is no property list",
         binary.substr(0, binary.size() / 2),
@@ -167,6 +178,18 @@ TEST(PropertyListCodec, TellsDataFromDates) {
     EXPECT_FALSE(PropertyListCodec::asData(date).has_value());
     EXPECT_FALSE(PropertyListCodec::asData("AQI=").has_value());
     EXPECT_FALSE(PropertyListCodec::asDate(0).has_value());
+}
+
+TEST(PropertyListCodec, KeepsUidsOnlyWhenAsked) {
+    const json archive = {{"root", PropertyListCodec::uidValue(3)}, {"text", "x"}};
+    const auto bytes = PropertyListCodec::encode(archive);
+    EXPECT_EQ(PropertyListCodec::decode(bytes), json({{"text", "x"}}));
+    auto kept = PropertyListCodec::decode(bytes, PropertyListCodec::Uids::Keep);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(PropertyListCodec::asUid(kept->at("root")), 3u);
+    EXPECT_FALSE(PropertyListCodec::asData(kept->at("root")).has_value());
+    EXPECT_FALSE(
+        PropertyListCodec::asUid(PropertyListCodec::dataValue({0, 0, 0, 0, 0, 0, 0, 3})).has_value());
 }
 
 }  // namespace

@@ -1,34 +1,26 @@
 // zkx detect and zkx playlist against the loopback test server: one JSON
 // object a line, errors with domain and code, non-zero exit on failure.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tests/support/TestServer.h"
+#include "tests/tools/ToolTestSupport.h"
 
 namespace {
 
 using zkxtest::Answer;
 using zkxtest::TestServer;
 
-struct ToolRun {
-    std::string output;
-    int exitCode = -1;
-};
+using zkxtest::runZkx;
+using zkxtest::ToolRun;
+using Arguments = std::vector<std::string>;
 
-ToolRun zkx(const std::string& arguments) {
-    ToolRun run;
-    const std::string command = std::string(ZKX_TOOLS_DIR) + "/zkx " + arguments + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[512];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    int status = pclose(pipe);
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    return run;
+std::string shown(const Arguments& arguments) {
+    std::string text;
+    for (const auto& argument : arguments) text += argument + " ";
+    return text;
 }
 
 TEST(PlaylistCommand, PrintsTypesLinksAndErrorsAsJsonLines) {
@@ -45,44 +37,46 @@ TEST(PlaylistCommand, PrintsTypesLinksAndErrorsAsJsonLines) {
     server.on("GET", "/plain", Answer{.contentType = "text/plain", .body = "rtsp://s/2\n"});
 
     struct Case {
-        std::string arguments;
+        Arguments arguments;
         std::string output;
         int exitCode;
     };
     const std::vector<Case> cases = {
-        {"detect '" + server.url("/list") + "'", "{\"type\":2}\n", 0},
-        {"detect '" + server.url("/live.mp3") + "'", "{\"type\":14}\n", 0},
-        {"detect '" + server.url("/missing") + "'",
+        {{"detect", server.url("/list")}, "{\"type\":2}\n", 0},
+        {{"detect", server.url("/live.mp3")}, "{\"type\":14}\n", 0},
+        {{"detect", server.url("/missing")},
          "{\"code\":14,\"domain\":\"ExceptionDomainPlaylists\",\"error\":\"Invalid network response code: "
          "404\"}\n",
          1},
-        {"playlist '" + server.url("/list") + "'",
+        {{"playlist", server.url("/list")},
          "{\"group\":1,\"title\":\"\",\"url\":\"http://s/1\"}\n{\"group\":1,\"title\":\"\",\"url\":\"mmsh://"
          "s/1\"}\n"
          "{\"group\":1,\"title\":\"\",\"url\":\"mmst://s/1\"}\n",
          0},
-        {"playlist '" + server.url("/feed") + "'",
-         "{\"group\":1,\"title\":\"Show\",\"url\":\"https://p/1.mp3\"}\n", 0},
-        {"playlist '" + server.url("/plain") + "' --type 0",
-         "{\"group\":1,\"title\":\"\",\"url\":\"rtsp://s/2\"}\n", 0},
-        {"playlist '" + server.url("/live.mp3") + "'",
+        {{"playlist", server.url("/feed")},
+         "{\"group\":1,\"title\":\"Show\",\"url\":\"https://p/1.mp3\"}\n",
+         0},
+        {{"playlist", server.url("/plain"), "--type", "0"},
+         "{\"group\":1,\"title\":\"\",\"url\":\"rtsp://s/2\"}\n",
+         0},
+        {{"playlist", server.url("/live.mp3")},
          "{\"code\":17,\"domain\":\"ExceptionDomainPlaylists\",\"error\":\"Unsupported playlist with content "
          "type: "
          "audio/mpeg\"}\n",
          1},
-        {"playlist '" + server.url("/list") + "' --type 14",
+        {{"playlist", server.url("/list"), "--type", "14"},
          "{\"code\":17,\"domain\":\"ExceptionDomainPlaylists\",\"error\":\"Unsupported playlist with content "
          "type: "
          "<null>\"}\n",
          1},
     };
     for (const Case& c : cases) {
-        ToolRun run = zkx(c.arguments);
-        EXPECT_EQ(run.output, c.output) << c.arguments;
-        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments;
+        ToolRun run = runZkx(c.arguments);
+        EXPECT_EQ(run.output, c.output) << shown(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << shown(c.arguments);
     }
 
-    ToolRun missingParser = zkx("playlist '" + server.url("/video") + "' --type 7");
+    ToolRun missingParser = runZkx({"playlist", server.url("/video"), "--type", "7"});
     EXPECT_EQ(missingParser.exitCode, 1);
     EXPECT_EQ(
         missingParser.output.rfind("{\"code\":15,\"domain\":\"ExceptionDomainPlaylists\",\"error\":\"Missing "
@@ -90,8 +84,11 @@ TEST(PlaylistCommand, PrintsTypesLinksAndErrorsAsJsonLines) {
                                    0),
         0u)
         << missingParser.output;
-    for (const char* arguments : {"detect", "playlist", "playlist x --type 15", "playlist x --type M3U"}) {
-        EXPECT_EQ(zkx(arguments).exitCode, 2) << arguments;
+    for (const Arguments& arguments : std::vector<Arguments>{{"detect"},
+                                                             {"playlist"},
+                                                             {"playlist", "x", "--type", "15"},
+                                                             {"playlist", "x", "--type", "M3U"}}) {
+        EXPECT_EQ(runZkx(arguments).exitCode, 2) << shown(arguments);
     }
 }
 

@@ -1,0 +1,29 @@
+#pragma once
+// Where the cross-selling library keeps its files: the folder "com.calderwood.cwcs2.v5" of the
+// application's caches folder (platform::Paths::caches()), mode 0700, its files 0600 and each
+// written as a whole, atomically.
+//
+// Thread-safe (no state); nothing here throws but std::bad_alloc.
+
+#include <filesystem>
+
+class CWCrossSelling2Files {
+public:
+    static constexpr const char* kFolderName = "com.calderwood.cwcs2.v5";
+
+    static constexpr const char* kState = "state.plist";
+    static constexpr const char* kMatrix = "matrix.plist";
+    static constexpr const char* kUserAttributes = "userAttributes.plist";
+    static constexpr const char* kPendingPings = "pendingPings.plist";
+    static constexpr const char* kPendingActions = "pendingActions.plist";
+    // The device identifier of this installation, made once and kept.
+    static constexpr const char* kDeviceIdentifier = "deviceIdentifier.plist";
+
+    static std::filesystem::path folder();
+    // folder() / name.
+    static std::filesystem::path file(const char* name);
+
+    // Makes the folder (and the folders above it) when it is missing. A failure is not reported:
+    // it shows later as failed writes, which leave the previous files in place.
+    static void createFolder() noexcept;
+};

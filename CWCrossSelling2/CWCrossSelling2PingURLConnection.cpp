@@ -1,0 +1,46 @@
+#include "CWCrossSelling2/CWCrossSelling2PingURLConnection.h"
+
+#include <exception>
+#include <utility>
+
+#include "platform/AppInfo.h"
+#include "platform/curl/CurlEasy.h"
+#include "platform/curl/CurlReceived.h"
+#include "platform/curl/CurlSetup.h"
+
+CWCrossSelling2PingURLConnection::CWCrossSelling2PingURLConnection(std::shared_ptr<CWCrossSelling2Ping> ping,
+                                                                   std::string address, std::string caFile)
+    : ping_(std::move(ping)), address_(std::move(address)), caFile_(std::move(caFile)) {}
+
+CWCrossSelling2PingURLConnection::Outcome CWCrossSelling2PingURLConnection::perform() const {
+    Outcome outcome;
+    try {
+        platform::CurlReceived received;
+        received.setMaximumBodySize(kMaximumAnswerSize);
+        platform::CurlEasy easy;
+        platform::CurlSetup setup;
+        setup.userAgent = platform::AppInfo::executableName() + "/" + platform::AppInfo::buildVersion();
+        setup.connectTimeoutSeconds = kTimeoutSeconds;
+        setup.lowSpeedTimeSeconds = kTimeoutSeconds;
+        setup.apply(easy, address_, received);
+        easy.setOption(CURLOPT_HTTPGET, 1L);
+        if (!caFile_.empty()) easy.setOption(CURLOPT_CAINFO, caFile_.c_str());
+
+        const CURLcode code = easy.perform();
+        outcome.statusCode = easy.responseCode();
+        if (code == CURLE_OK) {
+            outcome.body = received.body();
+            outcome.bodyComplete = true;
+        } else {
+            // A redirect whose destination never answered is no answer.
+            if (outcome.statusCode >= 300 && outcome.statusCode < 400) outcome.statusCode = 0;
+            const char* detail = easy.errorBuffer();
+            outcome.error = received.bodyTooLarge() ? std::string("the answer is too large")
+                            : detail[0] != '\0'     ? std::string(detail)
+                                                    : std::string(curl_easy_strerror(code));
+        }
+    } catch (const std::exception& error) {
+        outcome.error = error.what();
+    }
+    return outcome;
+}

@@ -1,0 +1,104 @@
+// cwcsdemo against a scripted loopback service: the start sequence of a first and a second run, and
+// a ping that outlives a process killed while sending it.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/KeyedArchive.h"
+#include "platform/PropertyListFile.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestServer.h"
+#include "tests/tools/ToolTestSupport.h"
+
+namespace {
+
+using nlohmann::json;
+using zkxtest::Answer;
+using zkxtest::TestServer;
+
+const std::string kTool = std::string(ZKX_TOOLS_DIR) + "/cwcsdemo";
+
+using zkxtest::ToolRun;
+
+ToolRun cwcsdemo(const std::vector<std::string>& arguments) {
+    return zkxtest::runTool("cwcsdemo", arguments);
+}
+
+// "pi 200" for each line about a ping: its kind and status.
+std::vector<std::string> kinds(const ToolRun& run) {
+    std::vector<std::string> kinds;
+    for (const auto& line : run.lines) {
+        if (line.contains("p"))
+            kinds.push_back(line["p"].get<std::string>() + " " + line.value("status", json()).dump());
+    }
+    return kinds;
+}
+
+class CwcsDemo : public ::testing::Test {
+protected:
+    CwcsDemo() {
+        server_.on("GET", "/API/Ping", [](const zkxtest::RecordedRequest& request) {
+            return Answer::json(request.param("p") == "pi" ? R"({"success":true,"i":123,"tk":"ab12"})"
+                                                           : R"({"success":true})");
+        });
+    }
+
+    std::vector<std::string> arguments() const {
+        return {"--base", server_.baseUrl(), "--cache", cache_.path().string(), "--app-key", "42"};
+    }
+    std::filesystem::path libraryFile(const char* name) const {
+        return cache_ / "kestar" / "com.calderwood.cwcs2.v5" / name;
+    }
+
+    zkxtest::TempDir cache_;
+    TestServer server_;
+};
+
+TEST_F(CwcsDemo, FirstRunRegistersAndTheSecondStartsASession) {
+    ToolRun first = cwcsdemo(arguments());
+    EXPECT_EQ(first.exitCode, 0);
+    ASSERT_EQ(kinds(first), (std::vector<std::string>{"pi 200", "ps 200"}));
+    EXPECT_EQ(first.lines.front(),
+              (json{{"event", "folder"}, {"path", libraryFile("").parent_path().string()}}));
+    // The token the service echoes is not shown.
+    EXPECT_EQ(first.lines[1]["answer"], (json{{"success", true}, {"i", 123}, {"tk", "<redacted>"}}));
+    EXPECT_EQ(first.lines.back(), (json{{"event", "done"}, {"pending", 0}}));
+    EXPECT_EQ(platform::PropertyListFile::read(libraryFile("state.plist")).value().at("i"), 123);
+
+    ToolRun second = cwcsdemo(arguments());
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_EQ(kinds(second), std::vector<std::string>{"ps 200"});
+    EXPECT_EQ(server_.requestsTo("/API/Ping").size(), 3u);
+
+    EXPECT_EQ(cwcsdemo({"--base", "ftp://x", "--cache", "/tmp", "--app-key", "1"}).exitCode, 2);
+    EXPECT_EQ(cwcsdemo({"--base", server_.baseUrl(), "--cache", "/tmp", "--app-key", "twelve"}).exitCode, 2);
+}
+
+TEST_F(CwcsDemo, PingQueuedBeforeAKillGoesOutAfterTheNextStart) {
+    server_.on("GET", "/API/Ping", Answer::stalled());
+    {
+        zkxtest::ChildProcess tool(
+            {kTool, "--base", server_.baseUrl(), "--cache", cache_.path().string(), "--app-key", "42"},
+            cache_ / "first-run.log");
+        ASSERT_TRUE(server_.waitForRequests(1, std::chrono::seconds(30)));
+        ::kill(tool.pid(), SIGKILL);
+        tool.stop();
+    }
+    auto kept = platform::KeyedArchive::readArray(libraryFile("pendingPings.plist"));
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->size(), 1u);
+    EXPECT_EQ(kept->at(0).values.at("identifier"), "pi");
+
+    server_.on("GET", "/API/Ping", Answer::json(R"({"success":true,"i":123})"));
+    server_.clearRequests();
+    ToolRun next = cwcsdemo(arguments());
+    EXPECT_EQ(kinds(next), (std::vector<std::string>{"pi 200", "pi 200", "ps 200"}));
+    EXPECT_EQ(next.lines.back(), (json{{"event", "done"}, {"pending", 0}}));
+}
+
+}  // namespace

@@ -123,19 +123,20 @@ void ZKXAVPlayer::startPlaying() {
 
 void ZKXAVPlayer::applyFades() {
     auto player = tracksPlayer();
-    auto item = player ? player->currentItem() : nullptr;
-    if (!item) return;
+    if (auto item = player ? player->currentItem() : nullptr) item->setAudioMix(fadesFor(*item));
+}
+
+AudioMix ZKXAVPlayer::fadesFor(const platform::media::MediaPlayerItem& item) {
     const double fade = mediaTime(kFadeSeconds);
-    const std::optional<double> duration = item->duration();
+    const std::optional<double> duration = item.duration();
     AudioMix mix;
-    for (const int track : item->audioTrackIDs()) {
+    for (const int track : item.audioTrackIDs()) {
         AudioMixInputParameters parameters{track, {}};
-        // A live item has no end to fade out before.
         if (duration) parameters.setVolumeRamp(1.0f, 0.0f, mediaTime(*duration - kFadeSeconds), fade);
         parameters.setVolumeRamp(0.0f, 1.0f, 0.0, fade);
         mix.inputParameters.push_back(std::move(parameters));
     }
-    item->setAudioMix(std::move(mix));
+    return mix;
 }
 
 void ZKXAVPlayer::playerItemDidReachEnd() {

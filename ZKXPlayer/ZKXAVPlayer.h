@@ -73,6 +73,10 @@ public:
     // Applies the fades, plays, and reports playing.
     void startPlaying();
     void applyFades();
+    // The fades of an item that is ready: in over the first kFadeSeconds and,
+    // when its length is known, out over the last (from before 0 s on a short
+    // item; a fade-out from an unknown end would silence the whole item).
+    static platform::media::AudioMix fadesFor(const platform::media::MediaPlayerItem& item);
     void playerItemDidReachEnd();
     // Reports that no item could be made for the address.
     void comunicateError();

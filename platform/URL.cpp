@@ -27,6 +27,15 @@ bool isPathCharacter(unsigned char c) {
     return std::isalnum(c) || (c != 0 && std::strchr("-._~/!$&'()*+,;=:@", c) != nullptr);
 }
 
+// Bytes an address holds as they are ('%' only where it starts an escape).
+bool isAddressByte(unsigned char c) {
+    return c > 0x20 && c < 0x7f && std::strchr("\"<>\\^`{|}", c) == nullptr;
+}
+
+bool startsEscape(std::string_view text, size_t i) {
+    return i + 2 < text.size() && isHex(text[i + 1]) && isHex(text[i + 2]);
+}
+
 bool startsWithFileScheme(std::string_view text) {
     if (text.size() < kFileScheme.size()) return false;
     for (size_t i = 0; i < kFileScheme.size(); ++i)
@@ -49,6 +58,16 @@ std::string percentDecoded(std::string_view text) {
 
 }  // namespace
 
+std::string percentEscapedForAddress(std::string_view text) {
+    size_t i = 0;
+    // percentEncoded asks about each byte in order, so the index follows it.
+    return percentEncoded(text, [&](unsigned char c) {
+        const bool keep = isAddressByte(c) && (c != '%' || startsEscape(text, i));
+        ++i;
+        return keep;
+    });
+}
+
 URL::URL(std::string text, bool isFile, bool isDirectory)
     : text_(std::move(text)), isFile_(isFile), isDirectory_(isDirectory) {}
 
@@ -56,9 +75,7 @@ std::optional<URL> URL::URLWithString(const std::string& text) {
     if (text.empty()) return std::nullopt;
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c <= 0x20 || c >= 0x7f || std::strchr("\"<>\\^`{|}", c) != nullptr) return std::nullopt;
-        if (c == '%' && !(i + 2 < text.size() && isHex(text[i + 1]) && isHex(text[i + 2])))
-            return std::nullopt;
+        if (!isAddressByte(c) || (c == '%' && !startsEscape(text, i))) return std::nullopt;
     }
     return URL(text, startsWithFileScheme(text), text.back() == '/');
 }

@@ -32,6 +32,11 @@ std::string percentEncoded(std::string_view text, Keep keep) {
     return encoded;
 }
 
+// `text` with every byte an address cannot hold percent-escaped (blanks,
+// controls, non-ASCII, quotes, angle brackets, a '%' that starts no escape);
+// escapes already in it are kept, so an address is never escaped twice.
+std::string percentEscapedForAddress(std::string_view text);
+
 // RFC 3986's unreserved characters (ASCII letters, digits and "-._~"): the only ones that need no
 // escaping anywhere in an address.
 constexpr bool isUnreservedCharacter(unsigned char c) {

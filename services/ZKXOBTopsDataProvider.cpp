@@ -1,6 +1,5 @@
 #include "services/ZKXOBTopsDataProvider.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "ZKXDataProvider/ZKXAPIorbelinAPIManager.h"
@@ -8,17 +7,7 @@
 #include "ZKXDataProvider/update/ZKXUpdateFieldReader.h"
 #include "services/ZKXChartSongs.h"
 
-namespace {
-
 using nlohmann::json;
-
-double positionOf(const json& entry) {
-    if (!entry.is_object()) return -1;
-    auto position = entry.find("position");
-    return position != entry.end() && position->is_number() ? position->get<double>() : -1;
-}
-
-}  // namespace
 
 std::shared_ptr<ZKXOBTopsDataProvider> ZKXOBTopsDataProvider::sharedInstance() {
     return platform::SharedInstance<ZKXOBTopsDataProvider>::get(
@@ -60,8 +49,7 @@ void ZKXOBTopsDataProvider::getTop(const std::string& path, const std::string& c
             auto tops = answer ? ENTDictionary::array(*answer, "tops") : std::nullopt;
             std::vector<std::shared_ptr<ENTMusic>> songs;
             if (tops) {
-                std::stable_sort(tops->begin(), tops->end(),
-                                 [](const json& a, const json& b) { return positionOf(a) < positionOf(b); });
+                ZKXChartSongs::sortByPosition(*tops);
                 for (const json& entry : *tops) {
                     if (auto song = contentFromCalderwood(entry, false, countryCode))
                         songs.push_back(std::move(song));

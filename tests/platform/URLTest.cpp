@@ -38,6 +38,24 @@ TEST(URL, TextsThatFormAnAddressAreKeptAsWritten) {
     }
 }
 
+TEST(URL, EscapingForAnAddressTouchesOnlyWhatAnAddressCannotHold) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"http://h/ep%2001.mp3?a=1&b=%C3%A4", "http://h/ep%2001.mp3?a=1&b=%C3%A4"},
+        {"http://h/ep 01.mp3", "http://h/ep%2001.mp3"},
+        {"http://h/Caf\u00e9 \"1\"<x>{y}|\\^`", "http://h/Caf%C3%A9%20%221%22%3Cx%3E%7By%7D%7C%5C%5E%60"},
+        {"http://h/100%/%zz/%4", "http://h/100%25/%25zz/%254"},
+        {std::string("a\x01\x7f", 3), "a%01%7F"},
+        {"", ""},
+    };
+    for (const auto& [text, escaped] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(platform::percentEscapedForAddress(text), escaped);
+        if (!escaped.empty()) {
+            EXPECT_TRUE(URL::URLWithString(escaped).has_value());
+        }
+    }
+}
+
 TEST(URL, FilePathsRoundTrip) {
     for (const std::string path : {"/tmp", "/tmp/a b/Caf\u00e9 #1?.mp3", "/tmp/100%"}) {
         SCOPED_TRACE(path);

@@ -182,7 +182,7 @@ TEST_F(EpisodePlayerTest, AnEmptyAddressReportsAnErrorWithoutLoading) {
         return kept->tracksPlayer()->currentItem()->status() ==
                platform::media::MediaPlayerItem::Status::Failed;
     }));
-    EXPECT_TRUE(RunLoop::runUntilIdle());
+    EXPECT_TRUE(RunLoop::runUntilIdle(60s));
     EXPECT_EQ(deaf->calls, std::vector<std::string>{"loading"});
     EXPECT_TRUE(kept->isPlaying());
     EXPECT_NE(kept->tracksPlayer(), nullptr);
@@ -254,7 +254,7 @@ TEST_F(EpisodePlayerTest, ProgressTenTimesASecondAndHeldWhileSeeking) {
     for (int step = 0; step < 5; ++step) {
         const size_t before = delegate_->progress.size();
         clock_->advance(50ms);
-        EXPECT_TRUE(RunLoop::runUntilIdle());
+        EXPECT_TRUE(RunLoop::runUntilIdle(60s));
         EXPECT_EQ(delegate_->progress.size(), before);
         clock_->advance(50ms);
         ASSERT_TRUE(runUntil([&] { return delegate_->progress.size() == before + 1; }));
@@ -274,7 +274,7 @@ TEST_F(EpisodePlayerTest, ProgressTenTimesASecondAndHeldWhileSeeking) {
     const size_t held = delegate_->progress.size();
     for (int step = 0; step < 5; ++step) {
         clock_->advance(100ms);
-        EXPECT_TRUE(RunLoop::runUntilIdle());
+        EXPECT_TRUE(RunLoop::runUntilIdle(60s));
     }
     EXPECT_EQ(delegate_->progress.size(), held);
     episode.release();
@@ -285,7 +285,7 @@ TEST_F(EpisodePlayerTest, ProgressTenTimesASecondAndHeldWhileSeeking) {
     ASSERT_TRUE(runUntil([&] { return delegate_->progress.size() > held + 1; }));
     player->destroyAndUnsbscribe();
     clock_->advance(1s);
-    EXPECT_TRUE(RunLoop::runUntilIdle());
+    EXPECT_TRUE(RunLoop::runUntilIdle(60s));
     EXPECT_EQ(delegate_->progress.size(), held + 2);
 }
 

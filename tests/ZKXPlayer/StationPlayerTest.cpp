@@ -104,8 +104,10 @@ private:
 std::shared_ptr<List> listOf(const std::vector<std::string>& addresses) {
     auto list = List::create();
     std::int64_t position = 0;
-    for (const auto& text : addresses)
-        list->addStreamMaster(Master::playerStreamWithID(100 + position, 1, address(text), position++, true));
+    for (const auto& text : addresses) {
+        list->addStreamMaster(Master::playerStreamWithID(100 + position, 1, address(text), position, true));
+        ++position;
+    }
     return list;
 }
 

@@ -11,6 +11,7 @@
 #include "CWCrossSelling2/CWCrossSelling2Log.h"
 #include "CWCrossSelling2/CWCrossSelling2Ping.h"
 #include "CWCrossSelling2/CWCrossSelling2QueueManager.h"
+#include "platform/BoundedJson.h"
 #include "platform/KeyedArchive.h"
 #include "platform/Log.h"
 #include "platform/URL.h"
@@ -22,8 +23,6 @@ using nlohmann::json;
 constexpr const char* kRedacted = "<redacted>";
 // Attribute and answer keys whose values are never logged.
 constexpr const char* kSecretKeys[] = {"tk", "u", "cookies"};
-// Deeper answers are not the service's.
-constexpr int kMaximumAnswerDepth = 64;
 
 bool isSecret(const std::string& key) {
     return std::any_of(std::begin(kSecretKeys), std::end(kSecretKeys),
@@ -64,29 +63,6 @@ std::string appendedQuery(std::string url, const json& dictionary, bool redacted
 
 bool isHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-// Whether arrays and objects in `text` nest no deeper than `limit` (texts inside strings aside).
-bool nestsWithin(std::string_view text, int limit) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
 }
 
 json redactedAnswer(json answer) {
@@ -186,10 +162,7 @@ std::string CWCrossSelling2ServerBridgeImp::addQueryStringToUrlString(std::strin
 }
 
 std::optional<json> CWCrossSelling2ServerBridgeImp::answerFromBody(const std::string& body) {
-    if (!nestsWithin(body, kMaximumAnswerDepth)) return std::nullopt;
-    auto answer = json::parse(body, nullptr, /*allow_exceptions=*/false);
-    if (answer.is_discarded()) return std::nullopt;
-    return answer;
+    return platform::parseBoundedJson(body);
 }
 
 std::string CWCrossSelling2ServerBridgeImp::urlEscapeString(std::string_view text) {

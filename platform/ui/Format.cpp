@@ -35,18 +35,18 @@ std::string shortest(double value) {
     return std::string(buffer, end);
 }
 
-struct Spec {
+struct Flags {
     bool leftJustify = false;
     bool zeroPad = false;
     std::size_t width = 0;
     int precision = -1;
 };
 
-std::string padded(std::string body, const Spec& spec, bool numeric) {
-    if (body.size() >= spec.width) return body;
-    const std::size_t fill = spec.width - body.size();
-    if (spec.leftJustify) return body + std::string(fill, ' ');
-    if (spec.zeroPad && numeric) {
+std::string padded(std::string body, const Flags& flags, bool numeric) {
+    if (body.size() >= flags.width) return body;
+    const std::size_t fill = flags.width - body.size();
+    if (flags.leftJustify) return body + std::string(fill, ' ');
+    if (flags.zeroPad && numeric) {
         const std::size_t sign = !body.empty() && (body[0] == '-' || body[0] == '+') ? 1 : 0;
         return body.insert(sign, fill, '0');
     }
@@ -127,14 +127,14 @@ std::string format(std::string_view text, const FormatArgument* arguments, std::
                 j = k + 1;
             }
         }
-        Spec spec;
+        Flags flags;
         for (; j < text.size() && (text[j] == '-' || text[j] == '0'); ++j) {
-            (text[j] == '-' ? spec.leftJustify : spec.zeroPad) = true;
+            (text[j] == '-' ? flags.leftJustify : flags.zeroPad) = true;
         }
-        if (auto width = readNumber(text, j)) spec.width = *width;
+        if (auto width = readNumber(text, j)) flags.width = *width;
         if (j < text.size() && text[j] == '.') {
             ++j;
-            spec.precision = static_cast<int>(readNumber(text, j).value_or(0));
+            flags.precision = static_cast<int>(readNumber(text, j).value_or(0));
         }
         while (j < text.size() && std::string_view("lhqzjt").find(text[j]) != std::string_view::npos) ++j;
         if (j >= text.size() || std::string_view("@sdiuxXf").find(text[j]) == std::string_view::npos) {
@@ -149,29 +149,29 @@ std::string format(std::string_view text, const FormatArgument* arguments, std::
         switch (conversion) {
             case '@':
             case 's':
-                out += padded(argument.text(), spec, false);
+                out += padded(argument.text(), flags, false);
                 break;
             case 'd':
             case 'i':
-                out += padded(std::to_string(argument.integer()), spec, true);
+                out += padded(std::to_string(argument.integer()), flags, true);
                 break;
             case 'u':
-                out += padded(std::to_string(static_cast<std::uint64_t>(argument.integer())), spec, true);
+                out += padded(std::to_string(static_cast<std::uint64_t>(argument.integer())), flags, true);
                 break;
             case 'x':
             case 'X':
                 out += padded(hexadecimal(static_cast<std::uint64_t>(argument.integer()), conversion == 'X'),
-                              spec, true);
+                              flags, true);
                 break;
             case 'f': {
                 char buffer[512];
-                const int precision = spec.precision < 0 ? 6 : std::min(spec.precision, 64);
+                const int precision = flags.precision < 0 ? 6 : std::min(flags.precision, 64);
                 const double value = argument.number();
                 // Beyond 1e300 the digits would not fit the buffer; such values come only from bad data.
                 const int size = std::fabs(value) < 1e300
                                      ? std::snprintf(buffer, sizeof buffer, "%.*f", precision, value)
                                      : std::snprintf(buffer, sizeof buffer, "%g", value);
-                out += padded(std::string(buffer, static_cast<std::size_t>(std::max(size, 0))), spec, true);
+                out += padded(std::string(buffer, static_cast<std::size_t>(std::max(size, 0))), flags, true);
                 break;
             }
         }

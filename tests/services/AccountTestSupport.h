@@ -124,6 +124,7 @@ protected:
 
     void answerBulk(json answer) { server_.on("POST", kBulkPath, zkxtest::Answer::json(answer.dump())); }
     void answerBulk(zkxtest::Answer answer) { server_.on("POST", kBulkPath, std::move(answer)); }
+    void answerBulk(zkxtest::Responder responder) { server_.on("POST", kBulkPath, std::move(responder)); }
 
     // The bodies of the "favorites-bulk" requests, in arrival order.
     std::vector<json> bulkBodies() const {

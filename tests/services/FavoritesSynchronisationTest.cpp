@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "platform/Clock.h"
+#include "platform/RunLoop.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoriteSynchroniseManager.h"
 #include "services/ZKUFavoritesManager.h"
@@ -191,9 +193,23 @@ TEST_F(FavoritesSynchronisationTest, AFlushPutBackNeverReplacesAChangeQueuedMean
     ASSERT_EQ(queuedIds(), std::vector<std::int64_t>{3});
 
     // The add of 4 flushes "add 3"; while that flush is on its way the queue is empty, so the
-    // removal of 3 goes out at once. Both fail, in whichever order: the removal is the newer.
+    // removal of 3 goes out at once. The flush's failure is held back until the removal's failure
+    // has queued it: the items the flush puts back must not replace that newer change.
+    std::promise<void> gate;
+    auto opened = gate.get_future().share();
+    answerBulk([opened](const zkxtest::RecordedRequest& request) {
+        auto operations = json::parse(request.body).at("operations");
+        if (operations[0]["action"] == "add" && operations[0]["element"].value("radio", 0) == 3)
+            opened.wait_for(std::chrono::seconds(20));
+        return Answer::json("{}", 503);
+    });
     favorites_->addToFavorite(station(4), Synchronise::Yes);
     favorites_->removeFromFavorites(station(3), Synchronise::Yes);
+    loopback_.clock->advance(std::chrono::milliseconds(250));
+    ASSERT_TRUE(platform::RunLoop::runUntil(
+        [&] { return queuedFor(3) && queuedFor(3)->operationType == ZKUOperationManager::kOperationRemove; },
+        std::chrono::seconds(20)));
+    gate.set_value();
     settle();
     ASSERT_TRUE(queuedFor(3));
     EXPECT_EQ(queuedFor(3)->operationType, ZKUOperationManager::kOperationRemove);

@@ -1,6 +1,7 @@
 #include "services/ZKUFavoriteSynchroniseManager.h"
 
 #include <chrono>
+#include <cmath>
 #include <utility>
 
 #include "ZKXDataProvider/ZKXAPIorbelinAPIManager.h"
@@ -28,12 +29,16 @@ std::int64_t wallSecondsNow() {
         .count();
 }
 
-// A number of the answer as a whole number; anything else as 0.
+// A number of the answer as a whole number (a fraction cut off); anything else, or a number out of
+// range, as 0.
 std::int64_t integerOrZero(const json& answer, const char* key) {
     auto value = answer.find(key);
     if (value == answer.end() || !value->is_number()) return 0;
-    if (value->is_number_integer()) return value->get<std::int64_t>();
-    return static_cast<std::int64_t>(value->get<double>());
+    if (value->is_number_float()) {
+        const double number = std::trunc(value->get<double>());
+        return number >= -9.2e18 && number <= 9.2e18 ? static_cast<std::int64_t>(number) : 0;
+    }
+    return ZKUServiceAnswer::integerValue(*value).value_or(0);
 }
 
 json operationItem(const char* action, json element) {

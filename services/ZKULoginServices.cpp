@@ -36,38 +36,60 @@ std::optional<std::string> userTokenOf(const std::optional<json>& answer) {
     return token->get<std::string>();
 }
 
-// The steps every account request shares: 0.1 s on the main queue, the device token (the empty
-// text when none can be had, which counts as present), the inputs check (no `fields` when an input
-// is missing), the POST of `fields` with the code name and the device token, and the stored user
-// on success.
+// Whether an answer counts; what it stores is the caller's.
+using AnswerBlock = std::function<bool(const std::optional<json>& answer)>;
+
+// POSTs `fields` with the code name (and the device token, when given); none of them missing, the
+// answer decides between the blocks. No `fields` means an input is missing: the error block runs
+// and nothing is sent.
+void postAccountRequest(const char* path, const std::optional<json>& fields,
+                        const std::optional<std::string>& deviceToken, AnswerBlock accept,
+                        ZKULoginServices::Block onSuccess, ZKULoginServices::Block onError) {
+    const auto appCodeName = ZKXConstraintManager::sharedInstance().appCodeName();
+    if (appCodeName.empty() || !fields) {
+        if (onError) onError();
+        return;
+    }
+    json body = *fields;
+    body["app_codename"] = appCodeName;
+    if (deviceToken) body["device_token"] = *deviceToken;
+    ZKXAPIorbelinAPIManager::sharedInstance()->engineWithPath(
+        path, ZKXorbelinAPIManager::PostData{std::move(body)},
+        [=](const std::optional<json>& answer) {
+            auto done = accept(answer) ? onSuccess : onError;
+            if (done) done();
+        },
+        [onError](const platform::Error&) {
+            if (onError) onError();
+        });
+}
+
+// The sign-in requests: 0.1 s on the main queue, the device token (the empty text when none can be
+// had, which counts as present), then the POST; a success stores the user.
 void sendAccountRequest(const char* path, std::optional<json> fields, Profile profile,
                         ZKULoginServices::Block onSuccess, ZKULoginServices::Block onError) {
     platform::Queue::main().after(kRequestDelay, [=] {
         ZKUDeviceServicesManager::sharedInstance()->requestDeviceTokenIfNeeded(
             [=](const std::string& deviceToken) {
-                const auto appCodeName = ZKXConstraintManager::sharedInstance().appCodeName();
-                if (appCodeName.empty() || !fields) {
-                    if (onError) onError();
-                    return;
-                }
-                json body = *fields;
-                body["app_codename"] = appCodeName;
-                body["device_token"] = deviceToken;
-                ZKXAPIorbelinAPIManager::sharedInstance()->engineWithPath(
-                    path, ZKXorbelinAPIManager::PostData{std::move(body)},
-                    [=](const std::optional<json>& answer) {
-                        auto token = userTokenOf(answer);
-                        if (!token) {
-                            if (onError) onError();
-                            return;
-                        }
+                auto storeUser = [profile](const std::optional<json>& answer) {
+                    auto token = userTokenOf(answer);
+                    if (token)
                         ZKULoginServices::setUserDefault(token, profile.email, profile.name, std::nullopt);
-                        if (onSuccess) onSuccess();
-                    },
-                    [onError](const platform::Error&) {
-                        if (onError) onError();
-                    });
+                    return token.has_value();
+                };
+                postAccountRequest(path, fields, deviceToken, storeUser, onSuccess, onError);
             });
+    });
+}
+
+// The password-reset requests: no device token, and nothing stored.
+void sendResetRequest(const char* path, std::optional<json> fields, ZKULoginServices::Block onSuccess,
+                      ZKULoginServices::Block onError) {
+    platform::Queue::main().after(kRequestDelay, [=] {
+        auto succeeded = [](const std::optional<json>& answer) {
+            return answer && ZKUServiceAnswer::succeeded(*answer);
+        };
+        postAccountRequest(path, fields, std::nullopt, succeeded, onSuccess, onError);
     });
 }
 
@@ -106,6 +128,23 @@ void ZKULoginServices::registerUserGmail(const Text& accessToken, Block onSucces
     std::optional<json> fields;
     if (accessToken) fields = json{{"googleplus_accesstoken", *accessToken}};
     sendAccountRequest(kRegisterPath, std::move(fields), Profile{}, std::move(onSuccess), std::move(onError));
+}
+
+void ZKULoginServices::requestPasswordReset(const Text& email, Block onSuccess, Block onError) {
+    std::optional<json> fields;
+    if (email) fields = json{{"email", *email}};
+    sendResetRequest(kRequestPasswordResetPath, std::move(fields), std::move(onSuccess), std::move(onError));
+}
+
+void ZKULoginServices::resetPassword(const Text& email, const Text& resetCode, const Text& password,
+                                     Block onSuccess, Block onError) {
+    std::optional<json> fields;
+    if (email && resetCode && password) {
+        fields = json{{"email", *email},
+                      {"pwd_reset_code", *resetCode},
+                      {"new_password", encryptString_sha256(*password)}};
+    }
+    sendResetRequest(kResetPasswordPath, std::move(fields), std::move(onSuccess), std::move(onError));
 }
 
 std::string ZKULoginServices::encryptString_sha256(const std::string& text) {

@@ -33,6 +33,8 @@ public:
 
     static constexpr const char* kRegisterPath = "accounts/register-user";
     static constexpr const char* kLoginPath = "accounts/login";
+    static constexpr const char* kRequestPasswordResetPath = "accounts/request-password-reset";
+    static constexpr const char* kResetPasswordPath = "accounts/reset-password";
 
     ZKULoginServices() = delete;
 
@@ -42,6 +44,14 @@ public:
                                      Block onSuccess, Block onError);
     static void registerUserGmail(const Text& accessToken, Block onSuccess, Block onError);
     static void loginUser(const Text& email, const Text& password, Block onSuccess, Block onError);
+
+    // "accounts/request-password-reset" with "email" and "app_codename", and "accounts/reset-password"
+    // with "email", "app_codename", "pwd_reset_code" and the new password's digest as "new_password":
+    // 0.1 s after the call, success for an answer whose "error_code" is 0 or absent; nothing is
+    // stored. A missing input calls the error block and sends nothing.
+    static void requestPasswordReset(const Text& email, Block onSuccess, Block onError);
+    static void resetPassword(const Text& email, const Text& resetCode, const Text& password, Block onSuccess,
+                              Block onError);
 
     // SHA-256 of the text's UTF-8 bytes as 64 lower-case hexadecimal characters.
     static std::string encryptString_sha256(const std::string& text);

@@ -3,6 +3,7 @@
 //
 // Pure functions; any thread. Nothing throws.
 
+#include <charconv>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -21,6 +22,11 @@ inline bool succeeded(const nlohmann::json& answer) {
 
 // An id or timestamp of the service: a whole number, or a text holding only a decimal integer.
 inline std::optional<std::int64_t> integerValue(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
+        return static_cast<std::int64_t>(number);
+    }
     if (value.is_number_integer()) return value.get<std::int64_t>();
     if (value.is_number_float()) {
         const double number = value.get<double>();
@@ -31,15 +37,10 @@ inline std::optional<std::int64_t> integerValue(const nlohmann::json& value) {
     }
     if (!value.is_string()) return std::nullopt;
     const auto& text = value.get_ref<const std::string&>();
-    if (text.empty() || text.size() > 19) return std::nullopt;
     std::int64_t number = 0;
-    std::size_t i = text[0] == '-' ? 1 : 0;
-    if (i == text.size()) return std::nullopt;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
-        number = number * 10 + (text[i] - '0');
-    }
-    return text[0] == '-' ? -number : number;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return number;
 }
 
 }  // namespace ZKUServiceAnswer

@@ -344,13 +344,17 @@ TEST_F(FavoritesSynchronisationTest, QueuedOperationsAreMadeFromTheItemsOfAFaile
             {"action":"add","element":{"achievement":"badge_share"}},
             {"action":"add","element":{"radio":null}},
             {"action":"add","element":{"radio":"x"}},
+            {"action":"add","element":{"radio":"99999999999999999999"}},
+            {"action":"add","element":{"radio":18446744073709551615}},
+            {"action":"add","element":{"radio":1e300}},
+            {"action":"add","element":{"radio":6.0}},
             "junk"
         ]})"));
-    ASSERT_EQ(operations.size(), 4u);
-    const std::int64_t types[] = {1, 2, 4, 3};
-    const std::int64_t ids[] = {1, 2, 3, 4};
-    const std::int64_t actions[] = {2, 1, 2, 1};
-    for (std::size_t i = 0; i < 4; ++i) {
+    ASSERT_EQ(operations.size(), 5u);
+    const std::int64_t types[] = {1, 2, 4, 3, 1};
+    const std::int64_t ids[] = {1, 2, 3, 4, 6};
+    const std::int64_t actions[] = {2, 1, 2, 1, 2};
+    for (std::size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(operations[i]->objectType, types[i]);
         EXPECT_EQ(operations[i]->objectID, ids[i]);

@@ -347,4 +347,37 @@ TEST_F(ZKULoginManagerTest, OfflineLogoutClearsTheQueueTheUserAndTheFavourites) 
     EXPECT_EQ(loginPosts_.count(), 1);
 }
 
+TEST_F(ZKULoginManagerTest, PasswordResetRequestsSendTheDigestAndStoreNothing) {
+    constexpr const char* kRequestPath = "/api/v2/kestar/accounts/request-password-reset";
+    constexpr const char* kResetPath = "/api/v2/kestar/accounts/reset-password";
+    server_.on("POST", kRequestPath, Answer::json(R"({"error_code":0})"));
+    server_.on("POST", kResetPath, Answer::json("{}"));
+    int succeeded = 0;
+    int failed = 0;
+    auto success = [&] { ++succeeded; };
+    auto failure = [&] { ++failed; };
+    ZKULoginServices::requestPasswordReset(std::string("ann@example.com"), success, failure);
+    ZKULoginServices::resetPassword(std::string("ann@example.com"), std::string("code-1"),
+                                    std::string(kPassword), success, failure);
+    settle();
+    EXPECT_EQ(succeeded, 2);
+    EXPECT_EQ(lastBody(kRequestPath), (json{{"email", "ann@example.com"}, {"app_codename", "zirizorevu"}}));
+    auto body = lastBody(kResetPath);
+    EXPECT_TRUE(body.at("new_password") == ZKULoginServices::encryptString_sha256(kPassword));
+    body.erase("new_password");
+    EXPECT_EQ(
+        body,
+        (json{{"email", "ann@example.com"}, {"app_codename", "zirizorevu"}, {"pwd_reset_code", "code-1"}}));
+    EXPECT_FALSE(ZKULoginManager::isLogged());
+
+    // A refusal or a missing input fails; the latter sends nothing.
+    server_.on("POST", kResetPath, Answer::json(R"({"error_code":4})"));
+    ZKULoginServices::resetPassword(std::string("ann@example.com"), std::string("code-1"),
+                                    std::string(kPassword), success, failure);
+    ZKULoginServices::requestPasswordReset(std::nullopt, success, failure);
+    settle();
+    EXPECT_EQ(failed, 2);
+    EXPECT_EQ(server_.requestsTo(kRequestPath).size(), 1u);
+}
+
 }  // namespace

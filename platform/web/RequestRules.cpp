@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <charconv>
+
 namespace web {
 
 namespace {
@@ -21,7 +24,12 @@ std::string_view mediaType(std::string_view contentType) {
 bool isOwnHost(std::string_view host, int port) {
     const std::string_view name = host.substr(0, host.rfind(':'));
     if (name != "127.0.0.1" && name != "localhost") return false;
-    return host.substr(name.size()) == ":" + std::to_string(port);
+    const std::string_view portText = host.substr(std::min(host.size(), name.size() + 1));
+    int number = 0;
+    const auto [end, error] = std::from_chars(portText.data(), portText.data() + portText.size(), number);
+    // Digits only, as the browser writes them: no sign, no leading zero.
+    return name.size() < host.size() && error == std::errc() && end == portText.data() + portText.size() &&
+           number == port && portText.front() != '0';
 }
 
 bool isOwnPost(std::string_view contentType, std::string_view origin, std::string_view host) {

@@ -103,11 +103,13 @@ struct Memory {
 
 Memory memoryOf(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    std::string key;
-    double kilobytes = 0;
-    std::string unit;
     Memory m;
-    while (in >> key >> kilobytes >> unit) {
+    // The first line names the mapping; the others are "Key: N kB".
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string key;
+        double kilobytes = 0;
+        if (!(fields >> key >> kilobytes)) continue;
         if (key == "Rss:") m.rss = kilobytes / 1024;
         if (key == "Pss:") m.pss = kilobytes / 1024;
         if (key == "Private_Clean:" || key == "Private_Dirty:") m.priv += kilobytes / 1024;

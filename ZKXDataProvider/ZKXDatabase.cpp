@@ -140,6 +140,44 @@ bool ZKXDatabase::executeUpdate(const std::string& sql, const ZKXDatabaseArgumen
     return ok;
 }
 
+int ZKXDatabase::executeUpdateForEach(const std::string& sql,
+                                      const std::vector<ZKXDatabaseArguments>& argumentLists) {
+    if (argumentLists.empty()) return 0;
+    auto statement = statementFor(sql, argumentLists.front());
+    if (!statement) return 0;
+    int succeeded = 0;
+    std::optional<std::pair<int, std::string>> failure;
+    for (std::size_t i = 0; i < argumentLists.size(); ++i) {
+        const auto& arguments = argumentLists[i];
+        bool bound = arguments.size() == argumentLists.front().size();
+        if (i > 0) {
+            statement->reset();
+            for (std::size_t a = 0; bound && a < arguments.size(); ++a)
+                bound = bindValue(*statement, static_cast<int>(a) + 1, arguments[a]) == SQLITE_OK;
+        }
+        if (!bound) {
+            failure.emplace(SQLITE_RANGE, "the arguments do not fit the statement");
+            continue;
+        }
+        int rc;
+        do {
+            rc = statement->step();
+        } while (rc == SQLITE_ROW);
+        if (rc == SQLITE_DONE) {
+            ++succeeded;
+        } else {
+            failure.emplace(connection_.errorCode(), connection_.errorMessage());
+        }
+    }
+    returnStatement(std::move(statement));
+    if (failure) {
+        recordError(failure->first, failure->second);
+    } else {
+        clearError();
+    }
+    return succeeded;
+}
+
 bool ZKXDatabase::executeStatements(const std::string& sql) {
     if (!connection_) {
         recordError(SQLITE_MISUSE, "the database is not open");

@@ -47,6 +47,10 @@ public:
                                              const ZKXDatabaseArguments& arguments = {});
     // Runs one statement to its end; whether it succeeded.
     bool executeUpdate(const std::string& sql, const ZKXDatabaseArguments& arguments = {});
+    // Runs one statement once for each argument list, compiled and looked up
+    // once; a run that fails (a row that collides with one already there) is
+    // skipped. Answers how many runs succeeded; the last failure is recorded.
+    int executeUpdateForEach(const std::string& sql, const std::vector<ZKXDatabaseArguments>& argumentLists);
     // Runs every statement of a text (no arguments); whether all succeeded.
     bool executeStatements(const std::string& sql);
 

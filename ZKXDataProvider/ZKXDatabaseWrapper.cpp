@@ -590,26 +590,43 @@ void ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBVersionDiffers_aux(ZKXDataba
         }
     }
     if (columns.empty()) return;
-    for (const auto& row : args) {
+    constexpr size_t kRowsPerRun = 512;
+    // Rows read by one query share their columns: one statement carries a
+    // whole run of rows with the same columns. A row that collides with one
+    // the packaged file holds is skipped.
+    std::vector<std::string> runColumns;
+    std::vector<ZKXDatabaseArguments> runValues;
+    auto insertRun = [&] {
+        if (runValues.empty()) return;
         std::string names;
         std::string placeholders;
+        for (const auto& column : runColumns) {
+            names += (names.empty() ? "" : ",") + ZKXDatabase::quotedIdentifier(column);
+            placeholders += placeholders.empty() ? "?" : ",?";
+        }
+        db.executeUpdateForEach(
+            "insert into " + ZKXDatabase::quotedIdentifier(tableName) + "(" + names + ") values(" + placeholders + ")",
+            runValues);
+        runValues.clear();
+    };
+    std::vector<std::string> rowColumns;
+    for (const auto& row : args) {
+        rowColumns.clear();
         ZKXDatabaseArguments values;
         for (const auto& [column, value] : row) {
             if (!columns.count(column)) continue;
-            if (!values.empty()) {
-                names += ",";
-                placeholders += ",";
-            }
-            names += ZKXDatabase::quotedIdentifier(column);
-            placeholders += "?";
+            rowColumns.push_back(column);
             values.push_back(value);
         }
         if (values.empty()) continue;
-        const std::string sql = "insert into " + ZKXDatabase::quotedIdentifier(tableName) + "(" + names +
-                                ") values(" + placeholders + ")";
-        // A row that collides with one the packaged file holds is skipped.
-        db.executeUpdate(sql, values);
+        // Runs are bounded so that the copies of the values stay small.
+        if (rowColumns != runColumns || runValues.size() >= kRowsPerRun) {
+            insertRun();
+            runColumns = rowColumns;
+        }
+        runValues.push_back(std::move(values));
     }
+    insertRun();
 }
 
 bool ZKXDatabaseWrapper::addSkipBackupAttributeToItemAtURL(const fs::path& url) {

@@ -4,7 +4,6 @@
 #include "ZKXPlayer/FFmpegCheck.h"
 #include "ZKXPlayer/ZKXAudioStreamRecorder.h"
 #include "platform/media/ffmpeg/FFmpegError.h"
-#include "platform/media/ffmpeg/InputFormatContext.h"
 #include "platform/Log.h"
 
 extern "C" {
@@ -18,9 +17,8 @@ constexpr int kAutomaticBugWorkarounds = FF_BUG_AUTODETECT;
 
 }  // namespace
 
-ZKXAudioStreamReader::ZKXAudioStreamReader(AVFormatContext* formatContext, const AVStream& stream,
-                                           int streamIndex)
-    : formatContext_(formatContext), streamIndex_(streamIndex), timeBase_(stream.time_base) {
+ZKXAudioStreamReader::ZKXAudioStreamReader(const AVStream& stream, int streamIndex)
+    : streamIndex_(streamIndex), timeBase_(stream.time_base) {
     const AVCodecParameters& parameters = *stream.codecpar;
     const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
     if (!codec) {
@@ -98,15 +96,12 @@ void ZKXAudioStreamReader::queueChunk(std::unique_ptr<ZKXAudioChunk> chunk) {
         std::lock_guard lock(recorderLock_);
         if (recorder_) recorder_->encodeChunk(chunk.get());
     }
-    chunk->icyText = currentIcyText();
+    chunk->icyText = icyText_;
     queue_.push(std::move(chunk));
 }
 
-std::shared_ptr<const std::string> ZKXAudioStreamReader::currentIcyText() {
-    std::string text = ZKX::FFmpeg::InputFormatContext::childOption(formatContext_, "icy_metadata_packet");
-    if (text.empty()) return nullptr;
-    if (!icyText_ || *icyText_ != text) icyText_ = std::make_shared<const std::string>(std::move(text));
-    return icyText_;
+void ZKXAudioStreamReader::setIcyText(const std::string& text) {
+    icyText_ = text.empty() ? nullptr : std::make_shared<const std::string>(text);
 }
 
 void ZKXAudioStreamReader::flush() {

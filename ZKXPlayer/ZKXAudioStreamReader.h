@@ -33,7 +33,6 @@ extern "C" {
 #include <libavutil/rational.h>
 }
 
-struct AVFormatContext;
 struct AVPacket;
 struct AVStream;
 class ZKXAudioStreamRecorder;
@@ -42,9 +41,8 @@ class ZKXAudioStreamReader {
 public:
     static constexpr int kDefaultSampleRate = 44100;
 
-    // `formatContext` (not owned) is the stream player's input and must outlive
-    // the reader; `stream` is the chosen stream of it, at `streamIndex`.
-    ZKXAudioStreamReader(AVFormatContext* formatContext, const AVStream& stream, int streamIndex);
+    // `stream` is the chosen stream of the player's input, at `streamIndex`.
+    ZKXAudioStreamReader(const AVStream& stream, int streamIndex);
     ~ZKXAudioStreamReader();
     ZKXAudioStreamReader(const ZKXAudioStreamReader&) = delete;
     ZKXAudioStreamReader& operator=(const ZKXAudioStreamReader&) = delete;
@@ -56,6 +54,10 @@ public:
 
     // At the end of the stream: decodes and queues what the decoder still holds.
     void drainDecoder();
+
+    // The input's ICY text has changed to `text` (the decode loop reads it
+    // before each packet): the blocks decoded from now on carry it.
+    void setIcyText(const std::string& text);
 
     // The oldest block (none when the queue is empty). Render thread.
     ZKXAudioChunkQueue::ChunkPtr popChunk() noexcept { return queue_.popChunk(); }
@@ -87,9 +89,7 @@ private:
     bool receiveFrames();
     void skipPacket(int error);
     void queueChunk(std::unique_ptr<ZKXAudioChunk> chunk);
-    std::shared_ptr<const std::string> currentIcyText();
 
-    AVFormatContext* formatContext_;
     const int streamIndex_;
     const AVRational timeBase_;
     ZKX::FFmpeg::CodecContext decoder_;
@@ -100,6 +100,6 @@ private:
     std::unique_ptr<ZKXAudioResampler> resampler_;
     // Present while a recording runs; guarded by recorderLock_.
     std::unique_ptr<ZKXAudioStreamRecorder> recorder_;
-    // The last ICY text seen, shared by the blocks that carry it.
+    // The last ICY text set (none while empty), shared by the blocks that carry it.
     std::shared_ptr<const std::string> icyText_;
 };

@@ -1,9 +1,9 @@
 #include "ZKXPlayer/ZKXGraphAU.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
+#include "ZKXPlayer/SampleConversion.h"
 #include "ZKXPlayer/ZKXAudioUnitError.h"
 #include "platform/Log.h"
 
@@ -127,15 +127,8 @@ void ZKXGraphAU::convertSamples(const StreamFormat& from, const void* in, const 
         return;
     }
     if (to.isFloat32()) {
-        const auto* src = static_cast<const int16_t*>(in);
-        auto* dst = static_cast<float*>(out);
-        for (size_t i = 0; i < samples; ++i) dst[i] = static_cast<float>(src[i]) * (1.0f / 32768.0f);
+        ZKX::Player::convertInt16ToFloat(static_cast<const int16_t*>(in), static_cast<float*>(out), samples);
     } else {
-        const auto* src = static_cast<const float*>(in);
-        auto* dst = static_cast<int16_t*>(out);
-        for (size_t i = 0; i < samples; ++i) {
-            float v = std::nearbyint(src[i] * 32768.0f);
-            dst[i] = static_cast<int16_t>(std::clamp(v, -32768.0f, 32767.0f));
-        }
+        ZKX::Player::convertFloatToInt16(static_cast<const float*>(in), static_cast<int16_t*>(out), samples);
     }
 }

@@ -106,6 +106,7 @@ ZKXStreamPlayer::~ZKXStreamPlayer() {
     if (formatContext_) formatContext_->interrupt_callback = AVIOInterruptCB{nullptr, nullptr};
     // The input before the connection it reads from.
     formatContext_.reset();
+    icyTitleHolder_ = nullptr;
     connection_.reset();
 }
 
@@ -177,7 +178,10 @@ void ZKXStreamPlayer::openInput(const std::string& address) {
         // and FFmpeg need not probe the live stream for it.
         ZKX::FFmpeg::Dictionary connectionOptions = openOptions.build();
         check(connection.open(toOpen, context->interrupt_callback, connectionOptions), 1);
-        format = ZKX::FFmpeg::OpenOptions::formatForContentType(connection.mimeType());
+        // A server that sends no content type is taken at the address's word.
+        const std::string contentType = connection.mimeType();
+        format = contentType.empty() ? ZKX::FFmpeg::OpenOptions::formatForAddress(toOpen)
+                                     : ZKX::FFmpeg::OpenOptions::formatForContentType(contentType);
         openOptions.liveStream = !connection.isSeekable();
         context->pb = connection.get();
     } else {
@@ -193,6 +197,7 @@ void ZKXStreamPlayer::openInput(const std::string& address) {
     }
     formatContext_ = std::move(context);
     connection_ = std::move(connection);
+    icyTitleHolder_ = connection_.optionHolder("icy_metadata_packet");
 }
 
 void ZKXStreamPlayer::selectAudioStream() {
@@ -209,8 +214,7 @@ void ZKXStreamPlayer::selectAudioStream() {
     if (chosen < 0) chosen = firstAudio;
     if (chosen < 0) throw ZKX::Exception(ZKX::ExceptionDomain::AVFormat, 2, "");
     try {
-        reader_ = std::make_unique<ZKXAudioStreamReader>(formatContext_.get(),
-                                                         *formatContext_->streams[chosen], chosen);
+        reader_ = std::make_unique<ZKXAudioStreamReader>(*formatContext_->streams[chosen], chosen);
     } catch (const ZKX::Exception&) {
         throw;
     } catch (const std::exception& e) {
@@ -478,10 +482,13 @@ ZKXStreamPlayer::LoopExit ZKXStreamPlayer::readPackets(int& error) {
 
 void ZKXStreamPlayer::handlePacket(AVPacket* packet) {
     if (packet->stream_index != reader_->streamIndex()) return;
-    std::string icyText = formatContext_.childOption("icy_metadata_packet");
-    if (icyText != lastReceivedIcyText_) {
-        lastReceivedIcyText_ = std::move(icyText);
-        report(kEventIcyTextReceived, 0, 0, lastReceivedIcyText_.c_str());
+    if (icyTitleHolder_) {
+        std::string icyText = ZKX::FFmpeg::IOContext::optionText(icyTitleHolder_, "icy_metadata_packet");
+        if (icyText != lastReceivedIcyText_) {
+            lastReceivedIcyText_ = std::move(icyText);
+            reader_->setIcyText(lastReceivedIcyText_);
+            report(kEventIcyTextReceived, 0, 0, lastReceivedIcyText_.c_str());
+        }
     }
     if (packet->pts != AV_NOPTS_VALUE) {
         const AVRational base = reader_->timeBase();

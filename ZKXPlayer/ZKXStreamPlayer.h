@@ -163,6 +163,9 @@ private:
     std::atomic<int> state_{kStateStopped};
     ZKXTimeoutHandler timeout_;
     std::unique_ptr<ZKXAudioStreamReader> reader_;
+    // The connection's protocol object that holds the server's ICY title;
+    // null when the input carries none (files, protocols without titles).
+    void* icyTitleHolder_ = nullptr;
     // Written on the decode queue only.
     std::string lastReceivedIcyText_;
 

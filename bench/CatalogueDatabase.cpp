@@ -1,10 +1,12 @@
-// The catalogue database over a generated 50,000-station catalogue: the local
+// The catalogue database over a generated catalogue of 50,000 stations (or
+// ZKX_BENCH_STATIONS): the local
 // search by name and the nearest stations, each next to a full-scan baseline,
 // and the version replacement next to a plain copy of the file.
 //
 // The catalogue is generated and built once (zkx-catalogue-gen and
 // zkx-catalogue-build beside this program) into bench-data/ beside bin/.
-// Goals: search p50 <= 1 ms, near-me <= 10 ms, replacement <= 3x the copy.
+// Goals: search p50 <= 1 ms, near-me <= 10 ms, replacement <= 2x the copy
+// written to disk.
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -30,7 +32,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kStations = 50000;
+// ZKX_BENCH_STATIONS sets another size.
+const int kStations = [] {
+    const char* value = std::getenv("ZKX_BENCH_STATIONS");
+    return value && std::atoi(value) > 0 ? std::atoi(value) : 50000;
+}();
 
 fs::path binDirectory() {
     return fs::read_symlink("/proc/self/exe").parent_path();
@@ -50,7 +56,7 @@ void run(const std::vector<std::string>& arguments) {
     }
 }
 
-// Builds (once) the 50,000-station catalogue and answers its path.
+// Builds (once) the catalogue and answers its path.
 fs::path catalogue() {
     const fs::path data = binDirectory().parent_path() / "bench-data";
     const fs::path database = data / ("catalogue-" + std::to_string(kStations) + ".sqlite");
@@ -106,6 +112,7 @@ void reportPercentiles(benchmark::State& state, std::vector<double>& millisecond
     std::sort(milliseconds.begin(), milliseconds.end());
     state.counters["p50_ms"] = milliseconds[milliseconds.size() / 2];
     state.counters["p90_ms"] = milliseconds[milliseconds.size() * 9 / 10];
+    state.counters["p99_ms"] = milliseconds[milliseconds.size() * 99 / 100];
     state.counters["max_ms"] = milliseconds.back();
 }
 

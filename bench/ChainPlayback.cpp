@@ -4,7 +4,7 @@
 //   bench_ChainPlayback FILE
 //
 // The file is opened through the player's test-only file access. The program
-// does nothing else, so that bench/callgrind_chain.sh can count the
+// does nothing else, so that bench/run can count, under callgrind, the
 // instructions the chain spends per second of audio against ffmpeg's own
 // decoding of the same file. The null sink keeps real time: a file of N
 // seconds takes N seconds (more under callgrind).

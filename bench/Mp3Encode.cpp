@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
@@ -157,5 +158,13 @@ int main(int argc, char** argv) {
     std::printf("%-10s %9.3f %11.1fx %10ju\n", "lame", program, audioSeconds / program,
                 static_cast<uintmax_t>(size("lame.mp3")));
     std::printf("recorder speed / lame speed: %.2fx (goal: >= 0.90x)\n", program / recorder);
+    // The runs for bench/run's table.
+    const nlohmann::json line = {{"benchmark", "MP3 encoding of " + duration + " s, -V 4"},
+                                 {"unit", "s"},
+                                 {"ours", "recorder"},
+                                 {"ourValues", recorderTimes},
+                                 {"peer", "lame"},
+                                 {"peerValues", lameTimes}};
+    std::printf("%s\n", line.dump().c_str());
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/Scheduler.h"
@@ -11,7 +12,8 @@ namespace platform {
 namespace {
 
 // Longest wait between two looks at the caller's predicate, for conditions set by threads that are
-// not queues (servers, players).
+// not queues (servers, players). run() has no predicate: it sleeps until work is posted (delayed work
+// and timers are posted when due) or stop() is called.
 constexpr auto kPollInterval = std::chrono::milliseconds(5);
 
 std::atomic<bool> stopRequested{false};
@@ -28,6 +30,9 @@ enum class Until { Done, Idle };
 // called, or the real-time deadline passes. Answers whether it was satisfied.
 bool runMain(Until until, const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline) {
     auto& main = TaskQueue::main();
+    const bool polls = until == Until::Idle || done;
+    std::optional<TaskQueue::WatchFinishedWork> watch;
+    if (polls) watch.emplace();
     auto satisfied = [&] {
         if (until == Until::Done) return done && done();
         // Delayed work may be due without the scheduler's thread having handed it over yet.
@@ -41,7 +46,7 @@ bool runMain(Until until, const std::function<bool()>& done, std::chrono::steady
         if (main->runOne()) continue;
         auto now = std::chrono::steady_clock::now();
         if (now >= deadline) return false;
-        main->waitForWake(seen, std::min(deadline, now + kPollInterval));
+        main->waitForWake(seen, polls ? std::min(deadline, now + kPollInterval) : deadline);
     }
 }
 

@@ -20,6 +20,9 @@ thread_local const TaskQueue* tlsCurrent = nullptr;
 // Work posted and not yet finished, on every queue.
 std::atomic<long> outstanding{0};
 
+// The run loops waiting for a condition that work on other queues may set.
+std::atomic<int> finishedWorkWatchers{0};
+
 }  // namespace
 
 TaskQueue::TaskQueue(std::string label) : label_(std::move(label)) {}
@@ -118,7 +121,7 @@ void TaskQueue::workerLoop(std::shared_ptr<TaskQueue> self) {
         }
         self->runTask(task);
         // The run loop may be waiting for this work (runUntilIdle, a predicate it sets).
-        main()->wake();
+        if (finishedWorkWatchers.load() > 0) main()->wake();
     }
     tlsCurrent = nullptr;
 }
@@ -142,7 +145,20 @@ unsigned long TaskQueue::wakeCount() const {
 
 void TaskQueue::waitForWake(unsigned long seen, std::chrono::steady_clock::time_point until) {
     std::unique_lock lock(mutex_);
-    changed_.wait_until(lock, until, [&] { return wakeCount_ != seen; });
+    auto woken = [&] { return wakeCount_ != seen; };
+    if (until == std::chrono::steady_clock::time_point::max()) {
+        changed_.wait(lock, woken);
+    } else {
+        changed_.wait_until(lock, until, woken);
+    }
+}
+
+TaskQueue::WatchFinishedWork::WatchFinishedWork() {
+    ++finishedWorkWatchers;
+}
+
+TaskQueue::WatchFinishedWork::~WatchFinishedWork() {
+    --finishedWorkWatchers;
 }
 
 void TaskQueue::wake() {

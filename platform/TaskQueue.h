@@ -45,12 +45,22 @@ public:
 
     // Main queue, main thread only: the run loop's side.
     bool runOne();
-    // A counter that moves whenever the run loop should look again: work posted to this queue, work
-    // finished on any queue, wake().
+    // A counter that moves whenever the run loop should look again: work posted to this queue, wake(),
+    // and work finished on any queue while a WatchFinishedWork exists.
     unsigned long wakeCount() const;
     // Returns when wakeCount() differs from `seen` or at `until`, whichever comes first.
     void waitForWake(unsigned long seen, std::chrono::steady_clock::time_point until);
     void wake();
+
+    // While one exists, work finished on any queue wakes the main queue: the run loop waits for a
+    // condition that such work may set. Without one, finished work wakes nobody.
+    class WatchFinishedWork {
+    public:
+        WatchFinishedWork();
+        ~WatchFinishedWork();
+        WatchFinishedWork(const WatchFinishedWork&) = delete;
+        WatchFinishedWork& operator=(const WatchFinishedWork&) = delete;
+    };
 
 private:
     explicit TaskQueue(std::string label);

@@ -1,7 +1,8 @@
 #pragma once
 // A sink that plays through the sound server (PulseAudio, or PipeWire's
 // PulseAudio service) with the simple blocking client API. Thread rules as in
-// AudioSink; nothing throws (no server makes start() fail).
+// AudioSink; nothing throws (no server, or no client library, makes start()
+// fail).
 
 #include <memory>
 

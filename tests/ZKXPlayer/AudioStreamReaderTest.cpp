@@ -54,7 +54,7 @@ protected:
         const int index = audioStream(context);
         EXPECT_GE(index, 0);
         if (index < 0) return out;
-        ZKXAudioStreamReader reader(context.get(), *context->streams[index], index);
+        ZKXAudioStreamReader reader(*context->streams[index], index);
         out.sampleRate = reader.sampleRate();
         auto packet = ZKX::FFmpeg::Packet::allocate();
         while (av_read_frame(context.get(), packet.get()) >= 0) {
@@ -84,8 +84,7 @@ protected:
         opened.context = openFile(file);
         if (!opened.context) return opened;
         const int index = audioStream(opened.context);
-        opened.reader = std::make_unique<ZKXAudioStreamReader>(opened.context.get(),
-                                                               *opened.context->streams[index], index);
+        opened.reader = std::make_unique<ZKXAudioStreamReader>(*opened.context->streams[index], index);
         return opened;
     }
 
@@ -243,7 +242,7 @@ TEST_F(AudioStreamReaderTest, ACodecWithoutDecoderIsRefused) {
     stream->codecpar->codec_type = AVMEDIA_TYPE_AUDIO;
     stream->codecpar->codec_id = AV_CODEC_ID_NONE;
     try {
-        ZKXAudioStreamReader reader(context.get(), *stream, 0);
+        ZKXAudioStreamReader reader(*stream, 0);
         ADD_FAILURE() << "no exception";
     } catch (const ZKX::Exception& e) {
         EXPECT_STREQ(e.domainName(), "ExceptionDomainAudioStreamReader");

@@ -123,7 +123,7 @@ protected:
         const int index = zkxtest::audioStream(context);
         EXPECT_GE(index, 0);
         if (index < 0) return false;
-        ZKXAudioStreamReader reader(context.get(), *context->streams[index], index);
+        ZKXAudioStreamReader reader(*context->streams[index], index);
         reader.lockRecorder();
         ZKXAudioStreamRecorder* recorder = reader.startRecording(dir_.path().string(), prefix);
         reader.unlockRecorder();
@@ -202,7 +202,7 @@ TEST_F(AudioStreamRecorderTest, StartAnswersTheRunningRecorderAndStartsAgainAfte
     auto context = zkxtest::openFile(input);
     const int index = zkxtest::audioStream(context);
     ASSERT_GE(index, 0);
-    ZKXAudioStreamReader reader(context.get(), *context->streams[index], index);
+    ZKXAudioStreamReader reader(*context->streams[index], index);
     const std::string directory = dir_.path().string();
 
     reader.lockRecorder();

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
 #include "platform/Queue.h"
 #include "platform/RunLoop.h"
+#include "platform/ScopedClock.h"
+#include "platform/VirtualClock.h"
 #include "tests/platform/PlatformTestSupport.h"
 
 namespace {
@@ -62,6 +65,27 @@ TEST(RunLoop, StopEndsTheRunningLoopAndIsKeptWhenNoneRuns) {
     // A stop that comes before the loop runs is not lost (run() would never return).
     RunLoop::stop();
     RunLoop::run();
+}
+
+TEST(RunLoop, RunSleepsUntilDelayedWorkIsDue) {
+    auto clock = std::make_shared<platform::VirtualClock>();
+    platform::ScopedClock scoped(clock);
+    const auto deadline = clock->now() + 5s;
+    std::optional<platform::Clock::TimePoint> ranAt;
+    Queue::main().after(5s, [&] {
+        ranAt = clock->now();
+        RunLoop::stop();
+    });
+    // Time moves on another thread while the loop sleeps; the work due then
+    // wakes it, and nothing else does.
+    std::thread mover([&] {
+        clock->advance(2s);
+        clock->advance(3s);
+    });
+    RunLoop::run();
+    mover.join();
+    ASSERT_TRUE(ranAt.has_value());
+    EXPECT_GE(*ranAt, deadline);
 }
 
 TEST(RunLoop, RefusesToRunOffTheMainThread) {

@@ -94,7 +94,8 @@ void giveTo(const std::filesystem::path& directory, const Account& account) {
 }
 
 std::string configuration(int port, const std::filesystem::path& directory, const std::string& tag,
-                          const std::string& sourcePassword, const std::string& adminPassword) {
+                          const std::string& sourcePassword, const std::string& adminPassword,
+                          int burstBytes) {
     std::ostringstream xml;
     xml << "<icecast>\n"
         << "  <location>" << tag << "</location>\n"
@@ -107,10 +108,8 @@ std::string configuration(int port, const std::filesystem::path& directory, cons
         << "    <client-timeout>30</client-timeout>\n"
         << "    <header-timeout>15</header-timeout>\n"
         << "    <source-timeout>5</source-timeout>\n"
-        // A small burst: new listeners get going at once, and a new title
-        // reaches them soon.
         << "    <burst-on-connect>1</burst-on-connect>\n"
-        << "    <burst-size>8192</burst-size>\n"
+        << "    <burst-size>" << burstBytes << "</burst-size>\n"
         << "  </limits>\n"
         << "  <authentication>\n"
         << "    <source-password>" << sourcePassword << "</source-password>\n"
@@ -191,7 +190,7 @@ std::string IcecastServer::unavailableReason() {
     return {};
 }
 
-IcecastServer::IcecastServer() {
+IcecastServer::IcecastServer(int burstBytes) : burstBytes_(burstBytes) {
     sourcePassword_ = randomHex(12);
     adminPassword_ = randomHex(12);
     // Another program may take the free port before icecast2 binds it.
@@ -221,7 +220,7 @@ bool IcecastServer::tryStart() {
     std::optional<Account> owner;
     if (root) owner = unprivilegedAccount();
     const std::filesystem::path config = directory() / "icecast.xml";
-    std::ofstream(config) << configuration(port_, directory(), instanceTag_, sourcePassword_, adminPassword_);
+    std::ofstream(config) << configuration(port_, directory(), instanceTag_, sourcePassword_, adminPassword_, burstBytes_);
     if (owner) giveTo(directory(), *owner);
 
     // Rather than let icecast2 change its user itself (<changeowner>), it starts

@@ -61,8 +61,14 @@ public:
     // "" when icecast2 and ffmpeg are installed; otherwise why the tests must skip.
     static std::string unavailableReason();
 
+    // What Icecast sends a new listener at once: the fixture's small burst gets
+    // listeners going at once and brings a new title to them soon; servers
+    // send 64 KiB by default.
+    static constexpr int kSmallBurstBytes = 8192;
+    static constexpr int kDefaultBurstBytes = 65536;
+
     // Starts icecast2 and waits until it answers.
-    IcecastServer();
+    explicit IcecastServer(int burstBytes = kSmallBurstBytes);
     ~IcecastServer();
 
     IcecastServer(const IcecastServer&) = delete;
@@ -113,6 +119,7 @@ private:
 
     std::unique_ptr<TempDir> directory_;
     int port_ = 0;
+    int burstBytes_;
     std::string sourcePassword_;
     std::string adminPassword_;
     std::string instanceTag_;

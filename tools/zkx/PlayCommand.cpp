@@ -19,7 +19,8 @@
 // error (exit code 1), or at an interrupt or termination signal (Ctrl-C,
 // SIGTERM), which ends the run as --seconds does. An open still running then
 // is stopped; a stream that never played by then is an error ("did not start
-// playing"). Buffering progress is printed when it changes.
+// playing"). Buffering progress is printed when it changes, positions at most
+// every quarter of a second (the player reports one per packet).
 
 #include <charconv>
 #include <chrono>
@@ -46,6 +47,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Shortest time between two printed positions.
+constexpr auto kPositionInterval = std::chrono::milliseconds(250);
+
 // What the threads of one run share. The player's blocks hold it; they are
 // dropped when the player is stopped.
 struct Session {
@@ -58,6 +62,8 @@ struct Session {
     bool played = false;
     // The buffering progress printed last.
     std::optional<float> buffering;
+    // When a position was last printed.
+    std::optional<Clock::time_point> positionPrinted;
     int exitCode = 0;
     // --record: the directory; the file once it runs.
     std::optional<platform::URL> recordingDirectory;
@@ -159,7 +165,13 @@ void installBlocks(const std::shared_ptr<Session>& session, ZKXENTStreamPlayer& 
     player.blockBuffersSizeChanged = [post](ZKXENTStreamPlayer&, float) {
         post({{"event", "buffers_size"}});
     };
-    player.reportCurrentPosition = [post](ZKXENTStreamPlayer&, float seconds) {
+    player.reportCurrentPosition = [post, session](ZKXENTStreamPlayer&, float seconds) {
+        {
+            const auto now = Clock::now();
+            std::lock_guard lock(session->mutex);
+            if (session->positionPrinted && now - *session->positionPrinted < kPositionInterval) return;
+            session->positionPrinted = now;
+        }
         post({{"event", "position"}, {"seconds", seconds}});
     };
     player.reportDuration = [post](ZKXENTStreamPlayer&, float seconds) {

@@ -14,9 +14,20 @@ int IOContext::open(const std::string& url, const AVIOInterruptCB& interrupt, Di
 }
 
 std::string IOContext::mimeType() const {
-    if (!get()) return {};
+    return optionText(optionHolder("mime_type"), "mime_type");
+}
+
+void* IOContext::optionHolder(const char* name) const noexcept {
+    if (!get()) return nullptr;
+    void* holder = nullptr;
+    if (!av_opt_find2(get(), name, nullptr, 0, AV_OPT_SEARCH_CHILDREN, &holder)) return nullptr;
+    return holder;
+}
+
+std::string IOContext::optionText(void* holder, const char* name) {
+    if (!holder) return {};
     uint8_t* value = nullptr;
-    if (av_opt_get(get(), "mime_type", AV_OPT_SEARCH_CHILDREN, &value) < 0 || !value) return {};
+    if (av_opt_get(holder, name, 0, &value) < 0 || !value) return {};
     std::string text(reinterpret_cast<const char*>(value));
     av_free(value);
     return text;

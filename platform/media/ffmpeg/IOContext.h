@@ -29,6 +29,13 @@ public:
 
     // The content type the server answered with ("" when none).
     std::string mimeType() const;
+    // The object under this connection (its protocol) that holds option
+    // `name`, so that a value read again and again ("icy_metadata_packet", on
+    // every packet) needs no search; null when there is none (no connection,
+    // or a protocol without that option).
+    void* optionHolder(const char* name) const noexcept;
+    // The text value of option `name` of `holder` itself; "" when there is none.
+    static std::string optionText(void* holder, const char* name);
     // True when the input can be read from any position (a file with a known
     // size), false for a live stream.
     bool isSeekable() const noexcept;

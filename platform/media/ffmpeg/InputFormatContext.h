@@ -2,8 +2,7 @@
 // Owns an AVFormatContext opened for input, closed with avformat_close_input
 // (also right for a context that was allocated and never opened). Move-only.
 // FFmpeg's results are answered as they are (0 or more is success), for the
-// caller to turn into its own errors; nothing here throws but childOption
-// (std::bad_alloc).
+// caller to turn into its own errors; nothing here throws.
 //
 // Threads: one thread at a time, except that FFmpeg may call the context's
 // interrupt callback on the thread of a blocked call.
@@ -35,11 +34,6 @@ public:
     // avformat_find_stream_info without per-stream options.
     int findStreamInfo() noexcept { return avformat_find_stream_info(get(), nullptr); }
 
-    // The text value of an option of the context or of its child objects (the
-    // I/O context and its protocol: "icy_metadata_packet", "mime_type", ...);
-    // "" when there is none.
-    std::string childOption(const char* name) const { return childOption(get(), name); }
-    static std::string childOption(AVFormatContext* context, const char* name);
 };
 
 }  // namespace ZKX::FFmpeg

@@ -8,12 +8,21 @@
 namespace ZKX::FFmpeg {
 namespace {
 
-struct ContentType {
-    const char* type;
+struct NamedFormat {
+    const char* name;  // a content type or an extension
     const char* format;
 };
 
-constexpr ContentType kStreamTypes[] = {
+constexpr NamedFormat kExtensions[] = {{"mp3", "mp3"}, {"aac", "aac"}, {"ogg", "ogg"}, {"oga", "ogg"}};
+
+std::string lowercase(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+constexpr NamedFormat kStreamTypes[] = {
     {"audio/mpeg", "mp3"},   {"audio/mp3", "mp3"},       {"audio/mpeg3", "mp3"}, {"audio/x-mpeg", "mp3"},
     {"audio/x-mp3", "mp3"},  {"audio/aac", "aac"},       {"audio/aacp", "aac"},  {"audio/x-aac", "aac"},
     {"audio/x-aacp", "aac"}, {"application/ogg", "ogg"}, {"audio/ogg", "ogg"},   {"audio/x-ogg", "ogg"},
@@ -51,11 +60,24 @@ const AVInputFormat* OpenOptions::formatForContentType(std::string_view contentT
         contentType.remove_suffix(1);
     while (!contentType.empty() && std::isspace(static_cast<unsigned char>(contentType.front())))
         contentType.remove_prefix(1);
-    std::string lower(contentType);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = lowercase(contentType);
     for (const auto& known : kStreamTypes)
-        if (lower == known.type) return av_find_input_format(known.format);
+        if (lower == known.name) return av_find_input_format(known.format);
+    return nullptr;
+}
+
+const AVInputFormat* OpenOptions::formatForAddress(std::string_view address) {
+    address = address.substr(0, address.find_first_of("?#"));
+    const auto scheme = address.find("://");
+    if (scheme != std::string_view::npos) address.remove_prefix(scheme + 3);
+    const auto path = address.find('/');
+    if (path == std::string_view::npos) return nullptr;
+    address.remove_prefix(path);
+    const auto dot = address.rfind('.');
+    if (dot == std::string_view::npos || address.find('/', dot) != std::string_view::npos) return nullptr;
+    const std::string extension = lowercase(address.substr(dot + 1));
+    for (const auto& known : kExtensions)
+        if (extension == known.name) return av_find_input_format(known.format);
     return nullptr;
 }
 

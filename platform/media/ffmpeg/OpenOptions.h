@@ -51,6 +51,10 @@ struct OpenOptions {
     // The input format that a content type names ("audio/mpeg; charset=x" is
     // MP3), or none when it names none that stations use.
     static const AVInputFormat* formatForContentType(std::string_view contentType);
+    // The input format that the extension of an address's path names
+    // ("http://host/live.aac?x=1" is AAC), or none; for servers that send no
+    // content type.
+    static const AVInputFormat* formatForAddress(std::string_view address);
 };
 
 }  // namespace ZKX::FFmpeg

@@ -1,0 +1,290 @@
+// The player side by side with mpv and the ffmpeg program on loopback Icecast
+// mounts, all timed as whole processes, each pair run interleaved:
+//
+//   bench_Peers [--runs N] [--seconds S] [--long SECONDS]
+//
+// ZKX_BENCH_TOOL names another `zkx` to time (an earlier build, to compare).
+//
+// Prints one JSON line per comparison (bench/run turns them into the table):
+//   {"benchmark": ..., "unit": ..., "ours": NAME, "ourValues": [...],
+//    "peer": NAME, "peerValues": [...]}
+//
+// - Time to first audio, per format (MP3, AAC, Ogg Vorbis) and server burst
+//   (Icecast's 64 KiB and the fixture's 8 KiB): `zkx play` from its start to
+//   its "playing" line (the chain holds 262,144 bytes of decoded audio, 1.49 s
+//   of 44.1 kHz stereo); mpv to its first audio-output line ("AO: ..."); the
+//   ffmpeg program to its exit after decoding as much audio, once probing the
+//   stream and once with the format named and the smallest probe; and the
+//   floor the cushion sets: what the burst does not hold of those 1.49 s,
+//   sent by the server in real time.
+// - While playing an MP3 mount in real time, all three programs at once for S
+//   seconds after a settling second: CPU per second of audio (the threads'
+//   run time), and the resident (RSS), proportional (PSS) and private memory
+//   at the end; with --long, the memory again after that many seconds.
+// Everything stays on 127.0.0.1; the audio goes to null outputs.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/IcecastServer.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+using zkxtest::ChildProcess;
+using zkxtest::IcecastServer;
+
+constexpr double kCushionBytes = 262144.0;
+constexpr double kCushionSeconds = kCushionBytes / (44100 * 4);
+constexpr double kSourceBytesPerSecond = 128000.0 / 8;
+const auto kGiveUp = std::chrono::seconds(20);
+
+// The tool beside this program, or ZKX_BENCH_TOOL (to time another build of it).
+std::string zkxPath() {
+    const char* other = std::getenv("ZKX_BENCH_TOOL");
+    return other && *other ? other : std::string(ZKX_TOOLS_DIR) + "/zkx";
+}
+
+// Runs `arguments` until its log holds `marker` (or, with no marker, until it
+// exits); the seconds from its start, none when it failed or took too long.
+std::optional<double> timeTo(const std::vector<std::string>& arguments, const std::string& marker,
+                             const std::filesystem::path& log) {
+    std::filesystem::remove(log);
+    const auto start = Clock::now();
+    ChildProcess child(arguments, log);
+    while (Clock::now() - start < kGiveUp) {
+        const bool running = child.running();
+        if (!marker.empty()) {
+            std::ifstream in(log);
+            std::stringstream text;
+            text << in.rdbuf();
+            if (text.str().find(marker) != std::string::npos) return Seconds(Clock::now() - start).count();
+            if (!running) return std::nullopt;
+        } else if (!running) {
+            return Seconds(Clock::now() - start).count();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return std::nullopt;
+}
+
+// Run time of every thread of `pid` so far, in seconds.
+double cpuSeconds(pid_t pid) {
+    double total = 0;
+    std::error_code ec;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "schedstat");
+        double nanoseconds = 0;
+        if (in >> nanoseconds) total += nanoseconds / 1e9;
+    }
+    return total;
+}
+
+struct Memory {
+    double rss = 0, pss = 0, priv = 0;  // MB
+};
+
+Memory memoryOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    Memory m;
+    // The first line names the mapping; the others are "Key: N kB".
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string key;
+        double kilobytes = 0;
+        if (!(fields >> key >> kilobytes)) continue;
+        if (key == "Rss:") m.rss = kilobytes / 1024;
+        if (key == "Pss:") m.pss = kilobytes / 1024;
+        if (key == "Private_Clean:" || key == "Private_Dirty:") m.priv += kilobytes / 1024;
+    }
+    return m;
+}
+
+struct Row {
+    std::string benchmark, unit, ours, peer;
+    std::vector<double> ourValues, peerValues;
+};
+
+void print(const Row& row) {
+    const nlohmann::json line = {{"benchmark", row.benchmark}, {"unit", row.unit},
+                                 {"ours", row.ours},           {"ourValues", row.ourValues},
+                                 {"peer", row.peer},           {"peerValues", row.peerValues}};
+    std::printf("%s\n", line.dump().c_str());
+    std::fflush(stdout);
+}
+
+struct Format {
+    const char* name;
+    const char* mount;
+    IcecastServer::Codec codec;
+    const char* ffmpegFormat;
+};
+
+const Format kFormats[] = {{"MP3", "/bench.mp3", IcecastServer::Codec::Mp3, "mp3"},
+                           {"AAC", "/bench.aac", IcecastServer::Codec::Aac, "aac"},
+                           {"Ogg", "/bench.ogg", IcecastServer::Codec::OggVorbis, "ogg"}};
+
+std::vector<std::string> ffmpegDecoding(const std::string& url, std::vector<std::string> inputOptions) {
+    std::vector<std::string> a = {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error"};
+    a.insert(a.end(), inputOptions.begin(), inputOptions.end());
+    for (const char* s : {"-i", url.c_str(), "-t", "", "-f", "null", "-"}) a.emplace_back(s);
+    a[a.size() - 4] = std::to_string(kCushionSeconds);
+    return a;
+}
+
+std::vector<std::string> mpvPlaying(const std::string& url) {
+    return {"mpv", "--no-config", "--quiet", "--no-video", "--ao=null", url};
+}
+
+void startupRows(int burstBytes, const char* burstName, int runs, const zkxtest::TempDir& dir) {
+    IcecastServer icecast(burstBytes);
+    for (const auto& format : kFormats) icecast.startSource(format.mount, {.codec = format.codec});
+    // The mounts settle into their steady state, and the server's queue fills beyond the burst.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const bool haveMpv = ChildProcess::findProgram("mpv").has_value();
+    for (const auto& format : kFormats) {
+        const std::string url = icecast.mountUrl(format.mount);
+        const std::string benchmark =
+            std::string("time to first audio, ") + format.name + ", " + burstName + " burst";
+        std::vector<double> ours, mpv, probed, named;
+        for (int i = 0; i < runs; ++i) {
+            auto take = [](std::vector<double>& into, std::optional<double> value) {
+                if (value) into.push_back(*value);
+            };
+            take(ours, timeTo({zkxPath(), "play", url, "--sink", "null", "--seconds", "20"}, "\"playing\"",
+                              dir / "zkx.log"));
+            if (haveMpv) take(mpv, timeTo(mpvPlaying(url), "AO:", dir / "mpv.log"));
+            take(probed, timeTo(ffmpegDecoding(url, {}), "", dir / "ffmpeg.log"));
+            take(named, timeTo(ffmpegDecoding(url, {"-f", format.ffmpegFormat, "-probesize", "32",
+                                                    "-analyzeduration", "0"}),
+                               "", dir / "ffmpeg.log"));
+        }
+        const std::string player = "zkx play (playing)";
+        if (haveMpv) print({benchmark, "s", player, "mpv (first audio output)", ours, mpv});
+        print({benchmark, "s", player, "ffmpeg, probing (1.49 s decoded)", ours, probed});
+        print({benchmark, "s", player,
+               "ffmpeg -f " + std::string(format.ffmpegFormat) + " -probesize 32 (1.49 s decoded)", ours,
+               named});
+        if (format.codec != IcecastServer::Codec::OggVorbis) {
+            const double floor = std::max(0.0, kCushionSeconds - burstBytes / kSourceBytesPerSecond);
+            if (floor > 0)
+                print({benchmark,
+                       "s",
+                       player,
+                       "floor: the cushion less the burst, in real time",
+                       ours,
+                       {floor}});
+        }
+    }
+}
+
+struct Playing {
+    std::string name;
+    std::unique_ptr<ChildProcess> process;
+    double cpuAtStart = 0;
+};
+
+void playingRows(int runs, double seconds, double longSeconds, const zkxtest::TempDir& dir) {
+    IcecastServer icecast(IcecastServer::kDefaultBurstBytes);
+    icecast.startSource("/play.mp3");
+    const std::string url = icecast.mountUrl("/play.mp3");
+    const bool haveMpv = ChildProcess::findProgram("mpv").has_value();
+    std::map<std::string, std::vector<double>> cpu, rss, pss, priv, longRss, longPss, longPriv;
+    const double total = std::max(seconds, longSeconds) + 2;
+    const std::string ffmpegName = "ffmpeg -f null";
+    for (int i = 0; i < runs; ++i) {
+        const bool withLong = longSeconds > 0 && i == 0;
+        const std::string length = std::to_string(static_cast<int>(withLong ? total + 2 : seconds + 3));
+        std::vector<Playing> programs;
+        programs.push_back({"zkx play", std::make_unique<ChildProcess>(
+                                            std::vector<std::string>{zkxPath(), "play", url, "--sink", "null",
+                                                                     "--seconds", length},
+                                            dir / "zkx-play.log")});
+        if (haveMpv)
+            programs.push_back(
+                {"mpv", std::make_unique<ChildProcess>(mpvPlaying(url), dir / "mpv-play.log")});
+        programs.push_back(
+            {ffmpegName, std::make_unique<ChildProcess>(
+                             std::vector<std::string>{"ffmpeg", "-hide_banner", "-nostdin", "-loglevel",
+                                                      "error", "-i", url, "-f", "null", "-"},
+                             dir / "ffmpeg-play.log")});
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        for (auto& p : programs) p.cpuAtStart = cpuSeconds(p.process->pid());
+        const auto start = Clock::now();
+        std::this_thread::sleep_for(Seconds(seconds));
+        const double elapsed = Seconds(Clock::now() - start).count();
+        for (auto& p : programs) {
+            cpu[p.name].push_back((cpuSeconds(p.process->pid()) - p.cpuAtStart) / elapsed * 1000);
+            const Memory m = memoryOf(p.process->pid());
+            rss[p.name].push_back(m.rss);
+            pss[p.name].push_back(m.pss);
+            priv[p.name].push_back(m.priv);
+        }
+        if (withLong) {
+            std::this_thread::sleep_for(Seconds(longSeconds - seconds));
+            for (auto& p : programs) {
+                const Memory m = memoryOf(p.process->pid());
+                longRss[p.name].push_back(m.rss);
+                longPss[p.name].push_back(m.pss);
+                longPriv[p.name].push_back(m.priv);
+            }
+        }
+        for (auto& p : programs) p.process->stop();
+    }
+    std::vector<std::string> peers = {ffmpegName};
+    if (haveMpv) peers.insert(peers.begin(), "mpv");
+    auto rows = [&](const std::string& benchmark, const std::string& unit,
+                    std::map<std::string, std::vector<double>>& values) {
+        if (values.empty()) return;
+        for (const auto& peer : peers)
+            print({benchmark, unit, "zkx play", peer, values["zkx play"], values[peer]});
+    };
+    rows("CPU while playing MP3 in real time", "ms/s", cpu);
+    rows("RSS while playing", "MB", rss);
+    rows("PSS while playing", "MB", pss);
+    rows("private memory while playing", "MB", priv);
+    const std::string after = "after " + std::to_string(static_cast<int>(longSeconds)) + " s";
+    rows("RSS while playing, " + after, "MB", longRss);
+    rows("PSS while playing, " + after, "MB", longPss);
+    rows("private memory while playing, " + after, "MB", longPriv);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 5;
+    double seconds = 10;
+    double longSeconds = 0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+        if (option == "--seconds") seconds = std::max(1.0, std::atof(argv[i + 1]));
+        if (option == "--long") longSeconds = std::atof(argv[i + 1]);
+    }
+    if (const std::string why = IcecastServer::unavailableReason(); !why.empty()) {
+        std::fprintf(stderr, "skipped: %s\n", why.c_str());
+        return 0;
+    }
+    zkxtest::TempDir dir;
+    startupRows(IcecastServer::kDefaultBurstBytes, "64 KiB", runs, dir);
+    startupRows(IcecastServer::kSmallBurstBytes, "8 KiB", runs, dir);
+    playingRows(std::max(1, runs / 3), seconds, longSeconds, dir);
+    return 0;
+}

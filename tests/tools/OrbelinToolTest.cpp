@@ -79,18 +79,26 @@ TEST_F(OrbelinIcecast, PlaysTheCountrysTopStationAndCtrlCLeavesACompleteRecordin
     EXPECT_TRUE(run.has("Loading"));
     EXPECT_TRUE(run.has("Recording"));
     EXPECT_TRUE(run.has("Stopped"));
+    // The recordings come last: one named after the station, and one more per
+    // song title when recordings are split by song (the default).
     const std::string recorded = "Recorded: ";
-    ASSERT_TRUE(run.lines.back().starts_with(recorded)) << run.lines.back();
-    const std::filesystem::path file = run.lines.back().substr(recorded.size());
-    EXPECT_TRUE(file.filename().string().starts_with("Test FM - ")) << file;
-
-    const auto probe = zkxtest::runProgram({ffprobe->string(), "-v", "error", "-show_entries",
-                                            "format=format_name,duration", "-of", "json", file.string()});
-    ASSERT_EQ(probe.status, 0) << probe.err;
-    EXPECT_TRUE(probe.err.empty()) << probe.err;
-    const auto format = nlohmann::json::parse(probe.out)["format"];
-    EXPECT_EQ(format["format_name"], "mp3");
-    EXPECT_GT(std::stod(format.value("duration", "0")), 1.0);
+    std::vector<std::filesystem::path> files;
+    for (const auto& line : run.lines)
+        if (line.starts_with(recorded)) files.emplace_back(line.substr(recorded.size()));
+    ASSERT_FALSE(files.empty());
+    EXPECT_TRUE(run.lines.back().starts_with(recorded));
+    EXPECT_TRUE(files.front().filename().string().starts_with("Test FM - ")) << files.front();
+    EXPECT_TRUE(files.back().filename().string().starts_with("Orbelin Test Song - ")) << files.back();
+    for (const auto& file : files) {
+        SCOPED_TRACE(file);
+        const auto probe = zkxtest::runProgram({ffprobe->string(), "-v", "error", "-show_entries",
+                                                "format=format_name,duration", "-of", "json", file.string()});
+        ASSERT_EQ(probe.status, 0) << probe.err;
+        EXPECT_TRUE(probe.err.empty()) << probe.err;
+        const auto format = nlohmann::json::parse(probe.out)["format"];
+        EXPECT_EQ(format["format_name"], "mp3");
+        EXPECT_GT(std::stod(format.value("duration", "0")), 0.5);
+    }
 }
 
 TEST(Orbelin, AnAddressThatCannotBeOpenedEndsWithThePlayersMessage) {

@@ -342,6 +342,30 @@ TEST_F(SoundManagerFixture, MissingObjectsReportTheUnavailableMessage) {
     EXPECT_EQ(sound_->unavailableStreamError(), "This Radio is currently unavaiable");
 }
 
+TEST_F(SoundManagerFixture, AQueueOfItemsPlaysOnAsEachOneEnds) {
+    ZKUSoundManager::Objects songs;
+    for (std::int64_t id : {1, 2, 3}) {
+        auto song = std::make_shared<ENTTop>();
+        song->setObjectID(id);
+        songs.push_back(song);
+    }
+    sound_->playObjects(songs);
+    EXPECT_EQ(sound_->currentPlayingObject(), songs[0]);
+    EXPECT_EQ(sound_->currentPlayer(), ZKUSoundManager::kItemPlayer);
+    EXPECT_TRUE(sound_->hasNextObjectToPlay());
+
+    sound_->streamDidComplete();
+    EXPECT_EQ(sound_->currentPlayingObject(), songs[1]);
+    EXPECT_EQ(sound_->playingObjects(), ZKUSoundManager::Objects(songs.begin() + 1, songs.end()));
+    sound_->streamDidComplete();
+    EXPECT_EQ(sound_->currentPlayingObject(), songs[2]);
+    EXPECT_FALSE(sound_->hasNextObjectToPlay());
+    log_->clear();
+    sound_->streamDidComplete();
+    EXPECT_EQ(device_->calls(), std::vector<std::string>{"complete"});
+    EXPECT_EQ(sound_->currentPlayer(), ZKUSoundManager::kStationPlayer);
+}
+
 TEST_F(SoundManagerFixture, InterruptionsAndRouteChangesPauseAndResume) {
     auto& session = AudioSession::sharedInstance();
     sound_->configureAudioSession();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs one of:
 #   ./setup.sh play   build in Release and play the top station of the device's country (orbelin)
-#   ./setup.sh test   build and run every test (Release, then AddressSanitizer + UBSan), then run
-#                     each libFuzzer target for a bounded time on its corpus
+#   ./setup.sh test   build and run every test (Release, then AddressSanitizer + UBSan), the browser
+#                     tests included (chromium, and playwright-core through `npm ci` in tests/e2e),
+#                     then run each libFuzzer target for a bounded time on its corpus
 # Works as root or, for the package installation, through sudo.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -21,7 +22,10 @@ packages=(
   fonts-quicksand fonts-open-sans xdg-utils
 )
 if [ "$mode" = test ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev icecast2 ffmpeg lame openssl curl libplist-utils clang-14 libclang-rt-14-dev)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev icecast2 ffmpeg lame openssl curl libplist-utils clang-14 libclang-rt-14-dev
+             chromium nodejs iproute2)
+  # npm comes with Debian's nodejs as a package of its own; a nodejs that bundles it needs none.
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
 else
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
 fi
@@ -39,6 +43,15 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs="$(nproc)"
+
+if [ "$mode" = test ]; then
+  # The browser tests' Playwright, exactly as tests/e2e/package-lock.json pins it.
+  if ! (cd tests/e2e && npm ci --no-audit --no-fund --loglevel=error </dev/null); then
+    echo "setup.sh: 'npm ci' in tests/e2e failed: the browser tests need playwright-core from the npm" \
+      "registry (check the network, or npm's registry and proxy settings)" >&2
+    exit 1
+  fi
+fi
 
 build() {  # build <dir> <cmake options...>
   local dir="$1"; shift

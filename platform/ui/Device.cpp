@@ -86,6 +86,11 @@ void Device::setScreenSize(Size size) {
     currentDevice()->screen.size = size;
 }
 
+void Device::setIdiom(Idiom idiom) {
+    assertMainThread();
+    currentDevice()->idiom = idiom;
+}
+
 Device::ScopedForTesting::ScopedForTesting(Device device)
     : device_(std::make_unique<Device>(std::move(device))), previous_(currentDevice()) {
     currentDevice() = device_.get();

@@ -69,6 +69,8 @@ struct Device {
     static void setInterfaceOrientation(InterfaceOrientation orientation);
     // The screen follows the window it is drawn in (a browser viewport); the idiom stays.
     static void setScreenSize(Size size);
+    // Fixes the idiom for the run: the renderer's auto profile does it once, from the first viewport.
+    static void setIdiom(Idiom idiom);
 
     // Installs `device` as current() for its life and restores the previous one.
     class ScopedForTesting {

@@ -78,9 +78,21 @@ TEST(UiDemo, BadUsageAndBadCommandsSayWhatIsWrong) {
     const Case cases[] = {
         {{"--headless", "--scene", "nosuch"},
          "",
-         "ui-demo: unknown scene 'nosuch' (scenes: alert, anim, app, gallery, nav, pins, segues, sheet, touch, web)",
+         "ui-demo: unknown scene 'nosuch' (scenes: alert, anim, app, gallery, nav, pins, segues, sheet, "
+         "touch, web)",
          2},
-        {{"--scene", "pins"}, "", "ui-demo: only --headless runs", 2},
+        {{"--scene", "pins"}, "", "ui-demo: one of --headless and --serve", 2},
+        {{"--headless", "--serve", "--scene", "pins"}, "", "ui-demo: one of --headless and --serve", 2},
+        {{"--headless", "--scene", "pins", "--device", "auto"},
+         "",
+         "ui-demo: --device auto needs --serve",
+         2},
+        {{"--headless", "--scene", "pins", "--print-url"},
+         "",
+         "ui-demo: --print-url, --open-browser and --ui-port need --serve",
+         2},
+        {{"--serve", "--scene", "pins", "--ui-port", "70000"}, "", "ui-demo: --ui-port: a port number", 2},
+        {{"--serve", "--scene", "pins", "--dry-run"}, "", "ui-demo: --dry-run needs --open-browser", 2},
         {{"--headless", "--scene", "pins", "--screen", "0x-1"},
          "",
          "ui-demo: --screen: '-1' is not a number",
@@ -124,7 +136,7 @@ TEST(UiDemo, BadUsageAndBadCommandsSayWhatIsWrong) {
          1},
         {{"--headless", "--scene", "pins", "--device", "watch"},
          "",
-         "ui-demo: --device: 'phone' or 'tablet'",
+         "ui-demo: --device: 'phone', 'tablet' or 'auto'",
          2},
     };
     for (const auto& c : cases) {

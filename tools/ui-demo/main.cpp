@@ -1,7 +1,9 @@
 // ui-demo: the user-interface platform's gallery of scenes, run headless on a virtual clock and
-// driven by a script (see platform/ui/test/Script.h for the commands).
+// driven by a script (see platform/ui/test/Script.h for the commands), or served to a browser.
 //
 //   ui-demo --headless --scene NAME [--device phone|tablet] [--screen WxH] [--script 'CMD; CMD; ...']
+//   ui-demo --scene NAME --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N]
+//           [--print-url] [--open-browser [--dry-run]]        (Serve.h)
 //   ui-demo --list
 //   ui-demo --l10n FORMAT [ARGS...]        (Modes.h)
 //   ui-demo --open-url URL [--dry-run]
@@ -10,6 +12,7 @@
 // What the script prints goes to standard output, one line per print; errors go to standard error
 // with exit status 1 (a failing command) or 2 (bad usage).
 
+#include <charconv>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -20,12 +23,15 @@
 #include "platform/ui/test/Script.h"
 #include "tools/ui-demo/Modes.h"
 #include "tools/ui-demo/Scene.h"
+#include "tools/ui-demo/Serve.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: ui-demo --headless --scene NAME [--device phone|tablet] [--screen WxH] [--script 'CMD; CMD; "
     "...']\n"
+    "       ui-demo --scene NAME --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N]\n"
+    "               [--print-url] [--open-browser [--dry-run]]\n"
     "       ui-demo --list\n"
     "       ui-demo --l10n FORMAT [ARGS...]\n"
     "       ui-demo --open-url URL [--dry-run]\n"
@@ -68,9 +74,12 @@ int main(int argc, char** argv) {
         if (mode == "--sdk-demo") return uidemo::runSdkDemo(rest);
     }
     bool headless = false;
+    bool serve = false;
+    uidemo::ServeOptions serving;
     std::string sceneName;
     std::string script;
     bool tablet = false;
+    bool autoDevice = false;
     std::optional<ui::Size> screen;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -80,6 +89,20 @@ int main(int argc, char** argv) {
             return 0;
         } else if (argument == "--headless") {
             headless = true;
+        } else if (argument == "--serve") {
+            serve = true;
+        } else if (argument == "--print-url") {
+            serving.printUrl = true;
+        } else if (argument == "--open-browser") {
+            serving.openBrowser = true;
+        } else if (argument == "--dry-run") {
+            serving.dryRun = true;
+        } else if (argument == "--ui-port" && hasValue) {
+            const std::string_view text = argv[++i];
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), serving.port);
+            if (error != std::errc() || end != text.data() + text.size() || serving.port < 0 ||
+                serving.port > 65535)
+                return usageError("--ui-port: a port number from 0 to 65535");
         } else if (argument == "--scene" && hasValue) {
             sceneName = argv[++i];
         } else if (argument == "--script" && hasValue) {
@@ -92,13 +115,19 @@ int main(int argc, char** argv) {
             }
         } else if (argument == "--device" && hasValue) {
             const std::string_view idiom = argv[++i];
-            if (idiom != "phone" && idiom != "tablet") return usageError("--device: 'phone' or 'tablet'");
+            if (idiom != "phone" && idiom != "tablet" && idiom != "auto")
+                return usageError("--device: 'phone', 'tablet' or 'auto'");
             tablet = idiom == "tablet";
+            autoDevice = idiom == "auto";
         } else {
             return usageError("unexpected argument '" + std::string(argument) + "'");
         }
     }
-    if (!headless) return usageError("only --headless runs in this build: there is no browser renderer yet");
+    if (headless == serve) return usageError("one of --headless and --serve");
+    if (autoDevice && headless) return usageError("--device auto needs --serve (a browser's viewport)");
+    if (!serve && (serving.printUrl || serving.openBrowser || serving.port != 0))
+        return usageError("--print-url, --open-browser and --ui-port need --serve");
+    if (serving.dryRun && !serving.openBrowser) return usageError("--dry-run needs --open-browser");
     const uidemo::Scene* scene = nullptr;
     for (const auto& candidate : uidemo::scenes()) {
         if (sceneName == candidate.name) scene = &candidate;
@@ -107,6 +136,12 @@ int main(int argc, char** argv) {
 
     ui::Device device = tablet ? ui::Device::tablet() : ui::Device::phone();
     if (screen) device.screen.size = *screen;
+    if (serve) {
+        serving.profile = autoDevice ? web::DeviceProfile::Auto
+                          : tablet   ? web::DeviceProfile::Tablet
+                                     : web::DeviceProfile::Phone;
+        return uidemo::runServe(*scene, device, serving);
+    }
     try {
         ui::test::Harness harness(device);
         ui::test::Script driver(harness);

@@ -1,0 +1,181 @@
+#include "platform/web/Input.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "platform/BoundedJson.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TouchRouter.h"
+#include "platform/ui/Window.h"
+
+namespace web {
+
+namespace {
+
+using nlohmann::json;
+
+struct BadInput {
+    std::string why;
+};
+
+const json& member(const json& event, const char* key) {
+    auto found = event.find(key);
+    if (found == event.end()) throw BadInput{std::string("\"") + key + "\" is missing"};
+    return *found;
+}
+
+double finiteNumber(const json& event, const char* key) {
+    const json& value = member(event, key);
+    if (!value.is_number() || !std::isfinite(value.get<double>()))
+        throw BadInput{std::string("\"") + key + "\" is not a finite number"};
+    return value.get<double>();
+}
+
+std::string text(const json& event, const char* key) {
+    const json& value = member(event, key);
+    if (!value.is_string()) throw BadInput{std::string("\"") + key + "\" is not a string"};
+    return value.get<std::string>();
+}
+
+std::uint64_t viewId(const json& event) {
+    const json& value = member(event, "id");
+    if (!value.is_number_unsigned()) throw BadInput{"\"id\" is not a view id"};
+    return value.get<std::uint64_t>();
+}
+
+// At most `limit` characters, cut between two characters.
+std::string capped(std::string value, std::size_t limit) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if ((value[i] & 0xC0) == 0x80) continue;
+        if (characters++ == limit) {
+            value.resize(i);
+            break;
+        }
+    }
+    return value;
+}
+
+InputEvent::Phase touchPhase(const std::string& name) {
+    if (name == "down") return InputEvent::Phase::Down;
+    if (name == "move") return InputEvent::Phase::Move;
+    if (name == "up") return InputEvent::Phase::Up;
+    if (name == "cancel") return InputEvent::Phase::Cancel;
+    throw BadInput{"unknown touch phase '" + name + "'"};
+}
+
+InputEvent parseEvent(const json& event) {
+    if (!event.is_object()) throw BadInput{"an event is not an object"};
+    const std::string kind = text(event, "k");
+    InputEvent input;
+    if (kind == "touch") {
+        input.kind = InputEvent::Kind::Touch;
+        input.phase = touchPhase(text(event, "ph"));
+        if (input.phase != InputEvent::Phase::Cancel) {
+            input.x = finiteNumber(event, "x");
+            input.y = finiteNumber(event, "y");
+        }
+    } else if (kind == "text") {
+        input.kind = InputEvent::Kind::Text;
+        input.id = viewId(event);
+        input.text = capped(text(event, "s"), kMaximumInputText);
+    } else if (kind == "key") {
+        input.kind = InputEvent::Kind::Key;
+        input.id = viewId(event);
+        input.text = text(event, "key");
+        if (input.text != "return" && input.text != "search")
+            throw BadInput{"unknown key '" + input.text + "'"};
+    } else if (kind == "focus") {
+        input.kind = InputEvent::Kind::Focus;
+        input.id = viewId(event);
+        const json& on = member(event, "on");
+        if (!on.is_boolean()) throw BadInput{"\"on\" is not a boolean"};
+        input.on = on.get<bool>();
+    } else if (kind == "viewport") {
+        input.kind = InputEvent::Kind::Viewport;
+        input.x = finiteNumber(event, "w");
+        input.y = finiteNumber(event, "h");
+        if (input.x < 1 || input.y < 1 || input.x > 10000 || input.y > 10000)
+            throw BadInput{"the viewport size is out of range"};
+    } else {
+        throw BadInput{"unknown kind '" + kind + "'"};
+    }
+    return input;
+}
+
+std::shared_ptr<ui::View> findView(const std::shared_ptr<ui::View>& root, std::uint64_t id) {
+    if (root->id() == id) return root;
+    for (const auto& subview : root->subviews()) {
+        if (auto found = findView(subview, id)) return found;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ui::View> visibleView(std::uint64_t id) {
+    for (const auto& window : ui::Window::visibleWindows()) {
+        if (auto view = findView(window, id)) return view;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::vector<InputEvent>> parseInput(std::string_view body, std::string* why) {
+    auto document = platform::parseBoundedJson(body, why);
+    if (!document) return std::nullopt;
+    try {
+        std::vector<InputEvent> events;
+        if (document->is_array()) {
+            for (const auto& event : *document) events.push_back(parseEvent(event));
+        } else {
+            events.push_back(parseEvent(*document));
+        }
+        return events;
+    } catch (const BadInput& bad) {
+        if (why) *why = bad.why;
+        return std::nullopt;
+    }
+}
+
+void apply(const InputEvent& event, ui::TouchRouter& router) {
+    if (event.kind == InputEvent::Kind::Touch) {
+        const ui::Point point{event.x, event.y};
+        switch (event.phase) {
+            case InputEvent::Phase::Down:
+                router.touchDown(point);
+                break;
+            case InputEvent::Phase::Move:
+                router.touchMove(point);
+                break;
+            case InputEvent::Phase::Up:
+                router.touchUp(point);
+                break;
+            case InputEvent::Phase::Cancel:
+                router.touchCancel();
+                break;
+        }
+        return;
+    }
+    if (event.kind == InputEvent::Kind::Viewport) return;
+    auto field = std::dynamic_pointer_cast<ui::TextField>(visibleView(event.id));
+    if (!field) return;
+    switch (event.kind) {
+        case InputEvent::Kind::Text:
+            field->replaceTextFromUser(event.text);
+            break;
+        case InputEvent::Kind::Key:
+            field->pressReturn();
+            break;
+        case InputEvent::Kind::Focus:
+            if (event.on) {
+                field->becomeFirstResponder();
+            } else {
+                field->resignFirstResponder();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace web

@@ -1,0 +1,324 @@
+#include "platform/web/Renderer.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <charconv>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/AtomicFile.h"
+#include "platform/Log.h"
+#include "platform/Queue.h"
+#include "platform/Timer.h"
+#include "platform/ui/FontRegistry.h"
+#include "platform/ui/TouchRouter.h"
+#include "platform/ui/Window.h"
+#include "platform/web/ImageTable.h"
+#include "platform/web/Input.h"
+#include "platform/web/PageAssets.h"
+#include "platform/web/RequestRules.h"
+#include "platform/web/SnapshotChannel.h"
+#include "platform/web/Snapshotter.h"
+#include "platform/web/Token.h"
+
+namespace web {
+
+namespace {
+
+constexpr std::size_t kMaximumBody = 64 * 1024;
+constexpr std::size_t kMaximumFile = 10 * 1024 * 1024;
+constexpr int kMaximumStreams = 4;
+constexpr auto kHeartbeat = std::chrono::seconds(15);
+constexpr auto kLongPoll = std::chrono::seconds(25);
+constexpr auto kSnapshotInterval = std::chrono::milliseconds(16);
+// Narrower viewports are phones in the auto profile.
+constexpr double kTabletMinimumWidth = 700;
+
+// Compares in a time that does not depend on where the texts differ.
+bool sameSecret(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0;
+}
+
+const char* mediaTypeOf(const std::filesystem::path& path) {
+    const std::string extension = path.extension().string();
+    if (extension == ".svg") return "image/svg+xml";
+    if (extension == ".png") return "image/png";
+    if (extension == ".jpg" || extension == ".jpeg") return "image/jpeg";
+    if (extension == ".ttf") return "font/ttf";
+    if (extension == ".otf") return "font/otf";
+    if (extension == ".woff2") return "font/woff2";
+    return "application/octet-stream";
+}
+
+// The main-thread half: the tree's snapshots, the touches in progress and the device profile.
+struct MainSide {
+    MainSide(ImageTable& images, SnapshotChannel& channel, RendererOptions& options)
+        : snapshotter(images), channel(channel), options(options) {}
+
+    void publishIfChanged() {
+        if (auto json = snapshotter.next())
+            channel.publish(snapshotter.seq(), std::make_shared<const std::string>(std::move(*json)));
+    }
+
+    void handle(const InputEvent& event) {
+        if (event.kind == InputEvent::Kind::Viewport) {
+            viewport({event.x, event.y});
+        } else {
+            apply(event, router);
+        }
+        publishIfChanged();
+    }
+
+    void viewport(ui::Size size) {
+        if (options.profile != DeviceProfile::Auto) return;
+        const bool first = !sawViewport;
+        sawViewport = true;
+        if (first) ui::Device::setIdiom(size.width < kTabletMinimumWidth ? ui::Idiom::Phone : ui::Idiom::Pad);
+        ui::Device::setScreenSize(size);
+        for (const auto& window : ui::Window::allWindows()) window->setFrame({{0, 0}, size});
+        if (first && options.idiomChosen) options.idiomChosen(ui::Device::current().idiom);
+    }
+
+    Snapshotter snapshotter;
+    SnapshotChannel& channel;
+    RendererOptions& options;
+    ui::TouchRouter router;
+    bool sawViewport = false;
+    platform::Timer timer;
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+    RendererOptions options;
+    const std::string token = randomToken();
+    ImageTable images;
+    SnapshotChannel channel;
+    httplib::Server server;
+    std::thread listener;
+    int port = 0;
+    std::atomic<int> streams{0};
+    std::shared_ptr<MainSide> main;
+
+    std::string prefix() const { return "/" + token + "/"; }
+    httplib::Server::HandlerResponse route(const httplib::Request& request, httplib::Response& response);
+    void serveStatic(std::string_view name, const char* type, httplib::Response& response);
+    void serveEvents(httplib::Response& response);
+    void serveSnapshot(const httplib::Request& request, httplib::Response& response);
+    void serveFile(const std::optional<std::filesystem::path>& file, httplib::Response& response);
+    void receiveInput(const httplib::Request& request, httplib::Response& response);
+};
+
+httplib::Server::HandlerResponse Renderer::Impl::route(const httplib::Request& request,
+                                                       httplib::Response& response) {
+    using Handled = httplib::Server::HandlerResponse;
+    const std::string host = request.get_header_value("Host");
+    if (!isOwnHost(host, port)) {
+        response.status = 421;
+        return Handled::Handled;
+    }
+    const std::string_view path = request.path;
+    const std::string ownPrefix = prefix();
+    if (path.size() < ownPrefix.size() || !sameSecret(path.substr(0, ownPrefix.size()), ownPrefix)) {
+        response.status = 404;
+        return Handled::Handled;
+    }
+    const std::string_view rest = path.substr(ownPrefix.size());
+    if (request.method == "POST") {
+        // A refused body is never read: the connection cannot go on after it.
+        response.set_header("Connection", "close");
+    }
+    if (request.method == "POST" && rest == "input") {
+        if (!isOwnPost(request.get_header_value("Content-Type"), request.get_header_value("Origin"), host)) {
+            response.status = 403;
+            return Handled::Handled;
+        }
+        // The body is read next and goes to receiveInput(); its length must be known first (the
+        // server enforces no limit on a chunked body).
+        std::uint64_t length = 0;
+        const std::string declared = request.get_header_value("Content-Length");
+        const auto [end, error] = std::from_chars(declared.data(), declared.data() + declared.size(), length);
+        if (declared.empty() || error != std::errc() || end != declared.data() + declared.size() ||
+            request.has_header("Transfer-Encoding")) {
+            response.status = 411;
+            return Handled::Handled;
+        }
+        if (length > kMaximumBody) {
+            response.status = 413;
+            return Handled::Handled;
+        }
+        response.headers.erase("Connection");
+        return Handled::Unhandled;
+    }
+    if (request.method != "GET") {
+        response.status = 404;
+    } else if (rest.empty()) {
+        serveStatic("index.html", "text/html; charset=utf-8", response);
+    } else if (rest == "app.js") {
+        serveStatic(rest, "text/javascript; charset=utf-8", response);
+    } else if (rest == "app.css") {
+        serveStatic(rest, "text/css; charset=utf-8", response);
+    } else if (rest == "events") {
+        serveEvents(response);
+    } else if (rest == "snapshot") {
+        serveSnapshot(request, response);
+    } else if (rest.starts_with("img/")) {
+        int number = 0;
+        const std::string_view digits = rest.substr(4);
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+        serveFile(
+            error == std::errc() && end == digits.data() + digits.size() ? images.file(number) : std::nullopt,
+            response);
+    } else if (rest.starts_with("font/")) {
+        serveFile(ui::FontRegistry::file(rest.substr(5)), response);
+    } else {
+        response.status = 404;
+    }
+    return Handled::Handled;
+}
+
+void Renderer::Impl::serveStatic(std::string_view name, const char* type, httplib::Response& response) {
+    const std::string_view content = pageAsset(name);
+    response.set_content(content.data(), content.size(), type);
+}
+
+void Renderer::Impl::serveEvents(httplib::Response& response) {
+    if (++streams > kMaximumStreams) {
+        --streams;
+        response.status = 503;
+        return;
+    }
+    auto sent = std::make_shared<std::uint64_t>(0);
+    response.set_chunked_content_provider(
+        "text/event-stream",
+        [this, sent](std::size_t, httplib::DataSink& sink) {
+            const auto snapshot = channel.waitAfter(*sent, kHeartbeat);
+            std::string message;
+            if (channel.isClosed()) {
+                message = "event: bye\ndata: {}\n\n";
+            } else if (snapshot.json && snapshot.seq > *sent) {
+                *sent = snapshot.seq;
+                message = "event: snapshot\ndata: " + *snapshot.json + "\n\n";
+            } else {
+                message = ": still here\n\n";
+            }
+            if (!sink.write(message.data(), message.size())) return false;
+            if (channel.isClosed()) sink.done();
+            return true;
+        },
+        [this](bool) { --streams; });
+}
+
+void Renderer::Impl::serveSnapshot(const httplib::Request& request, httplib::Response& response) {
+    std::uint64_t after = 0;
+    const std::string text = request.get_param_value("after");
+    std::from_chars(text.data(), text.data() + text.size(), after);
+    const auto snapshot = channel.waitAfter(after, kLongPoll);
+    if (!snapshot.json) {
+        response.status = 503;
+        return;
+    }
+    response.set_content(*snapshot.json, "application/json");
+}
+
+void Renderer::Impl::serveFile(const std::optional<std::filesystem::path>& file,
+                               httplib::Response& response) {
+    std::error_code unused;
+    std::optional<std::string> bytes;
+    if (file && std::filesystem::file_size(*file, unused) <= kMaximumFile)
+        bytes = platform::AtomicFile::read(*file);
+    if (!bytes) {
+        response.status = 404;
+        return;
+    }
+    response.set_content(std::move(*bytes), mediaTypeOf(*file));
+}
+
+void Renderer::Impl::receiveInput(const httplib::Request& request, httplib::Response& response) {
+    std::string why;
+    auto events = parseInput(request.body, &why);
+    if (!events) {
+        response.status = 400;
+        response.set_content(why + "\n", "text/plain; charset=utf-8");
+        return;
+    }
+    platform::Queue::main().async([weakMain = std::weak_ptr<MainSide>(main), events = std::move(*events)] {
+        auto main = weakMain.lock();
+        if (!main) return;
+        for (const auto& event : events) main->handle(event);
+    });
+    response.status = 204;
+}
+
+Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
+    impl_->options = std::move(options);
+}
+
+Renderer::~Renderer() {
+    stop();
+}
+
+void Renderer::start() {
+    Impl& impl = *impl_;
+    if (impl.listener.joinable()) return;
+    auto& server = impl.server;
+    server.new_task_queue = [] { return new httplib::ThreadPool(8); };
+    server.set_payload_max_length(kMaximumBody);
+    server.set_keep_alive_timeout(2);
+    httplib::Headers headers;
+    for (const auto& [name, value] : securityHeaders()) headers.emplace(name, value);
+    server.set_default_headers(std::move(headers));
+    server.set_pre_routing_handler([&impl](const httplib::Request& request, httplib::Response& response) {
+        return impl.route(request, response);
+    });
+    // Reached only for the exact input path: route() answers every other request itself.
+    server.Post(impl.prefix() + "input",
+                [&impl](const httplib::Request& request, httplib::Response& response) {
+                    impl.receiveInput(request, response);
+                });
+
+    impl.port = impl.options.port == 0
+                    ? server.bind_to_any_port("127.0.0.1")
+                    : (server.bind_to_port("127.0.0.1", impl.options.port) ? impl.options.port : -1);
+    if (impl.port <= 0)
+        throw std::runtime_error("cannot listen on 127.0.0.1" + (impl.options.port
+                                                                     ? ":" + std::to_string(impl.options.port)
+                                                                     : std::string()));
+
+    impl.main = std::make_shared<MainSide>(impl.images, impl.channel, impl.options);
+    impl.main->publishIfChanged();
+    impl.main->timer =
+        platform::Timer(platform::Queue::main(), kSnapshotInterval, platform::Timer::Repeat::Repeating,
+                        [weakMain = std::weak_ptr<MainSide>(impl.main)] {
+                            if (auto main = weakMain.lock()) main->publishIfChanged();
+                        });
+    impl.listener = std::thread([&server] {
+        if (!server.listen_after_bind()) platform::log("web renderer: the server stopped with an error");
+    });
+    // stop() can only end a server that is listening.
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void Renderer::stop() {
+    Impl& impl = *impl_;
+    if (!impl.listener.joinable()) return;
+    if (impl.main) impl.main->timer.invalidate();
+    impl.channel.close();
+    impl.server.stop();
+    impl.listener.join();
+    impl.main.reset();
+}
+
+int Renderer::port() const {
+    return impl_->port;
+}
+
+std::string Renderer::url() const {
+    return "http://127.0.0.1:" + std::to_string(impl_->port) + impl_->prefix();
+}
+
+}  // namespace web

@@ -1,0 +1,64 @@
+#pragma once
+// The web renderer: serves one page on 127.0.0.1 that draws the visible view tree and sends a
+// person's input back. Every address is under a per-run random token (Token.h); requests are held
+// to the rules of RequestRules.h.
+//
+//   GET  /<t>/                 the page (HTML, script and style built into the binary)
+//   GET  /<t>/app.js, app.css
+//   GET  /<t>/events           server-sent events: "snapshot" with the JSON, a comment every 15 s,
+//                              "bye" when the renderer stops; at most 4 streams at a time
+//   GET  /<t>/snapshot?after=N the first snapshot newer than N (waits up to 25 s), else the latest
+//   POST /<t>/input            one input event or an array (Input.h): 204, 400 on a bad body
+//   GET  /<t>/img/<n>          an image file from the image table
+//   GET  /<t>/font/<name>      a font of the font registry
+//   anything else              404 without detail
+//
+// Threads: the server runs on threads of its own and never touches the view model. On the main
+// queue a 16 ms timer serialises the tree when it changed (Snapshotter.h) and publishes it as an
+// immutable string; input is parsed on server threads and applied on the main queue.
+//
+// Device profiles: phone and tablet keep the device's screen (the page scales it down when the
+// window is smaller); auto takes the idiom from the first viewport the page reports (narrower than
+// 700 CSS pixels: phone) and then makes the screen the viewport.
+//
+// Create, start and stop on the main thread. start() throws std::runtime_error when it cannot bind.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui/Device.h"
+
+namespace web {
+
+enum class DeviceProfile { Phone, Tablet, Auto };
+
+struct RendererOptions {
+    // 0: a free port.
+    int port = 0;
+    DeviceProfile profile = DeviceProfile::Phone;
+    // In auto, called once with the idiom the first viewport fixed, after the screen took its size.
+    std::function<void(ui::Idiom)> idiomChosen;
+};
+
+class Renderer {
+public:
+    explicit Renderer(RendererOptions options = {});
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void start();
+    // Sends "bye" to the open pages and stops serving; the destructor does it too.
+    void stop();
+
+    int port() const;
+    // http://127.0.0.1:<port>/<token>/
+    std::string url() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace web

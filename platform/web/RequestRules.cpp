@@ -1,0 +1,53 @@
+#include "platform/web/RequestRules.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <charconv>
+
+namespace web {
+
+namespace {
+
+// The media type of a Content-Type header, without parameters and surrounding blanks.
+std::string_view mediaType(std::string_view contentType) {
+    contentType = contentType.substr(0, contentType.find(';'));
+    while (!contentType.empty() && (contentType.back() == ' ' || contentType.back() == '\t'))
+        contentType.remove_suffix(1);
+    while (!contentType.empty() && (contentType.front() == ' ' || contentType.front() == '\t'))
+        contentType.remove_prefix(1);
+    return contentType;
+}
+
+}  // namespace
+
+bool isOwnHost(std::string_view host, int port) {
+    const std::string_view name = host.substr(0, host.rfind(':'));
+    if (name != "127.0.0.1" && name != "localhost") return false;
+    const std::string_view portText = host.substr(std::min(host.size(), name.size() + 1));
+    int number = 0;
+    const auto [end, error] = std::from_chars(portText.data(), portText.data() + portText.size(), number);
+    // Digits only, as the browser writes them: no sign, no leading zero.
+    return name.size() < host.size() && error == std::errc() && end == portText.data() + portText.size() &&
+           number == port && portText.front() != '0';
+}
+
+bool isOwnPost(std::string_view contentType, std::string_view origin, std::string_view host) {
+    return strcasecmp(std::string(mediaType(contentType)).c_str(), "application/json") == 0 &&
+           origin.starts_with("http://") && origin.substr(7) == host;
+}
+
+const std::vector<std::pair<std::string, std::string>>& securityHeaders() {
+    static const std::vector<std::pair<std::string, std::string>> headers = {
+        {"Content-Security-Policy",
+         "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; font-src 'self'; "
+         "connect-src 'self'; frame-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'"},
+        {"X-Content-Type-Options", "nosniff"},
+        {"Referrer-Policy", "no-referrer"},
+        {"Cache-Control", "no-store"},
+        {"Cross-Origin-Resource-Policy", "same-origin"},
+    };
+    return headers;
+}
+
+}  // namespace web

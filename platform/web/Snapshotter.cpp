@@ -1,0 +1,67 @@
+#include "platform/web/Snapshotter.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/ui/Device.h"
+#include "platform/ui/ImageCatalog.h"
+#include "platform/ui/NodeJson.h"
+#include "platform/ui/View.h"
+
+namespace web {
+
+namespace {
+
+using nlohmann::json;
+
+// Numbers every named image of the tree (node images, button backgrounds, frozen subtrees).
+void numberImages(json& value, ImageTable& images) {
+    if (value.is_array()) {
+        for (auto& element : value) numberImages(element, images);
+        return;
+    }
+    if (!value.is_object()) return;
+    if (auto source = value.find("src"); source != value.end() && *source == "named") {
+        if (auto name = value.find("name"); name != value.end() && name->is_string()) {
+            if (auto file = ui::ImageCatalog::file(name->get<std::string>()))
+                value["i"] = images.numberFor(*file);
+        }
+    }
+    for (auto& [key, member] : value.items()) {
+        if (member.is_structured()) numberImages(member, images);
+    }
+}
+
+json screenJson() {
+    const ui::Device& device = ui::Device::current();
+    return {{"w", device.screen.size.width},
+            {"h", device.screen.size.height},
+            {"idiom", device.idiom == ui::Idiom::Pad ? "tablet" : "phone"},
+            {"scale", device.screen.scale},
+            {"rtl", device.layoutDirection == ui::LayoutDirection::RightToLeft},
+            {"statusBar", true}};
+}
+
+}  // namespace
+
+std::optional<std::string> Snapshotter::next() {
+    // What a snapshot shows besides the views' own properties.
+    auto* focused = dynamic_cast<ui::View*>(ui::Responder::firstResponder());
+    json frame = {{"screen", screenJson()}, {"focus", focused ? json(focused->id()) : json()}};
+    std::string frameKey = frame.dump();
+    const std::uint64_t generation = ui::View::changeGeneration();
+    if (generation_ == generation && frameKey == frameKey_) return std::nullopt;
+    generation_ = generation;
+    frameKey_ = std::move(frameKey);
+
+    json body = ui::windowsJson();
+    numberImages(body, images_);
+    body.update(frame);
+    std::string text = body.dump(-1, ' ', false, json::error_handler_t::replace);
+    if (text == body_) return std::nullopt;
+    body_ = std::move(text);
+    ++seq_;
+    // The version and sequence number lead, then the body's members.
+    return R"({"v":1,"seq":)" + std::to_string(seq_) + "," + body_.substr(1);
+}
+
+}  // namespace web

@@ -1,0 +1,512 @@
+// The renderer's page: draws the snapshots of the view tree that the application pushes
+// (server-sent events, long polling as a fallback) and sends a person's input back. Elements are
+// kept by node id from one snapshot to the next, so CSS transitions run between them. Text is only
+// ever set as text, never as markup; every address is relative to the page (the token's path).
+'use strict';
+
+(() => {
+  const screenEl = document.getElementById('screen');
+  const deviceEl = document.getElementById('device');
+  const statusBar = document.getElementById('status-bar');
+  const clockEl = document.getElementById('clock');
+  const endedEl = document.getElementById('ended');
+
+  const elements = new Map();     // node id -> element
+  const windowEls = new Map();    // window id -> element
+  let screen = { w: 375, h: 667, idiom: 'phone', statusBar: true };
+  let seq = 0;
+  let scale = 1;
+  let ended = false;
+
+  // ---- input -------------------------------------------------------------------------------
+
+  const queue = [];
+  let sending = false;
+
+  // Events leave in order, one request at a time, in batches.
+  function send(event) {
+    event.seq = seq;
+    queue.push(event);
+    flush();
+  }
+
+  async function flush() {
+    if (sending || queue.length === 0 || ended) return;
+    sending = true;
+    const batch = queue.splice(0, queue.length);
+    try {
+      await fetch('input', {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify(batch),
+        credentials: 'omit',
+        cache: 'no-store',
+      });
+    } catch (error) {
+      // The application is gone; the events channel says so.
+    }
+    sending = false;
+    flush();
+  }
+
+  function screenPoint(event) {
+    const rect = screenEl.getBoundingClientRect();
+    return { x: (event.clientX - rect.left) / scale, y: (event.clientY - rect.top) / scale };
+  }
+
+  let pointerId = null;
+  let pendingMove = null;
+
+  screenEl.addEventListener('pointerdown', (event) => {
+    if (pointerId !== null || event.button !== 0) return;
+    pointerId = event.pointerId;
+    // Inputs keep the pointer so that the caret and selection work as usual.
+    if (!(event.target instanceof HTMLInputElement)) {
+      screenEl.setPointerCapture(event.pointerId);
+      event.preventDefault();
+      if (document.activeElement instanceof HTMLInputElement) document.activeElement.blur();
+    }
+    send({ k: 'touch', ph: 'down', ...screenPoint(event) });
+  });
+
+  screenEl.addEventListener('pointermove', (event) => {
+    if (event.pointerId !== pointerId) return;
+    const first = pendingMove === null;
+    pendingMove = screenPoint(event);
+    if (first) {
+      requestAnimationFrame(() => {
+        if (pendingMove === null) return;
+        send({ k: 'touch', ph: 'move', ...pendingMove });
+        pendingMove = null;
+      });
+    }
+  });
+
+  function endTouch(event, phase) {
+    if (event.pointerId !== pointerId) return;
+    pointerId = null;
+    if (pendingMove !== null) {
+      send({ k: 'touch', ph: 'move', ...pendingMove });
+      pendingMove = null;
+    }
+    send(phase === 'up' ? { k: 'touch', ph: 'up', ...screenPoint(event) } : { k: 'touch', ph: 'cancel' });
+  }
+  screenEl.addEventListener('pointerup', (event) => endTouch(event, 'up'));
+  screenEl.addEventListener('pointercancel', (event) => endTouch(event, 'cancel'));
+
+  function reportViewport() {
+    send({ k: 'viewport', w: window.innerWidth, h: window.innerHeight });
+    place();
+  }
+  window.addEventListener('resize', reportViewport);
+
+  // ---- the device ----------------------------------------------------------------------------
+
+  // Phone and tablet: one CSS pixel per point, centred, scaled down only when the window is
+  // smaller. Auto: the screen is the window.
+  function place() {
+    const width = window.innerWidth;
+    const height = window.innerHeight;
+    scale = Math.min(1, width / screen.w, height / screen.h);
+    deviceEl.style.width = `${screen.w}px`;
+    deviceEl.style.height = `${screen.h}px`;
+    deviceEl.style.left = `${Math.max(0, (width - screen.w * scale) / 2)}px`;
+    deviceEl.style.top = `${Math.max(0, (height - screen.h * scale) / 2)}px`;
+    deviceEl.style.transform = scale === 1 ? 'none' : `scale(${scale})`;
+    deviceEl.dataset.idiom = screen.idiom;
+    statusBar.hidden = !screen.statusBar;
+  }
+
+  function tick() {
+    const now = new Date();
+    clockEl.textContent = `${now.getHours()}:${String(now.getMinutes()).padStart(2, '0')}`;
+  }
+  tick();
+  setInterval(tick, 10000);
+
+  // ---- drawing -------------------------------------------------------------------------------
+
+  // "#RRGGBBAA" as CSS understands it; `alpha` multiplies the colour's own.
+  function colour(hex, alpha = 1) {
+    if (typeof hex !== 'string' || !/^#[0-9A-Fa-f]{8}$/.test(hex)) return 'transparent';
+    const value = (i) => parseInt(hex.substr(i, 2), 16);
+    return `rgba(${value(1)}, ${value(3)}, ${value(5)}, ${(value(7) / 255) * alpha})`;
+  }
+
+  function px(value) {
+    return `${Number.isFinite(value) ? value : 0}px`;
+  }
+
+  function fontFamily(name) {
+    if (typeof name !== 'string' || name === '' || name === 'System') return '"OpenSans-Regular", sans-serif';
+    return `"${name.replace(/["\\]/g, '')}", "OpenSans-Regular", sans-serif`;
+  }
+
+  const curves = {
+    easeInOut: 'ease-in-out',
+    easeIn: 'ease-in',
+    easeOut: 'ease-out',
+    linear: 'linear',
+  };
+
+  function timing(curve) {
+    if (curves[curve]) return curves[curve];
+    // A spring settles quickly and overshoots a little.
+    if (typeof curve === 'string' && curve.startsWith('spring(')) return 'cubic-bezier(0.3, 1.3, 0.5, 1)';
+    return 'ease-in-out';
+  }
+
+  const animated = 'left, top, width, height, opacity, transform, background-color';
+
+  // The transition of this update, set before the new values so that they animate.
+  function applyTransition(style, anim) {
+    if (!anim || !(anim.d > 0)) {
+      style.transitionProperty = 'none';
+      style.transitionDuration = '';
+      style.transitionTimingFunction = '';
+      style.transitionDelay = '';
+      return;
+    }
+    style.transitionProperty = animated;
+    style.transitionDuration = `${anim.d}s`;
+    style.transitionTimingFunction = timing(anim.c);
+    style.transitionDelay = anim.dl > 0 ? `${anim.dl}s` : '0s';
+  }
+
+  function transformFor(node) {
+    const parts = [];
+    const tf = node.l && node.l.tf;
+    if (tf) {
+      if (tf.m34) parts.push(`perspective(${Math.abs(1 / tf.m34)}px)`);
+      if (tf.s !== undefined && tf.s !== 1) parts.push(`scale(${tf.s})`);
+      if (tf.ry) parts.push(`rotateY(${tf.ry}rad)`);
+      if (tf.rz) parts.push(`rotateZ(${tf.rz}rad)`);
+    }
+    return parts.length ? parts.join(' ') : 'none';
+  }
+
+  function stateWords(st) {
+    if (!st) return null;
+    const words = [];
+    if (st.en === false) words.push('disabled');
+    if (st.sel) words.push('selected');
+    if (st.hl) words.push('highlighted');
+    return words.length ? words.join(' ') : 'normal';
+  }
+
+  function element(node) {
+    let el = elements.get(node.id);
+    if (!el) {
+      el = document.createElement('div');
+      el.className = 'n';
+      el.contentCount = 0;
+      el.layerAnimations = '';
+      elements.set(node.id, el);
+    }
+    return el;
+  }
+
+  // A content element (text, image, input) in front of the node's children, made once.
+  function content(el, key, make) {
+    if (!el[key]) {
+      el[key] = make();
+      el.insertBefore(el[key], el.childNodes[el.contentCount] || null);
+      el.contentCount += 1;
+    }
+    return el[key];
+  }
+
+  function dropContent(el, key) {
+    if (el[key]) {
+      el[key].remove();
+      el[key] = null;
+      el.contentCount -= 1;
+    }
+  }
+
+  function drawText(el, tx) {
+    if (!tx) {
+      dropContent(el, 'textEl');
+      return;
+    }
+    const box = content(el, 'textEl', () => {
+      const div = document.createElement('div');
+      div.appendChild(document.createElement('span'));
+      return div;
+    });
+    const span = box.firstChild;
+    if (span.textContent !== tx.s) span.textContent = tx.s;
+    const lines = tx.lines === undefined ? 1 : tx.lines;
+    box.className = `tx${lines === 1 ? ' one' : lines > 1 ? ' clamp' : ''}${tx.marquee ? ' marquee' : ''}`;
+    span.style.webkitLineClamp = lines > 1 ? String(lines) : '';
+    box.style.fontFamily = fontFamily(tx.font);
+    box.style.fontSize = px(tx.size);
+    box.style.color = colour(tx.c);
+    const align = { left: 'left', center: 'center', right: 'right', justified: 'justify' };
+    span.style.textAlign = align[tx.al] || 'left';
+  }
+
+  const fits = { fill: 'fill', aspectFit: 'contain', aspectFill: 'cover', center: 'none' };
+
+  function drawImage(el, img, key) {
+    const tintKey = `${key}Tint`;
+    if (!img || !img.i) {
+      dropContent(el, key);
+      dropContent(el, tintKey);
+      if (key === 'imgEl') delete el.dataset.image;
+      return;
+    }
+    const source = `img/${img.i}`;
+    if (key === 'imgEl' && img.name) el.dataset.image = img.name;
+    const inset = img.ins || [0, 0, 0, 0];
+    const place = (target) => {
+      target.style.left = px(inset[1]);
+      target.style.top = px(inset[0]);
+      target.style.width = `calc(100% - ${inset[1] + inset[3]}px)`;
+      target.style.height = `calc(100% - ${inset[0] + inset[2]}px)`;
+      target.style.transform = img.mirror ? 'scaleX(-1)' : 'none';
+    };
+    if (img.tint) {
+      // Source-in: the image's shape filled with the colour.
+      dropContent(el, key);
+      const tint = content(el, tintKey, () => {
+        const div = document.createElement('div');
+        div.className = 'tint';
+        return div;
+      });
+      tint.style.backgroundColor = colour(img.tint);
+      tint.style.webkitMaskImage = `url("${source}")`;
+      const sizes = { fill: '100% 100%', aspectFit: 'contain', aspectFill: 'cover', center: 'auto' };
+      tint.style.webkitMaskSize = sizes[img.mode] || 'contain';
+      place(tint);
+      return;
+    }
+    dropContent(el, tintKey);
+    const image = content(el, key, () => {
+      const i = document.createElement('img');
+      i.className = 'img';
+      i.alt = '';
+      i.draggable = false;
+      return i;
+    });
+    if (image.getAttribute('src') !== source) image.setAttribute('src', source);
+    image.style.objectFit = fits[img.mode] || 'fill';
+    place(image);
+  }
+
+  function drawInput(el, node) {
+    const spec = node.in;
+    if (!spec) {
+      dropContent(el, 'inputEl');
+      return;
+    }
+    const input = content(el, 'inputEl', () => {
+      const i = document.createElement('input');
+      i.className = 'in';
+      i.maxLength = 4096;
+      i.autocomplete = 'off';
+      i.spellcheck = false;
+      i.addEventListener('input', () => send({ k: 'text', id: node.id, s: i.value }));
+      i.addEventListener('focus', () => send({ k: 'focus', id: node.id, on: true }));
+      i.addEventListener('blur', () => send({ k: 'focus', id: node.id, on: false }));
+      i.addEventListener('keydown', (event) => {
+        if (event.key === 'Enter') send({ k: 'key', id: node.id, key: i.enterKeyHint === 'search' ? 'search' : 'return' });
+      });
+      return i;
+    });
+    input.type = spec.secure ? 'password' : 'text';
+    input.placeholder = spec.ph || '';
+    input.enterKeyHint = spec.ret === 'search' ? 'search' : spec.ret === 'go' ? 'go' : 'done';
+    input.style.fontFamily = fontFamily(spec.font);
+    input.style.fontSize = px(spec.size);
+    input.disabled = node.st && node.st.en === false;
+    // The model's text wins unless the person is typing in this very field.
+    if (spec.secure) {
+      if (spec.len === 0 && input.value !== '') input.value = '';
+    } else if (document.activeElement !== input && input.value !== spec.v) {
+      input.value = spec.v;
+    }
+  }
+
+  function drawLayerAnimations(el, node) {
+    const list = (node.l && node.l.la) || [];
+    const key = JSON.stringify(list);
+    if (key === el.layerAnimations) return;
+    el.layerAnimations = key;
+    if (el.running) el.running.forEach((a) => a.cancel());
+    el.running = [];
+    for (const a of list) {
+      if (a.p !== 'transform.rotation.z' || !(a.d > 0)) continue;
+      const turn = a.by !== undefined ? a.by : a.to || 0;
+      if (!turn) continue;
+      // Cumulative steps of `by` every `d` seconds: a steady turn at the same speed.
+      const period = (a.d * 2 * Math.PI) / Math.abs(turn);
+      const sign = turn < 0 ? -1 : 1;
+      el.running.push(el.animate(
+        [{ rotate: '0rad' }, { rotate: `${sign * 2 * Math.PI}rad` }],
+        { duration: period * 1000, iterations: a.rep === -1 ? Infinity : 1, composite: 'add' }));
+    }
+  }
+
+  function drawViewTransition(el, vt) {
+    const key = vt ? `${vt.k}:${vt.d}` : '';
+    if (key === (el.viewTransition || '')) return;
+    el.viewTransition = key;
+    if (!vt || !(vt.d > 0)) return;
+    const frames = {
+      flipFromLeft: [{ transform: 'perspective(1000px) rotateY(-180deg)' }, { transform: 'perspective(1000px) rotateY(0)' }],
+      flipFromRight: [{ transform: 'perspective(1000px) rotateY(180deg)' }, { transform: 'perspective(1000px) rotateY(0)' }],
+      crossDissolve: [{ opacity: 0 }, { opacity: 1 }],
+    }[vt.k];
+    if (frames) el.animate(frames, { duration: vt.d * 1000, easing: 'ease-in-out' });
+  }
+
+  function draw(node, seen) {
+    seen.add(node.id);
+    const el = element(node);
+    const s = el.style;
+    // The transition of this update is in place before the new values.
+    applyTransition(s, node.anim);
+    if (node.n) {
+      if (el.dataset.testid !== node.n) el.dataset.testid = node.n;
+    } else if (el.dataset.testid) {
+      delete el.dataset.testid;
+    }
+    el.dataset.kind = node.t;
+    el.classList.toggle('btn', node.t === 'Button');
+    const [x, y, w, h] = node.f;
+    s.left = px(x);
+    s.top = px(y);
+    s.width = px(w);
+    s.height = px(h);
+    s.opacity = String(node.a);
+    s.display = node.hid ? 'none' : '';
+    s.backgroundColor = colour(node.bg);
+    s.overflow = node.clip ? 'hidden' : '';
+    const l = node.l || {};
+    const radius = l.cr || 0;
+    if (l.mask) {
+      const [rx, ry] = l.mask.r;
+      const corner = (bit) => (l.mask.c & bit ? `${rx}px / ${ry}px` : '0');
+      s.borderTopLeftRadius = corner(1);
+      s.borderTopRightRadius = corner(2);
+      s.borderBottomLeftRadius = corner(4);
+      s.borderBottomRightRadius = corner(8);
+      s.overflow = 'hidden';
+    } else {
+      s.borderRadius = radius ? px(radius) : '';
+    }
+    s.border = l.bw ? `${l.bw}px solid ${colour(l.bc)}` : '';
+    s.boxShadow = l.sh ? `${l.sh[0]}px ${l.sh[1]}px ${l.sh[2]}px ${colour(l.sh[4], l.sh[3])}` : '';
+    s.transform = transformFor(node);
+    s.zIndex = l.z ? String(Math.round(l.z)) : '';
+    const state = stateWords(node.st);
+    if (state) el.dataset.state = state;
+    else delete el.dataset.state;
+
+    drawImage(el, node.bgImg, 'bgImgEl');
+    drawImage(el, node.img, 'imgEl');
+    drawText(el, node.in ? null : node.tx);
+    drawInput(el, node);
+    drawLayerAnimations(el, node);
+    drawViewTransition(el, node.vt);
+
+    const children = node.c || [];
+    children.forEach((child, index) => {
+      const childEl = draw(child, seen);
+      const at = el.childNodes[el.contentCount + index];
+      if (at !== childEl) el.insertBefore(childEl, at || null);
+    });
+    while (el.childNodes.length > el.contentCount + children.length) el.lastChild.remove();
+    return el;
+  }
+
+  function render(snapshot) {
+    if (!snapshot || snapshot.v !== 1 || snapshot.seq <= seq) return;
+    seq = snapshot.seq;
+    const resized = snapshot.screen.w !== screen.w || snapshot.screen.h !== screen.h ||
+      snapshot.screen.idiom !== screen.idiom;
+    screen = snapshot.screen;
+    if (resized) place();
+    const seen = new Set();
+    const seenWindows = new Set();
+    snapshot.windows.forEach((win, index) => {
+      seenWindows.add(win.id);
+      let holder = windowEls.get(win.id);
+      if (!holder) {
+        holder = document.createElement('div');
+        holder.className = 'n win';
+        holder.dataset.window = String(win.level);
+        windowEls.set(win.id, holder);
+      }
+      holder.style.left = '0';
+      holder.style.top = '0';
+      holder.style.width = '100%';
+      holder.style.height = '100%';
+      holder.style.zIndex = String(index + 1);
+      const rootEl = draw(win.root, seen);
+      if (rootEl.parentNode !== holder) holder.appendChild(rootEl);
+      if (screenEl.childNodes[index] !== holder) screenEl.insertBefore(holder, screenEl.childNodes[index] || null);
+    });
+    for (const [id, holder] of windowEls) {
+      if (!seenWindows.has(id)) {
+        holder.remove();
+        windowEls.delete(id);
+      }
+    }
+    for (const [id, el] of elements) {
+      if (!seen.has(id)) {
+        el.remove();
+        elements.delete(id);
+      }
+    }
+    // A dark screen under the status bar gets light status-bar text.
+    const back = snapshot.windows.length ? snapshot.windows[0].root.bg : '#FFFFFFFF';
+    const lum = (parseInt(back.substr(1, 2), 16) + parseInt(back.substr(3, 2), 16) + parseInt(back.substr(5, 2), 16)) / 3;
+    statusBar.classList.toggle('light', lum < 128);
+    document.body.dataset.seq = String(seq);
+  }
+
+  // ---- the channel ---------------------------------------------------------------------------
+
+  function end() {
+    ended = true;
+    endedEl.hidden = false;
+    document.body.dataset.ended = 'true';
+  }
+
+  async function poll() {
+    while (!ended) {
+      try {
+        const answer = await fetch(`snapshot?after=${seq}`, { cache: 'no-store', credentials: 'omit' });
+        if (!answer.ok) throw new Error(String(answer.status));
+        render(await answer.json());
+      } catch (error) {
+        end();
+      }
+    }
+  }
+
+  function listen() {
+    const events = new EventSource('events');
+    let opened = false;
+    events.addEventListener('open', () => { opened = true; });
+    events.addEventListener('snapshot', (event) => render(JSON.parse(event.data)));
+    events.addEventListener('bye', () => {
+      events.close();
+      end();
+    });
+    events.addEventListener('error', () => {
+      if (ended) return;
+      events.close();
+      // No stream to be had (too many open): ask for snapshots one at a time; a stream that was
+      // open and broke means the application went away.
+      if (opened) end();
+      else poll();
+    });
+  }
+
+  place();
+  reportViewport();
+  listen();
+})();

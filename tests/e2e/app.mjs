@@ -1,0 +1,120 @@
+// Shared helpers of the browser tests: start a tool of the build as a served application (argument
+// lists, never a shell), launch Debian's chromium through Playwright, and speak HTTP to the server
+// with exactly the headers a test chooses.
+import { spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import http from 'node:http';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const sourceDir = path.resolve(here, '../..');
+
+// The build's executables: ZKX_BIN_DIR (CTest sets it), else the Release build.
+export function binDir() {
+  return process.env.ZKX_BIN_DIR || path.join(sourceDir, 'build/release/bin');
+}
+
+export const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
+
+export async function loadPlaywright() {
+  try {
+    return await import('playwright-core');
+  } catch (error) {
+    throw new Error('playwright-core is missing: run `npm ci` in tests/e2e (`./setup.sh test` does)');
+  }
+}
+
+// "ui-demo --scene gallery" -> the tool's path and its arguments (words split at blanks).
+export function commandWords(command) {
+  const words = command.trim().split(/\s+/).filter(Boolean);
+  if (words.length === 0) throw new Error('an empty command');
+  const program = words[0].includes('/') ? words[0] : path.join(binDir(), words[0]);
+  if (!existsSync(program)) throw new Error(`${program} does not exist: build it first`);
+  return { program, args: words.slice(1) };
+}
+
+// Starts `program args... --serve --print-url ...` and resolves once it printed its address.
+export function serve(program, args, { env = {}, timeoutMs = 20000 } = {}) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(program, [...args, '--serve', '--print-url'], {
+      env: { ...process.env, ...env },
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    let out = '';
+    let err = '';
+    const timer = setTimeout(() => {
+      child.kill('SIGKILL');
+      reject(new Error(`no address within ${timeoutMs} ms; stderr: ${err}`));
+    }, timeoutMs);
+    child.stderr.on('data', (chunk) => { err += chunk; });
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      const line = out.split('\n').find((l) => l.startsWith('http://'));
+      if (!line) return;
+      clearTimeout(timer);
+      const url = new URL(line.trim());
+      const app = {
+        child,
+        url: line.trim(),
+        port: Number(url.port),
+        token: url.pathname.split('/')[1],
+        stderr: () => err,
+        stop: () => new Promise((done) => {
+          if (child.exitCode !== null || child.signalCode !== null) return done(child.exitCode);
+          child.once('exit', (code) => done(code));
+          child.kill('SIGTERM');
+        }),
+      };
+      resolve(app);
+    });
+    child.once('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`exited with ${code} before printing its address; stderr: ${err}`));
+    });
+  });
+}
+
+// Chromium headless with a fresh profile, nothing reaching outside.
+export async function launchBrowser() {
+  const { chromium } = await loadPlaywright();
+  if (!existsSync(chromiumPath)) throw new Error(`${chromiumPath} is missing: install Debian's chromium`);
+  return chromium.launch({
+    executablePath: chromiumPath,
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+}
+
+// Opens the application's page at the viewport and waits for its first snapshot.
+export async function openPage(browser, app, viewport) {
+  const context = await browser.newContext({ viewport, deviceScaleFactor: 1 });
+  const page = await context.newPage();
+  await page.goto(app.url);
+  await page.waitForSelector('body[data-seq]');
+  return page;
+}
+
+// One HTTP request with exactly these headers (fetch would set Host and Origin itself); a body gets
+// its Content-Length unless `chunked`.
+export function request(port, { method = 'GET', path: target = '/', headers = {}, body, chunked = false } = {}) {
+  if (body !== undefined && !chunked) headers = { 'Content-Length': Buffer.byteLength(body), ...headers };
+  return new Promise((resolve, reject) => {
+    const req = http.request({ host: '127.0.0.1', port, method, path: target, headers, setHost: false }, (res) => {
+      let text = '';
+      res.setEncoding('utf8');
+      res.on('data', (chunk) => { text += chunk; });
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: text }));
+    });
+    req.on('error', reject);
+    if (body !== undefined) req.write(body);
+    req.end();
+  });
+}
+
+export function temporaryDir() {
+  const dir = mkdtempSync(path.join(tmpdir(), 'orbelin-e2e-'));
+  return { dir, remove: () => rmSync(dir, { recursive: true, force: true }) };
+}

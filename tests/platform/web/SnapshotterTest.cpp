@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/ui/ImageCatalog.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/test/Harness.h"
+#include "platform/web/Snapshotter.h"
+
+namespace {
+
+using nlohmann::json;
+
+const json* findNode(const json& node, const std::string& testId) {
+    if (node.value("n", "") == testId) return &node;
+    for (const auto& child : node["c"]) {
+        if (const json* found = findNode(child, testId)) return found;
+    }
+    return nullptr;
+}
+
+TEST(WebSnapshotter, SendsAChangedTreeOnceAndNothingWhenNothingChanged) {
+    ui::test::Harness h{ui::Device::phone(375, 667)};
+    auto label = std::make_shared<ui::Label>(ui::Rect{0, 0, 100, 20});
+    label->setTestId("demo.label");
+    label->setText("one");
+    h.window()->addSubview(label);
+    web::ImageTable images;
+    web::Snapshotter snapshotter(images);
+
+    auto first = snapshotter.next();
+    ASSERT_TRUE(first);
+    const json snapshot = json::parse(*first);
+    EXPECT_EQ(snapshot["v"], 1);
+    EXPECT_EQ(snapshot["seq"], 1);
+    EXPECT_EQ(snapshot["screen"], json::parse(R"({"w":375.0,"h":667.0,"idiom":"phone","scale":2.0,"rtl":false,
+                                                  "statusBar":true})"));
+    EXPECT_EQ((*findNode(snapshot["windows"][0]["root"], "demo.label"))["tx"]["s"], "one");
+    EXPECT_FALSE(snapshotter.next());
+
+    // A change and its undoing before the next turn: the same JSON, nothing to send.
+    label->setText("two");
+    label->setText("one");
+    EXPECT_FALSE(snapshotter.next());
+
+    label->setText("two");
+    auto second = snapshotter.next();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(json::parse(*second)["seq"], 2);
+
+    // The focus is part of what the page sees.
+    auto field = std::make_shared<ui::TextField>(ui::Rect{0, 40, 100, 30});
+    h.window()->addSubview(field);
+    ASSERT_TRUE(snapshotter.next());
+    field->becomeFirstResponder();
+    auto focused = snapshotter.next();
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(json::parse(*focused)["focus"], field->id());
+}
+
+TEST(WebSnapshotter, NumbersNamedImagesAndKeepsPathsAndSecureTextOut) {
+    ui::test::Harness h;
+    auto icon = std::make_shared<ui::ImageView>(ui::ImageCatalog::named("favorite"));
+    icon->setTestId("demo.icon");
+    h.window()->addSubview(icon);
+    auto password = std::make_shared<ui::TextField>(ui::Rect{0, 40, 100, 30});
+    password->setTestId("demo.password");
+    password->setSecure(true);
+    password->replaceTextFromUser("hunter22");
+    h.window()->addSubview(password);
+    web::ImageTable images;
+    web::Snapshotter snapshotter(images);
+
+    auto text = snapshotter.next();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->find("hunter22"), std::string::npos);
+    EXPECT_EQ(text->find("/images/"), std::string::npos);
+    const json snapshot = json::parse(*text);
+    const json& root = snapshot["windows"][0]["root"];
+    const json& image = (*findNode(root, "demo.icon"))["img"];
+    ASSERT_TRUE(image.contains("i"));
+    EXPECT_EQ(images.file(image["i"]), ui::ImageCatalog::file("favorite"));
+    EXPECT_FALSE(images.file(image["i"].get<int>() + 1));
+    EXPECT_FALSE(images.file(0));
+    const json& input = (*findNode(root, "demo.password"))["in"];
+    EXPECT_EQ(input["secure"], true);
+    EXPECT_EQ(input["len"], 8);
+    EXPECT_FALSE(input.contains("v"));
+}
+
+}  // namespace

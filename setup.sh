@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs one of:
-#   ./setup.sh play   build in Release and play a station from the packaged catalogue
+#   ./setup.sh play   build in Release and play the top station of the device's country (orbelin)
 #   ./setup.sh test   build and run every test (Release, then AddressSanitizer + UBSan), the browser
 #                     tests included (chromium, and playwright-core through `npm ci` in tests/e2e),
 #                     then run each libFuzzer target for a bounded time on its corpus
@@ -61,9 +61,10 @@ build() {  # build <dir> <cmake options...>
 
 if [ "$mode" = play ]; then
   build build/release -DCMAKE_BUILD_TYPE=Release -DZKX_BUILD_TESTS=OFF -DZKX_BUILD_BENCH=OFF
-  # FIP (station 4 of the packaged catalogue): an Icecast MP3 stream with song
-  # titles. Without a network the tool prints the streams it tried with their errors and exits with 1.
-  exec build/release/bin/zkx play --station 4 --sink auto --seconds 30
+  # The system's program: the top station of the device's country from the packaged catalogue,
+  # through the sound manager, for 30 seconds. Without a network it prints the player's
+  # "Error: Try other radio." and exits with 1.
+  exec build/release/bin/orbelin play --seconds 30
 fi
 
 build build/release -DCMAKE_BUILD_TYPE=Release

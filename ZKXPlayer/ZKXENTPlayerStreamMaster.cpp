@@ -38,8 +38,8 @@ std::string withScheme(const std::string& text, std::string_view from, std::stri
 // MARK: - ZKXENTPlayerStream
 
 std::shared_ptr<ZKXENTPlayerStream> ZKXENTPlayerStream::streamWithMasterURL(const platform::URL& url,
-                                                                            std::int32_t streamID,
-                                                                            std::int32_t entityID,
+                                                                            std::int64_t streamID,
+                                                                            std::int64_t entityID,
                                                                             ContextData contextData) {
     return std::make_shared<ZKXENTPlayerStream>(Passkey{}, true, url, std::nullopt, streamID, entityID,
                                                 std::nullopt, "", contextData);
@@ -49,14 +49,13 @@ std::shared_ptr<ZKXENTPlayerStream> ZKXENTPlayerStream::streamWithMasterURL(
     const platform::URL& masterURL, const platform::URL& resolvedURL, std::int64_t streamID,
     std::int64_t entityID, std::optional<std::int64_t> replacedStreamID, std::string title,
     ContextData contextData) {
-    return std::make_shared<ZKXENTPlayerStream>(
-        Passkey{}, false, masterURL, resolvedURL, static_cast<std::int32_t>(streamID),
-        static_cast<std::int32_t>(entityID), replacedStreamID, std::move(title), contextData);
+    return std::make_shared<ZKXENTPlayerStream>(Passkey{}, false, masterURL, resolvedURL, streamID, entityID,
+                                                replacedStreamID, std::move(title), contextData);
 }
 
 ZKXENTPlayerStream::ZKXENTPlayerStream(Passkey, bool isMaster, platform::URL masterURL,
-                                       std::optional<platform::URL> resolvedURL, std::int32_t streamID,
-                                       std::int32_t entityID, std::optional<std::int64_t> replacedStreamID,
+                                       std::optional<platform::URL> resolvedURL, std::int64_t streamID,
+                                       std::int64_t entityID, std::optional<std::int64_t> replacedStreamID,
                                        std::string title, ContextData contextData)
     : isMaster_(isMaster),
       masterURL_(std::move(masterURL)),

@@ -59,17 +59,18 @@ public:
 
     // The stream of a live-streaming master, played at the master's own address.
     static std::shared_ptr<ZKXENTPlayerStream> streamWithMasterURL(const platform::URL& url,
-                                                                   std::int32_t streamID,
-                                                                   std::int32_t entityID,
+                                                                   std::int64_t streamID,
+                                                                   std::int64_t entityID,
                                                                    ContextData contextData);
-    // A resolved stream; the identifiers are kept as their low 32 bits.
+    // A resolved stream. Identifiers are kept whole (64 bits): a station's
+    // identifier cut short would name another station.
     static std::shared_ptr<ZKXENTPlayerStream> streamWithMasterURL(
         const platform::URL& masterURL, const platform::URL& resolvedURL, std::int64_t streamID,
         std::int64_t entityID, std::optional<std::int64_t> replacedStreamID, std::string title,
         ContextData contextData);
 
     ZKXENTPlayerStream(Passkey, bool isMaster, platform::URL masterURL,
-                       std::optional<platform::URL> resolvedURL, std::int32_t streamID, std::int32_t entityID,
+                       std::optional<platform::URL> resolvedURL, std::int64_t streamID, std::int64_t entityID,
                        std::optional<std::int64_t> replacedStreamID, std::string title,
                        ContextData contextData);
 
@@ -78,8 +79,8 @@ public:
     const std::optional<platform::URL>& URLResolved() const { return resolvedURL_; }
     // The address to play and to cache: the master's for a master stream.
     const platform::URL& URL() const { return isMaster_ || !resolvedURL_ ? masterURL_ : *resolvedURL_; }
-    std::int32_t streamID() const { return streamID_; }
-    std::int32_t entityID() const { return entityID_; }
+    std::int64_t streamID() const { return streamID_; }
+    std::int64_t entityID() const { return entityID_; }
     const std::string& title() const { return title_; }
     const std::string& subtitle() const { return subtitle_; }
     const ContextData& contextData() const { return contextData_; }
@@ -113,8 +114,8 @@ private:
     const bool isMaster_;
     const platform::URL masterURL_;
     const std::optional<platform::URL> resolvedURL_;
-    const std::int32_t streamID_;
-    const std::int32_t entityID_;
+    const std::int64_t streamID_;
+    const std::int64_t entityID_;
     const std::optional<std::int64_t> replacedStreamID_;
     const std::string title_;
     const std::string subtitle_;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <system_error>
 
 extern char** environ;
@@ -34,27 +35,40 @@ struct Pipe {
     }
 };
 
-}  // namespace
-
-ProgramRun runProgram(const std::vector<std::string>& arguments) {
+// Starts the program with /dev/null as its input, `out` as its output and `err` (or /dev/null
+// without one) as its errors, in `directory` when one is given; closes the parent's copies of the
+// write ends.
+pid_t spawnProgram(const std::vector<std::string>& arguments, Pipe& out, Pipe* err,
+                   const std::filesystem::path& directory = {}) {
     std::vector<char*> argv;
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-
-    Pipe out, err;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO);
+    if (err)
+        posix_spawn_file_actions_adddup2(&actions, err->write, STDERR_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) throwErrno(spawned, "posix_spawn");
-    close(out.write);
-    out.write = -1;
-    close(err.write);
-    err.write = -1;
+    for (Pipe* pipe : {&out, err}) {
+        if (!pipe) continue;
+        close(pipe->write);
+        pipe->write = -1;
+    }
+    return pid;
+}
+
+}  // namespace
+
+ProgramRun runProgram(const std::vector<std::string>& arguments) {
+    Pipe out, err;
+    const pid_t pid = spawnProgram(arguments, out, &err);
 
     ProgramRun run;
     pollfd fds[2] = {{out.read, POLLIN, 0}, {err.read, POLLIN, 0}};
@@ -82,6 +96,24 @@ ProgramRun runProgram(const std::vector<std::string>& arguments) {
     }
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+int runProgramByLine(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
+                     const std::function<void(const std::string& line, pid_t program)>& onLine) {
+    Pipe out;
+    const pid_t pid = spawnProgram(arguments, out, nullptr, directory);
+
+    FILE* lines = fdopen(out.read, "r");
+    if (lines) {
+        out.read = -1;  // the stream owns it now
+        char buffer[8192];
+        while (fgets(buffer, sizeof buffer, lines)) onLine(buffer, pid);
+        fclose(lines);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace zkxtest

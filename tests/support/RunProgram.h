@@ -5,6 +5,10 @@
 //
 // Thread-safe. Throws std::system_error when the program cannot be started.
 
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,5 +23,11 @@ struct ProgramRun {
 
 // arguments[0] is the program's path.
 ProgramRun runProgram(const std::vector<std::string>& arguments);
+
+// Runs the program the same way, in `directory` (the test's own when empty), its standard error
+// dropped, and hands each line of its standard output to `onLine` as it comes, with the program's
+// process id (to send it a signal). Answers the exit status, or -1 when a signal ended it.
+int runProgramByLine(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
+                     const std::function<void(const std::string& line, pid_t program)>& onLine);
 
 }  // namespace zkxtest

@@ -21,6 +21,7 @@
 
 #include "tests/ZKXPlayer/StationCatalogue.h"
 #include "tests/support/IcecastTest.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"
 
@@ -32,32 +33,9 @@ namespace {
 // exit code (-1 when a signal ended it).
 int runZkxIn(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
              const std::function<void(const std::string& line, pid_t tool)>& onLine) {
-    // Made before the fork: the child only calls what is safe in a copy of a threaded process.
     std::vector<std::string> argv = {std::string(ZKX_TOOLS_DIR) + "/zkx"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> pointers;
-    for (auto& argument : argv) pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0) return -1;
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDERR_FILENO);
-        close(out[0]);
-        if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
-        execv(pointers[0], pointers.data());
-        _exit(127);
-    }
-    close(out[1]);
-    FILE* pipe = fdopen(out[0], "r");
-    char buffer[8192];
-    while (pipe && fgets(buffer, sizeof buffer, pipe)) onLine(buffer, child);
-    if (pipe) fclose(pipe);
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return zkxtest::runProgramByLine(argv, directory, onLine);
 }
 
 int runZkx(const std::vector<std::string>& arguments, const std::function<void(const std::string&)>& onLine) {

@@ -36,10 +36,9 @@
 #include "ZKXPlayer/RecordingFileName.h"
 #include "ZKXPlayer/ZKXENTStreamPlayer.h"
 #include "platform/Clock.h"
+#include "platform/CommandLineRun.h"
 #include "platform/Queue.h"
 #include "platform/RunLoop.h"
-#include "platform/TerminationSignals.h"
-#include "platform/audio/AudioSinkFactory.h"
 #include "tools/zkx/Command.h"
 #include "tools/zkx/PlayStation.h"
 
@@ -213,7 +212,6 @@ void openAndPlay(const std::shared_ptr<Session>& session, const platform::URL& a
 constexpr const char* kUsage =
     "zkx play ADDRESS|--station ID [--manager] [--sink null|wav:FILE|pulse|alsa|auto] [--seconds N] "
     "[--record DIR]";
-constexpr double kMaximumSeconds = 7 * 24 * 3600;
 
 std::optional<std::int64_t> stationId(const std::string& text) {
     std::int64_t id = 0;
@@ -237,24 +235,11 @@ int runPlay(zkx::Args args) {
     }
     double seconds = 0;
     if (!secondsText.empty()) {
-        try {
-            size_t used = 0;
-            seconds = std::stod(secondsText, &used);
-            if (used != secondsText.size() || !(seconds > 0 && seconds <= kMaximumSeconds))
-                throw std::invalid_argument(secondsText);
-        } catch (const std::exception&) {
-            std::cerr << "zkx play: --seconds takes a number of seconds above 0 and at most "
-                      << kMaximumSeconds << " (a week)\n";
-            return 2;
-        }
+        const auto parsed = platform::secondsOption("zkx play", secondsText);
+        if (!parsed) return 2;
+        seconds = *parsed;
     }
-    if (!sink.empty()) {
-        if (platform::audio::AudioSinkFactory::candidates(sink).empty()) {
-            std::cerr << "zkx play: unknown sink '" << sink << "'\n";
-            return 2;
-        }
-        platform::audio::AudioSinkFactory::setSinkDescription(sink);
-    }
+    if (!sink.empty() && !platform::chooseSinkOption("zkx play", sink)) return 2;
     if (!station.empty()) {
         const auto id = stationId(station);
         if (!id) return zkx::fail("the station has no stream in the catalogue", {{"station", station}});
@@ -267,18 +252,10 @@ int runPlay(zkx::Args args) {
     auto session = std::make_shared<Session>();
     if (!recordDirectory.empty())
         session->recordingDirectory = ZKXENTStreamPlayer::urlFromSTDString(recordDirectory, true);
-    // The end of --seconds and a signal end the run the normal way.
-    platform::TerminationSignals signals([session](int) { finish(*session, 0); });
     auto playerQueue = platform::Queue::serial("com.calderwood.player");
     playerQueue.async([session, address = *address] { openAndPlay(session, address); });
-    platform::Cancelable deadline;
-    if (seconds > 0) {
-        deadline = platform::Queue::main().after(
-            std::chrono::duration_cast<platform::Clock::Duration>(std::chrono::duration<double>(seconds)),
-            [session] { finish(*session, 0); });
-    }
-    platform::RunLoop::run();
-    deadline.cancel();
+    // The end of --seconds and a signal end the run the normal way.
+    platform::runMainLoop(seconds, [session] { finish(*session, 0); });
 
     {
         std::lock_guard lock(session->mutex);

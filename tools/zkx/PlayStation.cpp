@@ -43,9 +43,9 @@
 #include "ZKXPlayer/IcyMetadata.h"
 #include "ZKXPlayer/Playlists/ParserLifecycle.h"
 #include "ZKXPlayer/ZKXENTPlayer.h"
+#include "platform/CommandLineRun.h"
 #include "platform/Queue.h"
 #include "platform/RunLoop.h"
-#include "platform/TerminationSignals.h"
 #include "playback/ZKXStreamManager.h"
 #include "tools/zkx/Command.h"
 
@@ -113,15 +113,7 @@ nlohmann::json triedLine(const ZKXENTPlayerStream& stream) {
 // Runs the main run loop until `run` finishes, `seconds` pass (0: no limit),
 // or Ctrl-C or SIGTERM, which end the run the normal way.
 void runMainLoop(const std::shared_ptr<Run>& run, double seconds) {
-    platform::TerminationSignals signals([run](int) { run->finish(0); });
-    platform::Cancelable deadline;
-    if (seconds > 0) {
-        deadline = platform::Queue::main().after(
-            std::chrono::duration_cast<platform::Clock::Duration>(std::chrono::duration<double>(seconds)),
-            [run] { run->finish(0); });
-    }
-    platform::RunLoop::run();
-    deadline.cancel();
+    platform::runMainLoop(seconds, [run] { run->finish(0); });
 }
 
 // Prints every call of the stream manager's delegate (on the main queue) as

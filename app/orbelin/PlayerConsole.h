@@ -1,0 +1,62 @@
+#pragma once
+// The player screen of the command-line front end: it sits in the device slot
+// of the sound manager's fan-out and prints what the user would see, one line
+// per event, flushed at once:
+//   Loading
+//   Buffering 40%
+//   Playing
+//   Now playing: Artist - Song      (a title, when its audio is heard)
+//   Recording
+//   Error: Try other radio.         (the player's own message)
+//   Stopped
+//   Not available in your region: FIP
+// The run ends (RunLoop::stop) when playback stops by itself or the station is
+// refused. Main queue only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ZKXPlayer/ZKXENTPlayer.h"
+#include "playback/ZKUSoundManagerDelegate.h"
+
+namespace orbelin {
+
+class PlayerConsole : public ZKUSoundManagerDelegate {
+public:
+    // With `record`, recording starts as soon as the stream can be recorded.
+    explicit PlayerConsole(bool record) : record_(record) {}
+
+    bool respondsToSelector(std::string_view selector) const override;
+
+    void playerDidStartLoadingObject(const Object& object) override;
+    void playerDidStopWithResetMessage(bool reset) override;
+    void playerDidStartPlayingObject(const Object& object) override;
+    void playerDidReceiveError(const std::string& error) override;
+    void playerIsBufferingWithPercentage(std::int32_t percentage) override;
+    void playerDidReceiveNewMetaInfo(const std::string& title, bool atAcquisitionTime) override;
+    void playerDidGeolocationDeniedToObject(const Object& object) override;
+    void recordStateChanged(std::int32_t status) override;
+    void playerDidComplete() override;
+
+    // Prints one line.
+    static void print(const std::string& line);
+
+    bool played() const { return played_; }
+    bool failed() const { return failed_; }
+    // The station player that recorded, kept for its files once the stream
+    // manager lets it go.
+    const std::shared_ptr<ZKXENTPlayer>& recordingPlayer() const { return recordingPlayer_; }
+
+private:
+    void end();
+
+    const bool record_;
+    bool played_ = false;
+    bool failed_ = false;
+    bool loading_ = false;
+    std::int32_t buffering_ = -1;
+    std::shared_ptr<ZKXENTPlayer> recordingPlayer_;
+};
+
+}  // namespace orbelin

@@ -1,0 +1,39 @@
+// orbelin: the radio player from the command line, standing in for the touch
+// screen until the screens exist.
+//   orbelin play [STATION-ID|NAME|ADDRESS] [--record] [--sink SINK] [--seconds N]
+//   orbelin search TEXT
+
+#include <iostream>
+#include <string>
+
+#include "app/orbelin/Play.h"
+
+namespace {
+
+void printUsage() {
+    std::cerr << "usage:\n"
+                 "  orbelin play [STATION-ID|NAME|ADDRESS] [--record] [--sink null|wav:FILE|pulse|alsa|auto] "
+                 "[--seconds N]\n"
+                 "  orbelin search TEXT\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        printUsage();
+        return 2;
+    }
+    const std::string command = argv[1];
+    orbelin::Args args(argv + 2, argv + argc);
+    try {
+        if (command == "play") return orbelin::runPlay(args);
+        if (command == "search") return orbelin::runSearch(args);
+    } catch (const std::exception& e) {
+        std::cerr << "orbelin: " << e.what() << "\n";
+        return 1;
+    }
+    std::cerr << "orbelin: unknown command '" << command << "'\n";
+    printUsage();
+    return 2;
+}

@@ -1,0 +1,139 @@
+// orbelin, the command-line front end: a station played through the sound
+// manager against a loopback Icecast server and stopped with Ctrl-C while it
+// records, the failure of an address that cannot be opened, the region rule,
+// and the catalogue search. The program runs from an argument list, never
+// through a shell.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/ZKXPlayer/StationCatalogue.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/IcecastTest.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/ScopedEnv.h"
+
+namespace {
+
+const std::string kOrbelin = std::string(ZKX_TOOLS_DIR) + "/orbelin";
+
+struct OrbelinRun {
+    int status = -1;
+    std::vector<std::string> lines;
+    bool has(const std::string& line) const {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+};
+
+// Runs orbelin with `arguments`; `onLine` sees each line as it comes, with the program's id.
+OrbelinRun runOrbelin(const std::vector<std::string>& arguments,
+                      const std::function<void(const std::string& line, pid_t program)>& onLine = {}) {
+    std::vector<std::string> argv = {kOrbelin};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    OrbelinRun run;
+    run.status = zkxtest::runProgramByLine(argv, {}, [&](const std::string& text, pid_t program) {
+        std::string line = text;
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        run.lines.push_back(line);
+        if (onLine) onLine(line, program);
+    });
+    return run;
+}
+
+using OrbelinIcecast = zkxtest::IcecastTest;
+
+TEST_F(OrbelinIcecast, PlaysTheCountrysTopStationAndCtrlCLeavesACompleteRecording) {
+    const auto ffprobe = zkxtest::ChildProcess::findProgram("ffprobe");
+    if (!ffprobe) GTEST_SKIP() << "ffprobe is not installed";
+    icecast().startSource("/top.mp3");
+    zkxtest::CatalogueHome home;
+    // A 64-bit identifier, made the top station of France.
+    const std::int64_t id = (std::int64_t{1} << 40) + 26;
+    zkxtest::addStations(home.packagedFile(), {{id, {icecast().mountUrl("/top.mp3")}}});
+    zkxtest::execute(home.packagedFile(), "UPDATE radio SET country = 3, ord = 0 WHERE id = ?", {id});
+    zkxtest::ScopedEnv locale("LC_ALL", "fr_FR.UTF-8");
+
+    bool titled = false;
+    bool interrupted = false;
+    const auto run = runOrbelin({"play", "--record", "--sink", "null", "--seconds", "120"},
+                                [&](const std::string& line, pid_t program) {
+                                    if (line == "Playing" && !titled) {
+                                        titled = true;
+                                        icecast().setTitle("/top.mp3", "orbelin test song");
+                                    }
+                                    // Once the title is heard, several seconds have been recorded.
+                                    if (line == "Now playing: Orbelin Test Song" && !interrupted)
+                                        interrupted = kill(program, SIGINT) == 0;
+                                });
+    EXPECT_TRUE(interrupted);
+    EXPECT_EQ(run.status, 0);
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines.front(), "Station " + std::to_string(id) + ": Test FM");
+    EXPECT_TRUE(run.has("Loading"));
+    EXPECT_TRUE(run.has("Recording"));
+    EXPECT_TRUE(run.has("Stopped"));
+    // The recordings come last: one named after the station, and one more per
+    // song title when recordings are split by song (the default).
+    const std::string recorded = "Recorded: ";
+    std::vector<std::filesystem::path> files;
+    for (const auto& line : run.lines)
+        if (line.starts_with(recorded)) files.emplace_back(line.substr(recorded.size()));
+    ASSERT_FALSE(files.empty());
+    EXPECT_TRUE(run.lines.back().starts_with(recorded));
+    EXPECT_TRUE(files.front().filename().string().starts_with("Test FM - ")) << files.front();
+    EXPECT_TRUE(files.back().filename().string().starts_with("Orbelin Test Song - ")) << files.back();
+    for (const auto& file : files) {
+        SCOPED_TRACE(file);
+        const auto probe = zkxtest::runProgram({ffprobe->string(), "-v", "error", "-show_entries",
+                                                "format=format_name,duration", "-of", "json", file.string()});
+        ASSERT_EQ(probe.status, 0) << probe.err;
+        EXPECT_TRUE(probe.err.empty()) << probe.err;
+        const auto format = nlohmann::json::parse(probe.out)["format"];
+        EXPECT_EQ(format["format_name"], "mp3");
+        // The first file ends when the title arrives, which can be soon after the start.
+        EXPECT_GT(std::stod(format.value("duration", "0")), 0.0);
+    }
+}
+
+TEST(Orbelin, AnAddressThatCannotBeOpenedEndsWithThePlayersMessage) {
+    zkxtest::CatalogueHome home;
+    const auto run = runOrbelin({"play", "http://127.0.0.1:1/live", "--sink", "null", "--seconds", "60"});
+    EXPECT_EQ(run.status, 1);
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines.front(), "Address: http://127.0.0.1:1/live");
+    EXPECT_TRUE(run.has("Error: Try other radio."));
+    EXPECT_EQ(run.lines.back(), "Stopped");
+}
+
+TEST(Orbelin, RefusesAStationOutsideItsRegionAndFindsStationsByName) {
+    zkxtest::CatalogueHome home;
+    const std::int64_t id = 9260;
+    zkxtest::addStations(home.packagedFile(), {{id, {"http://127.0.0.1:1/live"}}});
+    zkxtest::execute(home.packagedFile(), "UPDATE radio SET geolocation_codes = 'zz' WHERE id = ?", {id});
+
+    // By name, through the catalogue's search.
+    auto run = runOrbelin({"play", "test fm", "--sink", "null", "--seconds", "60"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.lines,
+              (std::vector<std::string>{"Station 9260: Test FM", "Not available in your region: Test FM"}));
+
+    run = runOrbelin({"search", "test f"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.lines, (std::vector<std::string>{"9260\tTest FM"}));
+
+    EXPECT_EQ(runOrbelin({"search", "no such station anywhere"}).status, 1);
+    EXPECT_EQ(runOrbelin({"play", "424242424242"}).status, 1);
+    EXPECT_EQ(runOrbelin({"play", "1", "2"}).status, 2);
+    EXPECT_EQ(runOrbelin({"play", "--seconds", "0"}).status, 2);
+    EXPECT_EQ(runOrbelin({"play", "--sink", "nowhere"}).status, 2);
+    EXPECT_EQ(runOrbelin({"rewind"}).status, 2);
+}
+
+}  // namespace

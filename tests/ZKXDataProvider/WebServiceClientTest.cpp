@@ -121,6 +121,16 @@ TEST(WebServiceClient, RequestsCarryTheServiceHeadersAndParameters) {
     EXPECT_EQ(ZKXorbelinAPIManager::authenticationToken(), std::string("Token ") + zkxtest::kTestToken);
 }
 
+TEST(WebServiceClient, UserAgentIsTransliteratedToAscii) {
+    using Configuration = ZKXHTTPSession::Configuration;
+    EXPECT_EQ(Configuration::userAgentText("Kestar", "1.0", "x86_64", "12", 2),
+              "Kestar/1.0 (x86_64; iOS 12; Scale/2.00)");
+    EXPECT_EQ(Configuration::userAgentText("Rádio Zürich", "2.1", "Gerät Straße", "12", 3),
+              "Radio Zurich/2.1 (Gerat Strasse; iOS 12; Scale/3.00)");
+    EXPECT_EQ(Configuration::userAgentText("Радио", "1", "Ωmega\x01", "1", 1.5),
+              "Radio/1 (Omega; iOS 1; Scale/1.50)");
+}
+
 TEST(WebServiceClient, AnswersReachOneBlockOnTheMainQueue) {
     TestHome home;
     TestServer server(TestServer::Scheme::Https);

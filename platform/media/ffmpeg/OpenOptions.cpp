@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/DeploymentSettings.h"
+#include "platform/Text.h"
 
 namespace ZKX::FFmpeg {
 namespace {
@@ -51,9 +52,7 @@ const AVInputFormat* OpenOptions::formatForContentType(std::string_view contentT
         contentType.remove_suffix(1);
     while (!contentType.empty() && std::isspace(static_cast<unsigned char>(contentType.front())))
         contentType.remove_prefix(1);
-    std::string lower(contentType);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = platform::asciiLowercased(contentType);
     for (const auto& known : kStreamTypes)
         if (lower == known.type) return av_find_input_format(known.format);
     return nullptr;

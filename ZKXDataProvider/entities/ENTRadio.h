@@ -19,8 +19,15 @@
 #include "ZKXDataProvider/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/entities/ENTStreamableObject.h"
 
+namespace ENTNative {
+struct Radio;
+}
+
 class ENTRadio : public ENTStreamableObject {
 public:
+    // From a record of the native layer (ENTNativeRecords.h); nothing in the system calls it.
+    static std::shared_ptr<ENTRadio> createFromRadio(const ENTNative::Radio& record);
+
     ENTRadio() = default;
 
     std::string className() const override { return "ENTRadio"; }

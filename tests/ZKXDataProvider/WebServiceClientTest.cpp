@@ -11,6 +11,7 @@
 #include "ZKXDataProvider/ZKXQueryString.h"
 #include "ZKXDataProvider/ZKXSearchOrbelinAPIManager.h"
 #include "ZKXDataProvider/ZKXStatsOrbelinAPIManager.h"
+#include "ZKXDataProvider/ZKXoBHTTPSessionManager.h"
 #include "platform/AppInfo.h"
 #include "platform/DeviceFacts.h"
 #include "platform/RunLoop.h"
@@ -119,6 +120,29 @@ TEST(WebServiceClient, RequestsCarryTheServiceHeadersAndParameters) {
     }
     EXPECT_EQ(requests[0].header("Content-Type"), "");
     EXPECT_EQ(ZKXorbelinAPIManager::authenticationToken(), std::string("Token ") + zkxtest::kTestToken);
+}
+
+TEST(WebServiceClient, TheDataLayersOwnSessionUsesItsSettings) {
+    TestHome home;
+    TestServer server(TestServer::Scheme::Https);
+    ScopedWebService service(server);
+    const auto& settings = ZKXDataProviderSettings::sharedInstance();
+    EXPECT_EQ(settings.hostUrl(), server.baseUrl());
+    EXPECT_EQ(settings.host(), "127.0.0.1");
+    EXPECT_EQ(settings.baseURLPath(), "/api/v1/kestar/");
+    EXPECT_EQ(settings.authenticationToken(), std::string("Token ") + zkxtest::kTestToken);
+    EXPECT_EQ(settings.databaseInitScriptFilePath().filename(), "KestarOSX_InitScript.sql");
+
+    server.on("GET", "/api/v1/kestar/radios", Answer::json(R"({"error_code":0})"));
+    ZKXoBHTTPSessionManager client;
+    Outcome get;
+    client.engineWithPath("radios", GetData{{{"timestamp", "0"}}}, get.success(), get.failure());
+    ASSERT_TRUE(get.wait());
+    EXPECT_TRUE(get.succeeded);
+    const auto requests = server.requestsTo("/api/v1/kestar/radios");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].header("Authorization"), std::string("Token ") + zkxtest::kTestToken);
+    EXPECT_EQ(requests[0].header("Accept-Encoding"), "gzip");
 }
 
 TEST(WebServiceClient, UserAgentIsTransliteratedToAscii) {

@@ -79,7 +79,7 @@ bool isHttpAddress(const std::string& address) {
 
 // Only tests open files; everything else the player opens is a live stream.
 bool isLocalFile(const std::string& address) {
-    return hasPrefix(address, "file:") || address.find("://") == std::string::npos;
+    return platform::startsWithIgnoringAsciiCase(address, "file:") || address.find("://") == std::string::npos;
 }
 
 }  // namespace

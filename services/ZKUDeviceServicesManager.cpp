@@ -11,6 +11,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"
 #include "services/ZKUDeviceInfo.h"
+#include "services/ZKUServiceAnswer.h"
 
 namespace {
 
@@ -20,15 +21,6 @@ std::optional<std::string> storedDeviceToken() {
     auto value = platform::SettingsStore::standard().objectForKey(ZKUDeviceServicesManager::kDeviceTokenKey);
     if (!value || !value->is_string() || value->get_ref<const std::string&>().empty()) return std::nullopt;
     return value->get<std::string>();
-}
-
-// Whether an account or device answer reports success: "error_code" 0, or absent (a null or a
-// value that is not a number counts as absent).
-bool answerSucceeded(const json& answer) {
-    if (!answer.is_object()) return false;
-    auto code = answer.find("error_code");
-    if (code == answer.end() || !code->is_number()) return true;
-    return code->get<double>() == 0;
 }
 
 std::string cleanedPushToken(std::string_view token) {
@@ -78,7 +70,7 @@ void ZKUDeviceServicesManager::requestDeviceTokenIfNeeded(TokenBlock block) {
             platform::bindWeak(weak,
                                [](ZKUDeviceServicesManager& self, const std::optional<json>& answer) {
                                    std::string token;
-                                   if (answer && answerSucceeded(*answer)) {
+                                   if (answer && ZKUServiceAnswer::succeeded(*answer)) {
                                        auto value = answer->find("device_token");
                                        if (value != answer->end() && value->is_string())
                                            token = value->get<std::string>();

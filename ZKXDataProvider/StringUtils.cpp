@@ -103,14 +103,6 @@ std::string StringUtils::trimWhiteSpace(std::string_view text) {
     return toUTF8(icu::UnicodeString(unicode, start, end - start));
 }
 
-std::string StringUtils::asciiLowercase(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return result;
-}
-
 std::string StringUtils::escapeLikePattern(std::string_view text) {
     std::string escaped;
     escaped.reserve(text.size());

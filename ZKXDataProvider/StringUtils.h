@@ -35,8 +35,6 @@ public:
     static std::string replaceSingleQuote(std::string_view text);
     // White space and line breaks (Unicode White_Space) removed at both ends.
     static std::string trimWhiteSpace(std::string_view text);
-    // A copy with the ASCII letters A-Z in lower case (country codes).
-    static std::string asciiLowercase(std::string_view text);
     // `text` as the inside of a LIKE pattern with escape character "\": "%",
     // "_" and "\" match themselves.
     static std::string escapeLikePattern(std::string_view text);

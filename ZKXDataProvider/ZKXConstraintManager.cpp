@@ -17,7 +17,12 @@ std::shared_ptr<ZKXConstraintDelegate> ZKXConstraintManager::delegate() const {
 }
 
 std::string ZKXConstraintManager::appCodeName() const {
-    if (auto current = delegate()) return current->getAppCodeName();
+    if (auto name = appCodeNameIfAny()) return *name;
     executeError();
     return "";
+}
+
+std::optional<std::string> ZKXConstraintManager::appCodeNameIfAny() const {
+    if (auto current = delegate()) return current->getAppCodeName();
+    return std::nullopt;
 }

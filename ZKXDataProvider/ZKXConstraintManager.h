@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "ZKXDataProvider/ZKXConstraintDelegate.h"
@@ -30,6 +31,8 @@ public:
     // The delegate's answer; without a delegate, executeError() and the
     // empty text.
     std::string appCodeName() const;
+    // The delegate's answer (which may be empty); none without a delegate.
+    std::optional<std::string> appCodeNameIfAny() const;
     // Does nothing.
     void executeError() const {}
 

@@ -22,7 +22,7 @@
 // Hidden stations are left out of every station list and are not returned by
 // identifier; favourites and recents still list them. Every station that
 // comes out of these operations answers cityAndFrequency() through
-// cityAndFrequencyById() (installed with the first station query).
+// cityAndFrequencyById(), as does any station made elsewhere.
 //
 // Threads: any thread, also from a block running on the database queue (the
 // wrapper then runs the statement inline). Operations block the caller while
@@ -85,6 +85,9 @@ public:
     static platform::Error errorWithDescription(const std::optional<std::string>& description);
     // Does nothing: the connection is reloaded through the wrapper.
     static void reloadDatabase();
+    // Writes one usage session, start and end, whose id and dates are all
+    // "123": a check that the statistics tables take writes.
+    static void performingWritingTests();
 
     // Search.
     // At most 50 visible stations, by ord, whose name contains the text
@@ -219,7 +222,7 @@ public:
     // The genres with a visible station in the country of the code (any case;
     // "us" without one), by name.
     static ENTList<ENTGenre> allGenresForCountryCode(const std::optional<std::string>& countryCode);
-    // Every genre with a visible station, by name, on-complete.
+    // Every genre that has a station (hidden or not), by name, on-complete.
     static void allGenresOnComplete(const GenresBlock& block);
 
     // ---- Cities and frequencies ---------------------------------------------
@@ -491,8 +494,9 @@ public:
                                                std::function<void(const nlohmann::json& answer)> onComplete);
 
     // The geolocation service's answer in the standard user defaults:
-    // "kGeolocationCodes", "kLatitudeFromGeolocationService",
+    // kGeolocationCodesKey, "kLatitudeFromGeolocationService",
     // "kLongitudeFromGeolocationService". Any thread.
+    static constexpr const char* kGeolocationCodesKey = "kGeolocationCodes";
     static std::optional<nlohmann::json> getGeolocationCodes();  // none unless a list is stored
     static void setGeolocationCodes(const nlohmann::json& codes);
     static std::optional<nlohmann::json> getLatitudeFromGeolocationService();
@@ -508,7 +512,4 @@ private:
     // Stations from rows, with the label lookup installed.
     static ENTList<ENTRadio> radiosFromRows(const ZKXDatabaseRows& rows);
     static std::shared_ptr<ENTRadio> radioFromRow(const ZKXDatabaseRow* row);
-    // Makes cityAndFrequencyById() the stations' label lookup, once.
-    static void installCityAndFrequencyLookup();
-
 };

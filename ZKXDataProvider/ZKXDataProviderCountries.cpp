@@ -1,7 +1,7 @@
-#include "ZKXDataProvider/StringUtils.h"
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXDataProvider/ZKXDatabaseWrapper.h"
 #include "platform/Queue.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ std::shared_ptr<ENTCountry> ZKXDataProvider::countryOfRadio(std::int64_t radioId
 std::shared_ptr<ENTCountry> ZKXDataProvider::countryWithCountryCode(
     const std::optional<std::string>& countryCode) {
     return firstCountry(ZKXDatabaseWrapper::sharedInstance().executeQueryWithFormat(
-        kCountryWithCode, {StringUtils::asciiLowercase(countryCode.value_or(""))}));
+        kCountryWithCode, {platform::asciiLowercased(countryCode.value_or(""))}));
 }
 
 std::shared_ptr<ENTCountry> ZKXDataProvider::chinaCountry() {

@@ -35,3 +35,7 @@ platform::Error ZKXDataProvider::errorWithDescription(const std::optional<std::s
 }
 
 void ZKXDataProvider::reloadDatabase() {}
+
+void ZKXDataProvider::performingWritingTests() {
+    addAppEventsWithSessionId("123", "123", "123");
+}

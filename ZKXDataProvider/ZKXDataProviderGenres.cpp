@@ -1,6 +1,6 @@
-#include "ZKXDataProvider/StringUtils.h"
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXDataProvider/ZKXDatabaseWrapper.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -12,10 +12,10 @@ constexpr const char* kGenresForCountryCode =
     "SELECT distinct g.* FROM genre g join radios_genres rg on g.id = rg.genre join radio r on rg.radio = "
     "r.id "
     "join country ct on r.country = ct.id where ct.code = ? AND r.hidden = 0 ORDER BY g.name ASC";
+// Every genre that has a station, hidden ones included.
 constexpr const char* kAllGenres =
     "SELECT distinct g.* FROM genre g join radios_genres rg on g.id = rg.genre join radio r on rg.radio = "
-    "r.id "
-    "where r.hidden = 0 ORDER BY g.name ASC";
+    "r.id ORDER BY g.name ASC";
 
 }  // namespace
 
@@ -27,7 +27,7 @@ ENTList<ENTGenre> ZKXDataProvider::allGenresForCountryId(const std::optional<std
 
 ENTList<ENTGenre> ZKXDataProvider::allGenresForCountryCode(const std::optional<std::string>& countryCode) {
     return ENTGenre::createGenresFromDB(ZKXDatabaseWrapper::sharedInstance().executeQueryWithFormat(
-        kGenresForCountryCode, {StringUtils::asciiLowercase(countryCode.value_or("us"))}));
+        kGenresForCountryCode, {platform::asciiLowercased(countryCode.value_or("us"))}));
 }
 
 void ZKXDataProvider::allGenresOnComplete(const GenresBlock& block) {

@@ -6,15 +6,13 @@
 
 namespace {
 
-constexpr const char* kGeolocationCodes = "kGeolocationCodes";
 constexpr const char* kLatitude = "kLatitudeFromGeolocationService";
 constexpr const char* kLongitude = "kLongitudeFromGeolocationService";
 
 }  // namespace
 
 void ZKXDataProvider::setUserDefaultWithObject(const nlohmann::json& object, const std::string& forKey) {
-    // FIXME: the settings store of the services layer carries the same operation; once it exists
-    // both should share one implementation.
+    // The one writer of the user defaults: the settings store of the services layer uses it too.
     auto& store = platform::SettingsStore::standard();
     try {
         if (object.is_null()) {
@@ -29,13 +27,13 @@ void ZKXDataProvider::setUserDefaultWithObject(const nlohmann::json& object, con
 }
 
 std::optional<nlohmann::json> ZKXDataProvider::getGeolocationCodes() {
-    auto codes = platform::SettingsStore::standard().objectForKey(kGeolocationCodes);
+    auto codes = platform::SettingsStore::standard().objectForKey(ZKXDataProvider::kGeolocationCodesKey);
     if (!codes || !codes->is_array()) return std::nullopt;
     return codes;
 }
 
 void ZKXDataProvider::setGeolocationCodes(const nlohmann::json& codes) {
-    setUserDefaultWithObject(codes, kGeolocationCodes);
+    setUserDefaultWithObject(codes, ZKXDataProvider::kGeolocationCodesKey);
 }
 
 std::optional<nlohmann::json> ZKXDataProvider::getLatitudeFromGeolocationService() {

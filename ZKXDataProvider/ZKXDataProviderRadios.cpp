@@ -3,13 +3,13 @@
 #include <mutex>
 #include <set>
 
-#include "ZKXDataProvider/StringUtils.h"
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXDataProvider/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/ZKXLocationManager.h"
 #include "ZKXDataProvider/ZKXNearestStations.h"
 #include "platform/DeviceFacts.h"
 #include "platform/Queue.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ constexpr std::int64_t kNearLimit = 100;
 
 bool deviceRegionIsChina() {
     const auto region = platform::DeviceFacts::currentLocale().region;
-    return region && StringUtils::asciiLowercase(*region) == "cn";
+    return region && platform::asciiLowercased(*region) == "cn";
 }
 
 // The identifiers of a "3,1,2" text; none unless every piece is a decimal
@@ -91,18 +91,11 @@ std::optional<std::vector<std::int64_t>> identifiersOf(std::string_view text) {
 
 // Stations and their label.
 
-void ZKXDataProvider::installCityAndFrequencyLookup() {
-    static std::once_flag once;
-    std::call_once(once, [] { ENTRadio::setCityAndFrequencyLookup(&ZKXDataProvider::cityAndFrequencyById); });
-}
-
 ENTList<ENTRadio> ZKXDataProvider::radiosFromRows(const ZKXDatabaseRows& rows) {
-    installCityAndFrequencyLookup();
     return ENTRadio::createRadiosFromDB(rows);
 }
 
 std::shared_ptr<ENTRadio> ZKXDataProvider::radioFromRow(const ZKXDatabaseRow* row) {
-    installCityAndFrequencyLookup();
     return ENTRadio::createRadioFromDB(row);
 }
 
@@ -171,7 +164,7 @@ void ZKXDataProvider::radiosFromState(std::int64_t stateId, std::int64_t limit, 
 ENTList<ENTRadio> ZKXDataProvider::allRadiosForCountryCode(const std::optional<std::string>& countryCode) {
     if (!countryCode) return {};
     return radiosFromRows(ZKXDatabaseWrapper::sharedInstance().executeQueryWithFormat(
-        kRadiosForCountryCode, {StringUtils::asciiLowercase(*countryCode)}));
+        kRadiosForCountryCode, {platform::asciiLowercased(*countryCode)}));
 }
 
 void ZKXDataProvider::allRadiosforCountryCode(const std::optional<std::string>& countryCode,

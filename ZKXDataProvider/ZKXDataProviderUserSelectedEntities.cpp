@@ -299,12 +299,10 @@ ENTList<ENTStreamableObject> podcastsAndRadios(std::int64_t subtype) {
 }  // namespace
 
 ENTList<ENTStreamableObject> ZKXDataProvider::allFavorites() {
-    installCityAndFrequencyLookup();
     return podcastsAndRadios(kSubTypeFavorite);
 }
 
 ENTList<ENTStreamableObject> ZKXDataProvider::allRecents() {
-    installCityAndFrequencyLookup();
     return podcastsAndRadios(kSubTypeRecent);
 }
 

@@ -51,7 +51,7 @@ std::string ZKXDateFormatter::stringFromDate(ZKXDate date) const {
 std::optional<ZKXDate> ZKXDateFormatter::dateFromString(std::string_view text) const {
     using namespace std::chrono;
     size_t pos = 0;
-    int year, month, day, hour, minute, second, offsetHours, offsetMinutes;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, offsetHours = 0, offsetMinutes = 0;
     if (!readDigits(text, pos, 4, year) || !readChar(text, pos, '-') || !readDigits(text, pos, 2, month) ||
         !readChar(text, pos, '-') || !readDigits(text, pos, 2, day) || !readChar(text, pos, 'T') ||
         !readDigits(text, pos, 2, hour) || !readChar(text, pos, ':') || !readDigits(text, pos, 2, minute) ||

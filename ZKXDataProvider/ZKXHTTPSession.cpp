@@ -2,7 +2,10 @@
 
 #include <openssl/crypto.h>
 #include <strings.h>
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <exception>
@@ -13,6 +16,7 @@
 #include "platform/BoundedJson.h"
 #include "platform/DeviceFacts.h"
 #include "platform/Queue.h"
+#include "platform/Text.h"
 #include "platform/curl/CurlEasy.h"
 #include "platform/curl/CurlReceived.h"
 #include "platform/curl/CurlSetup.h"
@@ -29,7 +33,7 @@ std::string mediaType(const std::string& contentType) {
     std::string type = contentType.substr(0, contentType.find(';'));
     std::string lowered;
     for (char c : type) {
-        if (c != ' ' && c != '\t') lowered += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (c != ' ' && c != '\t') lowered += platform::asciiLower(c);
     }
     return lowered;
 }
@@ -52,13 +56,27 @@ std::string asciiOnly(const std::string& text) {
     return ascii;
 }
 
+// "Gerät Straße" to "Gerat Strasse": letters of other scripts written in Latin ones, then accents
+// and ligatures spelt in ASCII; what has no such form is dropped.
+std::string transliteratedToAscii(const std::string& text) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return asciiOnly(text);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Transliterator> toAscii(icu::Transliterator::createInstance(
+        "Any-Latin; Latin-ASCII; [:^ASCII:] Remove", UTRANS_FORWARD, status));
+    if (U_FAILURE(status) || !toAscii) return asciiOnly(text);
+    icu::UnicodeString converted = icu::UnicodeString::fromUTF8(text);
+    toAscii->transliterate(converted);
+    std::string ascii;
+    converted.toUTF8String(ascii);
+    return asciiOnly(ascii);
+}
+
 std::string deviceUserAgent() {
-    const platform::DeviceFacts::Screen screen = platform::DeviceFacts::screen();
-    char scale[32];
-    std::snprintf(scale, sizeof scale, "%0.2f", screen.scale);
-    return asciiOnly(platform::AppInfo::executableName() + "/" + platform::AppInfo::shortVersion() + " (" +
-                     platform::DeviceFacts::model() + "; iOS " + platform::DeviceFacts::osVersion() +
-                     "; Scale/" + scale + ")");
+    return ZKXHTTPSession::Configuration::userAgentText(
+        platform::AppInfo::executableName(), platform::AppInfo::shortVersion(),
+        platform::DeviceFacts::model(), platform::DeviceFacts::osVersion(),
+        platform::DeviceFacts::screen().scale);
 }
 
 // "fr-FR;q=1, de;q=0.9, ...": qualities fall by a tenth and the list ends after the first language
@@ -95,6 +113,15 @@ std::optional<platform::Error> ZKXHTTPSession::checkBaseAddress(const std::strin
                       "is plain HTTP: the service is reached over HTTPS only, so that its token never "
                       "travels in clear");
     return std::nullopt;
+}
+
+std::string ZKXHTTPSession::Configuration::userAgentText(const std::string& application,
+                                                         const std::string& version, const std::string& model,
+                                                         const std::string& osVersion, double scale) {
+    char scaleText[32];
+    std::snprintf(scaleText, sizeof scaleText, "%0.2f", scale);
+    return transliteratedToAscii(application + "/" + version + " (" + model + "; iOS " + osVersion +
+                                 "; Scale/" + scaleText + ")");
 }
 
 ZKXHTTPSession::Configuration ZKXHTTPSession::Configuration::forThisDevice(std::string baseAddress) {

@@ -69,6 +69,12 @@ public:
         // languages with falling qualities) and "User-Agent" (the application, its version, the
         // device model, the OS version and the screen scale), and nothing else.
         static Configuration forThisDevice(std::string baseAddress);
+
+        // "<application>/<version> (<model>; iOS <OS version>; Scale/<scale, two decimals>)", with
+        // letters beyond ASCII transliterated ("Gerät" is "Gerat") and what has no ASCII form dropped.
+        static std::string userAgentText(const std::string& application, const std::string& version,
+                                         const std::string& model, const std::string& osVersion,
+                                         double scale);
     };
 
     static constexpr std::size_t kDefaultMaximumAnswerBytes = 8 * 1024 * 1024;

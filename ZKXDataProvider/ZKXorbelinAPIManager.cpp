@@ -28,7 +28,11 @@ std::string textSetting(const char* key) {
 }  // namespace
 
 ZKXorbelinAPIManager::ZKXorbelinAPIManager(const char* hostKey, std::chrono::seconds timeout) {
-    setupHeaders(textSetting(hostKey), timeout);
+    setupHeaders(textSetting(hostKey), timeout, authenticationToken());
+}
+
+ZKXorbelinAPIManager::ZKXorbelinAPIManager(std::string baseAddress, std::string authorization) {
+    setupHeaders(std::move(baseAddress), std::chrono::seconds(0), std::move(authorization));
 }
 
 std::string ZKXorbelinAPIManager::authenticationToken() {
@@ -39,9 +43,10 @@ std::string ZKXorbelinAPIManager::baseURLPath() const {
     return "/api/v2/kestar/";
 }
 
-void ZKXorbelinAPIManager::setupHeaders(std::string baseAddress, std::chrono::seconds timeout) {
+void ZKXorbelinAPIManager::setupHeaders(std::string baseAddress, std::chrono::seconds timeout,
+                                        std::string authorization) {
     auto configuration = ZKXHTTPSession::Configuration::forThisDevice(std::move(baseAddress));
-    configuration.authorization = authenticationToken();
+    configuration.authorization = std::move(authorization);
     configuration.timeout = timeout;
     configuration.pinning = ZKXPublicKeyPinning::fromSetting(webServiceSetting("pinned_public_keys"));
     if (!configuration.pinning.isEnabled()) {

@@ -84,11 +84,14 @@ protected:
     // A client on the host whose base address the "web_service" setting `hostKey` gives. A zero
     // `timeout` keeps the transport's defaults.
     ZKXorbelinAPIManager(const char* hostKey, std::chrono::seconds timeout);
+    // A client on `baseAddress` whose "Authorization" header is `authorization` (a secret), with the
+    // transport's default time-outs and the "web_service" setting's pinning.
+    ZKXorbelinAPIManager(std::string baseAddress, std::string authorization);
 
 private:
     // Makes the session with the headers, the time-out and the pinning. Runs once, from the
     // constructor.
-    void setupHeaders(std::string baseAddress, std::chrono::seconds timeout);
+    void setupHeaders(std::string baseAddress, std::chrono::seconds timeout, std::string authorization);
 
     std::shared_ptr<ZKXHTTPSession> sessionManager_;
 };

@@ -3,6 +3,8 @@
 #include <array>
 #include <optional>
 
+#include "platform/Text.h"
+
 namespace ZKX::Player {
 
 namespace {
@@ -61,14 +63,6 @@ bool isHexDigit(char c) {
     return hexValue(c) >= 0;
 }
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
 std::string quoted(std::string_view text) {
     return "'" + std::string(text) + "'";
 }
@@ -95,16 +89,8 @@ std::string percentDecode(std::string_view text, bool plusIsSpace) {
 }
 
 void appendEncoded(std::string& out, std::string_view text, uint8_t allowed) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (unsigned char c : text) {
-        if (kClasses[c] & allowed) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 15]);
-        }
-    }
+    out +=
+        platform::percentEncoded(text, [allowed](unsigned char c) { return (kClasses[c] & allowed) != 0; });
 }
 
 void appendQueryPart(std::string& out, std::string_view text, bool isKey) {
@@ -492,10 +478,10 @@ Url::Components Url::parseText() const {
     }
 
     // Finishing the components.
-    c.scheme = lower(c.scheme);
+    c.scheme = platform::asciiLowercased(c.scheme);
     c.user_info = percentDecode(c.user_info, false);
     if (fragment) c.fragment = percentDecode(*fragment, false);
-    if (c.host_version == kRegisteredName && !c.future_host) c.host = lower(c.host);
+    if (c.host_version == kRegisteredName && !c.future_host) c.host = platform::asciiLowercased(c.host);
     if (c.host_version == kIPv6 && !c.future_host) {
         auto address = readIPv6(c.host, false);
         if (!address) {
@@ -554,7 +540,7 @@ void Url::replace_host(const std::string& host, uint8_t version_hint) {
             newVersion = kIPv6;
         } else {
             if (!allIn(host, kPlain)) throw parse_error("Invalid host " + quoted(host));
-            newHost = lower(host);
+            newHost = platform::asciiLowercased(host);
             newVersion = kRegisteredName;
         }
     } else {

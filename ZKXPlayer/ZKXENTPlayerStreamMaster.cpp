@@ -10,6 +10,7 @@
 #include "platform/BindWeak.h"
 #include "platform/Clock.h"
 #include "platform/Queue.h"
+#include "platform/Text.h"
 #include "platform/Utils.h"
 
 namespace {
@@ -182,10 +183,7 @@ std::shared_ptr<ZKXENTPlayerStream> ZKXENTPlayerStreamMaster::consumeNextStream(
 }
 
 bool ZKXENTPlayerStreamMaster::is_M3U8_Format() const {
-    std::string lower = streamURL_.absoluteString();
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower.find(".m3u8") != std::string::npos;
+    return platform::asciiLowercased(streamURL_.absoluteString()).find(".m3u8") != std::string::npos;
 }
 
 void ZKXENTPlayerStreamMaster::resolve(std::function<void()> completion) {

@@ -10,6 +10,7 @@
 #include "ZKXPlayer/Url.h"
 #include "ZKXPlayer/ZKXFFmpegGraphPlayer.h"
 #include "platform/Log.h"
+#include "platform/Text.h"
 #include "platform/media/ffmpeg/FFmpegError.h"
 #include "platform/media/ffmpeg/IOContext.h"
 #include "platform/media/ffmpeg/Library.h"
@@ -71,20 +72,14 @@ const char* mediaTypeName(AVMediaType type) {
     }
 }
 
-bool hasPrefix(const std::string& text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    return true;
-}
-
 bool isHttpAddress(const std::string& address) {
-    return hasPrefix(address, "http://") || hasPrefix(address, "https://");
+    return platform::startsWithIgnoringAsciiCase(address, "http://") ||
+           platform::startsWithIgnoringAsciiCase(address, "https://");
 }
 
 // Only tests open files; everything else the player opens is a live stream.
 bool isLocalFile(const std::string& address) {
-    return hasPrefix(address, "file:") || address.find("://") == std::string::npos;
+    return platform::startsWithIgnoringAsciiCase(address, "file:") || address.find("://") == std::string::npos;
 }
 
 }  // namespace
@@ -389,6 +384,29 @@ void ZKXStreamPlayer::stop() {
         std::lock_guard lock(graphLock_);
         retired = std::move(retiredGraph_);
     }
+}
+
+void ZKXStreamPlayer::stopWithCode(int code) {
+    stop();
+    report(kEventStopped, 0, code);
+}
+
+void ZKXStreamPlayer::reset() noexcept {
+    state_.store(kStateStopped);
+}
+
+bool ZKXStreamPlayer::probe(std::int64_t bytes) {
+    auto packet = ZKX::FFmpeg::Packet::allocate();
+    if (!packet || !formatContext_) return false;
+    bool readAny = false;
+    for (std::int64_t total = 0; total < bytes; packet.unref()) {
+        timeout_.reset();
+        if (av_read_frame(formatContext_.get(), packet.get()) < 0) break;
+        readAny = true;
+        total += packet->size;
+        if (!formatContext_.childOption("icy_metadata_packet").empty()) hasIcyMetadata_.store(true);
+    }
+    return readAny;
 }
 
 bool ZKXStreamPlayer::runsInsideThisPlayer() const noexcept {

@@ -117,6 +117,18 @@ public:
     void stop();
 
     int state() const noexcept { return state_.load(); }
+
+    // For the facade (ZKXPlayerFacade) alone.
+    // Stops, then reports event 0 with `code` as its error argument.
+    void stopWithCode(int code);
+    // Sets the state back to stopped. The decoding flag stays with the decode
+    // loop, which clears it when it ends: stop and the destructor wait for it.
+    void reset() noexcept;
+    // Reads packets, after selectAudioStream and before play, until their sizes
+    // add up to `bytes` or the input ends; true when any was read. Notes
+    // whether the stream carries ICY metadata (hasIcyMetadata).
+    bool probe(std::int64_t bytes);
+    bool hasIcyMetadata() const noexcept { return hasIcyMetadata_.load(); }
     // The reader made by selectAudioStream (none before), for recording.
     ZKXAudioStreamReader* reader() const noexcept { return reader_.get(); }
 
@@ -168,6 +180,7 @@ private:
     void* icyTitleHolder_ = nullptr;
     // Written on the decode queue only.
     std::string lastReceivedIcyText_;
+    std::atomic<bool> hasIcyMetadata_{false};
 
     std::mutex graphLock_;
     std::shared_ptr<ZKXFFmpegGraphPlayer> graph_;

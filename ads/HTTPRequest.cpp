@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "ZKXDataProvider/StringUtils.h"
+#include "platform/Queue.h"
+#include "platform/Text.h"
 #include "platform/curl/CurlURLError.h"
 #include "platform/curl/CurlUrl.h"
-#include "platform/Queue.h"
 
 namespace {
 
@@ -119,9 +119,9 @@ HTTPTransfer::Settings HTTPRequest::transferSettings() const {
     // Header names match without regard to case; a later value replaces an earlier one.
     std::vector<std::pair<std::string, std::string>> fields;
     auto put = [&fields](const std::string& name, const std::string& value) {
-        const std::string key = StringUtils::asciiLowercase(name);
+        const std::string key = platform::asciiLowercased(name);
         for (auto& field : fields) {
-            if (StringUtils::asciiLowercase(field.first) == key) {
+            if (platform::asciiLowercased(field.first) == key) {
                 field.second = value;
                 return;
             }

@@ -7,14 +7,15 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/AppInfo.h"
+#include "platform/Log.h"
+#include "platform/RunCatching.h"
+#include "platform/Text.h"
 #include "platform/curl/CurlEasy.h"
 #include "platform/curl/CurlSetup.h"
 #include "platform/curl/CurlSlist.h"
 #include "platform/curl/CurlURLError.h"
 #include "platform/curl/CurlUrl.h"
-#include "platform/AppInfo.h"
-#include "platform/Log.h"
-#include "platform/RunCatching.h"
 
 namespace {
 
@@ -113,13 +114,6 @@ private:
     std::int64_t expected_ = -1;
     std::optional<platform::Error> error_;
 };
-
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
-}
 
 // The state of one run, reached by libcurl's callbacks.
 class Transfer {
@@ -259,7 +253,8 @@ private:
             if (line.starts_with("HTTP/")) {
                 self->headers_.clear();
             } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-                self->headers_.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+                self->headers_.emplace_back(platform::trimmed(line.substr(0, colon)),
+                                            platform::trimmed(line.substr(colon + 1)));
             }
         } catch (const std::exception&) {
             return 0;

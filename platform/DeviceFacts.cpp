@@ -5,6 +5,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -18,7 +19,9 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/Paths.h"
 #include "platform/SettingsStore.h"
+#include "platform/Text.h"
 
 namespace platform {
 namespace {
@@ -29,24 +32,10 @@ bool isLetter(char c) {
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 std::string_view environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? std::string_view(value) : std::string_view();
-}
-
-std::string_view trimmed(std::string_view text) {
-    constexpr std::string_view kBlanks = " \t\r\n";
-    auto first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) return {};
-    auto last = text.find_last_not_of(kBlanks);
-    return text.substr(first, last - first + 1);
 }
 
 // "en_GB.UTF-8@euro" to en, GB; none for "C", "POSIX" and what is not a locale name.
@@ -58,7 +47,7 @@ std::optional<DeviceFacts::Locale> parseLocale(std::string_view name) {
     DeviceFacts::Locale locale;
     for (char c : language) {
         if (!isLetter(c)) return std::nullopt;
-        locale.language += lower(c);
+        locale.language += asciiLower(c);
     }
     locale.identifier = locale.language;
     if (separator == std::string_view::npos) return locale;
@@ -68,7 +57,7 @@ std::optional<DeviceFacts::Locale> parseLocale(std::string_view name) {
     bool digits = region.size() == 3 && isDigit(region[0]) && isDigit(region[1]) && isDigit(region[2]);
     if (letters || digits) {
         std::string code;
-        for (char c : region) code += upper(c);
+        for (char c : region) code += asciiUpper(c);
         locale.identifier += "_" + code;
         locale.region = std::move(code);
     }
@@ -138,7 +127,7 @@ bool isUuid(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        bool hex = isDigit(c) || (lower(c) >= 'a' && lower(c) <= 'f');
+        bool hex = isDigit(c) || (asciiLower(c) >= 'a' && asciiLower(c) <= 'f');
         if (dash ? c != '-' : !hex) return false;
     }
     return true;
@@ -160,16 +149,6 @@ DeviceFacts::Locale DeviceFacts::currentLocale() {
     return Locale{"en_US", "en", "US"};
 }
 
-std::string DeviceFacts::preferredLanguage() {
-    std::string_view list = environment("LANGUAGE");
-    while (!list.empty()) {
-        auto end = list.find(':');
-        if (auto locale = parseLocale(list.substr(0, end))) return locale->language;
-        list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
-    }
-    return currentLocale().language;
-}
-
 std::vector<std::string> DeviceFacts::preferredLanguages() {
     auto tag = [](const std::string& identifier) {
         std::string text = identifier;
@@ -187,6 +166,32 @@ std::vector<std::string> DeviceFacts::preferredLanguages() {
     }
     if (languages.empty()) languages.push_back(tag(currentLocale().identifier));
     return languages;
+}
+
+std::vector<std::string> DeviceFacts::appLocalizations() {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(Paths::resources() / "l10n", error)) {
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string DeviceFacts::preferredLocalization() {
+    const std::vector<std::string> available = appLocalizations();
+    auto has = [&](const std::string& name) {
+        return std::find(available.begin(), available.end(), name) != available.end();
+    };
+    for (const std::string& tag : preferredLanguages()) {
+        std::string name = asciiLowercased(tag);
+        std::replace(name.begin(), name.end(), '-', '_');
+        if (has(name)) return name;
+        if (std::string language = name.substr(0, name.find('_')); has(language)) return language;
+    }
+    // None of the user's languages: the development language, else any table there is.
+    if (has(kDevelopmentLocalization)) return kDevelopmentLocalization;
+    return available.empty() ? std::string() : available.front();
 }
 
 std::string DeviceFacts::timeZoneName() {

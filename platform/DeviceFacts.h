@@ -40,13 +40,18 @@ public:
 
     static Locale currentLocale();
 
-    // The language the user prefers: that of the first entry of LANGUAGE (the
-    // C library's list of message languages), else that of the current locale.
-    static std::string preferredLanguage();
-
     // The user's languages in order of preference, as language tags ("fr-FR", "de"): the entries
     // of LANGUAGE that name a locale, else the current locale's identifier alone.
     static std::vector<std::string> preferredLanguages();
+
+    // The application's localisations: the names of the tables in the resource folder's "l10n"
+    // ("en", "fr", "pt_br"), sorted.
+    static std::vector<std::string> appLocalizations();
+    // The first of the application's preferred localisations: the first of the user's preferred
+    // languages that has a table (with its region, else the language alone), else the development
+    // localisation "en", else any table; "" when the application has none.
+    static std::string preferredLocalization();
+    static constexpr const char* kDevelopmentLocalization = "en";
 
     // The time zone's name, "Europe/Paris": from TZ, else the zone that
     // /etc/localtime links to, else /etc/timezone, else "UTC".

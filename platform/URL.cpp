@@ -6,6 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/Text.h"
+
 namespace platform {
 
 namespace {
@@ -17,9 +19,7 @@ bool isHex(char c) {
 }
 
 int hexValue(char c) {
-    return std::isdigit(static_cast<unsigned char>(c))
-               ? c - '0'
-               : std::toupper(static_cast<unsigned char>(c)) - 'A' + 10;
+    return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : asciiUpper(c) - 'A' + 10;
 }
 
 // Characters a path keeps as they are in a file address.
@@ -37,10 +37,7 @@ bool startsEscape(std::string_view text, size_t i) {
 }
 
 bool startsWithFileScheme(std::string_view text) {
-    if (text.size() < kFileScheme.size()) return false;
-    for (size_t i = 0; i < kFileScheme.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != kFileScheme[i]) return false;
-    return true;
+    return startsWithIgnoringAsciiCase(text, kFileScheme);
 }
 
 std::string percentDecoded(std::string_view text) {

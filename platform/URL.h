@@ -11,38 +11,14 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+#include "platform/Text.h"
 
-// `text` with every byte that `keep` refuses written as '%' and two upper-case hex digits.
-template <class Keep>
-std::string percentEncoded(std::string_view text, Keep keep) {
-    constexpr std::string_view kHexDigits = "0123456789ABCDEF";
-    std::string encoded;
-    encoded.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (keep(byte)) {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += kHexDigits[byte >> 4];
-            encoded += kHexDigits[byte & 0xf];
-        }
-    }
-    return encoded;
-}
+namespace platform {
 
 // `text` with every byte an address cannot hold percent-escaped (blanks,
 // controls, non-ASCII, quotes, angle brackets, a '%' that starts no escape);
 // escapes already in it are kept, so an address is never escaped twice.
 std::string percentEscapedForAddress(std::string_view text);
-
-// RFC 3986's unreserved characters (ASCII letters, digits and "-._~"): the only ones that need no
-// escaping anywhere in an address.
-constexpr bool isUnreservedCharacter(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
-}
 
 class URL {
 public:

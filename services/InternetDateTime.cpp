@@ -4,18 +4,11 @@
 #include <cctype>
 #include <chrono>
 
+#include "platform/Text.h"
+
 namespace {
 
 using namespace std::chrono;
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -78,12 +71,6 @@ private:
     size_t pos_ = 0;
 };
 
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 constexpr std::array<std::string_view, 12> kMonths = {"January",   "February", "March",    "April",
                                                       "May",       "June",     "July",     "August",
                                                       "September", "October",  "November", "December"};
@@ -94,7 +81,8 @@ constexpr std::array<std::string_view, 7> kWeekdays = {"Sunday",   "Monday", "Tu
 template <size_t N>
 std::optional<unsigned> nameIndex(const std::array<std::string_view, N>& names, std::string_view word) {
     for (size_t i = 0; i < N; ++i) {
-        if (equalsIgnoringCase(word, names[i]) || equalsIgnoringCase(word, names[i].substr(0, 3)))
+        if (platform::equalsIgnoringAsciiCase(word, names[i]) ||
+            platform::equalsIgnoringAsciiCase(word, names[i].substr(0, 3)))
             return static_cast<unsigned>(i);
     }
     return std::nullopt;
@@ -136,7 +124,7 @@ bool rfc822Zone(Cursor& cursor, minutes& out) {
     if (cursor.peek('+') || cursor.peek('-')) return numericOffset(cursor, out);
     const std::string_view name = cursor.word();
     for (const auto& zone : kNamedZones) {
-        if (!equalsIgnoringCase(name, zone.name)) continue;
+        if (!platform::equalsIgnoringAsciiCase(name, zone.name)) continue;
         out = hours(zone.offsetHours);
         // "GMT+02:00" names an offset from GMT.
         if (zone.offsetHours == 0 && !cursor.atEnd()) return numericOffset(cursor, out);
@@ -166,7 +154,7 @@ std::optional<ZKXDate> InternetDateTime::dateFromAllFormats(const std::optional<
 }
 
 std::optional<ZKXDate> InternetDateTime::dateFromRFC822String(std::string_view text) {
-    Cursor cursor(trimmed(text));
+    Cursor cursor(platform::trimmed(text));
     // An optional weekday; it is not checked against the date.
     if (cursor.peekLetter()) {
         if (!nameIndex(kWeekdays, cursor.word()) || !cursor.skip(',')) return std::nullopt;
@@ -191,7 +179,7 @@ std::optional<ZKXDate> InternetDateTime::dateFromRFC822String(std::string_view t
 }
 
 std::optional<ZKXDate> InternetDateTime::dateFromRFC3339String(std::string_view text) {
-    Cursor cursor(trimmed(text));
+    Cursor cursor(platform::trimmed(text));
     int year = 0;
     int month = 0;
     int day = 0;

@@ -1,6 +1,7 @@
 #include "services/ZKIDeviceInfo.h"
 
 #include "platform/DeviceFacts.h"
+#include "platform/Text.h"
 
 using platform::DeviceFacts;
 
@@ -22,10 +23,7 @@ std::string ZKIDeviceInfo::currentLocale() {
 std::optional<std::string> ZKIDeviceInfo::currentCountryCode() {
     auto region = DeviceFacts::currentLocale().region;
     if (!region || region->empty()) return std::nullopt;
-    for (auto& c : *region) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return region;
+    return platform::asciiLowercased(*region);
 }
 
 std::string ZKIDeviceInfo::OSVersion() {

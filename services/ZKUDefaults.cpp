@@ -6,6 +6,7 @@
 #include "platform/DeviceFacts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SettingsStore.h"
+#include "platform/Text.h"
 #include "services/ZKUDeviceInfo.h"
 
 namespace {
@@ -42,13 +43,6 @@ void setOptionalDate(const std::optional<ZKUDefaults::Date>& date, const char* k
     ZKUDefaults::setUserDefaultWithObject(date ? PropertyListCodec::dateValue(*date) : json(nullptr), key);
 }
 
-std::string lowerCased(std::string text) {
-    for (auto& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 }  // namespace
 
 std::map<std::string, json> ZKUDefaults::appDefaults() {
@@ -77,7 +71,7 @@ void ZKUDefaults::registerAppDefaults() {
 }
 
 void ZKUDefaults::setUserDefaultWithObject(const json& object, const std::string& key) {
-    store().setObject(key, object);
+    ZKXDataProvider::setUserDefaultWithObject(object, key);
 }
 
 std::shared_ptr<ENTCountry> ZKUDefaults::currentCountry(const CountryCatalogue& catalogue) {
@@ -118,7 +112,7 @@ std::string ZKUDefaults::defaultCountryCode() {
 }
 
 std::string ZKUDefaults::defaultCountryCode(const CountryCatalogue& catalogue) {
-    return lowerCased(currentCountry(catalogue)->countryCode.value_or(""));
+    return platform::asciiLowercased(currentCountry(catalogue)->countryCode.value_or(""));
 }
 
 void ZKUDefaults::setDefaultCountryCode(const std::optional<std::string>& code) {

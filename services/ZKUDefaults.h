@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 
+#include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXDataProvider/entities/ENTCountry.h"
 #include "platform/PropertyListCodec.h"
 
@@ -38,7 +39,7 @@ public:
     static constexpr const char* kSplitRecordsKey = "kSplitRecordsWhenPossible";
     static constexpr const char* kCurrentEQPresentKey = "kCurrentEQPresent";
     static constexpr const char* kShouldShowYextAlertKey = "kShouldShowYextAlert";
-    static constexpr const char* kGeolocationCodesKey = "kGeolocationCodes";
+    static constexpr const char* kGeolocationCodesKey = ZKXDataProvider::kGeolocationCodesKey;
     static constexpr const char* kSawTutorialKey = "kSawTutorial";
     static constexpr const char* kAutoStartWithLastRadioKey = "kAutoStartWithLastRadioNewKey2";
     static constexpr const char* kTabModelKey = "kTabModelKey";
@@ -93,7 +94,7 @@ public:
     static void registerAppDefaults();
 
     // Stores `object` under `key` in the standard store at once; a null object removes the key.
-    // Throws std::invalid_argument (storing nothing) for a value a settings file cannot hold.
+    // A value a settings file cannot hold is not stored (a console line says so).
     static void setUserDefaultWithObject(const nlohmann::json& object, const std::string& key);
 
     // The catalogue lookups the current country needs: the catalogue's China (code "cn"), and the

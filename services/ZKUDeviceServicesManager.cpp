@@ -9,6 +9,7 @@
 #include "platform/DeviceFacts.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
+#include "platform/Text.h"
 #include "services/ZKUDeviceInfo.h"
 #include "services/ZKUServiceAnswer.h"
 
@@ -22,12 +23,9 @@ std::optional<std::string> storedDeviceToken() {
     return value->get<std::string>();
 }
 
-std::string cleanedPushToken(std::string token) {
-    auto begin = token.find_first_not_of("<>");
-    auto end = token.find_last_not_of("<>");
-    token = begin == std::string::npos ? std::string() : token.substr(begin, end - begin + 1);
+std::string cleanedPushToken(std::string_view token) {
     std::string cleaned;
-    for (char c : token) {
+    for (char c : platform::trimmed(token, "<>")) {
         if (c != ' ') cleaned += c;
     }
     return cleaned;
@@ -103,10 +101,11 @@ void ZKUDeviceServicesManager::sendPushToken(const std::optional<std::string>& p
                                              const std::optional<std::string>& firebasePushToken) {
     if (!pushToken) return;
     auto cleaned = cleanedPushToken(*pushToken);
-    auto appCodeName = ZKXConstraintManager::sharedInstance().appCodeName();
-    if (appCodeName.empty()) return;
+    // Only a missing code name withholds the token; an empty one is sent as it is.
+    auto appCodeName = ZKXConstraintManager::sharedInstance().appCodeNameIfAny();
+    if (!appCodeName) return;
     auto weak = weak_from_this();
-    requestDeviceTokenIfNeeded([weak, cleaned, appCodeName,
+    requestDeviceTokenIfNeeded([weak, cleaned, appCodeName = *appCodeName,
                                 firebase = firebasePushToken.value_or("")](const std::string& deviceToken) {
         auto self = weak.lock();
         if (!self) return;
@@ -137,7 +136,7 @@ void ZKUDeviceServicesManager::requestHomeTabs(TabsBlock block) {
             {"app_codename", ZKXConstraintManager::sharedInstance().appCodeName()},
             {"device_token", deviceToken},
             {"user_token", ZKUDefaults::loginUserToken()},
-            {"language", platform::DeviceFacts::preferredLanguage()},
+            {"language", platform::DeviceFacts::preferredLocalization()},
         };
         self->apiManager_->engineWithPath(
             "home-tabs", ZKXorbelinAPIManager::PostData{std::move(body)},

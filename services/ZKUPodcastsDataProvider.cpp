@@ -6,6 +6,7 @@
 #include "ZKXDataProvider/ZKXConstraintManager.h"
 #include "ZKXDataProvider/entities/ENTFormat.h"
 #include "ZKXDataProvider/update/ZKXUpdateFieldReader.h"
+#include "platform/Text.h"
 #include "platform/Utils.h"
 #include "services/InternetDateTime.h"
 #include "services/ZKXChartSongs.h"
@@ -53,7 +54,7 @@ platform::Error ZKUPodcastsDataProvider::noEpisodesError() {
 
 void ZKUPodcastsDataProvider::podcastsForCountry(const std::optional<std::string>& countryCode,
                                                  PodcastsBlock onCompletion, ErrorBlock onError) const {
-    const std::string requested = countryCode ? StringUtils::asciiLowercase(*countryCode) : kDefaultCountry;
+    const std::string requested = countryCode ? platform::asciiLowercased(*countryCode) : kDefaultCountry;
     apiManager_->engineWithPath(
         "podcasts/tops", ZKXorbelinAPIManager::GetData{json{{"country_code", requested}}},
         [countryCode, onCompletion, onError](const std::optional<json>& answer) {

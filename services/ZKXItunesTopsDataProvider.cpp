@@ -4,8 +4,8 @@
 #include <random>
 #include <utility>
 
-#include "ZKXDataProvider/StringUtils.h"
 #include "ZKXDataProvider/update/ZKXUpdateFieldReader.h"
+#include "platform/Text.h"
 #include "services/ZKXChartSongs.h"
 
 namespace {
@@ -59,7 +59,7 @@ std::shared_ptr<ZKXItunesTopsDataProvider> ZKXItunesTopsDataProvider::sharedInst
 }
 
 std::string ZKXItunesTopsDataProvider::feedPath(const std::string& countryCode, int limit, int genre) {
-    std::string country = StringUtils::asciiLowercase(countryCode);
+    std::string country = platform::asciiLowercased(countryCode);
     const bool twoLetters = country.size() == 2 && std::all_of(country.begin(), country.end(),
                                                                [](char c) { return c >= 'a' && c <= 'z'; });
     if (!twoLetters) country = kRetryCountry;

@@ -14,8 +14,16 @@
 #include "ZKXDataProvider/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/entities/ENTBase.h"
 
+namespace ENTNative {
+struct AppPlaybackEvent;
+}
+
 class ENTAppPlaybackEvent : public ENTBase {
 public:
+    // From a record of the native layer (ENTNativeRecords.h); nothing in the system calls it.
+    static std::shared_ptr<ENTAppPlaybackEvent> createFromAppPlaybackEvent(
+        const ENTNative::AppPlaybackEvent& record);
+
     std::int64_t radio = 0;
     std::int64_t stream = 0;
     // The address tried; not uploaded.

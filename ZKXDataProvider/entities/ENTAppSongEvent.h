@@ -15,8 +15,15 @@
 #include "ZKXDataProvider/ZKXDateFormatter.h"
 #include "ZKXDataProvider/entities/ENTBase.h"
 
+namespace ENTNative {
+struct AppSongEvent;
+}
+
 class ENTAppSongEvent : public ENTBase {
 public:
+    // From a record of the native layer (ENTNativeRecords.h); nothing in the system calls it.
+    static std::shared_ptr<ENTAppSongEvent> createFromAppSongEvent(const ENTNative::AppSongEvent& record);
+
     std::int64_t radio = 0;
     // The song matched to the title; 0 when none.
     std::int64_t song = 0;

@@ -13,8 +13,15 @@
 #include "ZKXDataProvider/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/entities/ENTBase.h"
 
+namespace ENTNative {
+struct AppUsageEvent;
+}
+
 class ENTAppUsageEvent : public ENTBase {
 public:
+    // From a record of the native layer (ENTNativeRecords.h); nothing in the system calls it.
+    static std::shared_ptr<ENTAppUsageEvent> createFromAppUsageEvent(const ENTNative::AppUsageEvent& record);
+
     // The session's identifier (a UUID text).
     std::optional<std::string> sessionId;
     // The moment, as a date text (ZKXDateFormatter).

@@ -13,8 +13,15 @@
 #include "ZKXDataProvider/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/entities/ENTBase.h"
 
+namespace ENTNative {
+struct City;
+}
+
 class ENTCity : public ENTBase {
 public:
+    // From a record of the native layer (ENTNativeRecords.h); nothing in the system calls it.
+    static std::shared_ptr<ENTCity> createFromCity(const ENTNative::City& record);
+
     std::optional<std::int64_t> cityID;
     std::optional<std::string> name;
 

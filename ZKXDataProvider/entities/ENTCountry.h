@@ -13,8 +13,15 @@
 #include "ZKXDataProvider/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/entities/ENTBase.h"
 
+namespace ENTNative {
+struct Country;
+}
+
 class ENTCountry : public ENTBase {
 public:
+    // From a record of the native layer (ENTNativeRecords.h); nothing in the system calls it.
+    static std::shared_ptr<ENTCountry> createFromCountry(const ENTNative::Country& record);
+
     // The country is browsed by states.
     bool use_states = false;
     // Lower-case two-letter code.

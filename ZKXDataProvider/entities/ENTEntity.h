@@ -14,8 +14,15 @@
 #include "ZKXDataProvider/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/entities/ENTBase.h"
 
+namespace ENTNative {
+struct Entity;
+}
+
 class ENTEntity : public ENTBase {
 public:
+    // From a record of the native layer (ENTNativeRecords.h); nothing in the system calls it.
+    static std::shared_ptr<ENTEntity> createFromEntity(const ENTNative::Entity& record);
+
     // The station, chart song or podcast.
     std::optional<std::int64_t> objectID;
     // 0 station, 1 chart song, 2 podcast.

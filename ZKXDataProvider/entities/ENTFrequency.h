@@ -13,8 +13,15 @@
 #include "ZKXDataProvider/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/entities/ENTBase.h"
 
+namespace ENTNative {
+struct Frequency;
+}
+
 class ENTFrequency : public ENTBase {
 public:
+    // From a record of the native layer (ENTNativeRecords.h); nothing in the system calls it.
+    static std::shared_ptr<ENTFrequency> createFromFrequency(const ENTNative::Frequency& record);
+
     std::optional<std::string> frequency;
     std::optional<std::int64_t> cityID;
 

@@ -13,8 +13,15 @@
 #include "ZKXDataProvider/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/entities/ENTBase.h"
 
+namespace ENTNative {
+struct Genre;
+}
+
 class ENTGenre : public ENTBase {
 public:
+    // From a record of the native layer (ENTNativeRecords.h); nothing in the system calls it.
+    static std::shared_ptr<ENTGenre> createFromGenre(const ENTNative::Genre& record);
+
     std::optional<std::int64_t> genreID;
     std::optional<std::string> name;
 

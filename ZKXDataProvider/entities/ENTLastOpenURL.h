@@ -13,8 +13,15 @@
 #include "ZKXDataProvider/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/entities/ENTBase.h"
 
+namespace ENTNative {
+struct LastOpenURL;
+}
+
 class ENTLastOpenURL : public ENTBase {
 public:
+    // From a record of the native layer (ENTNativeRecords.h); nothing in the system calls it.
+    static std::shared_ptr<ENTLastOpenURL> createFromLastOpenURL(const ENTNative::LastOpenURL& record);
+
     std::int64_t radioID = 0;
     std::int64_t streamID = 0;
     // The address that worked.

@@ -11,8 +11,15 @@
 
 #include "ZKXDataProvider/entities/ENTTop.h"
 
+namespace ENTNative {
+struct Music;
+}
+
 class ENTMusic : public ENTTop {
 public:
+    // From a record of the native layer (ENTNativeRecords.h); nothing in the system calls it.
+    static std::shared_ptr<ENTMusic> createFromMusic(const ENTNative::Music& record);
+
     ENTMusic() = default;
 
     std::string className() const override { return "ENTMusic"; }

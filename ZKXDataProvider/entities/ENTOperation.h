@@ -13,8 +13,15 @@
 
 #include "ZKXDataProvider/ZKXDatabaseRow.h"
 
+namespace ENTNative {
+struct Operation;
+}
+
 class ENTOperation {
 public:
+    // From a record of the native layer (ENTNativeRecords.h); nothing in the system calls it.
+    static std::shared_ptr<ENTOperation> createFromOperation(const ENTNative::Operation& record);
+
     virtual ~ENTOperation() = default;
 
     std::optional<std::int64_t> objectID;

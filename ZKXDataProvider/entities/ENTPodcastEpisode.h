@@ -15,8 +15,15 @@
 #include "ZKXDataProvider/entities/ENTPodcast.h"
 #include "ZKXDataProvider/entities/ENTScrubbableObject.h"
 
+namespace ENTNative {
+struct PodcastEpisode;
+}
+
 class ENTPodcastEpisode : public ENTScrubbableObject {
 public:
+    // From a record of the native layer (ENTNativeRecords.h); nothing in the system calls it.
+    static std::shared_ptr<ENTPodcastEpisode> createFromPodcast(const ENTNative::PodcastEpisode& record);
+
     ENTPodcastEpisode() = default;
 
     std::string className() const override { return "ENTPodcastEpisode"; }

@@ -1,6 +1,7 @@
 #include "ZKXDataProvider/entities/ENTRadio.h"
 
 #include "ZKXDataProvider/StringUtils.h"
+#include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXDataProvider/entities/ENTFormat.h"
 #include "ZKXDataProvider/entities/ENTReaders.h"
 
@@ -11,8 +12,11 @@ std::mutex& lookupMutex() {
     return m;
 }
 
+// The catalogue's, from the start: a station rebuilt from a dictionary (the alarm
+// file, the watch link) may be asked for its label before any station query ran.
 std::shared_ptr<const ENTRadio::CityAndFrequencyLookup>& installedLookup() {
-    static std::shared_ptr<const ENTRadio::CityAndFrequencyLookup> lookup;
+    static std::shared_ptr<const ENTRadio::CityAndFrequencyLookup> lookup =
+        std::make_shared<const ENTRadio::CityAndFrequencyLookup>(&ZKXDataProvider::cityAndFrequencyById);
     return lookup;
 }
 
@@ -62,10 +66,6 @@ std::optional<std::string> ENTRadio::cityAndFrequency_aux() const {
 void ENTRadio::setCityAndFrequency_aux(std::optional<std::string> value) {
     std::lock_guard lock(labelMutex_);
     cityAndFrequency_aux_ = std::move(value);
-}
-
-void ENTRadio::setCityAndFrequencyLookup(CityAndFrequencyLookup lookup) {
-    exchangeLookup(std::make_shared<const CityAndFrequencyLookup>(std::move(lookup)));
 }
 
 ENTRadio::ScopedCityAndFrequencyLookupForTesting::ScopedCityAndFrequencyLookupForTesting(

@@ -19,8 +19,15 @@
 #include "ZKXDataProvider/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/entities/ENTStreamableObject.h"
 
+namespace ENTNative {
+struct Radio;
+}
+
 class ENTRadio : public ENTStreamableObject {
 public:
+    // From a record of the native layer (ENTNativeRecords.h); nothing in the system calls it.
+    static std::shared_ptr<ENTRadio> createFromRadio(const ENTNative::Radio& record);
+
     ENTRadio() = default;
 
     std::string className() const override { return "ENTRadio"; }
@@ -37,6 +44,8 @@ public:
     void setIgnoreMetadata(bool value) { ignoreMetadata_ = value; }
     // The image address with every "/radios/" turned into "/tvos_radios/".
     std::optional<std::string> tvImageURL() const;
+    // Kept, but never read back: tvImageURL() always derives from imageURL().
+    void setTvImageURL(std::optional<std::string> value) { assignedTvImageURL_ = std::move(value); }
     // Genre and frequency entries as the alarm file holds them.
     const std::optional<nlohmann::json>& genres() const { return genres_; }
     void setGenres(std::optional<nlohmann::json> value) { genres_ = std::move(value); }
@@ -54,14 +63,19 @@ public:
     // The city-and-frequency label: the cached one, else the catalogue's
     // answer for objectID(), which is cached when it has a value.
     std::optional<std::string> cityAndFrequency() const;
+    // Kept, but never read back: cityAndFrequency() answers the cached label
+    // (setCityAndFrequency_aux) or the catalogue's.
+    void setCityAndFrequency(std::optional<std::string> value) {
+        assignedCityAndFrequency_ = std::move(value);
+    }
     std::optional<std::string> cityAndFrequency_aux() const;
     void setCityAndFrequency_aux(std::optional<std::string> value);
 
-    // Where cityAndFrequency() asks for a label it has not cached. The
-    // catalogue queries install theirs at start; without one there is no label.
+    // Where cityAndFrequency() asks for a label it has not cached: the
+    // catalogue (ZKXDataProvider::cityAndFrequencyById), unless a test says
+    // otherwise.
     using CityAndFrequencyLookup =
         std::function<std::optional<std::string>(std::optional<std::int64_t> radioID)>;
-    static void setCityAndFrequencyLookup(CityAndFrequencyLookup lookup);
     class ScopedCityAndFrequencyLookupForTesting {
     public:
         explicit ScopedCityAndFrequencyLookupForTesting(CityAndFrequencyLookup lookup);
@@ -109,6 +123,8 @@ private:
     std::optional<std::int64_t> countryID_;
     std::optional<std::string> geolocationCodes_;
     std::optional<std::int64_t> ord_;
+    std::optional<std::string> assignedTvImageURL_;
+    std::optional<std::string> assignedCityAndFrequency_;
 
     mutable std::mutex labelMutex_;
     mutable std::optional<std::string> cityAndFrequency_aux_;  // guarded by labelMutex_

@@ -12,8 +12,15 @@
 
 #include "ZKXDataProvider/ZKXDatabaseRow.h"
 
+namespace ENTNative {
+struct RadioList;
+}
+
 class ENTRadioList {
 public:
+    // From a record of the native layer (ENTNativeRecords.h); nothing in the system calls it.
+    static std::shared_ptr<ENTRadioList> createFromRadioList(const ENTNative::RadioList& record);
+
     virtual ~ENTRadioList() = default;
 
     std::optional<std::int64_t> objectID;

@@ -13,8 +13,15 @@
 #include "ZKXDataProvider/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/entities/ENTScrubbableObject.h"
 
+namespace ENTNative {
+struct Record;
+}
+
 class ENTRecord : public ENTScrubbableObject {
 public:
+    // From a record of the native layer (ENTNativeRecords.h); nothing in the system calls it.
+    static std::shared_ptr<ENTRecord> createFromRecord(const ENTNative::Record& record);
+
     ENTRecord() = default;
 
     std::string className() const override { return "ENTRecord"; }

@@ -13,8 +13,15 @@
 #include "ZKXDataProvider/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/entities/ENTBase.h"
 
+namespace ENTNative {
+struct State;
+}
+
 class ENTState : public ENTBase {
 public:
+    // From a record of the native layer (ENTNativeRecords.h); nothing in the system calls it.
+    static std::shared_ptr<ENTState> createFromState(const ENTNative::State& record);
+
     std::optional<std::int64_t> objectID;
     std::optional<std::string> name;
     std::optional<std::int64_t> countryID;

@@ -15,8 +15,15 @@
 #include "ZKXDataProvider/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/entities/ENTBase.h"
 
+namespace ENTNative {
+struct Stream;
+}
+
 class ENTStream : public ENTBase {
 public:
+    // From a record of the native layer (ENTNativeRecords.h); nothing in the system calls it.
+    static std::shared_ptr<ENTStream> createFromStream(const ENTNative::Stream& record);
+
     std::optional<std::int64_t> identifier;
     std::optional<std::int64_t> quality;
     // Streams are tried in ascending rank.

@@ -13,8 +13,15 @@
 #include "ZKXDataProvider/ZKXDateFormatter.h"
 #include "ZKXDataProvider/entities/ENTScrubbableObject.h"
 
+namespace ENTNative {
+struct Top;
+}
+
 class ENTTop : public ENTScrubbableObject {
 public:
+    // From a record of the native layer (ENTNativeRecords.h); nothing in the system calls it.
+    static std::shared_ptr<ENTTop> createFromTop(const ENTNative::Top& record);
+
     ENTTop() = default;
 
     std::string className() const override { return "ENTTop"; }

@@ -19,6 +19,7 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Queue.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -53,15 +54,6 @@ std::int64_t leadingInteger(const std::optional<std::string>& text) {
 
 std::int64_t distance(std::int64_t a, std::int64_t b) {
     return a > b ? a - b : b - a;
-}
-
-bool equalIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
 }
 
 // Called from a catch block: says why the update stopped.
@@ -219,7 +211,7 @@ bool ZKXCatalogueDownload::start(Throttle throttle, Completion completion) {
     const std::int64_t now = static_cast<std::int64_t>(wallSeconds());
     const std::string locale = deviceLocale();
     const std::optional<std::string> catalogueLocale = ZKXDataProvider::databaseCurrentLocale();
-    const bool sameLocale = catalogueLocale && equalIgnoringCase(*catalogueLocale, locale);
+    const bool sameLocale = catalogueLocale && platform::equalsIgnoringAsciiCase(*catalogueLocale, locale);
     if (throttle == Throttle::Apply) {
         const auto lastRequested =
             leadingInteger(ZKXDataProvider::settingWithKey(ZKXSettingsKeys::kLastRequested));
@@ -245,7 +237,7 @@ bool ZKXCatalogueDownload::start(Throttle throttle, Completion completion) {
         {"app_version", platform::AppInfo::shortVersion()},
         {"locale", locale},
         {"full", !sameLocale},
-        {"language", platform::DeviceFacts::preferredLanguage()},
+        {"language", platform::DeviceFacts::preferredLocalization()},
     };
     platform::Queue::global().async(
         [run, parameters = std::move(parameters)]() mutable { sendRequest(run, std::move(parameters)); });

@@ -86,7 +86,7 @@ void keepFirstItem(std::vector<Link>& links, const std::vector<std::string>& tit
 
 }  // namespace
 
-std::vector<Link> ParsePlaylist(int type, std::string_view body, std::string_view headers, BodyEnd end) {
+std::vector<Link> ParsePlaylist(int type, std::string_view body, std::string_view headers) {
     ParserFactory makeParser = parserFor(type);
     if (!makeParser) {
         throwPlaylistError(15, "Missing parser for playlist type: " + PlaylistTypeName(type) +
@@ -94,13 +94,6 @@ std::vector<Link> ParsePlaylist(int type, std::string_view body, std::string_vie
                                    "\n >>> Response Body: \n" + excerpt(body));
     }
     body = body.substr(0, body.find('\0'));
-    // An address cut in the middle would be tried as if it were whole. (The
-    // XML formats keep their tail: a feed may well be one long line.)
-    bool linePlaylist = type == PlaylistType_M3U || type == PlaylistType_RAM || type == PlaylistType_PLS;
-    if (end == BodyEnd::Cut && linePlaylist) {
-        std::size_t lineEnd = body.find_last_of("\r\n");
-        body = lineEnd == std::string_view::npos ? std::string_view() : body.substr(0, lineEnd + 1);
-    }
     std::vector<Link> links;
     // Anything thrown inside a parser becomes a playlists error, so that the
     // caller moves on to the next stream.
@@ -127,7 +120,6 @@ std::vector<Link> GetLinksFromPlaylist(int type, const std::string& address,
     }
     std::string body;
     std::string headers;
-    BodyEnd end = BodyEnd::Whole;
     try {
         ZKXNetworkRequest request(address, ZKXNetworkRequest::Mode::Body);
         request.setMaximumBodySize(type == PlaylistType_RSS ? kMaximumFeedSize : kMaximumPlaylistSize);
@@ -138,7 +130,6 @@ std::vector<Link> GetLinksFromPlaylist(int type, const std::string& address,
         }
         body = request.body();
         headers = request.headers();
-        if (request.bodyTooLarge()) end = BodyEnd::Cut;
     } catch (const Exception&) {
         throw;
     } catch (const std::exception& e) {
@@ -146,7 +137,7 @@ std::vector<Link> GetLinksFromPlaylist(int type, const std::string& address,
     } catch (...) {
         throwPlaylistError(14, "Unknown error");
     }
-    return ParsePlaylist(type, body, headers, end);
+    return ParsePlaylist(type, body, headers);
 }
 
 }  // namespace ZKX::Player::Playlists

@@ -26,7 +26,8 @@
 
 namespace ZKX::Player::Playlists {
 
-// Bodies are kept up to these sizes; a body cut there is parsed as far as it goes.
+// Bodies are kept up to these sizes; a body cut there is parsed as far as it
+// goes, its unfinished last line included.
 inline constexpr std::size_t kMaximumPlaylistSize = 64 * 1024;
 inline constexpr std::size_t kMaximumFeedSize = 512 * 1024;
 
@@ -34,18 +35,10 @@ inline constexpr std::size_t kMaximumFeedSize = 512 * 1024;
 std::vector<Link> GetLinksFromPlaylist(int type, const std::string& address,
                                        std::optional<std::string_view> contentType = std::nullopt);
 
-enum class BodyEnd {
-    Whole,
-    // Cut at the size cap: a line playlist's last line may be only a start,
-    // and is left out unless a line end closes it.
-    Cut,
-};
-
 // What GetLinksFromPlaylist does with a downloaded body (read up to its first
 // zero byte): parse it by type; for a feed, give the links of its first item,
 // titled when every item gave one title. The headers serve only the message
 // of code 15. Same thread rules; throws codes 15 and 16 as above.
-std::vector<Link> ParsePlaylist(int type, std::string_view body, std::string_view headers,
-                                BodyEnd end = BodyEnd::Whole);
+std::vector<Link> ParsePlaylist(int type, std::string_view body, std::string_view headers);
 
 }  // namespace ZKX::Player::Playlists

@@ -5,17 +5,9 @@
 #include <new>
 #include <utility>
 
+#include "platform/Text.h"
+
 namespace platform {
-namespace {
-
-std::string asciiLowercase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
-}  // namespace
 
 std::optional<CurlUrl> CurlUrl::parse(const std::string& text) {
     CURLU* handle = curl_url();
@@ -41,13 +33,13 @@ CurlUrl& CurlUrl::operator=(CurlUrl&& other) noexcept {
 
 std::optional<std::string> CurlUrl::scheme() const {
     auto scheme = part(CURLUPART_SCHEME, 0);
-    if (scheme) return asciiLowercase(*scheme);
+    if (scheme) return asciiLowercased(*scheme);
     return scheme;
 }
 
 std::optional<std::string> CurlUrl::host() const {
     auto host = part(CURLUPART_HOST, 0);
-    if (host) return asciiLowercase(*host);
+    if (host) return asciiLowercased(*host);
     return host;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/DirectoryLocations.h"
+#include "platform/Text.h"
 #include "platform/media/MediaPlayer.h"
 
 namespace platform::media {
@@ -17,9 +18,7 @@ constexpr std::array<std::string_view, 8> kNetworkSchemes = {"http", "https", "m
 std::string schemeOf(const std::string& address) {
     const size_t colon = address.find(':');
     if (colon == std::string::npos) return {};
-    std::string scheme = address.substr(0, colon);
-    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return scheme;
+    return asciiLowercased(std::string_view(address).substr(0, colon));
 }
 
 }  // namespace

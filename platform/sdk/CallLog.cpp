@@ -8,11 +8,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/Text.h"
+
 namespace sdk {
 namespace {
 
-bool isSecretName(std::string name) {
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+bool isSecretName(std::string_view text) {
+    const std::string name = platform::asciiLowercased(text);
     for (const char* word : {"token", "key", "secret", "password"}) {
         if (name.find(word) != std::string::npos) return true;
     }

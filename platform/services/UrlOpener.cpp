@@ -11,6 +11,7 @@
 
 #include "platform/AppConfiguration.h"
 #include "platform/Log.h"
+#include "platform/Text.h"
 #include "platform/URL.h"
 
 extern char** environ;
@@ -45,10 +46,7 @@ std::optional<std::string> spawn(const std::vector<std::string>& arguments) {
 
 UrlOpener::UrlOpener(std::vector<std::string> allowedSchemes, Mode mode)
     : allowedSchemes_(std::move(allowedSchemes)), mode_(mode) {
-    for (auto& scheme : allowedSchemes_) {
-        std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                       [](unsigned char c) { return std::tolower(c); });
-    }
+    for (auto& scheme : allowedSchemes_) scheme = asciiLowercased(scheme);
 }
 
 std::shared_ptr<UrlOpener> UrlOpener::shared() {
@@ -73,7 +71,7 @@ std::optional<std::string> UrlOpener::schemeOf(std::string_view url) {
         const bool valid =
             std::isalpha(c) || (i > 0 && (std::isdigit(c) || c == '+' || c == '-' || c == '.'));
         if (!valid) return std::nullopt;
-        scheme += static_cast<char>(std::tolower(c));
+        scheme += asciiLower(static_cast<char>(c));
     }
     return scheme;
 }

@@ -8,6 +8,8 @@
 #include <limits>
 #include <optional>
 
+#include "platform/Text.h"
+
 namespace ui {
 namespace {
 
@@ -66,10 +68,7 @@ std::string hexadecimal(std::uint64_t value, bool upper) {
     char buffer[32];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, 16);
     std::string text(buffer, end);
-    if (upper) {
-        for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return text;
+    return upper ? platform::asciiUppercased(text) : text;
 }
 
 }  // namespace

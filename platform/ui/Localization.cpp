@@ -5,6 +5,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
+#include "platform/Text.h"
 #include "platform/ui/Bundle.h"
 
 namespace ui {
@@ -58,8 +59,7 @@ std::string Localization::languageFromEnvironment() {
         }
     }
     // "pt_BR.UTF-8@euro" -> "pt_br"
-    locale = locale.substr(0, locale.find_first_of(".@"));
-    for (char& c : locale) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    locale = platform::asciiLowercased(locale.substr(0, locale.find_first_of(".@")));
     if (locale.empty() || locale == "c" || locale == "posix" || !Bundle::isResourceName(locale)) return "en";
     return locale;
 }

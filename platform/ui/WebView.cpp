@@ -8,6 +8,7 @@
 
 #include "platform/Log.h"
 #include "platform/Queue.h"
+#include "platform/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -31,7 +32,7 @@ std::string schemeOf(const std::string& url) {
         if (byte <= 0x20 || byte == 0x7f) continue;
         if (c == ':') return scheme;
         if (!std::isalnum(byte) && c != '+' && c != '-' && c != '.') return {};
-        scheme += static_cast<char>(std::tolower(byte));
+        scheme += platform::asciiLower(c);
     }
     return {};
 }

@@ -271,6 +271,13 @@ TEST(CatalogueQueries, CountriesStatesAndReferenceLists) {
     std::optional<std::size_t> allGenres;
     ZKXDataProvider::allGenresOnComplete([&](ENTList<ENTGenre> list) { allGenres = list.size(); });
     EXPECT_EQ(allGenres, 16u);
+    // Every genre that has a station, hidden or not; a genre without one is left out.
+    zkxtest::execute(home.workingFile(),
+                     "UPDATE radio SET hidden = 1 WHERE id IN (42, 52);"
+                     "INSERT INTO genre(id, name) VALUES (99, 'Unused')");
+    ZKXDataProvider::allGenresOnComplete([&](ENTList<ENTGenre> list) { allGenres = list.size(); });
+    EXPECT_EQ(allGenres, 16u);
+    zkxtest::execute(home.workingFile(), "UPDATE radio SET hidden = 0 WHERE id IN (42, 52)");
 
     zkxtest::execute(home.workingFile(), "UPDATE radio SET hidden = 1 WHERE id = 44");
     std::optional<std::vector<std::string>> cities;
@@ -302,6 +309,13 @@ TEST(CatalogueQueries, StreamsComeUnscrambledInRankOrder) {
                                               "https://ice4.somafm.com/groovesalad-128-mp3"}));
     EXPECT_TRUE(std::is_sorted(ranks.begin(), ranks.end()));
     EXPECT_TRUE(ZKXDataProvider::allStreamsOfRadio(999).empty());
+}
+
+TEST(CatalogueQueries, AStationRebuiltFromADictionaryHasItsLabelBeforeAnyQuery) {
+    QueryHome home;
+    // The alarm file and the watch link hand stations over as dictionaries.
+    EXPECT_EQ(ENTRadio::createFromDictionary({{"id", 2}})->cityAndFrequency(), "London - 93.5");
+    EXPECT_EQ(ENTRadio::createRadioFromDictionary({{"id", 1}})->cityAndFrequency(), "London");
 }
 
 TEST(CatalogueQueries, CityAndFrequencyLabel) {

@@ -33,6 +33,16 @@ TEST(ENTRadio, LabelIsLookedUpOnceAndCachedOnlyWithAValue) {
     EXPECT_EQ(asked.size(), 3u);  // a row with the label never asks
 }
 
+TEST(ENTRadio, DerivedFieldsIgnoreTheirSetters) {
+    ENTRadio::ScopedCityAndFrequencyLookupForTesting lookup([](auto) { return std::string("Madrid"); });
+    ENTRadio radio;
+    radio.setImageURL("https://img.example/radios/1.png");
+    radio.setTvImageURL("https://elsewhere.example/tv.png");
+    radio.setCityAndFrequency("Elsewhere");
+    EXPECT_EQ(radio.tvImageURL(), "https://img.example/tvos_radios/1.png");
+    EXPECT_EQ(radio.cityAndFrequency(), "Madrid");
+}
+
 TEST(ENTRadio, WidgetDictionary) {
     ENTRadio::ScopedCityAndFrequencyLookupForTesting lookup([](auto) { return std::nullopt; });
     ENTRadio radio;

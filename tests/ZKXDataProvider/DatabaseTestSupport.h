@@ -38,8 +38,8 @@ inline std::string readFile(const std::filesystem::path& file) {
 }
 
 // ZKX_HOME and ZKX_RESOURCES_DIR pointing into a temporary folder. The
-// resource folder holds the build's deployment settings and, unless asked
-// otherwise, a copy of the packaged catalogue.
+// resource folder holds the build's deployment settings and localisation
+// tables and, unless asked otherwise, a copy of the packaged catalogue.
 class CatalogueHome {
 public:
     enum class Packaged { Copy, None };
@@ -50,6 +50,8 @@ public:
           resources_("ZKX_RESOURCES_DIR", (dir_.path() / "resources").c_str()) {
         std::filesystem::create_directories(dir_.path() / "resources");
         std::filesystem::copy_file(build_ / "deployment.json", dir_.path() / "resources" / "deployment.json");
+        // The localisation tables, which the requests' "language" is chosen from.
+        std::filesystem::copy(build_ / "l10n", dir_.path() / "resources" / "l10n");
         if (packaged == Packaged::Copy) {
             std::filesystem::copy_file(build_ / "KestarOSX.sqlite", packagedFile());
         }

@@ -264,6 +264,18 @@ TEST(UserDataQueries, LastWorkingStreams) {
     EXPECT_EQ(ZKXDataProvider::lastOpenURL(4), nullptr);
 }
 
+TEST(UserDataQueries, WritingTestsStoreOneSession) {
+    QueryHome home;
+    ZKXDataProvider::performingWritingTests();
+    auto usage = ZKXDataProvider::allAppUsageEvents();
+    ASSERT_EQ(usage.size(), 2u);
+    for (const auto& event : usage) {
+        EXPECT_EQ(event->sessionId, "123");
+        EXPECT_EQ(event->date, "123");
+    }
+    EXPECT_NE(usage[0]->startUp, usage[1]->startUp);
+}
+
 TEST(UserDataQueries, StatisticsRoundTrip) {
     QueryHome home;
     const auto when = std::chrono::system_clock::from_time_t(1717200000);

@@ -11,6 +11,7 @@
 #include "ZKXDataProvider/ZKXQueryString.h"
 #include "ZKXDataProvider/ZKXSearchOrbelinAPIManager.h"
 #include "ZKXDataProvider/ZKXStatsOrbelinAPIManager.h"
+#include "ZKXDataProvider/ZKXoBHTTPSessionManager.h"
 #include "platform/AppInfo.h"
 #include "platform/DeviceFacts.h"
 #include "platform/RunLoop.h"
@@ -119,6 +120,39 @@ TEST(WebServiceClient, RequestsCarryTheServiceHeadersAndParameters) {
     }
     EXPECT_EQ(requests[0].header("Content-Type"), "");
     EXPECT_EQ(ZKXorbelinAPIManager::authenticationToken(), std::string("Token ") + zkxtest::kTestToken);
+}
+
+TEST(WebServiceClient, TheDataLayersOwnSessionUsesItsSettings) {
+    TestHome home;
+    TestServer server(TestServer::Scheme::Https);
+    ScopedWebService service(server);
+    const auto& settings = ZKXDataProviderSettings::sharedInstance();
+    EXPECT_EQ(settings.hostUrl(), server.baseUrl());
+    EXPECT_EQ(settings.host(), "127.0.0.1");
+    EXPECT_EQ(settings.baseURLPath(), "/api/v1/kestar/");
+    EXPECT_EQ(settings.authenticationToken(), std::string("Token ") + zkxtest::kTestToken);
+    EXPECT_EQ(settings.databaseInitScriptFilePath().filename(), "KestarOSX_InitScript.sql");
+
+    server.on("GET", "/api/v1/kestar/radios", Answer::json(R"({"error_code":0})"));
+    ZKXoBHTTPSessionManager client;
+    Outcome get;
+    client.engineWithPath("radios", GetData{{{"timestamp", "0"}}}, get.success(), get.failure());
+    ASSERT_TRUE(get.wait());
+    EXPECT_TRUE(get.succeeded);
+    const auto requests = server.requestsTo("/api/v1/kestar/radios");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].header("Authorization"), std::string("Token ") + zkxtest::kTestToken);
+    EXPECT_EQ(requests[0].header("Accept-Encoding"), "gzip");
+}
+
+TEST(WebServiceClient, UserAgentIsTransliteratedToAscii) {
+    using Configuration = ZKXHTTPSession::Configuration;
+    EXPECT_EQ(Configuration::userAgentText("Kestar", "1.0", "x86_64", "12", 2),
+              "Kestar/1.0 (x86_64; iOS 12; Scale/2.00)");
+    EXPECT_EQ(Configuration::userAgentText("Rádio Zürich", "2.1", "Gerät Straße", "12", 3),
+              "Radio Zurich/2.1 (Gerat Strasse; iOS 12; Scale/3.00)");
+    EXPECT_EQ(Configuration::userAgentText("Радио", "1", "Ωmega\x01", "1", 1.5),
+              "Radio/1 (Omega; iOS 1; Scale/1.50)");
 }
 
 TEST(WebServiceClient, AnswersReachOneBlockOnTheMainQueue) {

@@ -131,34 +131,27 @@ TEST_F(PlaylistLinks, RequestFailuresAreCode14) {
     }
 }
 
-TEST_F(PlaylistLinks, ACutLinePlaylistLeavesOutItsUnfinishedLastLine) {
+TEST_F(PlaylistLinks, AnUnfinishedLastLineIsParsedToo) {
+    // A body cut at the size cap ends wherever the cut fell; it is parsed as far as it goes.
     struct Case {
         int type;
         std::string body;
-        BodyEnd end;
         std::vector<std::string> urls;  // the first of each group
     };
     const std::vector<Case> cases = {
-        {PlaylistType_M3U, "rtsp://a/1\nrtsp://a/2", BodyEnd::Whole, {"rtsp://a/1", "rtsp://a/2"}},
-        {PlaylistType_M3U, "rtsp://a/1\nrtsp://a/2", BodyEnd::Cut, {"rtsp://a/1"}},
-        {PlaylistType_M3U, "rtsp://a/1\r\nrtsp://a/2\r\n", BodyEnd::Cut, {"rtsp://a/1", "rtsp://a/2"}},
-        {PlaylistType_RAM, "rtsp://a/1\rrtsp://a/2", BodyEnd::Cut, {"rtsp://a/1"}},
-        {PlaylistType_PLS, "File1=rtsp://a/1\nFile2=rtsp://a/2", BodyEnd::Cut, {"rtsp://a/1"}},
-        {PlaylistType_M3U, "rtsp://a/1", BodyEnd::Cut, {}},
-        // An XML playlist keeps its tail: a feed is often one long line.
+        {PlaylistType_M3U, "rtsp://a/1\nrtsp://a/2", {"rtsp://a/1", "rtsp://a/2"}},
+        {PlaylistType_M3U, "rtsp://a/1\r\nrtsp://a/2\r\n", {"rtsp://a/1", "rtsp://a/2"}},
+        {PlaylistType_RAM, "rtsp://a/1\r\nrtsp://a/", {"rtsp://a/1", "rtsp://a/"}},
+        {PlaylistType_PLS, "File1=rtsp://a/1\nFile2=rtsp://a/2", {"rtsp://a/1", "rtsp://a/2"}},
+        {PlaylistType_M3U, "rtsp://a/1", {"rtsp://a/1"}},
         {PlaylistType_XSPF,
          "<playlist><tracklist><track><location>rtsp://a/1</location><location>rt",
-         BodyEnd::Cut,
          {"rtsp://a/1"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> urls;
-        try {
-            for (const Link& link : ParsePlaylist(c.type, c.body, "", c.end)) {
-                if (urls.size() < static_cast<std::size_t>(link.replacedStreamID)) urls.push_back(link.url);
-            }
-        } catch (const ZKX::Exception& e) {
-            EXPECT_EQ(e.code(), 16);
+        for (const Link& link : ParsePlaylist(c.type, c.body, "")) {
+            if (urls.size() < static_cast<std::size_t>(link.replacedStreamID)) urls.push_back(link.url);
         }
         EXPECT_EQ(urls, c.urls) << "body \"" << c.body << '"';
     }

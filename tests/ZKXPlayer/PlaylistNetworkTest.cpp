@@ -153,13 +153,27 @@ TEST_F(PlaylistNetwork, PlaylistBodiesAreReadUpTo64KiB) {
     ASSERT_FALSE(links.empty());
     std::size_t groups = static_cast<std::size_t>(links.back().replacedStreamID);
     // Whole received pieces (libcurl hands over at most CURL_MAX_WRITE_SIZE at
-    // once) up to the cap, from the start of the body, and no address cut short.
-    EXPECT_LE(groups * kLine, kMaximumPlaylistSize);
-    EXPECT_GE(groups * kLine, kMaximumPlaylistSize - CURL_MAX_WRITE_SIZE - kLine);
+    // once) up to the cap, from the start of the body; the last line as far as
+    // it arrived.
+    EXPECT_LE((groups - 1) * kLine, kMaximumPlaylistSize);
+    EXPECT_GE(groups * kLine, kMaximumPlaylistSize - CURL_MAX_WRITE_SIZE);
     ASSERT_EQ(links.size(), groups * 3);
-    for (std::size_t i = 0; i < links.size(); i += 3) {
+    for (std::size_t i = 0; i + 3 < links.size(); i += 3) {
         EXPECT_EQ(links[i].url, "http://h.example/" + std::to_string(10000 + i / 3));
     }
+    const std::string last = "http://h.example/" + std::to_string(10000 + groups - 1);
+    EXPECT_TRUE(last.starts_with(links[links.size() - 3].url)) << links[links.size() - 3].url;
+}
+
+TEST_F(PlaylistNetwork, AnAddressCutAtTheCapIsStillRead) {
+    // One line longer than the cap: its start is all there is to try.
+    server.on("GET", "/long.m3u",
+              Answer{.contentType = "audio/x-mpegurl",
+                     .body = "http://h.example/" + std::string(2 * kMaximumPlaylistSize, 'a') + "\n"});
+    std::vector<Link> links = GetLinksFromPlaylist(PlaylistType_M3U, server.url("/long.m3u"));
+    ASSERT_FALSE(links.empty());
+    EXPECT_TRUE(links[0].url.starts_with("http://h.example/aaaa"));
+    EXPECT_LE(links[0].url.size(), kMaximumPlaylistSize);
 }
 
 TEST_F(PlaylistNetwork, MebibyteSingleLineBodiesStopAtTheCap) {

@@ -250,6 +250,27 @@ TEST_F(StreamPlayerFileTest, PlaysTheFileThroughTheChainAsFFmpegDecodesIt) {
     EXPECT_TRUE(std::all_of(heard.begin(), heard.begin() + offset, [](int16_t s) { return s == 0; }));
 }
 
+TEST_F(StreamPlayerFileTest, FacadeOperationsProbeStopWithACodeAndReset) {
+    const auto file = mp3("probe.mp3", 1);
+    ASSERT_FALSE(file.empty());
+    auto player = openFile(file);
+    EXPECT_TRUE(player->probe(4000));
+    EXPECT_FALSE(player->hasIcyMetadata());  // a file carries no ICY metadata
+    // What is left of the input is read too; past its end nothing more is.
+    EXPECT_TRUE(player->probe(1 << 30));
+    EXPECT_FALSE(player->probe(1));
+
+    StreamEventLog log;
+    player->setEventCallback(&StreamEventLog::callback, &log);
+    player->stopWithCode(42);
+    const auto stopped = StreamEventLog::only(log.events(), ZKXStreamPlayer::kEventStopped);
+    ASSERT_EQ(stopped.size(), 1u);
+    EXPECT_EQ(stopped[0].error, 42);
+    player->reset();
+    EXPECT_EQ(player->state(), ZKXStreamPlayer::kStateStopped);
+    player->clearEventCallback();
+}
+
 TEST_F(StreamPlayerFileTest, SeeksToThePositionAskedFor) {
     platform::audio::ScopedAudioSinkForTesting sink(std::make_shared<platform::audio::ManualSink>());
     const auto file = mp3("seek.mp3", 12);

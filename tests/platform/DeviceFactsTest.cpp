@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "platform/ScopedSettingsForTesting.h"
 #include "platform/SettingsStore.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -70,22 +73,37 @@ TEST(DeviceFacts, LocaleFollowsTheEnvironment) {
     }
 }
 
-TEST(DeviceFacts, PreferredLanguageComesFromTheLanguageList) {
+TEST(DeviceFacts, PreferredLocalizationIsTheFirstOfTheAppsTablesTheUserPrefers) {
+    zkxtest::TempDir resources;
+    std::filesystem::create_directories(resources / "l10n");
+    for (const char* table : {"en.json", "fr.json", "pt_br.json"})
+        std::ofstream(resources / "l10n" / table) << "{}";
+    ScopedEnv resourcesDir("ZKX_RESOURCES_DIR", resources.path().c_str());
     ScopedEnv all("LC_ALL", nullptr);
     ScopedEnv messages("LC_MESSAGES", nullptr);
-    ScopedEnv lang("LANG", "fr_FR.UTF-8");
+    ScopedEnv lang("LANG", "de_DE.UTF-8");
+    EXPECT_EQ(DeviceFacts::appLocalizations(), (std::vector<std::string>{"en", "fr", "pt_br"}));
     struct Case {
         const char* list;
-        const char* language;
+        const char* localization;
     };
     const Case cases[] = {
-        {nullptr, "fr"}, {"", "fr"}, {"pt_BR:pt", "pt"}, {":de", "de"}, {"x1:it_IT", "it"}, {"C", "fr"},
+        {"fr_CA:en", "fr"},     // the language alone when the region has no table
+        {"pt_BR:fr", "pt_br"},  // the language with its region first
+        {"pt_PT:fr", "fr"},     // another region of the language is not a match
+        {"it:de", "en"},        // none of the user's languages: the development table
+        {nullptr, "en"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.list ? c.list : "-");
         ScopedEnv language("LANGUAGE", c.list);
-        EXPECT_EQ(DeviceFacts::preferredLanguage(), c.language);
+        EXPECT_EQ(DeviceFacts::preferredLocalization(), c.localization);
     }
+
+    // An application without tables has no localisation at all.
+    std::filesystem::remove_all(resources / "l10n");
+    EXPECT_EQ(DeviceFacts::appLocalizations(), std::vector<std::string>{});
+    EXPECT_EQ(DeviceFacts::preferredLocalization(), "");
 }
 
 TEST(DeviceFacts, PreferredLanguagesKeepTheListOrder) {

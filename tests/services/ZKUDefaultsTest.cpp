@@ -125,6 +125,11 @@ TEST_F(ZKUDefaultsTest, WritesReachTheFileAtOnceAndANullWriteRemoves) {
     ZKUDefaults::setTabModelKey(std::nullopt);
     EXPECT_EQ(ZKUDefaults::getTabModelKey(), "COUNTRY_TOP");
     EXPECT_EQ(onDisk("kTabModelKey"), std::nullopt);
+
+    // A value a settings file cannot hold is logged and stores nothing; the old value stays.
+    ZKUDefaults::setUserDefaultWithObject("Token-2", "kUserToken");
+    EXPECT_NO_THROW(ZKUDefaults::setUserDefaultWithObject(json::array({nullptr}), "kUserToken"));
+    EXPECT_EQ(onDisk("kUserToken"), json("Token-2"));
 }
 
 TEST_F(ZKUDefaultsTest, CredentialsLiveInTheOwnerOnlyStandardFile) {

@@ -190,6 +190,17 @@ TEST_F(ZKUDeviceServicesManagerTest, PushTokenWaitsForTheRegistrationAndNeedsACo
     EXPECT_EQ(paths, (std::vector<std::string>{kRegisterPath, kPushPath}));
     EXPECT_EQ(json::parse(server_.requestsTo(kPushPath)[0].body)["device_token"], "device-token-1");
 
+    // An empty code name is still a code name: the token goes out with it.
+    server_.clearRequests();
+    {
+        zkxtest::ScopedCodeName emptyName("");
+        manager_->sendPushToken("<ab cd>");
+        ASSERT_TRUE(platform::RunLoop::runUntil([&] { return !server_.requestsTo(kPushPath).empty(); },
+                                                std::chrono::seconds(20)));
+        EXPECT_TRUE(platform::RunLoop::runUntilIdle());
+        EXPECT_EQ(json::parse(server_.requestsTo(kPushPath)[0].body)["app_codename"], "");
+    }
+
     // Without an application code name nothing is sent.
     server_.clearRequests();
     ZKXConstraintManager::sharedInstance().setDelegate({});
@@ -242,7 +253,7 @@ TEST_F(ZKUDeviceServicesManagerTest, HomeTabsAreAskedWithTheDeviceAndTheUser) {
                                                        {"app_codename", "zirizorevu"},
                                                        {"device_token", "device-token-1"},
                                                        {"user_token", "user-token-1"},
-                                                       {"language", "pt"}}));
+                                                       {"language", "en"}}));
         EXPECT_EQ(requests[0].header("Authorization"), std::string("Token ") + zkxtest::kTestToken);
     }
     EXPECT_EQ(log_.find("user-token-1"), std::string::npos);

@@ -28,6 +28,7 @@
 #include "ZKXDataProvider/update/ZKXCatalogueUpdateWriter.h"
 #include "ZKXDataProvider/update/ZKXUpdateFieldReader.h"
 #include "platform/DeploymentSettings.h"
+#include "platform/Text.h"
 
 namespace fs = std::filesystem;
 
@@ -94,8 +95,7 @@ bool fillSearchColumns(ZKXDatabase& db) {
         for (const char* column : {"name", "genres", "cities"}) {
             if (auto part = ZKXRowValue::text(row, column)) text += (text.empty() ? "" : " ") + *part;
         }
-        text = StringUtils::removeAllAccents(text).value_or("");
-        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        text = platform::asciiLowercased(StringUtils::removeAllAccents(text).value_or(""));
         terms.emplace_back(ZKXRowValue::integer(row, "id").value_or(0), text);
     }
     if (result->failed()) return false;

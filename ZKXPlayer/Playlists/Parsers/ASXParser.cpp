@@ -7,6 +7,7 @@
 #include "ZKXPlayer/Playlists/Parsers/LastOccurrences.h"
 #include "ZKXPlayer/Playlists/Parsers/TextScanners.h"
 #include "platform/Log.h"
+#include "platform/Text.h"
 
 namespace ZKX::Player::Playlists::Parsers {
 namespace {
@@ -18,10 +19,7 @@ constexpr const char* kNotInitialized =
 // is part of XML's syntax: lower-cased it would turn every CDATA section,
 // common around feed titles, into garbage.
 std::string foldCase(std::string_view text) {
-    std::string lowered(text);
-    for (char& c : lowered) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    std::string lowered = platform::asciiLowercased(text);
     constexpr std::string_view folded = "<![cdata[";
     constexpr std::string_view marker = "<![CDATA[";
     for (std::size_t at = lowered.find(folded); at != std::string::npos; at = lowered.find(folded, at + 1)) {

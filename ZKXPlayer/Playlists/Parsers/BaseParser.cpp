@@ -5,6 +5,7 @@
 #include "ZKXDataProvider/StringUtils.h"
 #include "ZKXPlayer/Playlists/Parsers/TextScanners.h"
 #include "platform/Log.h"
+#include "platform/Text.h"
 
 namespace ZKX::Player::Playlists::Parsers {
 namespace {
@@ -16,14 +17,6 @@ std::string_view withoutByteOrderMark(std::string_view text) {
     return text;
 }
 
-std::string trimmed(std::string_view text) {
-    constexpr std::string_view space = " \t\n\r\v\f";
-    std::size_t start = text.find_first_not_of(space);
-    if (start == std::string_view::npos) return {};
-    std::size_t end = text.find_last_not_of(space);
-    return std::string(text.substr(start, end - start + 1));
-}
-
 }  // namespace
 
 BaseParser::BaseParser(std::string_view text) : text_(withoutByteOrderMark(text)) {}
@@ -31,7 +24,7 @@ BaseParser::BaseParser(std::string_view text) : text_(withoutByteOrderMark(text)
 void BaseParser::pushLink(std::string_view address, std::vector<Link>& links) {
     std::string url(address);
     url.erase(std::remove(url.begin(), url.end(), '\r'), url.end());
-    url = trimmed(url);
+    url = std::string(platform::trimmed(url, " \t\n\r\v\f"));
     if (!TextScanners::startsWithStreamScheme(url)) {
         platform::log(" >>> Invalid push");
         return;

@@ -3,14 +3,12 @@
 #include <array>
 #include <cstddef>
 
+#include "platform/Text.h"
+
 namespace ZKX::Player::Playlists::Parsers::TextScanners {
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
-
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool isLineEnd(char c) {
     return c == '\n' || c == '\r';
@@ -25,7 +23,7 @@ bool isSpace(char c) {
 bool equalsIgnoringCase(std::string_view text, std::size_t at, std::string_view word) {
     if (at > text.size() || text.size() - at < word.size()) return false;
     for (std::size_t i = 0; i < word.size(); ++i) {
-        if (lower(text[at + i]) != lower(word[i])) return false;
+        if (platform::asciiLower(text[at + i]) != platform::asciiLower(word[i])) return false;
     }
     return true;
 }
@@ -68,8 +66,8 @@ private:
 };
 
 auto finderOf(std::string_view text, char wanted) {
-    char folded = lower(wanted);
-    return NextFinder(text, [folded](char c) { return lower(c) == folded; });
+    char folded = platform::asciiLower(wanted);
+    return NextFinder(text, [folded](char c) { return platform::asciiLower(c) == folded; });
 }
 
 // Each "<" whose first w-letter after it (w being the word's first letter,
@@ -246,7 +244,9 @@ bool containsPattern(std::string_view text, std::string_view pattern) {
         std::size_t i = 0;
         for (; i < pattern.size(); ++i) {
             char c = text[at + i];
-            if (pattern[i] == '.' ? isLineEnd(c) : lower(c) != lower(pattern[i])) break;
+            if (pattern[i] == '.' ? isLineEnd(c)
+                                  : platform::asciiLower(c) != platform::asciiLower(pattern[i]))
+                break;
         }
         if (i == pattern.size()) return true;
     }

@@ -1,9 +1,8 @@
 #include "platform/media/ffmpeg/OpenOptions.h"
 
-#include <algorithm>
-#include <cctype>
 
 #include "platform/DeploymentSettings.h"
+#include "platform/Text.h"
 
 namespace ZKX::FFmpeg {
 namespace {
@@ -14,13 +13,6 @@ struct NamedFormat {
 };
 
 constexpr NamedFormat kExtensions[] = {{"mp3", "mp3"}, {"aac", "aac"}, {"ogg", "ogg"}, {"oga", "ogg"}};
-
-std::string lowercase(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
 
 constexpr NamedFormat kStreamTypes[] = {
     {"audio/mpeg", "mp3"},   {"audio/mp3", "mp3"},       {"audio/mpeg3", "mp3"}, {"audio/x-mpeg", "mp3"},
@@ -55,12 +47,8 @@ bool OpenOptions::tlsVerificationWanted() {
 }
 
 const AVInputFormat* OpenOptions::formatForContentType(std::string_view contentType) {
-    contentType = contentType.substr(0, contentType.find(';'));
-    while (!contentType.empty() && std::isspace(static_cast<unsigned char>(contentType.back())))
-        contentType.remove_suffix(1);
-    while (!contentType.empty() && std::isspace(static_cast<unsigned char>(contentType.front())))
-        contentType.remove_prefix(1);
-    const std::string lower = lowercase(contentType);
+    contentType = platform::trimmed(contentType.substr(0, contentType.find(';')), " \t\r\n\v\f");
+    const std::string lower = platform::asciiLowercased(contentType);
     for (const auto& known : kStreamTypes)
         if (lower == known.name) return av_find_input_format(known.format);
     return nullptr;
@@ -75,7 +63,7 @@ const AVInputFormat* OpenOptions::formatForAddress(std::string_view address) {
     address.remove_prefix(path);
     const auto dot = address.rfind('.');
     if (dot == std::string_view::npos || address.find('/', dot) != std::string_view::npos) return nullptr;
-    const std::string extension = lowercase(address.substr(dot + 1));
+    const std::string extension = platform::asciiLowercased(address.substr(dot + 1));
     for (const auto& known : kExtensions)
         if (extension == known.name) return av_find_input_format(known.format);
     return nullptr;

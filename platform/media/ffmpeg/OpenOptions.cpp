@@ -1,6 +1,5 @@
 #include "platform/media/ffmpeg/OpenOptions.h"
 
-
 #include "platform/DeploymentSettings.h"
 #include "platform/Text.h"
 

@@ -404,7 +404,8 @@ bool ZKXStreamPlayer::probe(std::int64_t bytes) {
         if (av_read_frame(formatContext_.get(), packet.get()) < 0) break;
         readAny = true;
         total += packet->size;
-        if (!formatContext_.childOption("icy_metadata_packet").empty()) hasIcyMetadata_.store(true);
+        if (icyTitleHolder_ && !ZKX::FFmpeg::IOContext::optionText(icyTitleHolder_, "icy_metadata_packet").empty())
+            hasIcyMetadata_.store(true);
     }
     return readAny;
 }

@@ -155,7 +155,11 @@ std::vector<std::string> mpvPlaying(const std::string& url) {
 
 void startupRows(int burstBytes, const char* burstName, int runs, const zkxtest::TempDir& dir) {
     IcecastServer icecast(burstBytes);
-    for (const auto& format : kFormats) icecast.startSource(format.mount, {.codec = format.codec});
+    for (const auto& format : kFormats) {
+        IcecastServer::Source source;
+        source.codec = format.codec;
+        icecast.startSource(format.mount, source);
+    }
     // The mounts settle into their steady state, and the server's queue fills beyond the burst.
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const bool haveMpv = ChildProcess::findProgram("mpv").has_value();

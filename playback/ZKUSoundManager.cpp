@@ -1,6 +1,7 @@
 #include "playback/ZKUSoundManager.h"
 
 #include <chrono>
+#include <type_traits>
 #include <typeindex>
 #include <utility>
 
@@ -31,7 +32,10 @@ constexpr const char* kUnknownKindWord = "item";
 
 template <class T>
 bool isKind(const ENTStreamableObject& object) {
-    return dynamic_cast<const T*>(&object) != nullptr;
+    if constexpr (std::is_same_v<T, ENTStreamableObject>)
+        return true;
+    else
+        return dynamic_cast<const T*>(&object) != nullptr;
 }
 
 // Whether `object` is of the class of `model` or of a subclass of it.

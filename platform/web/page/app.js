@@ -295,8 +295,8 @@
   }
 
   function drawInput(el, node) {
-    const spec = node.in;
-    if (!spec) {
+    const field = node.in;
+    if (!field) {
       dropContent(el, 'inputEl');
       return;
     }
@@ -314,17 +314,17 @@
       });
       return i;
     });
-    input.type = spec.secure ? 'password' : 'text';
-    input.placeholder = spec.ph || '';
-    input.enterKeyHint = spec.ret === 'search' ? 'search' : spec.ret === 'go' ? 'go' : 'done';
-    input.style.fontFamily = fontFamily(spec.font);
-    input.style.fontSize = px(spec.size);
+    input.type = field.secure ? 'password' : 'text';
+    input.placeholder = field.ph || '';
+    input.enterKeyHint = field.ret === 'search' ? 'search' : field.ret === 'go' ? 'go' : 'done';
+    input.style.fontFamily = fontFamily(field.font);
+    input.style.fontSize = px(field.size);
     input.disabled = node.st && node.st.en === false;
     // The model's text wins unless the person is typing in this very field.
-    if (spec.secure) {
-      if (spec.len === 0 && input.value !== '') input.value = '';
-    } else if (document.activeElement !== input && input.value !== spec.v) {
-      input.value = spec.v;
+    if (field.secure) {
+      if (field.len === 0 && input.value !== '') input.value = '';
+    } else if (document.activeElement !== input && input.value !== field.v) {
+      input.value = field.v;
     }
   }
 

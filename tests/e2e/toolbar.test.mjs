@@ -9,6 +9,7 @@ const { program } = commandWords('ui-demo');
 let app;
 let browser;
 let page;
+const policyViolations = [];
 
 const byTestId = (id) => `[data-testid="${id}"]`;
 
@@ -27,6 +28,9 @@ before(async () => {
   app = await serve(program, ['--scene', 'app', '--device', 'phone']);
   browser = await launchBrowser();
   page = await openPage(browser, app, { width: 900, height: 700 });
+  page.on('console', (message) => {
+    if (/Content Security Policy/i.test(message.text())) policyViolations.push(message.text());
+  });
 });
 
 after(async () => {
@@ -93,4 +97,5 @@ test('terminate ends the application; the toolbar turns off', async () => {
   await waitForState('terminated');
   assert.equal(await page.locator(byTestId('toolbar.background')).isDisabled(), true);
   assert.equal(await page.locator(byTestId('toolbar.link')).isDisabled(), true);
+  assert.deepEqual(policyViolations, []);
 });

@@ -103,11 +103,13 @@ void buildAppScene(SceneContext& scene) {
     scene.script.registerValue("notifications", [observed] { return observed->names.take(); });
 
     const auto& window = scene.harness.window();
+    window->setBackgroundColor(ui::Color::rgb255(244, 244, 247));
     auto label = std::make_shared<ui::Label>(ui::Rect{20, 40, window->bounds().size.width - 40, 400});
     label->setTestId("app.deliveries");
     label->setText("Nothing delivered yet");
     label->setNumberOfLines(0);
     label->setFont({"OpenSans-Regular", 14});
+    label->setTextColor(ui::Color::rgb255(51, 51, 51));
     label->setAutoresizingMask(ui::FlexibleWidth);
     window->addSubview(label);
     auto board = std::make_shared<DeliveryBoard>(label);

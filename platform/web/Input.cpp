@@ -1,9 +1,13 @@
 #include "platform/web/Input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "platform/BoundedJson.h"
+#include "platform/Log.h"
+#include "platform/services/UrlOpener.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TouchRouter.h"
 #include "platform/ui/Window.h"
@@ -56,12 +60,33 @@ std::string capped(std::string value, std::size_t limit) {
     return value;
 }
 
+// A link or a name is refused rather than cut: a shortened one would be another.
+std::string whole(const json& event, const char* key) {
+    std::string value = text(event, key);
+    if (capped(value, kMaximumInputText).size() != value.size())
+        throw BadInput{std::string("\"") + key + "\" is longer than 4096 characters"};
+    return value;
+}
+
 InputEvent::Phase touchPhase(const std::string& name) {
     if (name == "down") return InputEvent::Phase::Down;
     if (name == "move") return InputEvent::Phase::Move;
     if (name == "up") return InputEvent::Phase::Up;
     if (name == "cancel") return InputEvent::Phase::Cancel;
     throw BadInput{"unknown touch phase '" + name + "'"};
+}
+
+InputEvent::Lifecycle lifecycleStep(const std::string& name) {
+    if (name == "background") return InputEvent::Lifecycle::Background;
+    if (name == "foreground") return InputEvent::Lifecycle::Foreground;
+    if (name == "terminate") return InputEvent::Lifecycle::Terminate;
+    throw BadInput{"unknown application event '" + name + "'"};
+}
+
+InputEvent::Remote remoteCommand(const std::string& name) {
+    if (name == "toggle") return InputEvent::Remote::TogglePlayPause;
+    if (name == "next") return InputEvent::Remote::NextTrack;
+    throw BadInput{"unknown remote command '" + name + "'"};
 }
 
 InputEvent parseEvent(const json& event) {
@@ -97,6 +122,18 @@ InputEvent parseEvent(const json& event) {
         input.y = finiteNumber(event, "h");
         if (input.x < 1 || input.y < 1 || input.x > 10000 || input.y > 10000)
             throw BadInput{"the viewport size is out of range"};
+    } else if (kind == "app") {
+        input.kind = InputEvent::Kind::App;
+        input.lifecycle = lifecycleStep(text(event, "ev"));
+    } else if (kind == "open") {
+        input.kind = InputEvent::Kind::Open;
+        input.text = whole(event, "url");
+    } else if (kind == "shortcut") {
+        input.kind = InputEvent::Kind::Shortcut;
+        input.text = whole(event, "type");
+    } else if (kind == "remote") {
+        input.kind = InputEvent::Kind::Remote;
+        input.remote = remoteCommand(text(event, "cmd"));
     } else {
         throw BadInput{"unknown kind '" + kind + "'"};
     }
@@ -116,6 +153,52 @@ std::shared_ptr<ui::View> visibleView(std::uint64_t id) {
         if (auto view = findView(window, id)) return view;
     }
     return nullptr;
+}
+
+// The toolbar's events, through the entry points every other source of them uses.
+void applyToApplication(const InputEvent& event) {
+    auto application = ui::Application::shared();
+    if (!application) return;
+    switch (event.kind) {
+        case InputEvent::Kind::App:
+            switch (event.lifecycle) {
+                case InputEvent::Lifecycle::Background:
+                    application->enterBackground();
+                    break;
+                case InputEvent::Lifecycle::Foreground:
+                    application->enterForeground();
+                    break;
+                case InputEvent::Lifecycle::Terminate:
+                    application->terminate();
+                    break;
+            }
+            break;
+        case InputEvent::Kind::Open:
+            if (!platform::UrlOpener::shared()->canOpen(event.text)) {
+                platform::log("web renderer: dropped a link with scheme %s",
+                              platform::UrlOpener::schemeOf(event.text).value_or("(none)").c_str());
+                return;
+            }
+            application->deliverOpenURL(event.text);
+            break;
+        case InputEvent::Kind::Shortcut: {
+            const auto& items = application->shortcutItems();
+            const auto item =
+                std::find_if(items.begin(), items.end(),
+                             [&](const ui::ShortcutItem& candidate) { return candidate.type == event.text; });
+            // A copy: the delegate may replace the items while it handles this one.
+            if (item != items.end()) application->deliverShortcut(ui::ShortcutItem(*item));
+            break;
+        }
+        case InputEvent::Kind::Remote:
+            application->deliverRemoteControl({.type = ui::RemoteControlEvent::RemoteControl,
+                                               .subtype = event.remote == InputEvent::Remote::NextTrack
+                                                              ? ui::RemoteControlEvent::NextTrack
+                                                              : ui::RemoteControlEvent::TogglePlayPause});
+            break;
+        default:
+            break;
+    }
 }
 
 }  // namespace
@@ -156,7 +239,17 @@ void apply(const InputEvent& event, ui::TouchRouter& router) {
         }
         return;
     }
-    if (event.kind == InputEvent::Kind::Viewport) return;
+    switch (event.kind) {
+        case InputEvent::Kind::Viewport:
+            return;
+        case InputEvent::Kind::App:
+        case InputEvent::Kind::Open:
+        case InputEvent::Kind::Shortcut:
+        case InputEvent::Kind::Remote:
+            return applyToApplication(event);
+        default:
+            break;
+    }
     auto field = std::dynamic_pointer_cast<ui::TextField>(visibleView(event.id));
     if (!field) return;
     switch (event.kind) {

@@ -7,10 +7,18 @@
 //   {"k":"focus","id":..,"on":true|false}
 //   {"k":"viewport","w":..,"h":..}                             CSS pixels of the browser window
 //
+// and those of the page's toolbar, for the application as a whole:
+//
+//   {"k":"app","ev":"background|foreground|terminate"}         lifecycle
+//   {"k":"open","url":".."}                                    a link handed to the application
+//   {"k":"shortcut","type":".."}                               a home-screen shortcut, by its type
+//   {"k":"remote","cmd":"toggle|next"}                         the headphone and lock-screen buttons
+//
 // parseInput() runs on a server thread and only checks the shape (known kind and phase, finite
-// numbers, text capped at 4,096 characters); apply() runs on the main thread and drops events for
-// views that are gone or of another kind. A "seq" member (the snapshot the event was made against)
-// is allowed and not needed.
+// numbers, text capped at 4,096 characters, links and shortcut types refused beyond that); apply()
+// runs on the main thread and drops events for views that are gone or of another kind, links whose
+// scheme the URL opener does not allow, and shortcut types that are not among the application's
+// shortcut items. A "seq" member (the snapshot the event was made against) is allowed and not needed.
 
 #include <cstdint>
 #include <optional>
@@ -25,16 +33,21 @@ class TouchRouter;
 namespace web {
 
 struct InputEvent {
-    enum class Kind { Touch, Text, Key, Focus, Viewport };
+    enum class Kind { Touch, Text, Key, Focus, Viewport, App, Open, Shortcut, Remote };
     enum class Phase { Down, Move, Up, Cancel };
+    enum class Lifecycle { Background, Foreground, Terminate };
+    enum class Remote { TogglePlayPause, NextTrack };
 
     Kind kind = Kind::Touch;
     Phase phase = Phase::Down;
     double x = 0;
     double y = 0;
     std::uint64_t id = 0;
+    // The text's value, the key's name, the link or the shortcut's type.
     std::string text;
     bool on = false;
+    Lifecycle lifecycle = Lifecycle::Background;
+    Remote remote = Remote::TogglePlayPause;
 };
 
 inline constexpr std::size_t kMaximumInputText = 4096;
@@ -42,8 +55,9 @@ inline constexpr std::size_t kMaximumInputText = 4096;
 // The events of a body, or none with `why` set when it is not JSON of the shapes above.
 std::optional<std::vector<InputEvent>> parseInput(std::string_view body, std::string* why);
 
-// Main thread: touches go to `router`, text, keys and focus to the view with the event's id.
-// Viewport events are the renderer's own (the device profile) and are not handled here.
+// Main thread: touches go to `router`, text, keys and focus to the view with the event's id, the
+// toolbar's events to the running application (none running: dropped). Viewport events are the
+// renderer's own (the device profile) and are not handled here.
 void apply(const InputEvent& event, ui::TouchRouter& router);
 
 }  // namespace web

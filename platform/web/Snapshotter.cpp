@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageCatalog.h"
 #include "platform/ui/NodeJson.h"
@@ -41,12 +42,32 @@ json screenJson() {
             {"statusBar", true}};
 }
 
+// What the page's toolbar shows and offers: the application's state, its badge and its shortcuts.
+json applicationJson() {
+    auto application = ui::Application::shared();
+    if (!application) return nullptr;
+    const char* state = "active";
+    if (application->isTerminated()) {
+        state = "terminated";
+    } else if (application->state() == ui::ApplicationState::Background) {
+        state = "background";
+    } else if (application->state() == ui::ApplicationState::Inactive) {
+        state = "inactive";
+    }
+    json shortcuts = json::array();
+    for (const auto& item : application->shortcutItems())
+        shortcuts.push_back({{"type", item.type}, {"title", item.title}});
+    return {{"state", state}, {"badge", application->applicationIconBadgeNumber()}, {"shortcuts", shortcuts}};
+}
+
 }  // namespace
 
 std::optional<std::string> Snapshotter::next() {
     // What a snapshot shows besides the views' own properties.
     auto* focused = dynamic_cast<ui::View*>(ui::Responder::firstResponder());
-    json frame = {{"screen", screenJson()}, {"focus", focused ? json(focused->id()) : json()}};
+    json frame = {{"screen", screenJson()},
+                  {"focus", focused ? json(focused->id()) : json()},
+                  {"app", applicationJson()}};
     std::string frameKey = frame.dump();
     const std::uint64_t generation = ui::View::changeGeneration();
     if (generation_ == generation && frameKey == frameKey_) return std::nullopt;

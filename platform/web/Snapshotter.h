@@ -2,11 +2,14 @@
 // Turns the visible view tree into the snapshot JSON the page draws (version 1):
 //
 //   {"v":1,"seq":412,"screen":{"w":375,"h":667,"idiom":"phone","scale":2,"rtl":false,"statusBar":true},
-//    "focus":57,"windows":[{"id":1,"level":0,"key":true,"root":{node...}}]}
+//    "focus":57,"app":{"state":"active","badge":0,"shortcuts":[{"type":"..","title":".."}]},
+//    "windows":[{"id":1,"level":0,"key":true,"root":{node...}}]}
 //
+// "app" is null while no application runs; its state is active, inactive, background or terminated.
 // Named images get "i", their number in the image table (the page loads img/<i>); paths never leave
 // the process. A snapshot is made only when something changed since the last one (a view property,
-// the tree, the screen, the focus) and is identical to the last one sent: then there is nothing to send.
+// the tree, the screen, the focus, the application) and is identical to the last one sent: then
+// there is nothing to send.
 //
 // Main thread only.
 

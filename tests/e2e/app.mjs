@@ -114,6 +114,16 @@ export function request(port, { method = 'GET', path: target = '/', headers = {}
   });
 }
 
+// The application's latest snapshot, straight from its server rather than through a page.
+export async function latestSnapshot(app) {
+  const answer = await request(app.port, {
+    path: `/${app.token}/snapshot?after=0`,
+    headers: { Host: `127.0.0.1:${app.port}` },
+  });
+  if (answer.status !== 200) throw new Error(`no snapshot: ${answer.status}`);
+  return JSON.parse(answer.body);
+}
+
 export function temporaryDir() {
   const dir = mkdtempSync(path.join(tmpdir(), 'orbelin-e2e-'));
   return { dir, remove: () => rmSync(dir, { recursive: true, force: true }) };

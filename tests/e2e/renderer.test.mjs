@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { commandWords, launchBrowser, openPage, request, serve } from './app.mjs';
+import { commandWords, latestSnapshot, launchBrowser, openPage, serve } from './app.mjs';
 
 const { program } = commandWords('ui-demo');
 let app;
@@ -14,15 +14,6 @@ const policyViolations = [];
 const dialogs = [];
 
 const byTestId = (id) => `[data-testid="${id}"]`;
-
-async function modelSnapshot() {
-  const answer = await request(app.port, {
-    path: `/${app.token}/snapshot?after=0`,
-    headers: { Host: `127.0.0.1:${app.port}` },
-  });
-  assert.equal(answer.status, 200);
-  return JSON.parse(answer.body);
-}
 
 function findNode(node, testId) {
   if (node.n === testId) return node;
@@ -72,17 +63,17 @@ test('typing reaches the model', async () => {
   await page.keyboard.type('Jazz <b>FM</b>');
   await page.waitForFunction((s) => document.querySelector(s)?.textContent === 'Model text: Jazz <b>FM</b>',
     byTestId('gallery.echo'));
-  const snapshot = await modelSnapshot();
+  const snapshot = await latestSnapshot(app);
   const field = findNode(snapshot.windows[0].root, 'gallery.field');
   assert.equal(field.in.v, 'Jazz <b>FM</b>');
   assert.equal(snapshot.focus, field.id);
   // A tap elsewhere ends the editing: the model's field resigns.
   await page.click(byTestId('gallery.title'));
   for (let i = 0; i < 50; i += 1) {
-    if ((await modelSnapshot()).focus === null) break;
+    if ((await latestSnapshot(app)).focus === null) break;
     await page.waitForTimeout(50);
   }
-  assert.equal((await modelSnapshot()).focus, null);
+  assert.equal((await latestSnapshot(app)).focus, null);
 });
 
 test('markup in a label shows as those characters', async () => {
@@ -120,10 +111,7 @@ test('--device auto takes the idiom and the screen from the first viewport', asy
   try {
     const tablet = await openPage(browser, wide, { width: 1024, height: 768 });
     await tablet.waitForSelector(byTestId('gallery.title'));
-    const snapshot = JSON.parse((await request(wide.port, {
-      path: `/${wide.token}/snapshot?after=0`,
-      headers: { Host: `127.0.0.1:${wide.port}` },
-    })).body);
+    const snapshot = await latestSnapshot(wide);
     assert.deepEqual([snapshot.screen.idiom, snapshot.screen.w, snapshot.screen.h], ['tablet', 1024, 768]);
     assert.equal(findNode(snapshot.windows[0].root, 'gallery.bar').f[2], 1024);
     assert.equal(await tablet.locator(byTestId('device')).getAttribute('data-idiom'), 'tablet');

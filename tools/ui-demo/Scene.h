@@ -47,7 +47,10 @@ void buildTouchScene(SceneContext& scene);
 // fourth full screen ("segues.open", "details.close").
 void buildSeguesScene(SceneContext& scene);
 // A running application: "app background|foreground|terminate"; "print trace" lists the delegate's
-// calls, "print notifications" the lifecycle notifications.
+// calls, "print notifications" the lifecycle notifications. It has two shortcut items
+// (com.orbelin.favorites, com.orbelin.search), receives remote-control events, and shows the links,
+// shortcuts and remote-control events that reach it in "app.deliveries" ("link URL",
+// "shortcut TYPE", "remote toggle|next").
 void buildAppScene(SceneContext& scene);
 // "open" shows a 320 x 500 form sheet centred on the screen; a tap on "sheet.dim" or
 // "sheetContent.close" dismisses it; the log gets "didDismiss".

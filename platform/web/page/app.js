@@ -1,7 +1,9 @@
 // The renderer's page: draws the snapshots of the view tree that the application pushes
 // (server-sent events, long polling as a fallback) and sends a person's input back. Elements are
-// kept by node id from one snapshot to the next, so CSS transitions run between them. Text is only
-// ever set as text, never as markup; every address is relative to the page (the token's path).
+// kept by node id from one snapshot to the next, so CSS transitions run between them. Beside the
+// device, when the window has room, a toolbar moves the application to the background and back,
+// ends it, and hands it links, shortcuts and remote-control buttons. Text is only ever set as
+// text, never as markup; every address is relative to the page (the token's path).
 'use strict';
 
 (() => {
@@ -10,6 +12,12 @@
   const statusBar = document.getElementById('status-bar');
   const clockEl = document.getElementById('clock');
   const endedEl = document.getElementById('ended');
+  const toolbarEl = document.getElementById('toolbar');
+  const appStateEl = document.getElementById('app-state');
+  const appBadgeEl = document.getElementById('app-badge');
+  const linkEl = document.getElementById('link');
+  const shortcutsEl = document.getElementById('shortcuts');
+  const noShortcutsEl = document.getElementById('no-shortcuts');
 
   const elements = new Map();     // node id -> element
   const windowEls = new Map();    // window id -> element
@@ -17,6 +25,7 @@
   let seq = 0;
   let scale = 1;
   let ended = false;
+  let app = null;
 
   // ---- input -------------------------------------------------------------------------------
 
@@ -103,14 +112,19 @@
   // ---- the device ----------------------------------------------------------------------------
 
   // Phone and tablet: one CSS pixel per point, centred, scaled down only when the window is
-  // smaller. Auto: the screen is the window.
+  // smaller. Auto: the screen is the window. The toolbar shows only where it leaves the device
+  // as large as it would be without it, and the device is then centred in the rest.
   function place() {
     const width = window.innerWidth;
     const height = window.innerHeight;
     scale = Math.min(1, width / screen.w, height / screen.h);
+    const toolbarWidth = 200;  // #toolbar's width in app.css
+    const besideToolbar = width - toolbarWidth >= screen.w * scale;
+    toolbarEl.hidden = !besideToolbar;
+    const left = besideToolbar ? toolbarWidth : 0;
     deviceEl.style.width = `${screen.w}px`;
     deviceEl.style.height = `${screen.h}px`;
-    deviceEl.style.left = `${Math.max(0, (width - screen.w * scale) / 2)}px`;
+    deviceEl.style.left = `${left + Math.max(0, (width - left - screen.w * scale) / 2)}px`;
     deviceEl.style.top = `${Math.max(0, (height - screen.h * scale) / 2)}px`;
     deviceEl.style.transform = scale === 1 ? 'none' : `scale(${scale})`;
     deviceEl.dataset.idiom = screen.idiom;
@@ -464,7 +478,56 @@
     const back = snapshot.windows.length ? snapshot.windows[0].root.bg : '#FFFFFFFF';
     const lum = (parseInt(back.substr(1, 2), 16) + parseInt(back.substr(3, 2), 16) + parseInt(back.substr(5, 2), 16)) / 3;
     statusBar.classList.toggle('light', lum < 128);
+    app = snapshot.app || null;
+    drawToolbar();
     document.body.dataset.seq = String(seq);
+  }
+
+  // ---- the toolbar ---------------------------------------------------------------------------
+
+  toolbarEl.querySelectorAll('button[data-app]').forEach((button) => {
+    button.addEventListener('click', () => send({ k: 'app', ev: button.dataset.app }));
+  });
+  toolbarEl.querySelectorAll('button[data-remote]').forEach((button) => {
+    button.addEventListener('click', () => send({ k: 'remote', cmd: button.dataset.remote }));
+  });
+
+  function openLink() {
+    const url = linkEl.value.trim();
+    if (url !== '') send({ k: 'open', url });
+  }
+  document.getElementById('open').addEventListener('click', openLink);
+  linkEl.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter') openLink();
+  });
+
+  let shortcutsKey = '';
+
+  function drawShortcuts(shortcuts) {
+    const key = JSON.stringify(shortcuts);
+    if (key === shortcutsKey) return;
+    shortcutsKey = key;
+    shortcutsEl.replaceChildren(...shortcuts.map((item) => {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = item.title || item.type;
+      button.dataset.testid = `toolbar.shortcut.${item.type}`;
+      button.addEventListener('click', () => send({ k: 'shortcut', type: item.type }));
+      return button;
+    }));
+    noShortcutsEl.hidden = shortcuts.length > 0;
+  }
+
+  // The application's state as the last snapshot had it; without a running application the
+  // controls do nothing and are off.
+  function drawToolbar() {
+    const state = app ? app.state : 'none';
+    toolbarEl.dataset.state = state;
+    appStateEl.textContent = state;
+    appBadgeEl.textContent = String(app ? app.badge : 0);
+    drawShortcuts(app ? app.shortcuts : []);
+    const live = app !== null && state !== 'terminated' && !ended;
+    toolbarEl.querySelectorAll('button, input').forEach((control) => { control.disabled = !live; });
   }
 
   // ---- the channel ---------------------------------------------------------------------------
@@ -473,6 +536,7 @@
     ended = true;
     endedEl.hidden = false;
     document.body.dataset.ended = 'true';
+    drawToolbar();
   }
 
   async function poll() {
@@ -506,6 +570,7 @@
     });
   }
 
+  drawToolbar();
   place();
   reportViewport();
   listen();

@@ -1,24 +1,72 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "platform/services/UrlOpener.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/test/Harness.h"
 #include "platform/web/Input.h"
+#include "tests/support/ScopedConsoleCapture.h"
 
 namespace {
 
 using web::InputEvent;
 
+void applyBody(const std::string& body, ui::TouchRouter& router) {
+    auto events = web::parseInput(body, nullptr);
+    ASSERT_TRUE(events) << body;
+    for (const auto& event : *events) web::apply(event, router);
+}
+
+using Calls = std::vector<std::string>;
+
+// Writes down the links and shortcuts that reach it.
+class RecordingDelegate : public ui::AppDelegate {
+public:
+    explicit RecordingDelegate(Calls& calls) : calls_(calls) {}
+
+    bool respondsToSelector(std::string_view selector) const override {
+        return selector == "application:openURL:options:" ||
+               selector == "application:performActionForShortcutItem:completionHandler:";
+    }
+    bool applicationOpenURL(ui::Application&, const std::string& url, const ui::OpenURLOptions&) override {
+        calls_.push_back("open " + url);
+        return true;
+    }
+    void applicationPerformActionForShortcutItem(ui::Application&, const ui::ShortcutItem& item,
+                                                 std::function<void(bool)> completion) override {
+        calls_.push_back("shortcut " + item.title);
+        completion(true);
+    }
+
+private:
+    Calls& calls_;
+};
+
+class RecordingApplication : public ui::Application {
+public:
+    explicit RecordingApplication(Calls& calls) : calls_(calls) {}
+    void remoteControlReceived(const ui::RemoteControlEvent& event) override {
+        calls_.push_back("remote " + std::to_string(event.type) + "/" + std::to_string(event.subtype));
+    }
+
+private:
+    Calls& calls_;
+};
+
 TEST(WebInput, ParsesEachKindAndRefusesWhatIsNotOneOfThem) {
     auto events = web::parseInput(
         R"([{"k":"touch","ph":"down","x":10.5,"y":20,"seq":3},{"k":"touch","ph":"cancel"},
             {"k":"text","id":7,"s":"jazz"},{"k":"key","id":7,"key":"return"},{"k":"focus","id":7,"on":false},
-            {"k":"viewport","w":1280,"h":800}])",
+            {"k":"viewport","w":1280,"h":800},{"k":"app","ev":"foreground","seq":9},
+            {"k":"open","url":"https://example.org/radio/7"},{"k":"shortcut","type":"com.example.search"},
+            {"k":"remote","cmd":"next"}])",
         nullptr);
     ASSERT_TRUE(events);
-    ASSERT_EQ(events->size(), 6u);
+    ASSERT_EQ(events->size(), 10u);
     EXPECT_EQ((*events)[0].kind, InputEvent::Kind::Touch);
     EXPECT_EQ((*events)[0].x, 10.5);
     EXPECT_EQ((*events)[1].phase, InputEvent::Phase::Cancel);
@@ -26,6 +74,14 @@ TEST(WebInput, ParsesEachKindAndRefusesWhatIsNotOneOfThem) {
     EXPECT_EQ((*events)[3].kind, InputEvent::Kind::Key);
     EXPECT_FALSE((*events)[4].on);
     EXPECT_EQ((*events)[5].x, 1280);
+    EXPECT_EQ((*events)[6].kind, InputEvent::Kind::App);
+    EXPECT_EQ((*events)[6].lifecycle, InputEvent::Lifecycle::Foreground);
+    EXPECT_EQ((*events)[7].kind, InputEvent::Kind::Open);
+    EXPECT_EQ((*events)[7].text, "https://example.org/radio/7");
+    EXPECT_EQ((*events)[8].kind, InputEvent::Kind::Shortcut);
+    EXPECT_EQ((*events)[8].text, "com.example.search");
+    EXPECT_EQ((*events)[9].kind, InputEvent::Kind::Remote);
+    EXPECT_EQ((*events)[9].remote, InputEvent::Remote::NextTrack);
 
     const char* refused[] = {
         "",
@@ -44,6 +100,14 @@ TEST(WebInput, ParsesEachKindAndRefusesWhatIsNotOneOfThem) {
         R"({"k":"viewport","w":0,"h":600})",
         R"({"k":"viewport","w":800,"h":100000})",
         R"([{"k":"touch","ph":"cancel"},{"k":"nope"}])",
+        R"({"k":"app"})",
+        R"({"k":"app","ev":"sleep"})",
+        R"({"k":"app","ev":["background"]})",
+        R"({"k":"open"})",
+        R"({"k":"open","url":7})",
+        R"({"k":"shortcut","type":null})",
+        R"({"k":"remote","cmd":"previous"})",
+        R"({"k":"remote","cmd":"TOGGLE"})",
     };
     for (const char* body : refused) {
         std::string why;
@@ -58,6 +122,12 @@ TEST(WebInput, TextIsCappedAtFourThousandNinetySixCharactersBetweenCharacters) {
     auto events = web::parseInput(nlohmann::json{{"k", "text"}, {"id", 1}, {"s", text}}.dump(), nullptr);
     ASSERT_TRUE(events);
     EXPECT_EQ((*events)[0].text.size(), 2u * web::kMaximumInputText);
+
+    // A link or a shortcut type is refused rather than cut into another one.
+    const std::string longest = "https://example.org/" + std::string(web::kMaximumInputText - 20, 'a');
+    EXPECT_TRUE(web::parseInput(nlohmann::json{{"k", "open"}, {"url", longest}}.dump(), nullptr));
+    EXPECT_FALSE(web::parseInput(nlohmann::json{{"k", "open"}, {"url", longest + "a"}}.dump(), nullptr));
+    EXPECT_FALSE(web::parseInput(nlohmann::json{{"k", "shortcut"}, {"type", text}}.dump(), nullptr));
 }
 
 TEST(WebInput, ReachesTheViewsOfTheModel) {
@@ -78,11 +148,7 @@ TEST(WebInput, ReachesTheViewsOfTheModel) {
     button->addTarget(ui::TouchUpInside, [&](ui::Control&) { ++taps; });
     h.window()->addSubview(button);
 
-    const auto apply = [&](const std::string& body) {
-        auto events = web::parseInput(body, nullptr);
-        ASSERT_TRUE(events) << body;
-        for (const auto& event : *events) web::apply(event, h.touches());
-    };
+    const auto apply = [&](const std::string& body) { applyBody(body, h.touches()); };
     const std::string id = std::to_string(field->id());
     apply(R"([{"k":"focus","id":)" + id + R"(,"on":true},{"k":"text","id":)" + id + R"(,"s":"ja"},)" +
           R"({"k":"text","id":)" + id + R"(,"s":"jazz"},{"k":"text","id":)" + id + R"(,"s":"jazz"},)" +
@@ -100,6 +166,66 @@ TEST(WebInput, ReachesTheViewsOfTheModel) {
     apply(R"({"k":"focus","id":)" + id + R"(,"on":false})");
     EXPECT_FALSE(field->isFirstResponder());
     EXPECT_EQ(field->text(), "jazz");
+}
+
+TEST(WebInput, TheToolbarReachesTheApplicationThroughItsEntryPoints) {
+    zkxtest::ScopedConsoleCapture console;
+    ui::test::Harness h;
+    // The URL opener's allow-list decides which links are handed over.
+    platform::UrlOpener::ScopedSharedForTesting opener(std::make_shared<platform::UrlOpener>(
+        std::vector<std::string>{"https", "orbelinradio"}, platform::UrlOpener::Mode::DryRun));
+    const auto apply = [&](const std::string& body) { applyBody(body, h.touches()); };
+    // No application yet: dropped.
+    apply(
+        R"([{"k":"app","ev":"terminate"},{"k":"open","url":"https://example.org/"},{"k":"remote","cmd":"next"}])");
+
+    Calls calls;
+    auto application = std::make_shared<RecordingApplication>(calls);
+    ui::Application::start(application, std::make_shared<RecordingDelegate>(calls));
+    application->setShortcutItems({{.type = "com.example.search", .title = "Search"},
+                                   {.type = "com.example.recents", .title = "Recents"}});
+    application->beginReceivingRemoteControlEvents();
+
+    const std::pair<const char*, Calls> cases[] = {
+        {R"({"k":"open","url":"https://example.org/radio/7"})", {"open https://example.org/radio/7"}},
+        {R"({"k":"open","url":"ORBELINRADIO://play/7"})", {"open ORBELINRADIO://play/7"}},
+        {R"({"k":"open","url":"http://example.org/"})", {}},
+        {R"j({"k":"open","url":"javascript:alert(1)"})j", {}},
+        {R"({"k":"open","url":"file:///etc/passwd"})", {}},
+        {R"({"k":"open","url":"https://example.org/a b"})", {}},
+        {R"({"k":"open","url":""})", {}},
+        {R"({"k":"shortcut","type":"com.example.recents"})", {"shortcut Recents"}},
+        {R"({"k":"shortcut","type":"com.example.nothing"})", {}},
+        {R"({"k":"shortcut","type":"Recents"})", {}},
+        {R"({"k":"remote","cmd":"toggle"})", {"remote 2/103"}},
+        {R"({"k":"remote","cmd":"next"})", {"remote 2/104"}},
+    };
+    for (const auto& [body, expected] : cases) {
+        calls.clear();
+        apply(body);
+        EXPECT_EQ(calls, expected) << body;
+    }
+    // A dropped link is logged by its scheme alone.
+    const auto lines = console.lines();
+    const auto logged = [&](const char* part) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(logged("dropped a link with scheme javascript"));
+    EXPECT_FALSE(logged("/etc/passwd"));
+
+    apply(R"({"k":"app","ev":"background"})");
+    EXPECT_EQ(application->state(), ui::ApplicationState::Background);
+    apply(R"({"k":"app","ev":"foreground"})");
+    EXPECT_EQ(application->state(), ui::ApplicationState::Active);
+
+    calls.clear();
+    application->endReceivingRemoteControlEvents();
+    apply(R"({"k":"remote","cmd":"toggle"})");
+    apply(R"({"k":"app","ev":"terminate"})");
+    EXPECT_TRUE(application->isTerminated());
+    apply(R"([{"k":"open","url":"https://example.org/"},{"k":"shortcut","type":"com.example.search"}])");
+    EXPECT_EQ(calls, Calls{});
 }
 
 }  // namespace

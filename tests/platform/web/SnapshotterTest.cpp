@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/ImageCatalog.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -58,6 +60,35 @@ TEST(WebSnapshotter, SendsAChangedTreeOnceAndNothingWhenNothingChanged) {
     auto focused = snapshotter.next();
     ASSERT_TRUE(focused);
     EXPECT_EQ(json::parse(*focused)["focus"], field->id());
+}
+
+TEST(WebSnapshotter, CarriesTheApplicationsStateBadgeAndShortcutsForTheToolbar) {
+    ui::test::Harness h;
+    web::ImageTable images;
+    web::Snapshotter snapshotter(images);
+    EXPECT_EQ(json::parse(*snapshotter.next())["app"], nullptr);
+
+    auto application = std::make_shared<ui::Application>();
+    ui::Application::start(application, std::make_shared<ui::AppDelegate>());
+    application->setShortcutItems({{.type = "com.example.search", .title = "<b>Search</b>"}});
+    EXPECT_EQ(json::parse(*snapshotter.next())["app"], json::parse(R"({"state":"active","badge":0,
+        "shortcuts":[{"type":"com.example.search","title":"<b>Search</b>"}]})"));
+
+    // Each change of the application alone is a snapshot of its own.
+    const std::pair<std::function<void()>, const char*> steps[] = {
+        {[&] { application->enterBackground(); }, "background"},
+        {[&] { application->enterForeground(); }, "active"},
+        {[&] { application->terminate(); }, "terminated"},
+    };
+    for (const auto& [step, state] : steps) {
+        step();
+        auto snapshot = snapshotter.next();
+        ASSERT_TRUE(snapshot) << state;
+        EXPECT_EQ(json::parse(*snapshot)["app"]["state"], state);
+    }
+    application->setApplicationIconBadgeNumber(3);
+    EXPECT_EQ(json::parse(*snapshotter.next())["app"]["badge"], 3);
+    EXPECT_FALSE(snapshotter.next());
 }
 
 TEST(WebSnapshotter, NumbersNamedImagesAndKeepsPathsAndSecureTextOut) {

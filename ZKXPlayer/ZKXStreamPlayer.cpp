@@ -368,10 +368,7 @@ void ZKXStreamPlayer::stop() {
     }
     stopGraph();
     timeout_.abort();
-    {
-        std::lock_guard lock(loopLock_);
-        wake_.notify_all();
-    }
+    sleeper_.interrupt();
     // From inside the decode loop or the chain's events the loop cannot be
     // waited for: it ends by itself, and the destructor waits for it.
     if (runsInsideThisPlayer()) return;
@@ -404,7 +401,8 @@ bool ZKXStreamPlayer::probe(std::int64_t bytes) {
         if (av_read_frame(formatContext_.get(), packet.get()) < 0) break;
         readAny = true;
         total += packet->size;
-        if (icyTitleHolder_ && !ZKX::FFmpeg::IOContext::optionText(icyTitleHolder_, "icy_metadata_packet").empty())
+        if (icyTitleHolder_ &&
+            !ZKX::FFmpeg::IOContext::optionText(icyTitleHolder_, "icy_metadata_packet").empty())
             hasIcyMetadata_.store(true);
     }
     return readAny;
@@ -550,8 +548,9 @@ bool ZKXStreamPlayer::drainQueuedAudio() {
 }
 
 void ZKXStreamPlayer::sleepUnlessStopped(milliseconds duration) {
-    std::unique_lock lock(loopLock_);
-    wake_.wait_for(lock, duration, [&] { return state_.load() != kStatePlaying || stopRequested_.load(); });
+    // A stop after this check interrupts the sleeper, which then does not sleep at all.
+    if (state_.load() != kStatePlaying || stopRequested_.load()) return;
+    sleeper_.sleepFor(duration);
 }
 
 void ZKXStreamPlayer::finishLoop() noexcept {

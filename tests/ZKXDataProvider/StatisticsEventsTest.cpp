@@ -131,6 +131,17 @@ TEST(ENTAppSongEvent, ReadsDatesAndLeavesAbsentOnesOutOfTheUpload) {
     EXPECT_FALSE(untitled.isEqual(&untitled));
 }
 
+TEST(ENTAppPodcastEvent, WithoutATimeTheStretchIsMeasuredByTheProcessClock) {
+    auto clock = std::make_shared<platform::VirtualClock>();
+    platform::ScopedClock useClock(clock);
+    ENTAppPodcastEvent event;
+    event.didStartPlaying();
+    EXPECT_EQ(event.startDate, clock->wallNow());
+    clock->advance(std::chrono::seconds(42));
+    event.didPausePlaying();
+    EXPECT_EQ(event.timePlayed, 42);
+}
+
 TEST(ENTAppPodcastEvent, ListeningStretchesAddUpWholeSeconds) {
     zkxtest::ScopedTimeZone zone("UTC");
     auto at = [](double seconds) { return ZKXDate(milliseconds(static_cast<std::int64_t>(seconds * 1000))); };

@@ -4,7 +4,9 @@
 #include "ZKXDataProvider/entities/ENTAppPodcastEvent.h"
 #include "ZKXDataProvider/entities/ENTAppSongEvent.h"
 #include "ZKXDataProvider/entities/ENTAppUsageEvent.h"
-#include "tests/ZKXDataProvider/EntityTestSupport.h"
+#include "platform/ScopedClock.h"
+#include "platform/VirtualClock.h"
+#include "tests/support/ScopedTimeZone.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "platform/curl/CurlReceived.h"
 #include "platform/curl/CurlSetup.h"
 #include "platform/curl/CurlSlist.h"
-#include "tests/ZKXDataProvider/WebServiceTestSupport.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/WebServiceTestSupport.h"
 
 namespace {
 

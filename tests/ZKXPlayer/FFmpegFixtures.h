@@ -13,12 +13,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/media/ffmpeg/InputFormatContext.h"
 #include "platform/media/ffmpeg/OpenOptions.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
 extern "C" {
@@ -32,31 +32,18 @@ inline std::string ffmpegUnavailableReason() {
     return ChildProcess::findProgram("ffmpeg") ? "" : "ffmpeg is not installed (Debian package ffmpeg)";
 }
 
-// Runs `command` until it exits (stopping it after a minute) with its output
-// and errors going to `log`; answers what it wrote there.
-inline std::string runToExit(const std::vector<std::string>& command, const std::filesystem::path& log) {
-    {
-        ChildProcess program(command, log);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (program.running() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::ifstream in(log);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Runs `ffmpeg -y <arguments> output` and answers the output's path; fails the
-// test (answering an empty path) when ffmpeg gives no output within a minute.
+// test (answering an empty path) when ffmpeg gives no output.
 inline std::filesystem::path runFFmpeg(const TempDir& dir, const std::vector<std::string>& arguments,
                                        const std::string& output) {
     std::vector<std::string> command = {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     const auto path = dir / output;
     command.push_back(path.string());
-    const std::string log = runToExit(command, dir / (output + ".log"));
+    const ProgramRun run = runProgram(command);
     std::error_code error;
     if (std::filesystem::file_size(path, error) == 0 || error) {
-        ADD_FAILURE() << "ffmpeg made no " << output << ": " << log;
+        ADD_FAILURE() << "ffmpeg made no " << output << ": " << run.err;
         return {};
     }
     return path;

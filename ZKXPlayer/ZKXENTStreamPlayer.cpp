@@ -140,7 +140,7 @@ platform::Error ZKXENTStreamPlayer::errorFromZKXException(const ZKX::Exception& 
 std::optional<platform::Error> ZKXENTStreamPlayer::errorFromFFmpeg(int ffmpegError) {
     if (ffmpegError == 0) return std::nullopt;
     return Utils::errorWithDomain(kPlaybackErrorDomain, ffmpegError,
-                                  ZKX::FFmpeg::FFmpegError::text(ffmpegError));
+                                  platform::ffmpeg::FFmpegError::text(ffmpegError));
 }
 
 platform::URL ZKXENTStreamPlayer::urlFromSTDString(const std::string& path, bool isDirectory) {

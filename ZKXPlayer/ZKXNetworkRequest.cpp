@@ -4,10 +4,10 @@
 #include "platform/curl/CurlSetup.h"
 
 ZKXNetworkRequest::ZKXNetworkRequest(const std::string& address, Mode mode)
-    : received_(mode == Mode::HeadersOnly ? platform::CurlReceived::Body::Refuse
-                                          : platform::CurlReceived::Body::Keep) {
+    : received_(mode == Mode::HeadersOnly ? platform::curl::CurlReceived::Body::Refuse
+                                          : platform::curl::CurlReceived::Body::Keep) {
     const auto& settings = ZKX::Network::RequestSettingsManager::getInstance();
-    platform::CurlSetup setup;
+    platform::curl::CurlSetup setup;
     setup.userAgent = settings.userAgent();
     // The silence and the deadline are watched here, on the process clock, instead of by libcurl.
     silenceLimit_ = std::chrono::seconds(setup.lowSpeedTimeSeconds);

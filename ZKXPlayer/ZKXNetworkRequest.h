@@ -16,7 +16,7 @@
 // what arrived before).
 //
 // Built, performed once and destroyed by one thread; requests share nothing.
-// The constructor throws platform::CurlError when libcurl cannot make or set up the
+// The constructor throws platform::curl::CurlError when libcurl cannot make or set up the
 // handle; perform and the readers do not throw.
 
 #include <curl/curl.h>
@@ -64,8 +64,8 @@ private:
     // Asked by libcurl while the transfer runs: true once a time limit has passed.
     bool timeLimitPassed();
 
-    platform::CurlReceived received_;  // declared before the handle that points at it
-    platform::CurlEasy curl_;
+    platform::curl::CurlReceived received_;  // declared before the handle that points at it
+    platform::curl::CurlEasy curl_;
     CURLcode result_ = CURLE_OK;
     long responseCode_ = 0;
     std::string contentType_;

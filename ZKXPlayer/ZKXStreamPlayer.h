@@ -171,8 +171,8 @@ private:
     bool allowFileInput_ = false;
     // The connection of an HTTP input (opened before the input, which reads
     // from it), then the input.
-    ZKX::FFmpeg::IOContext connection_;
-    ZKX::FFmpeg::InputFormatContext formatContext_;
+    platform::ffmpeg::IOContext connection_;
+    platform::ffmpeg::InputFormatContext formatContext_;
     std::atomic<int> state_{kStateStopped};
     ZKXTimeoutHandler timeout_;
     std::unique_ptr<ZKXAudioStreamReader> reader_;

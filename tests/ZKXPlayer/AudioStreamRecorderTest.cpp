@@ -127,7 +127,7 @@ protected:
         reader.lockRecorder();
         ZKXAudioStreamRecorder* recorder = reader.startRecording(dir_.path().string(), prefix);
         reader.unlockRecorder();
-        auto packet = ZKX::FFmpeg::Packet::allocate();
+        auto packet = platform::ffmpeg::Packet::allocate();
         while (av_read_frame(context.get(), packet.get()) >= 0) {
             if (packet->stream_index == index) reader.decode(packet.get());
             packet.unref();

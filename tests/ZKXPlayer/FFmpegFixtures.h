@@ -57,12 +57,12 @@ inline std::vector<std::string> sine(double frequency, double seconds) {
 
 // A fixture file opened as the stream player opens its input (files allowed,
 // not live), with its stream information read.
-inline ZKX::FFmpeg::InputFormatContext openFile(const std::filesystem::path& path) {
-    ZKX::FFmpeg::OpenOptions openOptions;
+inline platform::ffmpeg::InputFormatContext openFile(const std::filesystem::path& path) {
+    platform::ffmpeg::OpenOptions openOptions;
     openOptions.allowFileForTesting = true;
     openOptions.liveStream = false;
     auto options = openOptions.build();
-    auto context = ZKX::FFmpeg::InputFormatContext::allocate();
+    auto context = platform::ffmpeg::InputFormatContext::allocate();
     EXPECT_GE(context.openInput(path.string(), nullptr, options), 0) << path;
     if (context) {
         EXPECT_GE(context.findStreamInfo(), 0);
@@ -71,7 +71,7 @@ inline ZKX::FFmpeg::InputFormatContext openFile(const std::filesystem::path& pat
 }
 
 // The index of the file's best audio stream; negative when it has none.
-inline int audioStream(const ZKX::FFmpeg::InputFormatContext& context) {
+inline int audioStream(const platform::ffmpeg::InputFormatContext& context) {
     return av_find_best_stream(context.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
 }
 

@@ -79,7 +79,8 @@ bool isHttpAddress(const std::string& address) {
 
 // Only tests open files; everything else the player opens is a live stream.
 bool isLocalFile(const std::string& address) {
-    return platform::startsWithIgnoringAsciiCase(address, "file:") || address.find("://") == std::string::npos;
+    return platform::startsWithIgnoringAsciiCase(address, "file:") ||
+           address.find("://") == std::string::npos;
 }
 
 }  // namespace
@@ -178,6 +179,7 @@ void ZKXStreamPlayer::openInput(const std::string& address) {
         format = contentType.empty() ? ZKX::FFmpeg::OpenOptions::formatForAddress(toOpen)
                                      : ZKX::FFmpeg::OpenOptions::formatForContentType(contentType);
         openOptions.liveStream = !connection.isSeekable();
+        openOptions.formatNamed = format != nullptr;
         context->pb = connection.get();
     } else {
         openOptions.liveStream = !isLocalFile(toOpen);
@@ -404,7 +406,8 @@ bool ZKXStreamPlayer::probe(std::int64_t bytes) {
         if (av_read_frame(formatContext_.get(), packet.get()) < 0) break;
         readAny = true;
         total += packet->size;
-        if (icyTitleHolder_ && !ZKX::FFmpeg::IOContext::optionText(icyTitleHolder_, "icy_metadata_packet").empty())
+        if (icyTitleHolder_ &&
+            !ZKX::FFmpeg::IOContext::optionText(icyTitleHolder_, "icy_metadata_packet").empty())
             hasIcyMetadata_.store(true);
     }
     return readAny;

@@ -1,12 +1,14 @@
 // The settings file as the settings store reads it: any bytes give either a
 // store that reads as empty (the file set aside) or every value of the file,
-// through every typed reader; a write keeps every value the file held.
+// through every typed reader; a write keeps every value the file held, and
+// writing again moves none of them.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -62,8 +64,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         store.setObject("fuzz.written", 1);
     }
+    // What a write keeps: every value as the format holds it (a date beyond what
+    // it can hold becomes one it can), and a second write changes nothing more.
+    nlohmann::json held;
+    try {
+        held = *platform::PropertyListCodec::decode(platform::PropertyListCodec::encode(*decoded));
+    } catch (const std::invalid_argument&) {
+        return 0;  // a value no property list can hold is never written
+    }
+    if (platform::PropertyListCodec::decode(platform::PropertyListCodec::encode(held)) != held) std::abort();
     platform::SettingsStore reread(file);
-    for (const auto& [key, value] : decoded->items())
+    for (const auto& [key, value] : held.items())
         if (key != "fuzz.written" && reread.objectForKey(key) != value) std::abort();
     return 0;
 }

@@ -5,7 +5,8 @@
 // cycle, and checks that the process does not grow: resident memory, threads
 // and open file descriptors are read at every stop once the player is gone, and
 // the figures printed. Exits with 1 when memory grew by more than 16 MiB after
-// the warm-up, when threads or descriptors grew, or when a cycle did not play.
+// the warm-up, when descriptors grew, when threads grew by more than the few
+// workers the global queues keep or drop, or when a cycle did not play.
 //
 // One cycle: the other station is asked for (a switch while one plays), plays,
 // starts a recording and plays on a little; every fifth cycle then stops and
@@ -163,8 +164,9 @@ int main(int argc, char** argv) {
     const Sample& first = samples.front();
     const Sample& last = samples.back();
     const long grownKiB = last.residentKiB - first.residentKiB;
+    // The global queues' worker threads come and go with the load: a few more or fewer is no leak.
     const bool flat =
-        grownKiB <= 16 * 1024 && last.threads <= first.threads && last.descriptors <= first.descriptors;
+        grownKiB <= 16 * 1024 && last.threads <= first.threads + 4 && last.descriptors <= first.descriptors;
     std::printf(
         "%d cycles in %.0f s, %d did not play; from cycle %d to %d: resident %+.1f MiB, threads %+d, "
         "descriptors %+d: %s\n",

@@ -20,7 +20,7 @@ public:
     std::vector<std::shared_ptr<Button>> tabs;
     std::shared_ptr<View> indicator = std::make_shared<View>();
     int selected = 0;
-    const TabPagerStyle* style = nullptr;
+    TabPagerStyle style;
 
     void layoutSubviews() override {
         ScrollView::layoutSubviews();
@@ -30,22 +30,22 @@ public:
         for (std::size_t i = 0; i < tabs.size(); ++i) {
             const auto& tab = tabs[i];
             const bool isSelected = static_cast<int>(i) == selected;
-            const Font& font = isSelected ? style->selectedTabTitleFont : style->tabTitleFont;
+            const Font& font = isSelected ? style.selectedTabTitleFont : style.tabTitleFont;
             tab->titleLabel().setFont(font);
-            tab->setTitleColor(isSelected ? style->selectedTabTitleColor : style->tabTitleColor);
-            tab->setAlpha(isSelected ? 1 : style->tabTitleAlpha);
+            tab->setTitleColor(isSelected ? style.selectedTabTitleColor : style.tabTitleColor);
+            tab->setAlpha(isSelected ? 1 : style.tabTitleAlpha);
             tab->setSelected(isSelected);
             const double width = std::max(share, TextMetrics::width(tab->title(), font) + 2 * kTitlePadding);
             tab->setFrame({x, 0, width, size.height});
             x += width;
         }
         setContentSize({x, size.height});
-        indicator->setBackgroundColor(style->indicatorColor);
+        indicator->setBackgroundColor(style.indicatorColor);
         if (selected >= 0 && static_cast<std::size_t>(selected) < tabs.size()) {
             const Rect under = tabs[static_cast<std::size_t>(selected)]->frame();
             indicator->setHidden(false);
-            indicator->setFrame({under.minX(), size.height - style->indicatorLineHeight, under.size.width,
-                                 style->indicatorLineHeight});
+            indicator->setFrame({under.minX(), size.height - style.indicatorLineHeight, under.size.width,
+                                 style.indicatorLineHeight});
         } else {
             indicator->setHidden(true);
         }
@@ -57,7 +57,6 @@ void TabPagerViewController::loadView() {
     root->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     tabBar_ = std::make_shared<TabBar>();
     tabBar_->setTestId("tabPager.tabs");
-    tabBar_->style = &style_;
     tabBar_->indicator->setTestId("tabPager.indicator");
     tabBar_->addSubview(tabBar_->indicator);
     tabBar_->setBackgroundColor(style_.tabBarBackgroundColor);
@@ -200,6 +199,7 @@ void TabPagerViewController::settled(int index) {
 void TabPagerViewController::updateTabs() {
     if (!tabBar_) return;
     tabBar_->selected = selected_;
+    tabBar_->style = style_;
     tabBar_->setBackgroundColor(style_.tabBarBackgroundColor);
     tabBarHeight_->setConstant(style_.tabBarHeight);
     tabBar_->setNeedsLayout();

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TouchRouter.h"
 #include "platform/ui/Window.h"
@@ -89,6 +90,13 @@ InputEvent::Remote remoteCommand(const std::string& name) {
     throw BadInput{"unknown remote command '" + name + "'"};
 }
 
+InputEvent::Drag dragPhase(const std::string& name) {
+    if (name == "none") return InputEvent::Drag::None;
+    if (name == "begin") return InputEvent::Drag::Begin;
+    if (name == "end") return InputEvent::Drag::End;
+    throw BadInput{"unknown drag phase '" + name + "'"};
+}
+
 InputEvent parseEvent(const json& event) {
     if (!event.is_object()) throw BadInput{"an event is not an object"};
     const std::string kind = text(event, "k");
@@ -122,6 +130,12 @@ InputEvent parseEvent(const json& event) {
         input.y = finiteNumber(event, "h");
         if (input.x < 1 || input.y < 1 || input.x > 10000 || input.y > 10000)
             throw BadInput{"the viewport size is out of range"};
+    } else if (kind == "scroll") {
+        input.kind = InputEvent::Kind::Scroll;
+        input.id = viewId(event);
+        input.x = finiteNumber(event, "x");
+        input.y = finiteNumber(event, "y");
+        input.drag = dragPhase(text(event, "drag"));
     } else if (kind == "app") {
         input.kind = InputEvent::Kind::App;
         input.lifecycle = lifecycleStep(text(event, "ev"));
@@ -201,6 +215,15 @@ void applyToApplication(const InputEvent& event) {
     }
 }
 
+void applyScroll(const InputEvent& event) {
+    auto scrollView = std::dynamic_pointer_cast<ui::ScrollView>(visibleView(event.id));
+    if (!scrollView) return;
+    const auto phase = event.drag == InputEvent::Drag::Begin ? ui::ScrollPhase::Begin
+                       : event.drag == InputEvent::Drag::End ? ui::ScrollPhase::End
+                                                              : ui::ScrollPhase::Move;
+    scrollView->scrollFromUser({event.x, event.y}, phase);
+}
+
 }  // namespace
 
 std::optional<std::vector<InputEvent>> parseInput(std::string_view body, std::string* why) {
@@ -247,6 +270,8 @@ void apply(const InputEvent& event, ui::TouchRouter& router) {
         case InputEvent::Kind::Shortcut:
         case InputEvent::Kind::Remote:
             return applyToApplication(event);
+        case InputEvent::Kind::Scroll:
+            return applyScroll(event);
         default:
             break;
     }

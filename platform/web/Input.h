@@ -6,6 +6,9 @@
 //   {"k":"key","id":..,"key":"return|search"}
 //   {"k":"focus","id":..,"on":true|false}
 //   {"k":"viewport","w":..,"h":..}                             CSS pixels of the browser window
+//   {"k":"scroll","id":..,"x":..,"y":..,"drag":"begin|end|none"}
+//                                                              a scroll view's new offset (points);
+//                                                              "end" once the scroll settled
 //
 // and those of the page's toolbar, for the application as a whole:
 //
@@ -33,10 +36,11 @@ class TouchRouter;
 namespace web {
 
 struct InputEvent {
-    enum class Kind { Touch, Text, Key, Focus, Viewport, App, Open, Shortcut, Remote };
+    enum class Kind { Touch, Text, Key, Focus, Viewport, App, Open, Shortcut, Remote, Scroll };
     enum class Phase { Down, Move, Up, Cancel };
     enum class Lifecycle { Background, Foreground, Terminate };
     enum class Remote { TogglePlayPause, NextTrack };
+    enum class Drag { None, Begin, End };
 
     Kind kind = Kind::Touch;
     Phase phase = Phase::Down;
@@ -48,6 +52,7 @@ struct InputEvent {
     bool on = false;
     Lifecycle lifecycle = Lifecycle::Background;
     Remote remote = Remote::TogglePlayPause;
+    Drag drag = Drag::None;
 };
 
 inline constexpr std::size_t kMaximumInputText = 4096;
@@ -55,7 +60,7 @@ inline constexpr std::size_t kMaximumInputText = 4096;
 // The events of a body, or none with `why` set when it is not JSON of the shapes above.
 std::optional<std::vector<InputEvent>> parseInput(std::string_view body, std::string* why);
 
-// Main thread: touches go to `router`, text, keys and focus to the view with the event's id, the
+// Main thread: touches go to `router`, text, keys, focus and scrolls to the view with the event's id, the
 // toolbar's events to the running application (none running: dropped). Viewport events are the
 // renderer's own (the device profile) and are not handled here.
 void apply(const InputEvent& event, ui::TouchRouter& router);

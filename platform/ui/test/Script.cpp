@@ -135,6 +135,9 @@ void Script::runCommand(const std::vector<std::string>& words, std::ostream& out
         std::vector<Point> points;
         for (std::size_t i = 2; i < words.size(); ++i) points.push_back(parsePoint(words[i]));
         harness_.pan(words[1], points);
+    } else if (verb == "scroll") {
+        expectWords(words, 3, 3);
+        harness_.scroll(words[1], parsePoint(words[2]));
     } else if (verb == "advance") {
         expectWords(words, 2, 2);
         harness_.advance(parseNumber(words[1], 0, kLongestAdvance));

@@ -6,6 +6,7 @@
 //   tap ID              touch down and up at the centre of the view with that test id
 //   tapAt X,Y           the same at a screen point
 //   pan ID X,Y X,Y ...  down at the first point, moves, up at the last (the view's coordinates)
+//   scroll ID X,Y       a person's scroll of the scroll view to that content offset
 //   advance S           moves the virtual clock S seconds (0 to 86400)
 //   resize ID WxH       gives the view a new size and lets layout run
 //   alert N             taps button N of the alert in front

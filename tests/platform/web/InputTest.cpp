@@ -6,6 +6,7 @@
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/test/Harness.h"
 #include "platform/web/Input.h"
@@ -226,6 +227,36 @@ TEST(WebInput, TheToolbarReachesTheApplicationThroughItsEntryPoints) {
     EXPECT_TRUE(application->isTerminated());
     apply(R"([{"k":"open","url":"https://example.org/"},{"k":"shortcut","type":"com.example.search"}])");
     EXPECT_EQ(calls, Calls{});
+}
+
+TEST(WebInput, ScrollsReachScrollViewsAsAPersonsScroll) {
+    for (const char* bad : {R"({"k":"scroll","id":3,"x":1,"y":2})", R"({"k":"scroll","id":3,"x":1,"drag":"none"})",
+                            R"({"k":"scroll","id":3,"x":1,"y":1e999,"drag":"none"})",
+                            R"({"k":"scroll","id":3,"x":1,"y":2,"drag":"fling"})"}) {
+        std::string why;
+        EXPECT_FALSE(web::parseInput(bad, &why)) << bad;
+        EXPECT_FALSE(why.empty());
+    }
+    ui::test::Harness h;
+    auto scroll = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, 100, 100});
+    scroll->setContentSize({500, 100});
+    scroll->setPagingEnabled(true);
+    h.window()->addSubview(scroll);
+    const std::string id = std::to_string(scroll->id());
+    const auto apply = [&](const std::string& body) { applyBody(body, h.touches()); };
+    apply(R"([{"k":"scroll","id":)" + id + R"(,"x":40,"y":0,"drag":"begin"},{"k":"scroll","id":)" + id +
+          R"(,"x":90,"y":0,"drag":"none"}])");
+    EXPECT_TRUE(scroll->isDragging());
+    EXPECT_EQ(scroll->contentOffset(), (ui::Point{90, 0}));
+    // Settled: on the nearest page, within the content.
+    apply(R"({"k":"scroll","id":)" + id + R"(,"x":160,"y":-30,"drag":"end"})");
+    EXPECT_FALSE(scroll->isDragging());
+    EXPECT_EQ(scroll->contentOffset(), (ui::Point{200, 0}));
+    // Other kinds of view take no scroll.
+    auto plain = std::make_shared<ui::View>(ui::Rect{0, 200, 10, 10});
+    h.window()->addSubview(plain);
+    apply(R"({"k":"scroll","id":)" + std::to_string(plain->id()) + R"(,"x":5,"y":5,"drag":"none"})");
+    EXPECT_EQ(plain->bounds().origin, (ui::Point{0, 0}));
 }
 
 }  // namespace

@@ -114,6 +114,16 @@ export function request(port, { method = 'GET', path: target = '/', headers = {}
   });
 }
 
+// The node with that test id in a snapshot's tree, or null.
+export function findNode(node, testId) {
+  if (node.n === testId) return node;
+  for (const child of node.c || []) {
+    const found = findNode(child, testId);
+    if (found) return found;
+  }
+  return null;
+}
+
 // The application's latest snapshot, straight from its server rather than through a page.
 export async function latestSnapshot(app) {
   const answer = await request(app.port, {

@@ -78,7 +78,7 @@ TEST(UiDemo, BadUsageAndBadCommandsSayWhatIsWrong) {
     const Case cases[] = {
         {{"--headless", "--scene", "nosuch"},
          "",
-         "ui-demo: unknown scene 'nosuch' (scenes: alert, anim, app, gallery, nav, pins, segues, sheet, "
+         "ui-demo: unknown scene 'nosuch' (scenes: alert, anim, app, controls, gallery, nav, pins, segues, sheet, "
          "touch, web)",
          2},
         {{"--scene", "pins"}, "", "ui-demo: one of --headless and --serve", 2},

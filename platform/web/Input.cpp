@@ -8,7 +8,9 @@
 #include "platform/Log.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TouchRouter.h"
 #include "platform/ui/Window.h"
@@ -77,6 +79,13 @@ InputEvent::Phase touchPhase(const std::string& name) {
     throw BadInput{"unknown touch phase '" + name + "'"};
 }
 
+ui::Slider::Slide valueStep(const std::string& name) {
+    if (name == "begin") return ui::Slider::Slide::Begin;
+    if (name == "change") return ui::Slider::Slide::Change;
+    if (name == "end") return ui::Slider::Slide::End;
+    throw BadInput{"unknown value phase '" + name + "'"};
+}
+
 InputEvent::Lifecycle lifecycleStep(const std::string& name) {
     if (name == "background") return InputEvent::Lifecycle::Background;
     if (name == "foreground") return InputEvent::Lifecycle::Foreground;
@@ -124,6 +133,16 @@ InputEvent parseEvent(const json& event) {
         const json& on = member(event, "on");
         if (!on.is_boolean()) throw BadInput{"\"on\" is not a boolean"};
         input.on = on.get<bool>();
+    } else if (kind == "value") {
+        input.kind = InputEvent::Kind::Value;
+        input.id = viewId(event);
+        if (member(event, "v").is_string()) {
+            input.text = whole(event, "v");
+            if (input.text.empty()) throw BadInput{"\"v\" is empty"};
+        } else {
+            input.x = finiteNumber(event, "v");
+            if (event.contains("ph")) input.step = valueStep(text(event, "ph"));
+        }
     } else if (kind == "viewport") {
         input.kind = InputEvent::Kind::Viewport;
         input.x = finiteNumber(event, "w");
@@ -224,6 +243,19 @@ void applyScroll(const InputEvent& event) {
     scrollView->scrollFromUser({event.x, event.y}, phase);
 }
 
+// A slider's drag step or a picked time.
+void applyValue(const InputEvent& event, const std::shared_ptr<ui::View>& view) {
+    if (auto slider = std::dynamic_pointer_cast<ui::Slider>(view); slider && event.text.empty()) {
+        if (!slider->isEnabled()) return;
+        slider->slideFromUser(event.step, static_cast<float>(event.x));
+    } else if (auto picker = std::dynamic_pointer_cast<ui::DatePicker>(view); picker && !event.text.empty()) {
+        if (!picker->isEnabled()) return;
+        if (!picker->setTimeFromUser(event.text))
+            platform::log("web renderer: dropped a time that is not HH:MM (%zu characters)",
+                          event.text.size());
+    }
+}
+
 }  // namespace
 
 std::optional<std::vector<InputEvent>> parseInput(std::string_view body, std::string* why) {
@@ -275,7 +307,9 @@ void apply(const InputEvent& event, ui::TouchRouter& router) {
         default:
             break;
     }
-    auto field = std::dynamic_pointer_cast<ui::TextField>(visibleView(event.id));
+    auto view = visibleView(event.id);
+    if (event.kind == InputEvent::Kind::Value) return applyValue(event, view);
+    auto field = std::dynamic_pointer_cast<ui::TextField>(view);
     if (!field) return;
     switch (event.kind) {
         case InputEvent::Kind::Text:

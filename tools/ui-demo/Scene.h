@@ -64,6 +64,12 @@ void buildNavScene(SceneContext& scene);
 // A web view showing an HTML page with links ("web.link.N"); the log gets "load TYPE ADDRESS" for
 // each load the delegate is asked about.
 void buildWebScene(SceneContext& scene);
+// The input controls beside labels echoing the model: a password field, a search bar, a switch, a
+// segmented control tracing its own touches, a slider, the volume view, a time picker, an activity
+// ring, a page control, the keyboard's state, and an artwork from the image loader's disk cache
+// (kControlsArtworkUrl).
+void buildControlsScene(SceneContext& scene);
+extern const char* const kControlsArtworkUrl;
 // Labels in the application's fonts and image views of icons by name ("gallery.icon.N"), two of them
 // with names that are not images of ours.
 void buildGalleryScene(SceneContext& scene);
@@ -79,10 +85,10 @@ void buildPagerScene(SceneContext& scene);
 
 inline const std::vector<Scene>& scenes() {
     static const std::vector<Scene> all = {
-        {"alert", buildAlertScene},     {"anim", buildAnimScene},   {"app", buildAppScene},
-        {"gallery", buildGalleryScene}, {"mosaic", buildMosaicScene}, {"nav", buildNavScene},
-        {"pager", buildPagerScene},     {"pins", buildPinsScene},   {"segues", buildSeguesScene},
-        {"sheet", buildSheetScene},     {"table2000", buildTable2000Scene},
+        {"alert", buildAlertScene},     {"anim", buildAnimScene},     {"app", buildAppScene},
+        {"controls", buildControlsScene}, {"gallery", buildGalleryScene}, {"mosaic", buildMosaicScene},
+        {"nav", buildNavScene},         {"pager", buildPagerScene},   {"pins", buildPinsScene},
+        {"segues", buildSeguesScene},   {"sheet", buildSheetScene},   {"table2000", buildTable2000Scene},
         {"touch", buildTouchScene},     {"web", buildWebScene},
     };
     return all;

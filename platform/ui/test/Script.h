@@ -13,7 +13,8 @@
 //   app background|foreground|terminate
 //                       moves the running application (Application::shared()) through its lifecycle
 //   print NAME          a value the scene registered ("log"), or ID.prop: frame, center, alpha,
-//                       hidden, text, image, state
+//                       hidden, text, image, state, value (a slider's number, a switch's on/off, the
+//                       selected segment, a picker's HH:MM, the current page, a search bar's text)
 //   dump [ID]           the node JSON of the view, or of every visible window
 //
 // Numbers print without trailing zeros ("10,5,345,647", "0.5"). A bad command throws ScriptError

@@ -68,8 +68,11 @@
   // A scroll the browser made while the finger was down: that touch was no tap.
   let scrolledSinceDown = false;
 
+  // Sliders and time pickers report their values themselves ("value" events), not as touches.
+  const valueInput = (target) => target instanceof HTMLInputElement && (target.type === 'range' || target.type === 'time');
+
   screenEl.addEventListener('pointerdown', (event) => {
-    if (pointerId !== null || event.button !== 0) return;
+    if (pointerId !== null || event.button !== 0 || valueInput(event.target)) return;
     pointerId = event.pointerId;
     scrolledSinceDown = false;
     // Inputs keep the pointer so that the caret and selection work as usual.
@@ -461,6 +464,90 @@
     }
   }
 
+  // The content element of a kind of view: made for a node of that kind, dropped for any other.
+  function kindContent(el, node, kind, key, make) {
+    if (node.t !== kind) {
+      dropContent(el, key);
+      return null;
+    }
+    return content(el, key, make);
+  }
+
+  function newElement(tag, className, properties = {}) {
+    const made = document.createElement(tag);
+    made.className = className;
+    return Object.assign(made, properties);
+  }
+
+  // A slider: a range input whose drags go to the model as begin, change and end.
+  function drawSlider(el, node) {
+    const range = kindContent(el, node, 'Slider', 'rangeEl', () => {
+      const i = newElement('input', 'range', { type: 'range', step: 'any', dragging: false });
+      const report = (ph) => send({ k: 'value', id: node.id, v: Number(i.value), ph });
+      i.addEventListener('input', () => {
+        report(i.dragging ? 'change' : 'begin');
+        i.dragging = true;
+      });
+      i.addEventListener('change', () => {
+        i.dragging = false;
+        report('end');
+      });
+      return i;
+    });
+    if (!range) return;
+    const st = node.st;
+    range.min = String(st.min);
+    range.max = String(st.max);
+    range.disabled = st.en === false;
+    range.style.accentColor = node.minTint ? colour(node.minTint) : '';
+    // The model's value wins unless a drag is under way.
+    if (!range.dragging && Number(range.value) !== st.val) range.value = String(st.val);
+  }
+
+  // A date picker in time mode: a time input; a complete time goes to the model.
+  function drawTimePicker(el, node) {
+    const picker = kindContent(el, node, 'DatePicker', 'timeEl', () => {
+      const i = newElement('input', 'time', { type: 'time' });
+      i.addEventListener('change', () => {
+        if (/^\d\d:\d\d(:\d\d)?$/.test(i.value)) send({ k: 'value', id: node.id, v: i.value });
+      });
+      return i;
+    });
+    if (!picker) return;
+    picker.disabled = node.st.en === false;
+    if (document.activeElement !== picker && picker.value !== node.st.time) picker.value = node.st.time;
+  }
+
+  // A switch, a spinning ring and the dots of a page control are drawn, not inputs: taps on them
+  // are touches like any other.
+  function drawIndicators(el, node) {
+    const st = node.st || {};
+    const track = kindContent(el, node, 'Switch', 'switchEl', () => {
+      const div = newElement('div', 'switch');
+      div.appendChild(document.createElement('i'));
+      return div;
+    });
+    if (track) {
+      track.classList.toggle('on', st.on === true);
+      el.dataset.on = String(st.on === true);
+    }
+    const ring = kindContent(el, node, 'ActivityIndicator', 'ringEl', () => newElement('div', 'ring'));
+    if (ring) {
+      ring.classList.toggle('spin', st.spin === true);
+      ring.style.color = colour(node.ring);
+    }
+    const dots = kindContent(el, node, 'PageControl', 'dotsEl', () => newElement('div', 'dots'));
+    if (dots) {
+      const pages = Math.max(0, Math.min(st.pages | 0, 100));
+      while (dots.childNodes.length < pages) dots.appendChild(document.createElement('i'));
+      while (dots.childNodes.length > pages) dots.lastChild.remove();
+      dots.childNodes.forEach((dot, index) => {
+        dot.style.backgroundColor = colour(index === st.page ? node.dotOn : node.dot);
+      });
+      el.dataset.page = String(st.page);
+    }
+  }
+
   function drawLayerAnimations(el, node) {
     const list = (node.l && node.l.la) || [];
     const key = JSON.stringify(list);
@@ -545,6 +632,9 @@
     drawScroll(el, node);
     if (node.acc) el.dataset.accessory = node.acc;
     else delete el.dataset.accessory;
+    drawSlider(el, node);
+    drawTimePicker(el, node);
+    drawIndicators(el, node);
     drawLayerAnimations(el, node);
     drawViewTransition(el, node.vt);
 

@@ -6,7 +6,9 @@
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/test/Harness.h"
 #include "platform/web/Input.h"
@@ -109,6 +111,12 @@ TEST(WebInput, ParsesEachKindAndRefusesWhatIsNotOneOfThem) {
         R"({"k":"shortcut","type":null})",
         R"({"k":"remote","cmd":"previous"})",
         R"({"k":"remote","cmd":"TOGGLE"})",
+        R"({"k":"value","v":0.5})",
+        R"({"k":"value","id":3})",
+        R"({"k":"value","id":3,"v":true})",
+        R"({"k":"value","id":3,"v":""})",
+        R"({"k":"value","id":3,"v":0.5,"ph":"drag"})",
+        R"({"k":"value","id":3,"v":1e400})",
     };
     for (const char* body : refused) {
         std::string why;
@@ -167,6 +175,51 @@ TEST(WebInput, ReachesTheViewsOfTheModel) {
     apply(R"({"k":"focus","id":)" + id + R"(,"on":false})");
     EXPECT_FALSE(field->isFirstResponder());
     EXPECT_EQ(field->text(), "jazz");
+}
+
+TEST(WebInput, SliderDragsAndPickedTimesReachTheirControls) {
+    ui::test::Harness h;
+    auto slider = std::make_shared<ui::Slider>(ui::Rect{10, 10, 200, 30});
+    Calls events;
+    slider->addTarget(ui::TouchDown, [&](ui::Control&) { events.push_back("down"); });
+    slider->addTarget(ui::ValueChanged, [&](ui::Control& sender) {
+        events.push_back(std::to_string(static_cast<ui::Slider&>(sender).value()).substr(0, 4));
+    });
+    slider->addTarget(ui::TouchUpInside, [&](ui::Control&) { events.push_back("up"); });
+    h.window()->addSubview(slider);
+    auto picker = std::make_shared<ui::DatePicker>(ui::Rect{10, 50, 200, 30});
+    int pickerChanges = 0;
+    picker->addTarget(ui::ValueChanged, [&](ui::Control&) { ++pickerChanges; });
+    h.window()->addSubview(picker);
+    const auto apply = [&](const std::string& body) { applyBody(body, h.touches()); };
+    const std::string sliderId = std::to_string(slider->id());
+    const std::string pickerId = std::to_string(picker->id());
+
+    apply(R"([{"k":"value","id":)" + sliderId + R"(,"v":0.2,"ph":"begin"},{"k":"value","id":)" + sliderId +
+          R"(,"v":0.5,"ph":"change"},{"k":"value","id":)" + sliderId + R"(,"v":0.75,"ph":"end"}])");
+    EXPECT_EQ(events, (Calls{"down", "0.20", "0.50", "0.75", "up"}));
+    EXPECT_FLOAT_EQ(slider->value(), 0.75f);
+    // Beyond the range: clamped. A time for a slider or a number for a picker: dropped.
+    apply(R"({"k":"value","id":)" + sliderId + R"(,"v":7})");
+    EXPECT_FLOAT_EQ(slider->value(), 1.0f);
+    apply(R"({"k":"value","id":)" + sliderId + R"(,"v":"07:30"})");
+    apply(R"({"k":"value","id":)" + pickerId + R"(,"v":0.5})");
+    EXPECT_FLOAT_EQ(slider->value(), 1.0f);
+    EXPECT_EQ(pickerChanges, 0);
+
+    apply(R"({"k":"value","id":)" + pickerId + R"(,"v":"07:30"})");
+    EXPECT_EQ(picker->hour(), 7);
+    EXPECT_EQ(picker->minute(), 30);
+    EXPECT_EQ(pickerChanges, 1);
+    zkxtest::ScopedConsoleCapture console;
+    apply(R"({"k":"value","id":)" + pickerId + R"(,"v":"7:30 pm"})");
+    EXPECT_EQ(picker->timeText(), "07:30");
+    EXPECT_EQ(pickerChanges, 1);
+
+    // A disabled control takes no values.
+    slider->setEnabled(false);
+    apply(R"({"k":"value","id":)" + sliderId + R"(,"v":0.1,"ph":"change"})");
+    EXPECT_FLOAT_EQ(slider->value(), 1.0f);
 }
 
 TEST(WebInput, TheToolbarReachesTheApplicationThroughItsEntryPoints) {

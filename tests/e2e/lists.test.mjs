@@ -58,6 +58,14 @@ test('a swipe settles the tab pager on page 1 and the model reports it', async (
   try {
     const page = await openPage(browser, app, { width: 375, height: 667 }, { hasTouch: true });
     await page.waitForSelector(byTestId('pager.page.0'));
+    // The strip can scroll once its content is laid out.
+    await page.waitForFunction(
+      (selector) => {
+        const strip = document.querySelector(selector);
+        return strip && strip.scrollWidth > strip.clientWidth;
+      },
+      byTestId('tabPager.pages'),
+    );
     // A finger dragging 190 points to the left across the page; the strip snaps to the next page.
     const session = await page.context().newCDPSession(page);
     await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 300, y: 400 }] });

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,7 +23,9 @@
 #include "ZKXPlayer/ZKXENTStreamPlayer.h"
 #include "platform/Paths.h"
 #include "platform/RunLoop.h"
+#include "platform/ScopedClock.h"
 #include "platform/ScopedSettingsForTesting.h"
+#include "platform/VirtualClock.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/ScopedAudioSinkForTesting.h"
 #include "platform/services/NetworkState.h"
@@ -156,8 +159,6 @@ protected:
     std::shared_ptr<zkxtest::FakeNetworkState> network_ = std::make_shared<zkxtest::FakeNetworkState>();
     platform::ScopedNetworkStateForTesting scopedNetwork_{network_};
     platform::audio::ScopedAudioSinkForTesting sink_{std::string("null")};
-    // The player's own 30 s for a server that sends nothing, shortened.
-    ZKXENTStreamPlayer::ScopedOpenTimeoutForTesting timeout_{2s};
     std::shared_ptr<ZKXStreamManager> streams_ = std::make_shared<ZKXStreamManager>();
     ZKXStreamManager::ScopedSharedInstanceForTesting scopedStreams_{streams_};
     std::shared_ptr<ZKUSoundManager> sound_ = ZKUSoundManager::create();
@@ -181,6 +182,8 @@ TEST_F(PlaybackFaults, TheSourceKilledMidPlayIsAnErrorAndTheStationPlaysOnceItIs
     finish(home);
 }
 
+// The player's 30 s read time-out runs on the process clock: here on virtual time, moved on while
+// the walk waits on a silent server.
 TEST_F(PlaybackFaults, AServerThatStallsIsAnErrorWithinTheTimeOutAndTheNextStationPlays) {
     zkxtest::TempDir dir;
     TestServer server;
@@ -194,16 +197,31 @@ TEST_F(PlaybackFaults, AServerThatStallsIsAnErrorWithinTheTimeOutAndTheNextStati
     StoredHome home({{81, {server.url("/headers.mp3")}},
                      {82, {server.url("/middle.mp3")}},
                      {83, {server.url("/good.mp3")}}});
+    auto clock = std::make_shared<platform::VirtualClock>();
+    platform::ScopedClock useClock(clock);
+    // Runs the loop a moment of real time, then moves the clock a second, until `done`.
+    auto advanceUntil = [&](const std::function<bool()>& done) {
+        for (int second = 0; second < 600 && !done(); ++second) {
+            platform::RunLoop::runUntil(done, 100ms);
+            clock->advance(1s);
+        }
+        return done();
+    };
+    auto playOnVirtualTime = [&](std::int64_t id) {
+        reports_->lines.clear();
+        sound_->playObject(ZKXDataProvider::radioWithID(id));
+        advanceUntil([&] { return seen("playing") || seen(kTryOther); });
+    };
 
-    play(81);
+    playOnVirtualTime(81);
     EXPECT_TRUE(seen(kTryOther)) << ::testing::PrintToString(reports_->lines);
     EXPECT_FALSE(seen("playing"));
 
-    play(82);  // plays what came, then the silence is an error
+    playOnVirtualTime(82);  // plays what came, then the silence is an error
     EXPECT_TRUE(seen("playing")) << ::testing::PrintToString(reports_->lines);
-    EXPECT_TRUE(waitFor(kTryOther)) << ::testing::PrintToString(reports_->lines);
+    EXPECT_TRUE(advanceUntil([&] { return seen(kTryOther); })) << ::testing::PrintToString(reports_->lines);
 
-    play(83);
+    playOnVirtualTime(83);
     EXPECT_TRUE(seen("playing")) << ::testing::PrintToString(reports_->lines);
     finish(home);
 }

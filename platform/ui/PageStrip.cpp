@@ -37,7 +37,8 @@ int PageStrip::currentPage() const {
 }
 
 void PageStrip::setPageViews(std::map<int, std::shared_ptr<View>> views) {
-    for (auto& [index, view] : pages_) {
+    for (const auto& page : pages_) {
+        const auto& view = page.second;
         const bool stays =
             std::any_of(views.begin(), views.end(), [&](const auto& entry) { return entry.second == view; });
         if (!stays) view->removeFromSuperview();

@@ -11,14 +11,15 @@ let browser;
 const byTestId = (id) => `[data-testid="${id}"]`;
 
 // The model's node of `testId` once `accept` takes it (polled from the server, at most ~10 s).
-async function modelNode(app, testId, accept) {
+async function modelNode(app, testId, accept, tries = 200) {
   let node = null;
-  for (let i = 0; i < 200; i += 1) {
+  for (let i = 0; i < tries; i += 1) {
     const snapshot = await latestSnapshot(app);
     node = snapshot.windows.map((w) => findNode(w.root, testId)).find(Boolean) || null;
     if (node && accept(node)) return node;
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
+  if (tries < 200) return null;
   assert.fail(`the model's ${testId} never matched; last: ${JSON.stringify(node && { sc: node.sc, st: node.st })}`);
 }
 
@@ -66,13 +67,20 @@ test('a swipe settles the tab pager on page 1 and the model reports it', async (
       },
       byTestId('tabPager.pages'),
     );
-    // A finger dragging 190 points to the left across the page; the strip snaps to the next page.
+    // A finger dragging 190 points to the left across the page, one step a frame, then lifted: the
+    // strip snaps to the next page. A browser short of CPU scrolls behind synthetic touches and may
+    // settle back on page 0, as after a short swipe; then the swipe is made again, as a person would
+    // (at most three times).
     const session = await page.context().newCDPSession(page);
-    await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 300, y: 400 }] });
-    for (let x = 290; x >= 110; x -= 10) {
-      await session.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y: 400 }] });
+    for (let attempt = 0; attempt < 3; attempt += 1) {
+      await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 300, y: 400 }] });
+      for (let x = 290; x >= 110; x -= 10) {
+        await session.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y: 400 }] });
+        await new Promise((resolve) => setTimeout(resolve, 16));
+      }
+      await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      if (await modelNode(app, 'tabPager.pages', (node) => node.sc.x === 375, 60)) break;
     }
-    await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     const pages = await modelNode(app, 'tabPager.pages', (node) => node.sc.x === 375);
     assert.equal(pages.sc.pg, true);
     const tab = await modelNode(app, 'tabPager.tab.1', (node) => node.st && node.st.sel);

@@ -1,7 +1,7 @@
 // The player side by side with mpv and the ffmpeg program on loopback Icecast
 // mounts, all timed as whole processes, each pair run interleaved:
 //
-//   bench_Peers [--runs N] [--seconds S] [--long SECONDS]
+//   bench_Peers [--runs N] [--seconds S] [--long SECONDS] [--part startup|playing]
 //
 // ZKX_BENCH_TOOL names another `zkx` to time (an earlier build, to compare).
 //
@@ -20,11 +20,15 @@
 //   rate), read by a bare socket client in this process. It holds what the
 //   server itself takes to answer and to send its burst, which a figure worked
 //   out from the burst size alone would miss.
-// - While playing an MP3 mount in real time, all three programs at once for S
+// - While playing an MP3 mount in real time, all the programs at once for S
 //   seconds after a settling second: CPU per second of audio (the threads'
-//   run time), and the resident (RSS), proportional (PSS) and private memory
-//   at the end; with --long, the memory again after that many seconds.
-// Everything stays on 127.0.0.1; the audio goes to null outputs.
+//   run time), the threads' wake-ups (voluntary context switches) a second, and the
+//   resident (RSS), proportional (PSS) and private memory at the end; with
+//   --long, the memory again after that many seconds.
+// Everything stays on 127.0.0.1; the audio goes to null outputs. The playing
+// rows also hold bench_ffmpeg_floor (the least client of the same FFmpeg
+// libraries) and, when ZKX_BENCH_BASELINE_TOOL names another `zkx`, that
+// build playing at the same time (to compare a change under the same load).
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -136,17 +140,28 @@ std::optional<double> timeToReceive(const std::string& url, double bodyBytes) {
     return seconds;
 }
 
-// Run time of every thread of `pid` so far, in seconds.
-double cpuSeconds(pid_t pid) {
-    double total = 0;
+// What every live thread of `pid` used so far: run time in seconds, and
+// voluntary context switches (each one a thread going to sleep, to be woken
+// later; preemptions by a loaded machine are left out).
+struct ThreadTotals {
+    double cpuSeconds = 0, contextSwitches = 0;
+};
+
+ThreadTotals threadTotals(pid_t pid) {
+    ThreadTotals totals;
     std::error_code ec;
     for (const auto& task :
          std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-        std::ifstream in(task.path() / "schedstat");
+        std::ifstream schedstat(task.path() / "schedstat");
         double nanoseconds = 0;
-        if (in >> nanoseconds) total += nanoseconds / 1e9;
+        if (schedstat >> nanoseconds) totals.cpuSeconds += nanoseconds / 1e9;
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                totals.contextSwitches += std::atof(line.substr(line.find(':') + 1).c_str());
+        }
     }
-    return total;
+    return totals;
 }
 
 struct Memory {
@@ -249,7 +264,7 @@ void startupRows(int burstBytes, const char* burstName, int runs, const zkxtest:
 struct Playing {
     std::string name;
     std::unique_ptr<ChildProcess> process;
-    double cpuAtStart = 0;
+    ThreadTotals atStart;
 };
 
 void playingRows(int runs, double seconds, double longSeconds, const zkxtest::TempDir& dir) {
@@ -257,9 +272,14 @@ void playingRows(int runs, double seconds, double longSeconds, const zkxtest::Te
     icecast.startSource("/play.mp3");
     const std::string url = icecast.mountUrl("/play.mp3");
     const bool haveMpv = ChildProcess::findProgram("mpv").has_value();
-    std::map<std::string, std::vector<double>> cpu, rss, pss, priv, longRss, longPss, longPriv;
+    std::map<std::string, std::vector<double>> cpu, wakeUps, rss, pss, priv, longRss, longPss, longPriv;
     const double total = std::max(seconds, longSeconds) + 2;
     const std::string ffmpegName = "ffmpeg -f null";
+    const std::string floorName = "floor: bare FFmpeg client (bench_ffmpeg_floor)";
+    const std::string floorPath = std::string(ZKX_TOOLS_DIR) + "/bench_ffmpeg_floor";
+    const bool haveFloor = std::filesystem::exists(floorPath);
+    const char* baseline = std::getenv("ZKX_BENCH_BASELINE_TOOL");
+    const std::string baselineName = "zkx play (ZKX_BENCH_BASELINE_TOOL)";
     for (int i = 0; i < runs; ++i) {
         const bool withLong = longSeconds > 0 && i == 0;
         const std::string length = std::to_string(static_cast<int>(withLong ? total + 2 : seconds + 3));
@@ -276,13 +296,24 @@ void playingRows(int runs, double seconds, double longSeconds, const zkxtest::Te
                              std::vector<std::string>{"ffmpeg", "-hide_banner", "-nostdin", "-loglevel",
                                                       "error", "-i", url, "-f", "null", "-"},
                              dir / "ffmpeg-play.log")});
+        if (haveFloor)
+            programs.push_back(
+                {floorName, std::make_unique<ChildProcess>(std::vector<std::string>{floorPath, url},
+                                                           dir / "floor-play.log")});
+        if (baseline && *baseline)
+            programs.push_back({baselineName, std::make_unique<ChildProcess>(
+                                                  std::vector<std::string>{baseline, "play", url, "--sink",
+                                                                           "null", "--seconds", length},
+                                                  dir / "baseline-play.log")});
         std::this_thread::sleep_for(std::chrono::seconds(2));
-        for (auto& p : programs) p.cpuAtStart = cpuSeconds(p.process->pid());
+        for (auto& p : programs) p.atStart = threadTotals(p.process->pid());
         const auto start = Clock::now();
         std::this_thread::sleep_for(Seconds(seconds));
         const double elapsed = Seconds(Clock::now() - start).count();
         for (auto& p : programs) {
-            cpu[p.name].push_back((cpuSeconds(p.process->pid()) - p.cpuAtStart) / elapsed * 1000);
+            const ThreadTotals now = threadTotals(p.process->pid());
+            cpu[p.name].push_back((now.cpuSeconds - p.atStart.cpuSeconds) / elapsed * 1000);
+            wakeUps[p.name].push_back((now.contextSwitches - p.atStart.contextSwitches) / elapsed);
             const Memory m = memoryOf(p.process->pid());
             rss[p.name].push_back(m.rss);
             pss[p.name].push_back(m.pss);
@@ -301,6 +332,8 @@ void playingRows(int runs, double seconds, double longSeconds, const zkxtest::Te
     }
     std::vector<std::string> peers = {ffmpegName};
     if (haveMpv) peers.insert(peers.begin(), "mpv");
+    if (haveFloor) peers.push_back(floorName);
+    if (baseline && *baseline) peers.push_back(baselineName);
     auto rows = [&](const std::string& benchmark, const std::string& unit,
                     std::map<std::string, std::vector<double>>& values) {
         if (values.empty()) return;
@@ -308,6 +341,7 @@ void playingRows(int runs, double seconds, double longSeconds, const zkxtest::Te
             print({benchmark, unit, "zkx play", peer, values["zkx play"], values[peer]});
     };
     rows("CPU while playing MP3 in real time", "ms/s", cpu);
+    rows("thread wake-ups while playing MP3", "/s", wakeUps);
     rows("RSS while playing", "MB", rss);
     rows("PSS while playing", "MB", pss);
     rows("private memory while playing", "MB", priv);
@@ -323,8 +357,10 @@ int main(int argc, char** argv) {
     int runs = 5;
     double seconds = 10;
     double longSeconds = 0;
+    std::string part;  // "startup" or "playing"; empty for both
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
+        if (option == "--part") part = argv[i + 1];
         if (option == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
         if (option == "--seconds") seconds = std::max(1.0, std::atof(argv[i + 1]));
         if (option == "--long") longSeconds = std::atof(argv[i + 1]);
@@ -334,8 +370,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     zkxtest::TempDir dir;
-    startupRows(IcecastServer::kDefaultBurstBytes, "64 KiB", runs, dir);
-    startupRows(IcecastServer::kSmallBurstBytes, "8 KiB", runs, dir);
-    playingRows(std::max(1, runs / 3), seconds, longSeconds, dir);
+    if (part != "playing") {
+        startupRows(IcecastServer::kDefaultBurstBytes, "64 KiB", runs, dir);
+        startupRows(IcecastServer::kSmallBurstBytes, "8 KiB", runs, dir);
+    }
+    if (part != "startup")
+        playingRows(part.empty() ? std::max(1, runs / 3) : runs, seconds, longSeconds, dir);
     return 0;
 }

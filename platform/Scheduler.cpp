@@ -23,11 +23,16 @@ Scheduler::Scheduler() {
 
 void Scheduler::schedule(std::weak_ptr<TaskQueue> queue, Clock::TimePoint deadline, Task task,
                          std::optional<Cancelable> handle) {
+    bool earliest = false;
     {
         std::lock_guard lock(mutex_);
+        // The thread sleeps until the earliest deadline: only an earlier one
+        // needs to wake it (a timeout re-armed for every packet would
+        // otherwise wake it as often).
+        earliest = entries_.empty() || deadline < entries_.top().deadline;
         entries_.push(Entry{deadline, nextSequence_++, std::move(queue), std::move(task), std::move(handle)});
     }
-    changed_.notify_one();
+    if (earliest) changed_.notify_one();
     handOverDue();
 }
 

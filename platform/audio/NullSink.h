@@ -3,6 +3,7 @@
 // device answers, and the quiet choice for tools and tests. Thread rules as in
 // AudioSink; nothing throws.
 
+#include "platform/audio/AudioBuffer.h"
 #include "platform/audio/RenderThreadSink.h"
 
 namespace platform::audio {
@@ -17,6 +18,7 @@ protected:
     bool writeDevice(const int16_t* samples, uint32_t frames) noexcept override;
     void closeDevice() noexcept override {}
     void interruptDevice() noexcept override;
+    uint32_t periodFrames() const noexcept override { return kMaximumFramesPerSlice; }
 
 private:
     Pacer pacer_;

@@ -3,9 +3,11 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <system_error>
 
 #include "platform/Log.h"
+#include "platform/audio/AudioBuffer.h"
 
 namespace platform::audio {
 
@@ -28,7 +30,8 @@ bool RenderThreadSink::start(const StreamFormat& format, RenderSource source, st
     if (!openDevice(format, error)) return false;
     format_ = format;
     source_ = source;
-    buffer_.assign(static_cast<size_t>(kPeriodFrames) * format.channelsPerFrame, 0);
+    periodFrames_ = std::min(periodFrames(), kMaximumFramesPerSlice);
+    buffer_.assign(static_cast<size_t>(periodFrames_) * format.channelsPerFrame, 0);
     fallbackPacer_.begin(format.sampleRate);
     running_.store(true, std::memory_order_release);
     try {
@@ -60,15 +63,15 @@ void RenderThreadSink::run() noexcept {
 
     bool deviceFailed = false;
     while (running_.load(std::memory_order_acquire)) {
-        source_.render(source_.context, buffer_.data(), kPeriodFrames);
+        source_.render(source_.context, buffer_.data(), periodFrames_);
         if (!deviceFailed) {
-            if (writeDevice(buffer_.data(), kPeriodFrames)) continue;
+            if (writeDevice(buffer_.data(), periodFrames_)) continue;
             deviceFailed = true;
             platform::log("Audio output: the %s device stopped answering; the audio is dropped from now on",
                           name().c_str());
             fallbackPacer_.begin(format_.sampleRate);
         }
-        fallbackPacer_.wait(kPeriodFrames);
+        fallbackPacer_.wait(periodFrames_);
     }
 }
 

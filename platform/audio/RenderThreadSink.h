@@ -24,8 +24,15 @@ public:
     void stop() noexcept override;
 
 protected:
-    // Frames pulled and written at a time.
-    static constexpr uint32_t kPeriodFrames = 1024;
+    // Frames pulled and written at a time by a device sink: about a quarter of
+    // the tenth of a second the device sinks buffer, so that a late wake-up
+    // still finds audio queued.
+    static constexpr uint32_t kDevicePeriodFrames = 1024;
+
+    // Frames pulled at a time; fixed between start and stop. A sink with no
+    // device buffer to keep filled (the null sink) pulls the largest slice,
+    // so its thread wakes about eleven times a second instead of 43.
+    virtual uint32_t periodFrames() const noexcept { return kDevicePeriodFrames; }
 
     virtual bool openDevice(const StreamFormat& format, std::string& error) = 0;
     // Plays `frames` frames; blocks until the device can take them. False when
@@ -44,6 +51,7 @@ private:
     RenderSource source_;
     StreamFormat format_;
     std::vector<int16_t> buffer_;
+    uint32_t periodFrames_ = kDevicePeriodFrames;
     Pacer fallbackPacer_;
 };
 

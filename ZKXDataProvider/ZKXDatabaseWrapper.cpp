@@ -1,5 +1,7 @@
 #include "ZKXDataProvider/ZKXDatabaseWrapper.h"
 
+#include <sqlite3.h>
+
 #include <exception>
 #include <map>
 #include <set>
@@ -22,6 +24,8 @@ constexpr const char* kWorkingFolder = "KestarOSX";
 constexpr const char* kDatabaseFile = "KestarOSX.sqlite";
 constexpr const char* kVersionQuery = "select value from settings where key = 'setting_key.database_version'";
 constexpr const char* kBackupAttribute = "com.apple.MobileBackup";
+// The name the working file is attached under while its rows are carried over.
+constexpr const char* kKeptSchema = "kept";
 
 std::mutex& sharedMutex() {
     static std::mutex mutex;
@@ -96,53 +100,30 @@ Version versionOf(const fs::path& file, ZKXDatabase::OpenMode mode) {
     return version;
 }
 
-using KeptRows = std::map<std::string, ZKXDatabaseRows>;
-
-std::optional<ZKXDatabaseRows> readAll(ZKXDatabase& db, const std::string& sql) {
-    auto result = db.executeQuery(sql);
-    if (!result) return std::nullopt;
-    ZKXDatabaseRows rows;
-    while (result->next()) {
-        auto row = result->resultDictionary();
-        if (!row.empty()) rows.push_back(std::move(row));
-    }
-    if (result->failed()) return std::nullopt;
-    return rows;
-}
-
 enum class Readability { Readable, Unreadable, InUse };
 
-// Reads the rows of the kept tables, oldest first, and leaves the file
-// checkpointed (no WAL content left beside it).
-Readability readKeptRows(const fs::path& file, KeptRows& kept) {
+// Checks the working file before its rows are carried over, and leaves it
+// checkpointed (no WAL content left beside it): InUse when another connection
+// holds it, Unreadable when it is no database.
+Readability checkWorkingFile(const fs::path& file) {
     auto db = ZKXDatabase::open(file, ZKXDatabase::OpenMode::ReadWrite);
     if (!db) return Readability::Unreadable;
-    auto tables = readAll(*db, "SELECT name FROM sqlite_master WHERE type = 'table'");
-    if (!tables) return Readability::Unreadable;
-    std::set<std::string> names;
-    for (const auto& row : *tables) {
-        if (auto name = ZKXRowValue::text(row, "name")) names.insert(*name);
-    }
-    bool readable = true;
-    for (const auto& table : ZKXDatabaseWrapper::keptTables()) {
-        if (!names.count(table)) continue;
-        const std::string from = "SELECT * FROM " + ZKXDatabase::quotedIdentifier(table);
-        auto rows = readAll(*db, from + " ORDER BY rowid");
-        if (!rows) rows = readAll(*db, from);
-        if (!rows) {
-            platform::log("ZKXDatabaseWrapper: cannot read %s: %s", table.c_str(),
-                          db->lastErrorMessage().c_str());
-            readable = false;
-            continue;
-        }
-        kept[table] = std::move(*rows);
-    }
+    bool readable = false;
+    if (auto schema = db->executeQuery("SELECT count(*) FROM sqlite_master"))
+        readable = schema->next() && !schema->failed();
     db->executeStatements("PRAGMA wal_checkpoint(TRUNCATE)");
     db->close();
     std::error_code ec;
     auto walSize = fs::file_size(withSuffix(file, "-wal"), ec);
     if (!ec && walSize > 0) return Readability::InUse;
     return readable ? Readability::Readable : Readability::Unreadable;
+}
+
+// A failure that only a damaged working file causes: its table is left out
+// (and the file kept as ".old"); any other failure ends the replacement.
+bool isDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
 // Keeps an unreadable working file as "<file>.old" (hard-linked, so that the
@@ -526,8 +507,7 @@ ZKXDatabaseWrapper::Preparation ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBV
     const auto temporary = withSuffix(working, ".new");
     removeWithCompanions(temporary);
 
-    KeptRows kept;
-    const Readability readability = readKeptRows(working, kept);
+    Readability readability = checkWorkingFile(working);
     if (readability == Readability::InUse) {
         platform::log("ZKXDatabaseWrapper: %s is in use; the new catalogue waits for the next start",
                       working.c_str());
@@ -543,20 +523,37 @@ ZKXDatabaseWrapper::Preparation ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBV
         removeWithCompanions(temporary);
         return failed("cannot open " + temporary.string());
     }
-    // The new file is renamed into place whole: no journal may stay beside it.
-    // It is synchronised once, before the rename, instead of at every commit.
-    db->executeStatements("PRAGMA journal_mode = DELETE; PRAGMA synchronous = OFF");
-    db->beginTransaction();
-    for (const auto& table : keptTables()) {
-        if (auto it = kept.find(table); it != kept.end())
-            copyDBFromBundleIfLibraryDBVersionDiffers_aux(*db, it->second, table);
+    // The new file is renamed into place whole, or removed when anything here
+    // fails: its rollback journal (a skipped row's statement, a failed commit)
+    // stays in memory and no journal file is written beside it. The file is
+    // synchronised once, before the rename, instead of at every commit.
+    db->executeStatements("PRAGMA main.journal_mode = MEMORY; PRAGMA main.synchronous = OFF");
+    // The kept rows go from the working file to the new one inside SQLite, a
+    // table in one statement, never through copies in memory.
+    std::optional<std::string> failure;
+    if (readability == Readability::Readable &&
+        !db->executeUpdate("ATTACH DATABASE ? AS " + std::string(kKeptSchema), {working.string()})) {
+        failure = "cannot read " + working.string() + ": " + db->lastErrorMessage();
     }
-    if (!db->commit()) {
-        const std::string why = "cannot carry the user's rows over: " + db->lastErrorMessage();
-        platform::log("ZKXDatabaseWrapper: %s", why.c_str());
+    if (readability == Readability::Readable && !failure) {
+        // A table each in a transaction of its own: a damaged one rolls back
+        // alone (the file is synchronised once, below, not at these commits).
+        for (const auto& table : keptTables()) {
+            if (copyDBFromBundleIfLibraryDBVersionDiffers_aux(*db, kKeptSchema, table)) continue;
+            if (!isDamage(db->lastErrorCode())) {
+                failure = "cannot carry the user's rows over: " + db->lastErrorMessage();
+                break;
+            }
+            platform::log("ZKXDatabaseWrapper: cannot read %s: %s", table.c_str(),
+                          db->lastErrorMessage().c_str());
+            readability = Readability::Unreadable;
+        }
+    }
+    if (failure) {
+        platform::log("ZKXDatabaseWrapper: %s", failure->c_str());
         db->close();
         removeWithCompanions(temporary);
-        return failed(why);
+        return failed(*failure);
     }
     db->close();
     if (!platform::FileSync::syncFile(temporary)) {
@@ -585,54 +582,33 @@ ZKXDatabaseWrapper::Preparation ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBV
     return {Preparation::Action::Replaced, ""};
 }
 
-void ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBVersionDiffers_aux(ZKXDatabase& db,
-                                                                       const ZKXDatabaseRows& args,
+bool ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBVersionDiffers_aux(ZKXDatabase& db,
+                                                                       const std::string& schema,
                                                                        const std::string& tableName) {
-    if (args.empty()) return;
-    std::set<std::string> columns;
-    if (auto result = db.executeQuery("SELECT name FROM pragma_table_info(?)", {tableName})) {
-        while (result->next()) {
-            if (auto name = result->stringForColumn("name")) columns.insert(*name);
-        }
+    // The columns both files' tables have, in the new table's order.
+    auto result = db.executeQuery(
+        "SELECT n.name FROM pragma_table_info(?1, 'main') AS n "
+        "JOIN pragma_table_info(?1, ?2) AS o ON o.name = n.name ORDER BY n.cid",
+        {tableName, schema});
+    if (!result) return false;
+    std::string names;
+    while (result->next()) {
+        if (auto name = result->stringForColumn("name"))
+            names += (names.empty() ? "" : ",") + ZKXDatabase::quotedIdentifier(*name);
     }
-    if (columns.empty()) return;
-    constexpr size_t kRowsPerRun = 512;
-    // Rows read by one query share their columns: one statement carries a
-    // whole run of rows with the same columns. A row that collides with one
-    // the packaged file holds is skipped.
-    std::vector<std::string> runColumns;
-    std::vector<ZKXDatabaseArguments> runValues;
-    auto insertRun = [&] {
-        if (runValues.empty()) return;
-        std::string names;
-        std::string placeholders;
-        for (const auto& column : runColumns) {
-            names += (names.empty() ? "" : ",") + ZKXDatabase::quotedIdentifier(column);
-            placeholders += placeholders.empty() ? "?" : ",?";
-        }
-        db.executeUpdateForEach(
-            "insert into " + ZKXDatabase::quotedIdentifier(tableName) + "(" + names + ") values(" + placeholders + ")",
-            runValues);
-        runValues.clear();
-    };
-    std::vector<std::string> rowColumns;
-    for (const auto& row : args) {
-        rowColumns.clear();
-        ZKXDatabaseArguments values;
-        for (const auto& [column, value] : row) {
-            if (!columns.count(column)) continue;
-            rowColumns.push_back(column);
-            values.push_back(value);
-        }
-        if (values.empty()) continue;
-        // Runs are bounded so that the copies of the values stay small.
-        if (rowColumns != runColumns || runValues.size() >= kRowsPerRun) {
-            insertRun();
-            runColumns = rowColumns;
-        }
-        runValues.push_back(std::move(values));
-    }
-    insertRun();
+    if (result->failed()) return false;
+    result.reset();
+    // A table the working file lacks (or shares no column with) has nothing to carry.
+    if (names.empty()) return true;
+    // A row that collides with one the packaged file holds is skipped; the
+    // rows keep their order.
+    const std::string insert = "INSERT OR IGNORE INTO main." + ZKXDatabase::quotedIdentifier(tableName) +
+                               "(" + names + ") SELECT " + names + " FROM " +
+                               ZKXDatabase::quotedIdentifier(schema) + "." +
+                               ZKXDatabase::quotedIdentifier(tableName);
+    if (db.executeUpdate(insert + " ORDER BY rowid")) return true;
+    // Tables without row ids keep the order the file gives.
+    return isDamage(db.lastErrorCode()) ? false : db.executeUpdate(insert);
 }
 
 bool ZKXDatabaseWrapper::addSkipBackupAttributeToItemAtURL(const fs::path& url) {

@@ -122,10 +122,12 @@ public:
     // The replacement, when the versions differ. A packaged file whose
     // version cannot be read fails it and keeps the working file.
     static Preparation copyDBFromBundleIfLibraryDBVersionDiffers();
-    // Inserts the kept `args` rows into `tableName` of `db`: only the columns
-    // the table has, identifiers quoted, values bound; a row that fails (a
-    // collision with a packaged row) is skipped.
-    static void copyDBFromBundleIfLibraryDBVersionDiffers_aux(ZKXDatabase& db, const ZKXDatabaseRows& args,
+    // Inserts the rows of `tableName` in the database attached to `db` as
+    // `schema` into the same table of `db`'s main file, oldest first: only the
+    // columns both tables have, identifiers quoted; a row that collides with
+    // one the main file holds is skipped. False when the rows cannot be read
+    // or written (the connection's last error says why).
+    static bool copyDBFromBundleIfLibraryDBVersionDiffers_aux(ZKXDatabase& db, const std::string& schema,
                                                               const std::string& tableName);
     // Sets the backup-exclusion attribute on the file.
     static bool addSkipBackupAttributeToItemAtURL(const std::filesystem::path& url);

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -219,16 +220,36 @@ void BM_VersionReplacement(benchmark::State& state) {
     static ReplacementFiles files;
     const fs::path working = ZKXDatabaseWrapper::databaseFilePath();
     std::vector<double> milliseconds;
+    // The time up to each step, to show where a replacement spends it.
+    using Step = ZKXDatabaseWrapper::ReplacementStep;
+    const std::vector<std::pair<Step, const char*>> steps = {{Step::KeptRowsRead, "read_ms"},
+                                                             {Step::PackagedFileCopied, "copied_ms"},
+                                                             {Step::KeptRowsInserted, "inserted_ms"},
+                                                             {Step::Renamed, "renamed_ms"}};
+    std::map<Step, std::vector<double>> stepMilliseconds;
+    std::chrono::steady_clock::time_point start, last;
+    ZKXDatabaseWrapper::setReplacementHookForTesting([&](Step step) {
+        const auto now = std::chrono::steady_clock::now();
+        stepMilliseconds[step].push_back(std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    });
     for (auto _ : state) {
         state.PauseTiming();
         fs::copy_file(files.oldVersion, working, fs::copy_options::overwrite_existing);
         state.ResumeTiming();
-        auto start = std::chrono::steady_clock::now();
+        start = last = std::chrono::steady_clock::now();
         ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBVersionDiffers();
         milliseconds.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    ZKXDatabaseWrapper::setReplacementHookForTesting(nullptr);
     reportPercentiles(state, milliseconds);
+    for (const auto& [step, name] : steps) {
+        auto& values = stepMilliseconds[step];
+        if (values.empty()) continue;
+        std::sort(values.begin(), values.end());
+        state.counters[name] = values[values.size() / 2];
+    }
 }
 BENCHMARK(BM_VersionReplacement)->Iterations(10)->Unit(benchmark::kMillisecond);
 

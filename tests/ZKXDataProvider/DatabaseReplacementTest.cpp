@@ -183,6 +183,21 @@ TEST(DatabaseReplacement, AnUnreadableWorkingFileIsKeptAsOld) {
     EXPECT_EQ(scoped.wrapper().countResultForQueryWithFormat("SELECT * FROM country", {}), 10);
 }
 
+TEST(DatabaseReplacement, ADamagedKeptTableIsLeftOutAndTheOthersAreCarriedOver) {
+    CatalogueHome home;
+    prepareVersions(home);
+    execute(home.workingFile(), "PRAGMA wal_checkpoint(TRUNCATE)");
+    auto before = userRows(home.workingFile());
+    zkxtest::damageTable(home.workingFile(), "podcasts");
+
+    const auto preparation = ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBVersionDiffers();
+    EXPECT_EQ(preparation.action, ZKXDatabaseWrapper::Preparation::Action::Replaced) << preparation.error;
+    before["podcasts"].clear();
+    EXPECT_EQ(userRows(home.workingFile()), before);
+    EXPECT_EQ(setting(home.workingFile(), "setting_key.database_version"), "2");
+    EXPECT_TRUE(std::filesystem::exists(home.workingFile().string() + ".old"));
+}
+
 TEST(DatabaseReplacement, AProcessKilledInTheMiddleLeavesAFileWithEveryUserRow) {
     struct Case {
         Step step;

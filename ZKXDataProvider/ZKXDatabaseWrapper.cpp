@@ -527,7 +527,8 @@ ZKXDatabaseWrapper::Preparation ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBV
     // fails: its rollback journal (a skipped row's statement, a failed commit)
     // stays in memory and no journal file is written beside it. The file is
     // synchronised once, before the rename, instead of at every commit.
-    db->executeStatements("PRAGMA main.journal_mode = MEMORY; PRAGMA main.synchronous = OFF");
+    db->executeStatements(
+        "PRAGMA main.journal_mode = MEMORY; PRAGMA main.synchronous = OFF; PRAGMA main.locking_mode = EXCLUSIVE");
     // The kept rows go from the working file to the new one inside SQLite, a
     // table in one statement, never through copies in memory.
     std::optional<std::string> failure;

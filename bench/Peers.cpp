@@ -264,7 +264,6 @@ void startupRows(int burstBytes, const char* burstName, int runs, const zkxtest:
 struct Playing {
     std::string name;
     std::unique_ptr<ChildProcess> process;
-    ThreadTotals atStart;
 };
 
 void playingRows(int runs, double seconds, double longSeconds, const zkxtest::TempDir& dir) {
@@ -306,14 +305,15 @@ void playingRows(int runs, double seconds, double longSeconds, const zkxtest::Te
                                                                            "null", "--seconds", length},
                                                   dir / "baseline-play.log")});
         std::this_thread::sleep_for(std::chrono::seconds(2));
-        for (auto& p : programs) p.atStart = threadTotals(p.process->pid());
+        std::map<std::string, ThreadTotals> atStart;
+        for (auto& p : programs) atStart[p.name] = threadTotals(p.process->pid());
         const auto start = Clock::now();
         std::this_thread::sleep_for(Seconds(seconds));
         const double elapsed = Seconds(Clock::now() - start).count();
         for (auto& p : programs) {
             const ThreadTotals now = threadTotals(p.process->pid());
-            cpu[p.name].push_back((now.cpuSeconds - p.atStart.cpuSeconds) / elapsed * 1000);
-            wakeUps[p.name].push_back((now.contextSwitches - p.atStart.contextSwitches) / elapsed);
+            cpu[p.name].push_back((now.cpuSeconds - atStart[p.name].cpuSeconds) / elapsed * 1000);
+            wakeUps[p.name].push_back((now.contextSwitches - atStart[p.name].contextSwitches) / elapsed);
             const Memory m = memoryOf(p.process->pid());
             rss[p.name].push_back(m.rss);
             pss[p.name].push_back(m.pss);

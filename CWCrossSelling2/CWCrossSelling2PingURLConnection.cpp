@@ -15,10 +15,10 @@ CWCrossSelling2PingURLConnection::CWCrossSelling2PingURLConnection(std::shared_p
 CWCrossSelling2PingURLConnection::Outcome CWCrossSelling2PingURLConnection::perform() const {
     Outcome outcome;
     try {
-        platform::CurlReceived received;
+        platform::curl::CurlReceived received;
         received.setMaximumBodySize(kMaximumAnswerSize);
-        platform::CurlEasy easy;
-        platform::CurlSetup setup;
+        platform::curl::CurlEasy easy;
+        platform::curl::CurlSetup setup;
         setup.userAgent = platform::AppInfo::executableName() + "/" + platform::AppInfo::buildVersion();
         setup.connectTimeoutSeconds = kTimeoutSeconds;
         setup.lowSpeedTimeSeconds = kTimeoutSeconds;

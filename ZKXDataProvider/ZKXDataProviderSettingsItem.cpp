@@ -6,7 +6,7 @@
 #include "platform/curl/CurlUrl.h"
 
 std::string DefaultDataProviderSettingsItem::host() const {
-    auto url = platform::CurlUrl::parse(hostUrl());
+    auto url = platform::curl::CurlUrl::parse(hostUrl());
     return url ? url->host().value_or("") : std::string();
 }
 

@@ -101,7 +101,7 @@ std::optional<platform::Error> ZKXHTTPSession::checkBaseAddress(const std::strin
     auto refuse = [&](long code, const std::string& why) {
         return URLError::make(code, "The base address \"" + baseAddress + "\" " + why);
     };
-    const auto url = platform::CurlUrl::parse(baseAddress);
+    const auto url = platform::curl::CurlUrl::parse(baseAddress);
     if (!url) return refuse(URLError::kBadURL, "is not an address");
     const std::string scheme = url->scheme().value_or("");
     if (scheme != "https" && scheme != "http") return refuse(URLError::kBadURL, "is neither https nor http");
@@ -185,9 +185,9 @@ ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configurati
             outcome.error = std::move(refused);
             return outcome;
         }
-        platform::CurlReceived received;
-        platform::CurlEasy easy;
-        platform::CurlSetup setup;
+        platform::curl::CurlReceived received;
+        platform::curl::CurlEasy easy;
+        platform::curl::CurlSetup setup;
         setup.userAgent = configuration.userAgent;
         if (configuration.timeout.count() > 0) {
             setup.connectTimeoutSeconds = static_cast<long>(configuration.timeout.count());
@@ -204,7 +204,7 @@ ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configurati
         if (!configuration.caFile.empty()) easy.setOption(CURLOPT_CAINFO, configuration.caFile.c_str());
         configuration.pinning.install(easy);
 
-        platform::CurlSlist headers;
+        platform::curl::CurlSlist headers;
         if (configuration.authorization) {
             headers.append(("Authorization: " + *configuration.authorization).c_str());
         }

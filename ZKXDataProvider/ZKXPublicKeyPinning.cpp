@@ -91,7 +91,7 @@ ZKXPublicKeyPinning ZKXPublicKeyPinning::fromSetting(const nlohmann::json& pins)
     return pinning;
 }
 
-void ZKXPublicKeyPinning::install(platform::CurlEasy& easy) const {
+void ZKXPublicKeyPinning::install(platform::curl::CurlEasy& easy) const {
     if (!enabled_) return;
     easy.setOption(CURLOPT_SSL_SESSIONID_CACHE, 0L);
     easy.setOption(CURLOPT_SSL_CTX_FUNCTION, &onSslContext);

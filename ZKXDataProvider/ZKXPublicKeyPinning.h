@@ -10,7 +10,7 @@
 // 32-byte digest ("sha256//r/mIkG3eEpVdm+u/ko/cwxzOMo1bk4TyHIlByibiA5E="). A list that names
 // pins but holds no valid one matches no server, so every connection fails.
 //
-// A plain value: copy it freely and read it from any thread. install() throws platform::CurlError when
+// A plain value: copy it freely and read it from any thread. install() throws platform::curl::CurlError when
 // libcurl refuses an option (a libcurl built without OpenSSL); the rest throws only
 // std::bad_alloc.
 
@@ -42,7 +42,7 @@ public:
     // Adds the check to the TLS set-up of `easy` and turns TLS session reuse off (a resumed
     // session is not verified again). Nothing when pinning is off. `this` must outlive every
     // transfer of `easy`.
-    void install(platform::CurlEasy& easy) const;
+    void install(platform::curl::CurlEasy& easy) const;
 
 private:
     bool enabled_ = false;

@@ -5,7 +5,7 @@
 namespace ZKX {
 
 int checkFFmpegResult(int result, ExceptionDomain domain, int code) {
-    if (result < 0) throw Exception(domain, code, FFmpeg::FFmpegError::text(result));
+    if (result < 0) throw Exception(domain, code, platform::ffmpeg::FFmpegError::text(result));
     return result;
 }
 

@@ -51,5 +51,5 @@ private:
     int outputChannels_;
     int outputRate_;
     AVSampleFormat outputFormat_;
-    ZKX::FFmpeg::ResampleContext context_;
+    platform::ffmpeg::ResampleContext context_;
 };

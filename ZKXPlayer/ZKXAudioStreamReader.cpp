@@ -26,10 +26,10 @@ ZKXAudioStreamReader::ZKXAudioStreamReader(const AVStream& stream, int streamInd
         throw ZKX::Exception(ZKX::ExceptionDomain::AudioStreamReader, 4,
                              "ffmpeg error: codec not '" + name + "' found");
     }
-    decoder_ = ZKX::FFmpeg::CodecContext::allocate(codec);
+    decoder_ = platform::ffmpeg::CodecContext::allocate(codec);
     if (!decoder_) {
         throw ZKX::Exception(ZKX::ExceptionDomain::AudioStreamReader, 5,
-                             ZKX::FFmpeg::FFmpegError::text(AVERROR(ENOMEM)));
+                             platform::ffmpeg::FFmpegError::text(AVERROR(ENOMEM)));
     }
     ZKX::checkFFmpegResult(avcodec_parameters_to_context(decoder_.get(), &parameters),
                            ZKX::ExceptionDomain::AudioStreamReader, 5);
@@ -54,7 +54,7 @@ ZKXAudioStreamReader::~ZKXAudioStreamReader() {
 
 bool ZKXAudioStreamReader::decode(AVPacket* packet) {
     if (!frame_) {
-        frame_ = ZKX::FFmpeg::Frame::allocate();
+        frame_ = platform::ffmpeg::Frame::allocate();
         if (!frame_) return false;
     }
     const int sent = avcodec_send_packet(decoder_.get(), packet);
@@ -88,7 +88,8 @@ bool ZKXAudioStreamReader::receiveFrames() {
 
 void ZKXAudioStreamReader::skipPacket(int error) {
     avcodec_flush_buffers(decoder_.get());
-    platform::log("decode audio error, skip packet: %s\n", ZKX::FFmpeg::FFmpegError::text(error).c_str());
+    platform::log("decode audio error, skip packet: %s\n",
+                  platform::ffmpeg::FFmpegError::text(error).c_str());
 }
 
 void ZKXAudioStreamReader::queueChunk(std::unique_ptr<ZKXAudioChunk> chunk) {

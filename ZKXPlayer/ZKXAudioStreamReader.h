@@ -92,8 +92,8 @@ private:
 
     const int streamIndex_;
     const AVRational timeBase_;
-    ZKX::FFmpeg::CodecContext decoder_;
-    ZKX::FFmpeg::Frame frame_;
+    platform::ffmpeg::CodecContext decoder_;
+    platform::ffmpeg::Frame frame_;
     int sampleRate_ = kDefaultSampleRate;
     std::mutex recorderLock_;
     ZKXAudioChunkQueue queue_;

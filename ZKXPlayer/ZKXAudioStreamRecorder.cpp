@@ -58,7 +58,7 @@ ZKXAudioStreamRecorder::ZKXAudioStreamRecorder(const ZKXAudioStreamReader* reade
     : fileName_(filenamePrefix + ".mp3"),
       filePath_(directoryPath + "/" + fileName_),
       inputSampleRate_(reader ? reader->sampleRate() : ZKXAudioStreamReader::kDefaultSampleRate) {
-    encoder_ = ZKX::Lame::LameEncoder::create();
+    encoder_ = lame::LameEncoder::create();
     if (!encoder_) throw std::bad_alloc();
     lame_set_in_samplerate(encoder_.get(), inputSampleRate_);
     lame_set_out_samplerate(encoder_.get(), kOutputSampleRate);

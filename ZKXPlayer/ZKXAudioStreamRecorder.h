@@ -79,7 +79,7 @@ private:
     std::string fileName_;
     std::string filePath_;
     size_t id3v2TagSize_ = 0;
-    ZKX::Lame::LameEncoder encoder_;
+    lame::LameEncoder encoder_;
     int inputSampleRate_;
     // Reused from block to block; grown to the largest block's worst case.
     std::vector<unsigned char> mp3Buffer_;

@@ -1,6 +1,5 @@
 #include "ZKXPlayer/ZKXENTStreamPlayer.h"
 
-#include <atomic>
 #include <filesystem>
 #include <system_error>
 
@@ -13,9 +12,6 @@
 #include "platform/media/ffmpeg/FFmpegError.h"
 
 namespace {
-
-// 0: the core's own time-out.
-std::atomic<int> openTimeoutSecondsForTesting{0};
 
 void fill(ZKXENTStreamPlayer::ErrorOut out, std::optional<platform::Error> error) {
     if (out) *out = std::move(error);
@@ -113,8 +109,6 @@ std::unique_ptr<ZKXStreamPlayer> ZKXENTStreamPlayer::CppStreamPlayerWithURL(cons
                                                                             OpenCancellation* cancellation) {
     const std::string address = url.isFileURL() ? url.path() : url.absoluteString();
     auto core = std::make_unique<ZKXStreamPlayer>(false);
-    if (const int seconds = openTimeoutSecondsForTesting.load(); seconds > 0)
-        core->setTimeoutForTesting(std::chrono::seconds(seconds));
     if (cancellation) cancellation->attach(*core);
     try {
         core->open(address);
@@ -146,7 +140,7 @@ platform::Error ZKXENTStreamPlayer::errorFromZKXException(const ZKX::Exception& 
 std::optional<platform::Error> ZKXENTStreamPlayer::errorFromFFmpeg(int ffmpegError) {
     if (ffmpegError == 0) return std::nullopt;
     return Utils::errorWithDomain(kPlaybackErrorDomain, ffmpegError,
-                                  ZKX::FFmpeg::FFmpegError::text(ffmpegError));
+                                  platform::ffmpeg::FFmpegError::text(ffmpegError));
 }
 
 platform::URL ZKXENTStreamPlayer::urlFromSTDString(const std::string& path, bool isDirectory) {
@@ -165,13 +159,6 @@ bool ZKXENTStreamPlayer::createDirectory(const platform::URL& url, ErrorOut erro
                     "NSPOSIXErrorDomain", code.value(),
                     "The directory \"" + path.string() + "\" could not be created: " + code.message()));
     return false;
-}
-
-ZKXENTStreamPlayer::ScopedOpenTimeoutForTesting::ScopedOpenTimeoutForTesting(std::chrono::seconds timeout)
-    : saved_(openTimeoutSecondsForTesting.exchange(static_cast<int>(timeout.count()))) {}
-
-ZKXENTStreamPlayer::ScopedOpenTimeoutForTesting::~ScopedOpenTimeoutForTesting() {
-    openTimeoutSecondsForTesting.store(static_cast<int>(saved_.count()));
 }
 
 // MARK: - Life

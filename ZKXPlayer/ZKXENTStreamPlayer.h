@@ -116,19 +116,6 @@ public:
     // given) filled with the file system's error, also when a file is in the way.
     static bool createDirectory(const platform::URL& url, ErrorOut error);
 
-    // A shorter open time-out for every core made while it exists (tests of
-    // servers that never answer).
-    class ScopedOpenTimeoutForTesting {
-    public:
-        explicit ScopedOpenTimeoutForTesting(std::chrono::seconds timeout);
-        ~ScopedOpenTimeoutForTesting();
-        ScopedOpenTimeoutForTesting(const ScopedOpenTimeoutForTesting&) = delete;
-        ScopedOpenTimeoutForTesting& operator=(const ScopedOpenTimeoutForTesting&) = delete;
-
-    private:
-        std::chrono::seconds saved_;
-    };
-
     ZKXENTStreamPlayer(Passkey, platform::URL streamURL, std::optional<platform::Error> error);
     ~ZKXENTStreamPlayer();
     ZKXENTStreamPlayer(const ZKXENTStreamPlayer&) = delete;

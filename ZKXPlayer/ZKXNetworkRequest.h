@@ -2,10 +2,12 @@
 // One blocking HTTP(S) transfer of the player core, for playlists and the
 // probes that detect them: user agent "Orbelin Ravir Oru", bodies accepted
 // gzip- or deflate-encoded, redirects followed (http and https only, at most
-// 10), 30 s to connect, 30 s of silence at most once connected, and the
-// request settings' deadline for the whole transfer however slowly its server
-// answers. The body may not pass CurlSetup's answer cap as it arrives
-// (before decoding): the transfer then fails.
+// 10), 30 s to connect, 30 s of silence at most once asked, and the request
+// settings' deadline for the whole transfer however slowly its server
+// answers. The silence and the deadline are measured by the process clock
+// (platform::Clock), which libcurl asks about once a second. The body may not
+// pass CurlSetup's answer cap as it arrives (before decoding): the transfer
+// then fails.
 //
 // In HeadersOnly mode the first body bytes end the transfer, so probing a live
 // audio stream reads one round of headers and no audio. In Body mode the body
@@ -14,14 +16,16 @@
 // what arrived before).
 //
 // Built, performed once and destroyed by one thread; requests share nothing.
-// The constructor throws platform::CurlError when libcurl cannot make or set up the
+// The constructor throws platform::curl::CurlError when libcurl cannot make or set up the
 // handle; perform and the readers do not throw.
 
 #include <curl/curl.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
+#include "platform/Clock.h"
 #include "platform/curl/CurlEasy.h"
 #include "platform/curl/CurlReceived.h"
 
@@ -56,9 +60,21 @@ public:
     std::string errorText() const;
 
 private:
-    platform::CurlReceived received_;  // declared before the handle that points at it
-    platform::CurlEasy curl_;
+    enum class TimeLimit { None, Silence, Deadline };
+    // Asked by libcurl while the transfer runs: true once a time limit has passed.
+    bool timeLimitPassed();
+
+    platform::curl::CurlReceived received_;  // declared before the handle that points at it
+    platform::curl::CurlEasy curl_;
     CURLcode result_ = CURLE_OK;
     long responseCode_ = 0;
     std::string contentType_;
+
+    std::shared_ptr<platform::Clock> clock_;
+    platform::Clock::Duration silenceLimit_{};
+    platform::Clock::Duration deadline_{};
+    platform::Clock::TimePoint started_;
+    platform::Clock::TimePoint lastArrival_;
+    std::size_t receivedBytes_ = 0;
+    TimeLimit passed_ = TimeLimit::None;
 };

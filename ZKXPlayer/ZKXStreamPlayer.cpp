@@ -85,8 +85,8 @@ bool isLocalFile(const std::string& address) {
 }  // namespace
 
 ZKXStreamPlayer::ZKXStreamPlayer(bool verbose) : verbose_(verbose) {
-    ZKX::FFmpeg::Library::initializeOnce();
-    if (verbose_) ZKX::FFmpeg::Library::setVerboseLog(true);
+    platform::ffmpeg::Library::initializeOnce();
+    if (verbose_) platform::ffmpeg::Library::setVerboseLog(true);
 }
 
 ZKXStreamPlayer::~ZKXStreamPlayer() {
@@ -123,7 +123,7 @@ std::string ZKXStreamPlayer::openFailureText(int result, const std::string& deta
     if (result == AVERROR_EXIT && timeout_.hasTimedOut())
         return "Timed out: the stream did not open within " + std::to_string(timeout_.timeout().count()) +
                " s";
-    std::string text = ZKX::FFmpeg::FFmpegError::text(result);
+    std::string text = platform::ffmpeg::FFmpegError::text(result);
     if (!detail.empty()) text += " (" + detail + ")";
     return text;
 }
@@ -131,15 +131,15 @@ std::string ZKXStreamPlayer::openFailureText(int result, const std::string& deta
 void ZKXStreamPlayer::openInput(const std::string& address) {
     timeout_.reset();
     // What FFmpeg says about a failure beyond its error code.
-    ZKX::FFmpeg::Library::ScopedErrorLine ffmpegError;
+    platform::ffmpeg::Library::ScopedErrorLine ffmpegError;
     auto check = [&](int result, int code) {
         if (result < 0)
             throw ZKX::Exception(ZKX::ExceptionDomain::AVFormat, code,
                                  openFailureText(result, ffmpegError.last()));
     };
     // The connection of an HTTP input outlives the input that reads from it.
-    ZKX::FFmpeg::IOContext connection;
-    auto context = ZKX::FFmpeg::InputFormatContext::allocate();
+    platform::ffmpeg::IOContext connection;
+    auto context = platform::ffmpeg::InputFormatContext::allocate();
     if (!context) throw ZKX::Exception(ZKX::ExceptionDomain::AVFormat, 0, "");
 
     if (verbose_) {
@@ -164,25 +164,25 @@ void ZKXStreamPlayer::openInput(const std::string& address) {
     if (verbose_) platform::log("new url: %s", toOpen.c_str());
 
     context->interrupt_callback = AVIOInterruptCB{&ZKXTimeoutHandler::interruptCallback, &timeout_};
-    ZKX::FFmpeg::OpenOptions openOptions;
-    openOptions.verifyTls = ZKX::FFmpeg::OpenOptions::tlsVerificationWanted();
+    platform::ffmpeg::OpenOptions openOptions;
+    openOptions.verifyTls = platform::ffmpeg::OpenOptions::tlsVerificationWanted();
     openOptions.allowFileForTesting = allowFileInput_;
     const AVInputFormat* format = nullptr;
     if (isHttpAddress(toOpen)) {
         // Connect first, so that the server's content type names the format
         // and FFmpeg need not probe the live stream for it.
-        ZKX::FFmpeg::Dictionary connectionOptions = openOptions.build();
+        platform::ffmpeg::Dictionary connectionOptions = openOptions.build();
         check(connection.open(toOpen, context->interrupt_callback, connectionOptions), 1);
         // A server that sends no content type is taken at the address's word.
         const std::string contentType = connection.mimeType();
-        format = contentType.empty() ? ZKX::FFmpeg::OpenOptions::formatForAddress(toOpen)
-                                     : ZKX::FFmpeg::OpenOptions::formatForContentType(contentType);
+        format = contentType.empty() ? platform::ffmpeg::OpenOptions::formatForAddress(toOpen)
+                                     : platform::ffmpeg::OpenOptions::formatForContentType(contentType);
         openOptions.liveStream = !connection.isSeekable();
         context->pb = connection.get();
     } else {
         openOptions.liveStream = !isLocalFile(toOpen);
     }
-    ZKX::FFmpeg::Dictionary options = openOptions.build();
+    platform::ffmpeg::Dictionary options = openOptions.build();
     check(context.openInput(toOpen, format, options), 1);
     check(context.findStreamInfo(), 3);
 
@@ -368,10 +368,7 @@ void ZKXStreamPlayer::stop() {
     }
     stopGraph();
     timeout_.abort();
-    {
-        std::lock_guard lock(loopLock_);
-        wake_.notify_all();
-    }
+    sleeper_.interrupt();
     // From inside the decode loop or the chain's events the loop cannot be
     // waited for: it ends by itself, and the destructor waits for it.
     if (runsInsideThisPlayer()) return;
@@ -396,7 +393,7 @@ void ZKXStreamPlayer::reset() noexcept {
 }
 
 bool ZKXStreamPlayer::probe(std::int64_t bytes) {
-    auto packet = ZKX::FFmpeg::Packet::allocate();
+    auto packet = platform::ffmpeg::Packet::allocate();
     if (!packet || !formatContext_) return false;
     bool readAny = false;
     for (std::int64_t total = 0; total < bytes; packet.unref()) {
@@ -404,7 +401,8 @@ bool ZKXStreamPlayer::probe(std::int64_t bytes) {
         if (av_read_frame(formatContext_.get(), packet.get()) < 0) break;
         readAny = true;
         total += packet->size;
-        if (icyTitleHolder_ && !ZKX::FFmpeg::IOContext::optionText(icyTitleHolder_, "icy_metadata_packet").empty())
+        if (icyTitleHolder_ &&
+            !platform::ffmpeg::IOContext::optionText(icyTitleHolder_, "icy_metadata_packet").empty())
             hasIcyMetadata_.store(true);
     }
     return readAny;
@@ -472,7 +470,7 @@ void ZKXStreamPlayer::decodeLoop() noexcept {
 }
 
 ZKXStreamPlayer::LoopExit ZKXStreamPlayer::readPackets(int& error) {
-    auto packet = ZKX::FFmpeg::Packet::allocate();
+    auto packet = platform::ffmpeg::Packet::allocate();
     if (!packet) {
         error = AVERROR(ENOMEM);
         return LoopExit::Failed;
@@ -502,7 +500,7 @@ ZKXStreamPlayer::LoopExit ZKXStreamPlayer::readPackets(int& error) {
 void ZKXStreamPlayer::handlePacket(AVPacket* packet) {
     if (packet->stream_index != reader_->streamIndex()) return;
     if (icyTitleHolder_) {
-        std::string icyText = ZKX::FFmpeg::IOContext::optionText(icyTitleHolder_, "icy_metadata_packet");
+        std::string icyText = platform::ffmpeg::IOContext::optionText(icyTitleHolder_, "icy_metadata_packet");
         if (icyText != lastReceivedIcyText_) {
             lastReceivedIcyText_ = std::move(icyText);
             reader_->setIcyText(lastReceivedIcyText_);
@@ -550,8 +548,9 @@ bool ZKXStreamPlayer::drainQueuedAudio() {
 }
 
 void ZKXStreamPlayer::sleepUnlessStopped(milliseconds duration) {
-    std::unique_lock lock(loopLock_);
-    wake_.wait_for(lock, duration, [&] { return state_.load() != kStatePlaying || stopRequested_.load(); });
+    // A stop after this check interrupts the sleeper, which then does not sleep at all.
+    if (state_.load() != kStatePlaying || stopRequested_.load()) return;
+    sleeper_.sleepFor(duration);
 }
 
 void ZKXStreamPlayer::finishLoop() noexcept {

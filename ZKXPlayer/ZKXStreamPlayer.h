@@ -62,6 +62,7 @@
 #include "ZKXPlayer/ZKXAudioStreamReader.h"
 #include "ZKXPlayer/ZKXTimeoutHandler.h"
 #include "platform/Queue.h"
+#include "platform/Sleeper.h"
 #include "platform/media/ffmpeg/IOContext.h"
 #include "platform/media/ffmpeg/InputFormatContext.h"
 
@@ -170,8 +171,8 @@ private:
     bool allowFileInput_ = false;
     // The connection of an HTTP input (opened before the input, which reads
     // from it), then the input.
-    ZKX::FFmpeg::IOContext connection_;
-    ZKX::FFmpeg::InputFormatContext formatContext_;
+    platform::ffmpeg::IOContext connection_;
+    platform::ffmpeg::InputFormatContext formatContext_;
     std::atomic<int> state_{kStateStopped};
     ZKXTimeoutHandler timeout_;
     std::unique_ptr<ZKXAudioStreamReader> reader_;
@@ -187,9 +188,11 @@ private:
     // A chain stopped from inside its own event delivery, destroyed later elsewhere.
     std::shared_ptr<ZKXFFmpegGraphPlayer> retiredGraph_;
 
-    // The decode loop's state; wake_ also ends the loop's sleeps on a stop.
+    // The decode loop's state; wake_ tells a stop that the loop has ended.
     std::mutex loopLock_;
     std::condition_variable wake_;
+    // The loop's pauses (a full queue, the end-of-stream drain); a stop ends them.
+    platform::Sleeper sleeper_;
     bool decoding_ = false;
     std::atomic<bool> stopRequested_{false};
     std::optional<platform::Queue> decodeQueue_;

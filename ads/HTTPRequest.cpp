@@ -17,7 +17,7 @@ using Delegate = HTTPRequestDelegate;
 using Outcome = HTTPTransfer::Outcome;
 
 bool isHTTPAddress(const std::string& address) {
-    auto url = platform::CurlUrl::parse(address);
+    auto url = platform::curl::CurlUrl::parse(address);
     if (!url) return false;
     auto scheme = url->scheme();
     auto host = url->host();

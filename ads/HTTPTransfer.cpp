@@ -122,7 +122,7 @@ public:
         : settings_(settings), events_(events), writer_(settings, events) {}
 
     void run() {
-        platform::CurlSetup setup;
+        platform::curl::CurlSetup setup;
         setup.userAgent = platform::AppInfo::executableName() + "/" + platform::AppInfo::shortVersion();
         setup.connectTimeoutSeconds = std::max<long>(1, static_cast<long>(settings_.timeout.count()));
         setup.lowSpeedTimeSeconds = setup.connectTimeoutSeconds;
@@ -138,7 +138,7 @@ public:
         easy_.setOption(CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
         easy_.setOption(CURLOPT_XFERINFODATA, static_cast<void*>(this));
 
-        platform::CurlSlist headers;
+        platform::curl::CurlSlist headers;
         for (const std::string& line : settings_.headerLines) headers.append(line.c_str());
         // No waiting for "100 Continue" before a large body: not every server sends it.
         headers.append("Expect:");
@@ -232,8 +232,8 @@ private:
         } else {
             return std::nullopt;
         }
-        auto asked = platform::CurlUrl::parse(settings_.url);
-        auto answered = platform::CurlUrl::parse(response.URL);
+        auto asked = platform::curl::CurlUrl::parse(settings_.url);
+        auto answered = platform::curl::CurlUrl::parse(response.URL);
         if (!asked || !answered || answered->scheme() != "https" || asked->scheme() != "https" ||
             !answered->host() || answered->host() != asked->host()) {
             return std::nullopt;
@@ -301,7 +301,7 @@ private:
     const HTTPTransfer::Settings& settings_;
     HTTPTransfer::Events& events_;
     AnswerWriter writer_;
-    platform::CurlEasy easy_;
+    platform::curl::CurlEasy easy_;
     Phase phase_ = Phase::Head;
     std::vector<std::pair<std::string, std::string>> headers_;  // of the answer being read
     std::optional<HTTPAuthenticationChallenge::ProtectionSpace> challenge_;

@@ -70,7 +70,8 @@ void Queue::sync(const Work& work) const {
 
 Cancelable Queue::after(Clock::Duration delay, Work work) const {
     Cancelable handle;
-    Scheduler::instance().schedule(core_, Clock::current()->now() + delay, handle.wrap(std::move(work)));
+    Scheduler::instance().schedule(core_, Clock::current()->now() + delay, handle.wrap(std::move(work)),
+                                   handle);
     return handle;
 }
 

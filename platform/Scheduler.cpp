@@ -21,10 +21,11 @@ Scheduler::Scheduler() {
     thread.detach();
 }
 
-void Scheduler::schedule(std::weak_ptr<TaskQueue> queue, Clock::TimePoint deadline, Task task) {
+void Scheduler::schedule(std::weak_ptr<TaskQueue> queue, Clock::TimePoint deadline, Task task,
+                         std::optional<Cancelable> handle) {
     {
         std::lock_guard lock(mutex_);
-        entries_.push(Entry{deadline, nextSequence_++, std::move(queue), std::move(task)});
+        entries_.push(Entry{deadline, nextSequence_++, std::move(queue), std::move(task), std::move(handle)});
     }
     changed_.notify_one();
     handOverDue();
@@ -36,7 +37,14 @@ void Scheduler::timeChanged() {
 }
 
 std::optional<Clock::TimePoint> Scheduler::nextDeadline() {
+    // Destroyed after the lock is released: what the work captured may schedule more work.
+    std::vector<Task> dropped;
     std::lock_guard lock(mutex_);
+    while (!entries_.empty() && entries_.top().handle && entries_.top().handle->isCancelled()) {
+        // The heap gives only const access to its top; the entry is removed right after.
+        dropped.push_back(std::move(const_cast<Entry&>(entries_.top()).task));
+        entries_.pop();
+    }
     if (entries_.empty()) return std::nullopt;
     return entries_.top().deadline;
 }

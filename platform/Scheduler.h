@@ -17,6 +17,7 @@
 #include <queue>
 #include <vector>
 
+#include "platform/Cancelable.h"
 #include "platform/Clock.h"
 
 namespace platform {
@@ -29,9 +30,11 @@ public:
 
     static Scheduler& instance();
 
-    void schedule(std::weak_ptr<TaskQueue> queue, Clock::TimePoint deadline, Task task);
+    // Work whose `handle` is cancelled before its deadline is dropped.
+    void schedule(std::weak_ptr<TaskQueue> queue, Clock::TimePoint deadline, Task task,
+                  std::optional<Cancelable> handle = std::nullopt);
     void timeChanged();
-    // The earliest deadline of the work still held, if any.
+    // The earliest deadline of the work still held, if any; cancelled work does not count.
     std::optional<Clock::TimePoint> nextDeadline();
 
 private:
@@ -40,6 +43,7 @@ private:
         std::uint64_t sequence;
         std::weak_ptr<TaskQueue> queue;
         Task task;
+        std::optional<Cancelable> handle;
     };
     struct Later {
         bool operator()(const Entry& a, const Entry& b) const {

@@ -30,9 +30,10 @@ public:
     // Moves time forward by `delta`. Throws std::invalid_argument when `delta` is negative.
     void advance(Duration delta);
 
-    // The earliest deadline of delayed work or timers still waiting on any queue, if any (it may lie
-    // in the past when work is due but not yet handed over). Lets a test step from deadline to
-    // deadline, so that work scheduled by work that ran still fires at its own deadline.
+    // The earliest deadline of delayed work or timers still waiting on any queue, cancelled delayed
+    // work aside, if any (it may lie in the past when work is due but not yet handed over). Lets a
+    // test step from deadline to deadline, so that work scheduled by work that ran still fires at
+    // its own deadline, and tells it when a worker waits on the clock.
     std::optional<TimePoint> nextDeadline() const;
 
 private:

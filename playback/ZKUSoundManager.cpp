@@ -13,6 +13,7 @@
 #include "ZKXDataProvider/entities/ENTScrubbableObject.h"
 #include "ZKXDataProvider/entities/ENTTop.h"
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
+#include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Queue.h"
 #include "platform/audio/AudioSession.h"
@@ -233,7 +234,7 @@ void ZKUSoundManager::playPodcast(const Object& item) {
         podcastEvent_ = std::make_shared<ENTAppPodcastEvent>();
         if (episode->parentPodcast()) podcastEvent_->podcastId = episode->parentPodcast()->objectID();
         podcastEvent_->episodePodcastId = episode->objectID();
-        podcastEvent_->connectingDate = std::chrono::system_clock::now();
+        podcastEvent_->connectingDate = platform::Clock::current()->wallNow();
     }
     avplayer_ = ZKUAVStreamPlayer::initPlayerWithURL(
         item->streamURL().value_or(""),
@@ -461,7 +462,7 @@ bool ZKUSoundManager::respondsToSelector(std::string_view selector) const {
 void ZKUSoundManager::streamDidStartLoading() {
     if (podcastEvent_) {
         podcastEvent_->didPausePlaying();
-        if (!podcastEvent_->startDate) podcastEvent_->startDate = std::chrono::system_clock::now();
+        if (!podcastEvent_->startDate) podcastEvent_->startDate = platform::Clock::current()->wallNow();
     }
     delegate_.call(&Delegate::playerDidStartLoadingObject, currentPlayingObject_);
 }

@@ -15,6 +15,7 @@
 #include "ZKXDataProvider/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/ZKXDateFormatter.h"
 #include "ZKXDataProvider/entities/ENTBase.h"
+#include "platform/Clock.h"
 
 class ENTAppPodcastEvent : public ENTBase {
 public:
@@ -35,10 +36,10 @@ public:
 
     // Audio started: records the first start, and begins a stretch unless
     // one is running.
-    void didStartPlaying(ZKXDate now = std::chrono::system_clock::now());
+    void didStartPlaying(ZKXDate now = platform::Clock::current()->wallNow());
     // Audio paused (or loads, buffers, fails, ends): adds the running
     // stretch to timePlayed; nothing when none runs.
-    void didPausePlaying(ZKXDate now = std::chrono::system_clock::now());
+    void didPausePlaying(ZKXDate now = platform::Clock::current()->wallNow());
 
     // Columns "podcast", "episode", "start_date" (parsed, the connecting
     // date), "play_date" (parsed, the start), "time_played", "success". None

@@ -13,7 +13,7 @@ RequestSettingsManager& RequestSettingsManager::getInstance() {
 }
 
 std::chrono::seconds RequestSettingsManager::requestTimeout() const {
-    // Bounded so that libcurl's long of seconds cannot overflow.
+    // At most a day: longer is a mistake of the setting, not a wish.
     constexpr std::uint64_t kLongest = 24 * 3600;
     const std::uint64_t seconds = platform::DeploymentSettings::positiveIntegerOr(
         platform::DeploymentSettings::value("playlist_request_timeout_seconds"),

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace ZKX::Lame {
+namespace lame {
 
 LameEncoder::LameEncoder(LameEncoder&& other) noexcept : encoder_(std::exchange(other.encoder_, nullptr)) {}
 
@@ -22,4 +22,4 @@ void LameEncoder::reset() noexcept {
     if (encoder_) lame_close(std::exchange(encoder_, nullptr));
 }
 
-}  // namespace ZKX::Lame
+}  // namespace lame

@@ -4,7 +4,7 @@
 
 #include <lame/lame.h>
 
-namespace ZKX::Lame {
+namespace lame {
 
 class LameEncoder {
 public:
@@ -29,4 +29,4 @@ private:
     lame_t encoder_ = nullptr;
 };
 
-}  // namespace ZKX::Lame
+}  // namespace lame

@@ -4,7 +4,7 @@
 
 #include "platform/curl/CurlGlobal.h"
 
-namespace platform {
+namespace platform::curl {
 
 CurlEasy::CurlEasy() : errorBuffer_(new char[CURL_ERROR_SIZE]()) {
     CurlGlobal::ensureInitialized();
@@ -52,4 +52,4 @@ void CurlEasy::check(CURLcode code, CURLoption option) const {
     throw CurlError(code, "curl_easy_setopt(" + name + ")");
 }
 
-}  // namespace platform
+}  // namespace platform::curl

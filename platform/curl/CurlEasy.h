@@ -16,7 +16,7 @@
 
 #include "platform/curl/CurlError.h"
 
-namespace platform {
+namespace platform::curl {
 
 class CurlEasy {
 public:
@@ -55,4 +55,4 @@ private:
     std::unique_ptr<char[]> errorBuffer_;
 };
 
-}  // namespace platform
+}  // namespace platform::curl

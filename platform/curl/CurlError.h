@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace platform {
+namespace platform::curl {
 
 class CurlError : public std::runtime_error {
 public:
@@ -24,4 +24,4 @@ private:
     std::string call_;
 };
 
-}  // namespace platform
+}  // namespace platform::curl

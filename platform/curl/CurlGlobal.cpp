@@ -6,7 +6,7 @@
 
 #include "platform/curl/CurlError.h"
 
-namespace platform {
+namespace platform::curl {
 
 void CurlGlobal::ensureInitialized() {
     static std::once_flag once;
@@ -17,4 +17,4 @@ void CurlGlobal::ensureInitialized() {
     });
 }
 
-}  // namespace platform
+}  // namespace platform::curl

@@ -5,11 +5,11 @@
 // set-up is kept for the life of the process. Throws CurlError when libcurl
 // cannot initialise (the next call tries again).
 
-namespace platform {
+namespace platform::curl {
 
 class CurlGlobal {
 public:
     static void ensureInitialized();
 };
 
-}  // namespace platform
+}  // namespace platform::curl

@@ -2,7 +2,7 @@
 
 #include <new>
 
-namespace platform {
+namespace platform::curl {
 
 std::size_t CurlReceived::onHeader(char* data, std::size_t size, std::size_t count, void* user) noexcept {
     auto* self = static_cast<CurlReceived*>(user);
@@ -49,4 +49,4 @@ int CurlReceived::onProgress(void* user, curl_off_t, curl_off_t downloaded, curl
     }
 }
 
-}  // namespace platform
+}  // namespace platform::curl

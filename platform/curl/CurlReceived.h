@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-namespace platform {
+namespace platform::curl {
 
 class CurlReceived {
 public:
@@ -67,4 +67,4 @@ private:
     bool bodyRefused_ = false;
 };
 
-}  // namespace platform
+}  // namespace platform::curl

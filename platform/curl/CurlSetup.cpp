@@ -1,6 +1,6 @@
 #include "platform/curl/CurlSetup.h"
 
-namespace platform {
+namespace platform::curl {
 
 void CurlSetup::apply(CurlEasy& easy, const std::string& url, CurlReceived& received) const {
     applyDefaults(easy, url);
@@ -31,4 +31,4 @@ void CurlSetup::applyDefaults(CurlEasy& easy, const std::string& url) const {
     easy.setOption(CURLOPT_SSL_VERIFYHOST, 2L);
 }
 
-}  // namespace platform
+}  // namespace platform::curl

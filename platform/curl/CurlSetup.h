@@ -18,7 +18,7 @@
 #include "platform/curl/CurlEasy.h"
 #include "platform/curl/CurlReceived.h"
 
-namespace platform {
+namespace platform::curl {
 
 struct CurlSetup {
     std::string userAgent;
@@ -45,4 +45,4 @@ struct CurlSetup {
     void applyDefaults(CurlEasy& easy, const std::string& url) const;
 };
 
-}  // namespace platform
+}  // namespace platform::curl

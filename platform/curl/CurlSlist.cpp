@@ -3,7 +3,7 @@
 #include <new>
 #include <utility>
 
-namespace platform {
+namespace platform::curl {
 
 CurlSlist::~CurlSlist() {
     curl_slist_free_all(head_);
@@ -26,4 +26,4 @@ void CurlSlist::append(const char* text) {
     head_ = head;
 }
 
-}  // namespace platform
+}  // namespace platform::curl

@@ -6,7 +6,7 @@
 
 #include <curl/curl.h>
 
-namespace platform {
+namespace platform::curl {
 
 class CurlSlist {
 public:
@@ -25,4 +25,4 @@ private:
     curl_slist* head_ = nullptr;
 };
 
-}  // namespace platform
+}  // namespace platform::curl

@@ -7,7 +7,7 @@
 
 #include "platform/Text.h"
 
-namespace platform {
+namespace platform::curl {
 
 std::optional<CurlUrl> CurlUrl::parse(const std::string& text) {
     CURLU* handle = curl_url();
@@ -63,4 +63,4 @@ std::optional<std::string> CurlUrl::part(CURLUPart what, unsigned int flags) con
     return std::string(owned.get());
 }
 
-}  // namespace platform
+}  // namespace platform::curl

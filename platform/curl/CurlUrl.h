@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace platform::curl {
 
 class CurlUrl {
 public:
@@ -37,4 +37,4 @@ private:
     CURLU* handle_ = nullptr;
 };
 
-}  // namespace platform
+}  // namespace platform::curl

@@ -13,10 +13,10 @@ extern "C" {
 
 namespace platform::media {
 
-using ZKX::FFmpeg::FFmpegError;
+using platform::ffmpeg::FFmpegError;
 
 MediaDecoder::MediaDecoder() : clock_(Clock::current()) {
-    ZKX::FFmpeg::Library::initializeOnce();
+    platform::ffmpeg::Library::initializeOnce();
     restartTimeout();
 }
 
@@ -31,17 +31,17 @@ void MediaDecoder::restartTimeout() noexcept {
 }
 
 void MediaDecoder::open(const std::string& address, Source source) {
-    input_ = ZKX::FFmpeg::InputFormatContext::allocate();
-    frame_ = ZKX::FFmpeg::Frame::allocate();
-    packet_ = ZKX::FFmpeg::Packet::allocate();
+    input_ = platform::ffmpeg::InputFormatContext::allocate();
+    frame_ = platform::ffmpeg::Frame::allocate();
+    packet_ = platform::ffmpeg::Packet::allocate();
     if (!input_ || !frame_ || !packet_) throw FFmpegError(AVERROR(ENOMEM), "av_malloc");
     input_->interrupt_callback = AVIOInterruptCB{&MediaDecoder::interruptCallback, this};
 
-    ZKX::FFmpeg::OpenOptions openOptions;
-    openOptions.verifyTls = ZKX::FFmpeg::OpenOptions::tlsVerificationWanted();
+    platform::ffmpeg::OpenOptions openOptions;
+    openOptions.verifyTls = platform::ffmpeg::OpenOptions::tlsVerificationWanted();
     openOptions.liveStream = false;
     openOptions.localFileOnly = source == Source::LocalFile;
-    ZKX::FFmpeg::Dictionary options = openOptions.build();
+    platform::ffmpeg::Dictionary options = openOptions.build();
     restartTimeout();
     FFmpegError::check(input_.openInput(address, nullptr, options), "avformat_open_input");
     FFmpegError::check(input_.findStreamInfo(), "avformat_find_stream_info");
@@ -50,7 +50,7 @@ void MediaDecoder::open(const std::string& address, Source source) {
     streamIndex_ = FFmpegError::check(
         av_find_best_stream(input_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0), "av_find_best_stream");
     const AVStream& stream = *input_->streams[streamIndex_];
-    decoder_ = ZKX::FFmpeg::CodecContext::allocate(codec);
+    decoder_ = platform::ffmpeg::CodecContext::allocate(codec);
     if (!decoder_) throw FFmpegError(AVERROR(ENOMEM), "avcodec_alloc_context3");
     FFmpegError::check(avcodec_parameters_to_context(decoder_.get(), stream.codecpar),
                        "avcodec_parameters_to_context");

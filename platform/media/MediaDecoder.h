@@ -9,7 +9,7 @@
 //
 // Threads: open, readSamples and seek on one thread (the player's decode
 // thread); abort from any thread. open, readSamples and seek throw
-// ZKX::FFmpeg::FFmpegError (the failed call and FFmpeg's code) and
+// platform::ffmpeg::FFmpegError (the failed call and FFmpeg's code) and
 // std::bad_alloc.
 
 #include <atomic>
@@ -71,11 +71,11 @@ private:
     std::atomic<bool> aborted_{false};
     std::atomic<Clock::TimePoint::rep> deadline_{0};
 
-    ZKX::FFmpeg::InputFormatContext input_;
-    ZKX::FFmpeg::CodecContext decoder_;
-    ZKX::FFmpeg::Frame frame_;
-    ZKX::FFmpeg::Packet packet_;
-    ZKX::FFmpeg::ResampleContext converter_;
+    platform::ffmpeg::InputFormatContext input_;
+    platform::ffmpeg::CodecContext decoder_;
+    platform::ffmpeg::Frame frame_;
+    platform::ffmpeg::Packet packet_;
+    platform::ffmpeg::ResampleContext converter_;
     // The format the converter was made for.
     int converterRate_ = 0;
     int converterFormat_ = -1;

@@ -156,7 +156,7 @@ void MediaPlayer::Engine::post(std::function<void(MediaPlayerItem&)> work) {
 void MediaPlayer::Engine::decode() noexcept {
     try {
         decodeLoop();
-    } catch (const ZKX::FFmpeg::FFmpegError& e) {
+    } catch (const platform::ffmpeg::FFmpegError& e) {
         if (!stopping.load()) fail(e.code(), e.what());
     } catch (const std::exception& e) {
         if (!stopping.load()) fail(AVERROR_EXTERNAL, e.what());
@@ -253,7 +253,7 @@ void MediaPlayer::Engine::performPendingSeek() {
     bool finished = true;
     try {
         decoder.seek(seek->seconds);
-    } catch (const ZKX::FFmpeg::FFmpegError& e) {
+    } catch (const platform::ffmpeg::FFmpegError& e) {
         platform::log("media player: cannot seek: %s", e.what());
         finished = false;
     }

@@ -19,7 +19,7 @@ std::string printable(const std::string& url) {
 }
 
 bool isWebAddress(const std::string& url) {
-    auto parsed = CurlUrl::parse(url);
+    auto parsed = platform::curl::CurlUrl::parse(url);
     auto scheme = parsed ? parsed->scheme() : std::nullopt;
     return scheme && (*scheme == "http" || *scheme == "https");
 }
@@ -73,8 +73,8 @@ ImageLoader::Outcome ImageLoader::fetch(const ImageDiskCache& disk, const Option
                                         const std::string& url, const std::string& key) {
     try {
         if (auto cached = disk.read(key)) return {std::move(cached), {}};
-        CurlEasy easy;
-        CurlReceived received;
+        platform::curl::CurlEasy easy;
+        platform::curl::CurlReceived received;
         received.setMaximumBodySize(options.maximumBytes);
         options.curl.apply(easy, url, received);
         // Refused before the body comes when the answer states its length.

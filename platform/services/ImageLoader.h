@@ -46,7 +46,8 @@ public:
         std::filesystem::path cacheFolder;
         std::size_t maximumBytes = kMaximumBytes;
         std::size_t memoryBudgetBytes = 32 * 1024 * 1024;
-        CurlSetup curl{.userAgent = "ImageLoader", .connectTimeoutSeconds = 15, .lowSpeedTimeSeconds = 20};
+        platform::curl::CurlSetup curl{
+            .userAgent = "ImageLoader", .connectTimeoutSeconds = 15, .lowSpeedTimeSeconds = 20};
     };
 
     // The image, or none with the reason (already logged).

@@ -5,26 +5,28 @@
 
 namespace ui {
 
-Segue::Segue(SegueSpec spec, std::shared_ptr<ViewController> source,
+Segue::Segue(SegueDescription description, std::shared_ptr<ViewController> source,
              std::shared_ptr<ViewController> destination)
-    : spec_(std::move(spec)), source_(std::move(source)), destination_(std::move(destination)) {}
+    : description_(std::move(description)),
+      source_(std::move(source)),
+      destination_(std::move(destination)) {}
 
 void Segue::perform() {
-    switch (spec_.kind) {
-        case SegueSpec::Kind::Embed:
+    switch (description_.kind) {
+        case SegueDescription::Kind::Embed:
             break;
-        case SegueSpec::Kind::Modal:
+        case SegueDescription::Kind::Modal:
             source_->present(destination_, true);
             break;
-        case SegueSpec::Kind::Push:
+        case SegueDescription::Kind::Push:
             if (auto navigation = source_->navigationController()) {
                 navigation->push(destination_, true);
             } else {
                 source_->present(destination_, true);
             }
             break;
-        case SegueSpec::Kind::Custom:
-            if (spec_.perform) spec_.perform(*this);
+        case SegueDescription::Kind::Custom:
+            if (description_.perform) description_.perform(*this);
             break;
     }
 }

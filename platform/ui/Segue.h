@@ -1,5 +1,5 @@
 #pragma once
-// A transition between two scenes of a storyboard, as a scene declares it (SegueSpec) and as it runs
+// A transition between two scenes of a storyboard, as a scene declares it (SegueDescription) and as it runs
 // (Segue): the source's prepareForSegue() sees it before it is performed.
 //
 //   embed   the destination becomes a child of the source, filling the container view (by test id)
@@ -19,7 +19,7 @@ namespace ui {
 class Segue;
 class ViewController;
 
-struct SegueSpec {
+struct SegueDescription {
     enum class Kind { Embed, Modal, Push, Custom };
 
     std::string identifier;
@@ -34,11 +34,11 @@ struct SegueSpec {
 
 class Segue {
 public:
-    Segue(SegueSpec spec, std::shared_ptr<ViewController> source,
+    Segue(SegueDescription description, std::shared_ptr<ViewController> source,
           std::shared_ptr<ViewController> destination);
 
-    const std::string& identifier() const { return spec_.identifier; }
-    SegueSpec::Kind kind() const { return spec_.kind; }
+    const std::string& identifier() const { return description_.identifier; }
+    SegueDescription::Kind kind() const { return description_.kind; }
     const std::shared_ptr<ViewController>& source() const { return source_; }
     const std::shared_ptr<ViewController>& destination() const { return destination_; }
 
@@ -46,7 +46,7 @@ public:
     void perform();
 
 private:
-    SegueSpec spec_;
+    SegueDescription description_;
     std::shared_ptr<ViewController> source_;
     std::shared_ptr<ViewController> destination_;
 };

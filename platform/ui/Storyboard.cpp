@@ -17,13 +17,13 @@ std::map<std::string, std::shared_ptr<Storyboard>, std::less<>>& storyboards() {
 }  // namespace
 
 void Storyboard::registerScene(const std::string& storyboard, const std::string& identifier,
-                               SceneSpec scene) {
+                               SceneDescription scene) {
     assertMainThread();
     if (!scene.make) throw std::invalid_argument("the scene '" + identifier + "' has no controller to make");
     auto& board = storyboards()[storyboard];
     if (!board) board = std::make_shared<Storyboard>(storyboard);
     if (scene.initial) board->initial_ = identifier;
-    board->scenes_[identifier] = std::make_shared<const SceneSpec>(std::move(scene));
+    board->scenes_[identifier] = std::make_shared<const SceneDescription>(std::move(scene));
 }
 
 std::shared_ptr<Storyboard> Storyboard::named(const std::string& name) {

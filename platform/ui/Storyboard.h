@@ -6,7 +6,7 @@
 //
 //     ui::Storyboard::registerScene("Settings", "ZKIFormSheetViewController",
 //         {.make = [] { return std::make_shared<FormSheetFrame>(); },
-//          .segues = {{.identifier = "embedContent", .kind = ui::SegueSpec::Kind::Embed,
+//          .segues = {{.identifier = "embedContent", .kind = ui::SegueDescription::Kind::Embed,
 //                      .destination = "content", .container = "formSheet.contentView"}}});
 //     auto frame = ui::Storyboard::named("Settings")->instantiate("ZKIFormSheetViewController");
 //
@@ -25,19 +25,20 @@ namespace ui {
 
 class ViewController;
 
-struct SceneSpec {
+struct SceneDescription {
     std::function<std::shared_ptr<ViewController>()> make;
     // Builds the controller's view (ViewController::setView); none leaves loadView() to the class.
     std::function<void(ViewController&)> loadView;
     // In the order the scene declares them: embed segues run in this order.
-    std::vector<SegueSpec> segues;
+    std::vector<SegueDescription> segues;
     // The storyboard's initial scene.
     bool initial = false;
 };
 
 class Storyboard : public std::enable_shared_from_this<Storyboard> {
 public:
-    static void registerScene(const std::string& storyboard, const std::string& identifier, SceneSpec scene);
+    static void registerScene(const std::string& storyboard, const std::string& identifier,
+                              SceneDescription scene);
     static std::shared_ptr<Storyboard> named(const std::string& name);
 
     const std::string& name() const { return name_; }
@@ -48,7 +49,7 @@ public:
 
 private:
     std::string name_;
-    std::map<std::string, std::shared_ptr<const SceneSpec>, std::less<>> scenes_;
+    std::map<std::string, std::shared_ptr<const SceneDescription>, std::less<>> scenes_;
     std::string initial_;
 };
 

@@ -67,14 +67,14 @@ void ViewController::loadView() {
 
 void ViewController::performEmbedSegues() {
     if (!scene_) return;
-    for (const auto& spec : scene_->segues) {
-        if (spec.kind != SegueSpec::Kind::Embed) continue;
-        auto container = spec.container.empty() ? view_ : view_->viewWithTestId(spec.container);
+    for (const auto& description : scene_->segues) {
+        if (description.kind != SegueDescription::Kind::Embed) continue;
+        auto container = description.container.empty() ? view_ : view_->viewWithTestId(description.container);
         if (!container) {
-            throw std::logic_error("the segue '" + spec.identifier + "' has no container view '" +
-                                   spec.container + "'");
+            throw std::logic_error("the segue '" + description.identifier + "' has no container view '" +
+                                   description.container + "'");
         }
-        Segue segue(spec, shared_from_this(), storyboard_->instantiate(spec.destination));
+        Segue segue(description, shared_from_this(), storyboard_->instantiate(description.destination));
         prepareForSegue(segue);
         const auto& child = segue.destination();
         addChild(child);
@@ -85,15 +85,16 @@ void ViewController::performEmbedSegues() {
 
 void ViewController::performSegue(const std::string& identifier) {
     assertMainThread();
-    const SegueSpec* spec = nullptr;
+    const SegueDescription* description = nullptr;
     if (scene_) {
         for (const auto& candidate : scene_->segues) {
-            if (candidate.identifier == identifier && candidate.kind != SegueSpec::Kind::Embed)
-                spec = &candidate;
+            if (candidate.identifier == identifier && candidate.kind != SegueDescription::Kind::Embed)
+                description = &candidate;
         }
     }
-    if (!spec || !storyboard_) throw std::invalid_argument("no segue named '" + identifier + "' to perform");
-    Segue segue(*spec, shared_from_this(), storyboard_->instantiate(spec->destination));
+    if (!description || !storyboard_)
+        throw std::invalid_argument("no segue named '" + identifier + "' to perform");
+    Segue segue(*description, shared_from_this(), storyboard_->instantiate(description->destination));
     prepareForSegue(segue);
     segue.perform();
 }

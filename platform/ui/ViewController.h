@@ -43,7 +43,7 @@ class Popover;
 class Segue;
 class Storyboard;
 class Window;
-struct SceneSpec;
+struct SceneDescription;
 
 enum class PresentationStyle { FullScreen, FormSheet, Popover };
 
@@ -166,7 +166,7 @@ private:
     std::weak_ptr<ViewController> parent_;
     std::vector<std::shared_ptr<ViewController>> children_;
     std::shared_ptr<Storyboard> storyboard_;
-    std::shared_ptr<const SceneSpec> scene_;
+    std::shared_ptr<const SceneDescription> scene_;
     PresentationStyle presentationStyle_ = PresentationStyle::FullScreen;
     PopoverSource popoverSource_;
     std::unique_ptr<Presentation> presentation_;

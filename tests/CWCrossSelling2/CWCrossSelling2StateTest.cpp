@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <fstream>
@@ -15,8 +13,7 @@
 #include "platform/PropertyListFile.h"
 #include "tests/CWCrossSelling2/CrossSellingTestSupport.h"
 #include "tests/support/ChildProcess.h"
-
-extern char** environ;
+#include "tests/support/RunProgram.h"
 
 namespace {
 
@@ -151,18 +148,6 @@ TEST_F(CWCrossSelling2StateTest, GoalsAndTheMatrixFlagAreKept) {
     EXPECT_FALSE(relaunched.attributesFromUserSettings(json::object()).contains("mx"));
 }
 
-// Runs a program from an argument list and answers its exit status.
-int run(std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST_F(CWCrossSelling2StateTest, StateFileIsAPrivatePropertyListOtherToolsRead) {
     CWCrossSelling2State state;
     state.receivedServerResponse({{"i", 123}, {"cookies", ";c=1"}});
@@ -177,7 +162,7 @@ TEST_F(CWCrossSelling2StateTest, StateFileIsAPrivatePropertyListOtherToolsRead) 
 
     if (!zkxtest::ChildProcess::findProgram("plistutil")) GTEST_SKIP() << "plistutil is not installed";
     const auto xml = home_ / "state.xml";
-    ASSERT_EQ(run({"plistutil", "-i", statePath().string(), "-o", xml.string()}), 0);
+    ASSERT_EQ(zkxtest::runProgram({"plistutil", "-i", statePath().string(), "-o", xml.string()}).status, 0);
     std::ifstream in(xml);
     std::stringstream text;
     text << in.rdbuf();

@@ -3,7 +3,7 @@
 #include "ZKXDataProvider/entities/ENTAlarm.h"
 #include "ZKXDataProvider/entities/ENTPodcast.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
-#include "tests/ZKXDataProvider/EntityTestSupport.h"
+#include "tests/support/ScopedTimeZone.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "platform/SettingsStore.h"
 #include "platform/VirtualClock.h"
 #include "tests/ZKXDataProvider/DatabaseTestSupport.h"
-#include "tests/ZKXDataProvider/WebServiceTestSupport.h"
 #include "tests/platform/PlatformTestSupport.h"
+#include "tests/support/WebServiceTestSupport.h"
 
 namespace {
 

@@ -68,7 +68,7 @@ TEST(CatalogueQueries, StationListsLeaveHiddenStationsOut) {
     }
 
     auto all = idsOf(ZKXDataProvider::allRadios());
-    EXPECT_EQ(all.size(), 61u);
+    ASSERT_EQ(all.size(), 61u);
     EXPECT_EQ(std::count(all.begin(), all.end(), 31) + std::count(all.begin(), all.end(), 63), 0);
     EXPECT_EQ(all.front(), 1);  // ord 1
 

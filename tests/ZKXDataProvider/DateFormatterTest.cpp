@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ZKXDataProvider/ZKXDateFormatter.h"
-#include "tests/ZKXDataProvider/EntityTestSupport.h"
+#include "tests/support/ScopedTimeZone.h"
 
 namespace {
 

@@ -1,28 +1,10 @@
 #pragma once
-// Small helpers for the entity tests: a scoped device time zone and the test
-// scramble key.
+// The scramble key of the entity tests.
 
-#include <ctime>
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "tests/support/ScopedEnv.h"
-
 namespace zkxtest {
-
-// Sets the process's time zone (a TZ text) for the life of the object.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* tz) : env_("TZ", tz) { tzset(); }
-
-private:
-    // Members end in reverse order: env_ restores TZ first, then the old
-    // zone is read again.
-    struct Retzset {
-        ~Retzset() { tzset(); }
-    } retzset_;
-    ScopedEnv env_;
-};
 
 // A scramble key for tests only: 1024 characters and five multipliers.
 inline nlohmann::json testObfuscationSettings() {

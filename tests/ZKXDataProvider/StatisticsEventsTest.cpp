@@ -4,7 +4,9 @@
 #include "ZKXDataProvider/entities/ENTAppPodcastEvent.h"
 #include "ZKXDataProvider/entities/ENTAppSongEvent.h"
 #include "ZKXDataProvider/entities/ENTAppUsageEvent.h"
-#include "tests/ZKXDataProvider/EntityTestSupport.h"
+#include "platform/ScopedClock.h"
+#include "platform/VirtualClock.h"
+#include "tests/support/ScopedTimeZone.h"
 
 namespace {
 
@@ -129,6 +131,17 @@ TEST(ENTAppSongEvent, ReadsDatesAndLeavesAbsentOnesOutOfTheUpload) {
     EXPECT_FALSE(event->isEqual(&same));
     ENTAppSongEvent untitled;
     EXPECT_FALSE(untitled.isEqual(&untitled));
+}
+
+TEST(ENTAppPodcastEvent, WithoutATimeTheStretchIsMeasuredByTheProcessClock) {
+    auto clock = std::make_shared<platform::VirtualClock>();
+    platform::ScopedClock useClock(clock);
+    ENTAppPodcastEvent event;
+    event.didStartPlaying();
+    EXPECT_EQ(event.startDate, clock->wallNow());
+    clock->advance(std::chrono::seconds(42));
+    event.didPausePlaying();
+    EXPECT_EQ(event.timePlayed, 42);
 }
 
 TEST(ENTAppPodcastEvent, ListeningStretchesAddUpWholeSeconds) {

@@ -5,7 +5,7 @@
 #include "ZKXDataProvider/entities/ENTPodcastEpisode.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ZKXDataProvider/entities/ENTTop.h"
-#include "tests/ZKXDataProvider/EntityTestSupport.h"
+#include "tests/support/ScopedTimeZone.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "platform/curl/CurlReceived.h"
 #include "platform/curl/CurlSetup.h"
 #include "platform/curl/CurlSlist.h"
-#include "tests/ZKXDataProvider/WebServiceTestSupport.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/WebServiceTestSupport.h"
 
 namespace {
 
@@ -316,7 +316,7 @@ TEST(WebServiceClient, PinnedKeyDoesNotExcuseAWrongHostName) {
         ZKXPublicKeyPinning::fromSetting(json{zkxtest::pinOfCertificate(TestServer::certificateFile())});
     const std::string port = std::to_string(server.port());
     // The certificate names 127.0.0.1 and localhost, not this name.
-    platform::CurlSlist resolve;
+    platform::curl::CurlSlist resolve;
     resolve.append(("localhost.invalid:" + port + ":127.0.0.1").c_str());
     struct Case {
         std::string url;
@@ -329,9 +329,9 @@ TEST(WebServiceClient, PinnedKeyDoesNotExcuseAWrongHostName) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
         server.clearRequests();
-        platform::CurlEasy easy;
-        platform::CurlReceived received;
-        platform::CurlSetup{.userAgent = "test"}.apply(easy, c.url, received);
+        platform::curl::CurlEasy easy;
+        platform::curl::CurlReceived received;
+        platform::curl::CurlSetup{.userAgent = "test"}.apply(easy, c.url, received);
         easy.setOption(CURLOPT_CAINFO, TestServer::certificateFile().c_str());
         easy.setOption(CURLOPT_RESOLVE, resolve.get());
         pinning.install(easy);

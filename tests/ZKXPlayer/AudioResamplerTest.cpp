@@ -18,9 +18,9 @@ namespace {
 
 // A frame of `samples` samples per channel; sample n of channel c is
 // value(n, c) in the frame's format (s16 interleaved or float planar).
-ZKX::FFmpeg::Frame makeFrame(AVSampleFormat format, int channels, int rate, int samples,
-                             const std::function<double(int, int)>& value) {
-    auto frame = ZKX::FFmpeg::Frame::allocate();
+platform::ffmpeg::Frame makeFrame(AVSampleFormat format, int channels, int rate, int samples,
+                                  const std::function<double(int, int)>& value) {
+    auto frame = platform::ffmpeg::Frame::allocate();
     frame->format = format;
     frame->sample_rate = rate;
     frame->nb_samples = samples;

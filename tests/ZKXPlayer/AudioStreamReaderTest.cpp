@@ -56,7 +56,7 @@ protected:
         if (index < 0) return out;
         ZKXAudioStreamReader reader(*context->streams[index], index);
         out.sampleRate = reader.sampleRate();
-        auto packet = ZKX::FFmpeg::Packet::allocate();
+        auto packet = platform::ffmpeg::Packet::allocate();
         while (av_read_frame(context.get(), packet.get()) >= 0) {
             if (packet->stream_index == index) {
                 EXPECT_TRUE(reader.decode(packet.get()));
@@ -72,7 +72,7 @@ protected:
 
     // A reader on a 1-second stereo MP3 file, with the file's input.
     struct OpenedReader {
-        ZKX::FFmpeg::InputFormatContext context;
+        platform::ffmpeg::InputFormatContext context;
         std::unique_ptr<ZKXAudioStreamReader> reader;
     };
     OpenedReader openReader(const std::string& name) {
@@ -187,11 +187,11 @@ TEST_F(AudioStreamReaderTest, APacketWithTwoFramesGivesTwoBlocks) {
     ASSERT_TRUE(opened);
     auto& reader = *opened;
 
-    auto first = ZKX::FFmpeg::Packet::allocate();
-    auto second = ZKX::FFmpeg::Packet::allocate();
+    auto first = platform::ffmpeg::Packet::allocate();
+    auto second = platform::ffmpeg::Packet::allocate();
     ASSERT_GE(av_read_frame(context.get(), first.get()), 0);
     ASSERT_GE(av_read_frame(context.get(), second.get()), 0);
-    auto both = ZKX::FFmpeg::Packet::allocate();
+    auto both = platform::ffmpeg::Packet::allocate();
     ASSERT_GE(av_new_packet(both.get(), first->size + second->size), 0);
     std::memcpy(both->data, first->data, first->size);
     std::memcpy(both->data + first->size, second->data, second->size);
@@ -210,7 +210,7 @@ TEST_F(AudioStreamReaderTest, FlushDropsTheQueueAndAGarbledPacketIsSkipped) {
     reader.flush();
     EXPECT_EQ(reader.queuedBytes(), 0);
 
-    auto packet = ZKX::FFmpeg::Packet::allocate();
+    auto packet = platform::ffmpeg::Packet::allocate();
     for (int i = 0; i < 5; ++i) {
         ASSERT_GE(av_read_frame(context.get(), packet.get()), 0);
         reader.decode(packet.get());
@@ -222,7 +222,7 @@ TEST_F(AudioStreamReaderTest, FlushDropsTheQueueAndAGarbledPacketIsSkipped) {
     EXPECT_FALSE(reader.popChunk());
 
     // Decoding goes on after a packet the decoder refuses.
-    auto garbage = ZKX::FFmpeg::Packet::allocate();
+    auto garbage = platform::ffmpeg::Packet::allocate();
     ASSERT_GE(av_new_packet(garbage.get(), 16), 0);
     std::memset(garbage->data, 0xFF, 16);
     reader.decode(garbage.get());
@@ -235,7 +235,7 @@ TEST_F(AudioStreamReaderTest, FlushDropsTheQueueAndAGarbledPacketIsSkipped) {
 }
 
 TEST_F(AudioStreamReaderTest, ACodecWithoutDecoderIsRefused) {
-    auto context = ZKX::FFmpeg::InputFormatContext::allocate();
+    auto context = platform::ffmpeg::InputFormatContext::allocate();
     ASSERT_TRUE(context);
     AVStream* stream = avformat_new_stream(context.get(), nullptr);
     ASSERT_NE(stream, nullptr);

@@ -75,13 +75,13 @@ struct Probe {
 
 // What ffprobe reads in `file`: its first stream's codec, rate and channels
 // and the duration.
-Probe probe(const TempDir& dir, const fs::path& file) {
-    static int runs = 0;
+Probe probe(const fs::path& file) {
     Probe result;
-    result.text = zkxtest::runToExit({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
-                                      "stream=codec_name,sample_rate,channels:format=duration", "-of",
-                                      "default=noprint_wrappers=1", file.string()},
-                                     dir / ("probe" + std::to_string(++runs) + ".log"));
+    const zkxtest::ProgramRun run =
+        zkxtest::runProgram({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
+                             "stream=codec_name,sample_rate,channels:format=duration", "-of",
+                             "default=noprint_wrappers=1", file.string()});
+    result.text = run.out + run.err;
     std::istringstream lines(result.text);
     for (std::string line; std::getline(lines, line);) {
         const auto equals = line.find('=');
@@ -90,8 +90,8 @@ Probe probe(const TempDir& dir, const fs::path& file) {
     return result;
 }
 
-void expectMp3Recording(const TempDir& dir, const fs::path& file, double seconds, double tolerance) {
-    const Probe found = probe(dir, file);
+void expectMp3Recording(const fs::path& file, double seconds, double tolerance) {
+    const Probe found = probe(file);
     SCOPED_TRACE(found.text);
     EXPECT_EQ(found["codec_name"], "mp3");
     EXPECT_EQ(found["sample_rate"], "44100");
@@ -127,7 +127,7 @@ protected:
         reader.lockRecorder();
         ZKXAudioStreamRecorder* recorder = reader.startRecording(dir_.path().string(), prefix);
         reader.unlockRecorder();
-        auto packet = ZKX::FFmpeg::Packet::allocate();
+        auto packet = platform::ffmpeg::Packet::allocate();
         while (av_read_frame(context.get(), packet.get()) >= 0) {
             if (packet->stream_index == index) reader.decode(packet.get());
             packet.unref();
@@ -162,7 +162,7 @@ TEST_F(AudioStreamRecorderTest, WritesFortyFourKilohertzStereoWhateverTheInput) 
         ASSERT_FALSE(input.empty());
         EXPECT_FALSE(recordFile(input, c.name));
         // LAME pads the last frame, so the recording is a little longer.
-        expectMp3Recording(dir_, dir_ / (std::string(c.name) + ".mp3"), 3.0, 0.1);
+        expectMp3Recording(dir_ / (std::string(c.name) + ".mp3"), 3.0, 0.1);
     }
 }
 
@@ -337,7 +337,7 @@ TEST_F(AudioStreamRecorderIcecastTest, RecordsWhatTheStationSends) {
         icecast().stopSource(c.mount);
 
         ASSERT_TRUE(recorded);
-        expectMp3Recording(dir_, dir_ / (prefix + ".mp3"), c.seconds, 1.0);
+        expectMp3Recording(dir_ / (prefix + ".mp3"), c.seconds, 1.0);
     }
 }
 

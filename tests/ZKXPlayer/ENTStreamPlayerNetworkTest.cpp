@@ -9,11 +9,15 @@
 #include <condition_variable>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "ZKXPlayer/ZKXENTStreamPlayer.h"
+#include "platform/RunLoop.h"
+#include "platform/ScopedClock.h"
+#include "platform/VirtualClock.h"
 #include "platform/audio/ScopedAudioSinkForTesting.h"
 #include "tests/ZKXPlayer/FFmpegFixtures.h"
 #include "tests/ZKXPlayer/StationAnswers.h"
@@ -120,9 +124,10 @@ protected:
 };
 
 TEST_F(ENTStreamPlayerNetworkTest, AddressesThatCannotBePlayedGiveNoWrapperButAnError) {
-    // The time-out is 30 s in the application; 3 s here (enough for the
-    // video's stream information under a sanitizer).
-    ZKXENTStreamPlayer::ScopedOpenTimeoutForTesting timeout(3s);
+    // On virtual time the open's time-out passes only when the test moves the clock: once the
+    // silent server holds a request.
+    auto clock = std::make_shared<platform::VirtualClock>();
+    platform::ScopedClock useClock(clock);
     const auto video = zkxtest::runFFmpeg(
         dir_, {"-f", "lavfi", "-i", "testsrc=duration=1:size=32x32:rate=5", "-c:v", "ffv1"}, "video.mkv");
     ASSERT_FALSE(video.empty());
@@ -142,10 +147,24 @@ TEST_F(ENTStreamPlayerNetworkTest, AddressesThatCannotBePlayedGiveNoWrapperButAn
         {"http://127.0.0.1:1/live", 1},  // nobody listens
         {server.url("/video"), 2},       // a stream without audio
     };
+    auto open = [&](const std::string& url, std::optional<platform::Error>* error) {
+        const std::size_t stalled = server.requestsTo("/stalled").size();
+        auto player = std::async(
+            std::launch::async, [&] { return ZKXENTStreamPlayer::streamPlayerWithURL(address(url), error); });
+        const bool held = platform::RunLoop::runUntil(
+            [&] {
+                return player.wait_for(0s) == std::future_status::ready ||
+                       server.requestsTo("/stalled").size() > stalled;
+            },
+            30s);
+        EXPECT_TRUE(held);
+        if (player.wait_for(0s) != std::future_status::ready) clock->advance(31s);
+        return player.get();
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
         std::optional<platform::Error> error;
-        EXPECT_EQ(ZKXENTStreamPlayer::streamPlayerWithURL(address(c.url), &error), nullptr);
+        EXPECT_EQ(open(c.url, &error), nullptr);
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->domain, "ExceptionDomainAVFormat");
         EXPECT_EQ(error->code, c.code);
@@ -153,7 +172,7 @@ TEST_F(ENTStreamPlayerNetworkTest, AddressesThatCannotBePlayedGiveNoWrapperButAn
             EXPECT_EQ(error->localizedDescription(), "");
         }
         // Without an out-location the failure is only answered.
-        EXPECT_EQ(ZKXENTStreamPlayer::streamPlayerWithURL(address(c.url)), nullptr);
+        EXPECT_EQ(open(c.url, nullptr), nullptr);
     }
 }
 

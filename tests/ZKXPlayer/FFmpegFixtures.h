@@ -13,12 +13,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/media/ffmpeg/InputFormatContext.h"
 #include "platform/media/ffmpeg/OpenOptions.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
 extern "C" {
@@ -32,31 +32,18 @@ inline std::string ffmpegUnavailableReason() {
     return ChildProcess::findProgram("ffmpeg") ? "" : "ffmpeg is not installed (Debian package ffmpeg)";
 }
 
-// Runs `command` until it exits (stopping it after a minute) with its output
-// and errors going to `log`; answers what it wrote there.
-inline std::string runToExit(const std::vector<std::string>& command, const std::filesystem::path& log) {
-    {
-        ChildProcess program(command, log);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (program.running() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::ifstream in(log);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Runs `ffmpeg -y <arguments> output` and answers the output's path; fails the
-// test (answering an empty path) when ffmpeg gives no output within a minute.
+// test (answering an empty path) when ffmpeg gives no output.
 inline std::filesystem::path runFFmpeg(const TempDir& dir, const std::vector<std::string>& arguments,
                                        const std::string& output) {
     std::vector<std::string> command = {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     const auto path = dir / output;
     command.push_back(path.string());
-    const std::string log = runToExit(command, dir / (output + ".log"));
+    const ProgramRun run = runProgram(command);
     std::error_code error;
     if (std::filesystem::file_size(path, error) == 0 || error) {
-        ADD_FAILURE() << "ffmpeg made no " << output << ": " << log;
+        ADD_FAILURE() << "ffmpeg made no " << output << ": " << run.err;
         return {};
     }
     return path;
@@ -70,12 +57,12 @@ inline std::vector<std::string> sine(double frequency, double seconds) {
 
 // A fixture file opened as the stream player opens its input (files allowed,
 // not live), with its stream information read.
-inline ZKX::FFmpeg::InputFormatContext openFile(const std::filesystem::path& path) {
-    ZKX::FFmpeg::OpenOptions openOptions;
+inline platform::ffmpeg::InputFormatContext openFile(const std::filesystem::path& path) {
+    platform::ffmpeg::OpenOptions openOptions;
     openOptions.allowFileForTesting = true;
     openOptions.liveStream = false;
     auto options = openOptions.build();
-    auto context = ZKX::FFmpeg::InputFormatContext::allocate();
+    auto context = platform::ffmpeg::InputFormatContext::allocate();
     EXPECT_GE(context.openInput(path.string(), nullptr, options), 0) << path;
     if (context) {
         EXPECT_GE(context.findStreamInfo(), 0);
@@ -84,7 +71,7 @@ inline ZKX::FFmpeg::InputFormatContext openFile(const std::filesystem::path& pat
 }
 
 // The index of the file's best audio stream; negative when it has none.
-inline int audioStream(const ZKX::FFmpeg::InputFormatContext& context) {
+inline int audioStream(const platform::ffmpeg::InputFormatContext& context) {
     return av_find_best_stream(context.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
 }
 

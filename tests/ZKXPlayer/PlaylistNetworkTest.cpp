@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "ZKXPlayer/ZKXNetworkRequest.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/Log.h"
+#include "platform/ScopedClock.h"
+#include "platform/VirtualClock.h"
 #include "tests/ZKXPlayer/PlaylistFailure.h"
 #include "tests/support/IcecastTest.h"
 #include "tests/support/TestServer.h"
@@ -28,6 +32,7 @@ void PrintTo(const Link& link, std::ostream* out) {
 namespace {
 
 using namespace ZKX::Player::Playlists;
+using namespace std::chrono_literals;
 using zkxtest::Answer;
 using zkxtest::TestServer;
 
@@ -262,29 +267,43 @@ TEST_F(PlaylistNetwork, CertificatesAreVerified) {
     EXPECT_TRUE(https.requestsTo("/p.m3u").empty());
 }
 
-// A server that takes the request and never answers fails within the
-// 30-second time-out instead of holding the playlist queue for ever.
-TEST_F(PlaylistNetwork, SilentServerTimesOut) {
+// A server that takes the request and never answers fails after 30 seconds
+// of silence instead of holding the playlist queue for ever, and no request
+// outlasts the deadline of the request settings, whatever its server does.
+// Both are measured on the process clock: the test moves virtual time once
+// the server holds the request.
+TEST_F(PlaylistNetwork, SilenceAndTheRequestDeadlineEndARequest) {
+    struct Case {
+        const char* name;
+        nlohmann::json settings;
+        std::chrono::seconds advance;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"silence", nlohmann::json::object(), 31s, "Operation too slow: nothing received for 30 seconds"},
+        {"deadline",
+         {{"playlist_request_timeout_seconds", 20}},
+         21s,
+         "Operation timed out after 20 seconds with 0 bytes received"},
+    };
     server.on("GET", "/silent.m3u", Answer::stalled());
-    Failure failure = playlistFailureOf([&] { GetPlaylistType(server.url("/silent.m3u")); });
-    EXPECT_EQ(failure.code, 14);
-    EXPECT_NE(failure.message.find("Operation too slow"), std::string::npos) << failure.message;
-}
-
-// However slowly a server answers, a request ends at the deadline of the
-// request settings.
-TEST_F(PlaylistNetwork, ATricklingServerEndsAtTheRequestDeadline) {
-    platform::DeploymentSettings::ScopedReplacementForTesting settings(
-        nlohmann::json{{"playlist_request_timeout_seconds", 1}});
-    server.on("GET", "/slow.m3u",
-              Answer{.contentType = "audio/x-mpegurl",
-                     .body = std::string(1000, '#'),
-                     .trickleBytes = 2,
-                     .trickleInterval = std::chrono::milliseconds(500)});
-    Failure failure =
-        playlistFailureOf([&] { GetLinksFromPlaylist(PlaylistType_M3U, server.url("/slow.m3u")); });
-    EXPECT_EQ(failure.code, 14);
-    EXPECT_NE(failure.message.find("Operation timed out after 1"), std::string::npos) << failure.message;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto clock = std::make_shared<platform::VirtualClock>();
+        platform::ScopedClock useClock(clock);
+        platform::DeploymentSettings::ScopedReplacementForTesting settings(c.settings);
+        const std::size_t before = server.requests().size();
+        auto failure = std::async(std::launch::async, [&] {
+            return playlistFailureOf(
+                [&] { GetLinksFromPlaylist(PlaylistType_M3U, server.url("/silent.m3u")); });
+        });
+        // Not an ASSERT: the request must still be ended by the clock.
+        EXPECT_TRUE(server.waitForRequests(before + 1, 30s));
+        clock->advance(c.advance);
+        const Failure f = failure.get();
+        EXPECT_EQ(f.code, 14);
+        EXPECT_EQ(f.message, c.message);
+    }
 }
 
 using IcecastPlaylists = zkxtest::IcecastTest;

@@ -210,6 +210,7 @@ TEST_F(StationPlayerTest, ASourceThatGoesAwayIsAnErrorWithoutFallback) {
     ASSERT_TRUE(log.waitFor("state -1"));
     // What follows an error while playing is the owner's decision.
     EXPECT_EQ(player->testedStreams().size(), triedBefore);
+    ASSERT_FALSE(player->testedStreams().empty());
     const auto error = player->testedStreams().back()->error();
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->domain, "Playback");

@@ -12,6 +12,7 @@
 #include "ZKXPlayer/Exception.h"
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
 #include "ZKXPlayer/ZKXStreamPlayer.h"
+#include "platform/RunLoop.h"
 #include "platform/ScopedClock.h"
 #include "platform/VirtualClock.h"
 #include "platform/audio/ManualSink.h"
@@ -70,6 +71,16 @@ protected:
             return !positions.empty() && positions.back().value > 0.9f;
         }));
         return player;
+    }
+
+    // Waits until the decode loop pauses: the end of its pause is then pending on the clock.
+    static bool loopPauses(const platform::VirtualClock& clock) {
+        return platform::RunLoop::runUntil(
+            [&] {
+                const auto next = clock.nextDeadline();
+                return next && *next > clock.now();
+            },
+            30s);
     }
 
     std::filesystem::path mp3(const std::string& name, double seconds) {
@@ -296,32 +307,33 @@ TEST_F(StreamPlayerFileTest, SeeksToThePositionAskedFor) {
 }
 
 TEST_F(StreamPlayerFileTest, TheEndOfStreamWaitGivesUpWhenTheChainStopsPulling) {
-    // Virtual time: the player measures the drain's five seconds on the
-    // process clock.
+    // Virtual time: the player measures the drain's five seconds and its pauses on the process clock.
     auto clock = std::make_shared<platform::VirtualClock>();
     platform::ScopedClock useClock(clock);
     platform::audio::ScopedAudioSinkForTesting sink(std::make_shared<platform::audio::ManualSink>());
     StreamEventLog log;
     auto player = playUntilQueued("drain.mp3", log);
     ASSERT_TRUE(player);
-    std::this_thread::sleep_for(200ms);  // the loop reaches its wait
+    ASSERT_TRUE(loopPauses(*clock));
     clock->advance(4s);
-    EXPECT_FALSE(log.waitForCode(ZKXStreamPlayer::kEventFinished, 1200ms));
+    ASSERT_TRUE(loopPauses(*clock));
+    EXPECT_FALSE(StreamEventLog::contains(log.events(), ZKXStreamPlayer::kEventFinished));
     clock->advance(2s);
-    EXPECT_TRUE(log.waitForCode(ZKXStreamPlayer::kEventFinished, 5s));
+    EXPECT_TRUE(log.waitForCode(ZKXStreamPlayer::kEventFinished));
     EXPECT_GT(player->reader()->queuedBytes(), 0);
     player->clearEventCallback();
 }
 
 TEST_F(StreamPlayerFileTest, StopDuringTheEndOfStreamWaitReturnsAtOnce) {
+    // On virtual time the wait never ends by itself: only the stop can end it.
+    auto clock = std::make_shared<platform::VirtualClock>();
+    platform::ScopedClock useClock(clock);
     platform::audio::ScopedAudioSinkForTesting sink(std::make_shared<platform::audio::ManualSink>());
     StreamEventLog log;
     auto player = playUntilQueued("stop.mp3", log);
     ASSERT_TRUE(player);
-    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(loopPauses(*clock));
     player->stop();
-    // A hang check: well below the drain's own five seconds.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
     EXPECT_FALSE(StreamEventLog::contains(log.events(), ZKXStreamPlayer::kEventFinished));
     player->clearEventCallback();
 }

@@ -11,6 +11,8 @@
 #include "ZKXPlayer/Exception.h"
 #include "ZKXPlayer/ZKXStreamPlayer.h"
 #include "platform/DeploymentSettings.h"
+#include "platform/ScopedClock.h"
+#include "platform/VirtualClock.h"
 #include "platform/audio/ScopedAudioSinkForTesting.h"
 #include "tests/ZKXPlayer/FFmpegFixtures.h"
 #include "tests/ZKXPlayer/StationAnswers.h"
@@ -142,20 +144,23 @@ TEST_F(StreamPlayerNetworkTest, AServerThatStallsGivesAnErrorWithinTheTimeOut) {
 
     {
         SCOPED_TRACE("stalls before answering: the open gives up");
+        // On virtual time: the open gives up only once the clock has passed the time-out.
+        auto clock = std::make_shared<platform::VirtualClock>();
+        platform::ScopedClock useClock(clock);
         ZKXStreamPlayer player;
         player.setTimeoutForTesting(kTimeout);
-        const auto start = std::chrono::steady_clock::now();
+        auto opened = std::async(std::launch::async, [&] { player.open(server.url("/stalled")); });
+        // Not an ASSERT: the open must still be ended by the clock.
+        EXPECT_TRUE(server.waitForRequests(1, 30s));
+        clock->advance(kTimeout + 1ms);
         try {
-            player.open(server.url("/stalled"));
+            opened.get();
             ADD_FAILURE() << "no exception";
         } catch (const ZKX::Exception& e) {
             EXPECT_STREQ(e.domainName(), "ExceptionDomainAVFormat");
             EXPECT_EQ(e.code(), 1);
             EXPECT_STREQ(e.message(), "Timed out: the stream did not open within 1 s");
         }
-        const auto elapsed = std::chrono::steady_clock::now() - start;
-        EXPECT_GT(elapsed, kTimeout);
-        EXPECT_LT(elapsed, kTimeout + 10s);
     }
     {
         SCOPED_TRACE("stalls in the middle: the read gives up");

@@ -14,6 +14,7 @@
 namespace {
 
 using namespace platform;
+using namespace platform::curl;
 using zkxtest::Answer;
 using zkxtest::TestServer;
 

@@ -14,6 +14,7 @@
 namespace {
 
 using namespace platform;
+using namespace platform::curl;
 
 TEST(Curl, OnlyHttpAndHttpsAreFetched) {
     for (const char* url :

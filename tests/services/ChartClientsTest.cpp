@@ -9,7 +9,7 @@
 #include "services/ZKXChartSongs.h"
 #include "services/ZKXItunesTopsDataProvider.h"
 #include "services/ZKXOBTopsDataProvider.h"
-#include "tests/ZKXDataProvider/WebServiceTestSupport.h"
+#include "tests/support/WebServiceTestSupport.h"
 
 namespace {
 

@@ -141,7 +141,7 @@ TEST_F(FavoritesSynchronisationTest, AFailedChangeQueuesOneRowAndALaterChangeRep
     // remove is left.
     favorites_->removeFromFavorites(station(3), Synchronise::Yes);
     settle();
-    EXPECT_EQ(bulkOperations().size(), 3u);
+    ASSERT_EQ(bulkOperations().size(), 3u);
     EXPECT_EQ(bulkOperations()[1], json::array({bulkOperations()[0][0]}));
     ASSERT_EQ(queuedIds(), std::vector<std::int64_t>{3});
     EXPECT_EQ(queuedFor(3)->operationType, ZKUOperationManager::kOperationRemove);

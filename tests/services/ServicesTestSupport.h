@@ -14,9 +14,9 @@
 #include "platform/ScopedClock.h"
 #include "platform/ScopedSettingsForTesting.h"
 #include "platform/VirtualClock.h"
-#include "tests/ZKXDataProvider/WebServiceTestSupport.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WebServiceTestSupport.h"
 
 namespace servicestest {
 

@@ -17,9 +17,9 @@
 #include "platform/UserNotificationCenter.h"
 #include "platform/VirtualClock.h"
 #include "services/ZKUAlarmManager.h"
-#include "tests/ZKXDataProvider/EntityTestSupport.h"
 #include "tests/services/ServicesTestSupport.h"
 #include "tests/support/ScopedConsoleCapture.h"
+#include "tests/support/ScopedTimeZone.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "platform/VirtualClock.h"
 #include "services/ZKUAppSettingsManager.h"
 #include "services/ZKUDefaults.h"
-#include "tests/ZKXDataProvider/WebServiceTestSupport.h"
 #include "tests/services/ServicesTestSupport.h"
+#include "tests/support/WebServiceTestSupport.h"
 
 namespace {
 

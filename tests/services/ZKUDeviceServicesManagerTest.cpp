@@ -13,8 +13,8 @@
 #include "services/ZKUDefaults.h"
 #include "services/ZKUDeviceInfo.h"
 #include "services/ZKUDeviceServicesManager.h"
-#include "tests/ZKXDataProvider/WebServiceTestSupport.h"
 #include "tests/services/ServicesTestSupport.h"
+#include "tests/support/WebServiceTestSupport.h"
 
 namespace {
 

@@ -122,14 +122,14 @@ TEST_F(ZKUFavoritesManagerTest, RecentsMoveToTheFrontAndKeepAtMost31) {
         if (id != 31) ids.push_back(id);  // 31 is hidden in the catalogue
     }
     for (std::size_t i = 0; i < 31; ++i) favorites_->addToRecents(station(ids[i]));
-    EXPECT_EQ(recentIds().size(), 31u);
+    ASSERT_EQ(recentIds().size(), 31u);
     EXPECT_EQ(recentIds().front(), ids[30]);
     EXPECT_EQ(recentIds().back(), ids[0]);
 
     // The 32nd drops the oldest; the removal posts too.
     int posts = recentPosts_.count();
     favorites_->addToRecents(station(ids[31]));
-    EXPECT_EQ(recentIds().size(), 31u);
+    ASSERT_EQ(recentIds().size(), 31u);
     EXPECT_EQ(recentIds().front(), ids[31]);
     EXPECT_EQ(recentIds().back(), ids[1]);
     EXPECT_EQ(recentPosts_.count(), posts + 2);
@@ -137,7 +137,7 @@ TEST_F(ZKUFavoritesManagerTest, RecentsMoveToTheFrontAndKeepAtMost31) {
     // Playing a station already there moves it to the front.
     posts = recentPosts_.count();
     favorites_->addToRecents(station(ids[5]));
-    EXPECT_EQ(recentIds().size(), 31u);
+    ASSERT_EQ(recentIds().size(), 31u);
     EXPECT_EQ(recentIds().front(), ids[5]);
     EXPECT_EQ(recentPosts_.count(), posts + 2);
 

@@ -5,8 +5,8 @@
 
 #include "platform/RunLoop.h"
 #include "services/ZKUMetaInfoEngine.h"
-#include "tests/ZKXDataProvider/WebServiceTestSupport.h"
 #include "tests/services/ServicesTestSupport.h"
+#include "tests/support/WebServiceTestSupport.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "services/ZKUDeviceServicesManager.h"
 #include "services/ZKXAppEventsManager.h"
 #include "tests/ZKXDataProvider/QueryTestSupport.h"
-#include "tests/ZKXDataProvider/WebServiceTestSupport.h"
 #include "tests/support/FreePort.h"
 #include "tests/support/ScopedConsoleCapture.h"
+#include "tests/support/WebServiceTestSupport.h"
 
 namespace {
 

@@ -35,17 +35,18 @@ struct Pipe {
     }
 };
 
-// Starts the program with /dev/null as its input, `out` as its output and `err` (or /dev/null
-// without one) as its errors, in `directory` when one is given; closes the parent's copies of the
-// write ends.
+// Starts the program with `input` (or /dev/null) as its input, `out` as its output and `err` (or
+// /dev/null without one) as its errors, in `directory` when one is given; closes the parent's copies
+// of the write ends.
 pid_t spawnProgram(const std::vector<std::string>& arguments, Pipe& out, Pipe* err,
-                   const std::filesystem::path& directory = {}) {
+                   const std::filesystem::path& directory = {}, const std::filesystem::path& input = {}) {
     std::vector<char*> argv;
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.empty() ? "/dev/null" : input.c_str(),
+                                     O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
     if (err)
         posix_spawn_file_actions_adddup2(&actions, err->write, STDERR_FILENO);
@@ -53,9 +54,9 @@ pid_t spawnProgram(const std::vector<std::string>& arguments, Pipe& out, Pipe* e
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) throwErrno(spawned, "posix_spawn");
+    if (spawned != 0) throwErrno(spawned, "posix_spawnp");
     for (Pipe* pipe : {&out, err}) {
         if (!pipe) continue;
         close(pipe->write);
@@ -66,9 +67,9 @@ pid_t spawnProgram(const std::vector<std::string>& arguments, Pipe& out, Pipe* e
 
 }  // namespace
 
-ProgramRun runProgram(const std::vector<std::string>& arguments) {
+ProgramRun runProgram(const std::vector<std::string>& arguments, const ProgramOptions& options) {
     Pipe out, err;
-    const pid_t pid = spawnProgram(arguments, out, &err);
+    const pid_t pid = spawnProgram(arguments, out, &err, {}, options.input);
 
     ProgramRun run;
     pollfd fds[2] = {{out.read, POLLIN, 0}, {err.read, POLLIN, 0}};

@@ -1,7 +1,7 @@
 #pragma once
-// Runs a program from an argument list (never through a shell) with /dev/null as its input, waits
-// for it and gives back its standard output, its standard error and how it ended. For tests of the
-// project's own tools.
+// Runs a program from an argument list (never through a shell) with /dev/null (or a file) as its
+// input, waits for it and gives back its standard output, its standard error and how it ended. The
+// one way tests run a program to its end: the project's own tools, ffmpeg, plistutil, ...
 //
 // Thread-safe. Throws std::system_error when the program cannot be started.
 
@@ -21,8 +21,13 @@ struct ProgramRun {
     int status = -1;
 };
 
-// arguments[0] is the program's path.
-ProgramRun runProgram(const std::vector<std::string>& arguments);
+struct ProgramOptions {
+    // The program's standard input: this file, or /dev/null when empty.
+    std::filesystem::path input;
+};
+
+// arguments[0] is the program's path, or a name looked up in PATH when it holds no '/'.
+ProgramRun runProgram(const std::vector<std::string>& arguments, const ProgramOptions& options = {});
 
 // Runs the program the same way, in `directory` (the test's own when empty), its standard error
 // dropped, and hands each line of its standard output to `onLine` as it comes, with the program's

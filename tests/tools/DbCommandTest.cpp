@@ -1,22 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "tests/ZKXDataProvider/DatabaseTestSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/ToolTestSupport.h"
 
 namespace {
 
-// Runs `zkx db ...` after the shell text `prefix`.
-zkxtest::ToolRun zkxDb(std::vector<std::string> arguments, const std::string& prefix = "") {
+// Runs `zkx db ...`, through the argument list `wrapper` when given.
+zkxtest::ToolRun zkxDb(std::vector<std::string> arguments, const std::vector<std::string>& wrapper = {}) {
     arguments.insert(arguments.begin(), "db");
-    return zkxtest::runZkx(arguments, prefix);
+    return zkxtest::runZkx(arguments, wrapper);
 }
 
 TEST(DbCommand, InitSqlAndSearch) {
@@ -125,8 +126,12 @@ TEST(DbCommand, ADamagedFileIsAnErrorNotAnEmptyAnswer) {
 TEST(DbCommand, AFullDiskFailsTheInitAndLeavesNoPartialCopy) {
     zkxtest::TempDir home;
     zkxtest::ScopedEnv env("ZKX_HOME", home.path().c_str());
-    // Writes past 64 KiB fail (EFBIG) as writes to a full disk do.
-    auto run = zkxDb({"init"}, "trap '' XFSZ; ulimit -f 128; ");
+    zkxtest::ToolRun run;
+    {
+        // The tool inherits the limit: its writes past 64 KiB fail (EFBIG) as writes to a full disk do.
+        zkxtest::ScopedFileSizeLimit limit(64 * 1024);
+        run = zkxDb({"init"});
+    }
     EXPECT_NE(run.exitCode, 0);
     ASSERT_EQ(run.lines.size(), 1u);
     EXPECT_NE(run.lines[0].value("error", "").find("cannot copy"), std::string::npos) << run.lines[0];
@@ -134,12 +139,15 @@ TEST(DbCommand, AFullDiskFailsTheInitAndLeavesNoPartialCopy) {
 }
 
 TEST(DbCommand, AReadOnlyFileSystemIsAnError) {
-    if (std::system("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespaces here";
+    if (!zkxtest::ChildProcess::findProgram("unshare") ||
+        zkxtest::runProgram({"unshare", "-m", "true"}).status != 0)
+        GTEST_SKIP() << "no mount namespaces here";
     zkxtest::TempDir home;
     zkxtest::ScopedEnv env("ZKX_HOME", home.path().c_str());
     ASSERT_EQ(zkxDb({"init"}).exitCode, 0);
-    const std::string readOnly =
-        "unshare -m sh -c 'mount --bind -o ro \"$0\" \"$0\" && exec \"$@\"' '" + home.path().string() + "' ";
+    // The tool runs in a mount namespace of its own where the home is mounted read-only.
+    const std::vector<std::string> readOnly = {
+        "unshare", "-m", "sh", "-c", "mount --bind -o ro \"$0\" \"$0\" && exec \"$@\"", home.path().string()};
     for (const std::vector<std::string>& arguments :
          std::vector<std::vector<std::string>>{{"init"}, {"search", "fip"}}) {
         SCOPED_TRACE(arguments[0]);

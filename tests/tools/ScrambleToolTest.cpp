@@ -1,34 +1,26 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "ZKXDataProvider/Obfuscation.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/ToolTestSupport.h"
 
 namespace {
-
-// Runs `command` through the shell and gives its standard output.
-std::string run(const std::string& command, int* status) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return output;
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    *status = pclose(pipe);
-    return output;
-}
 
 TEST(ScrambleTool, ScramblesWithTheDeploymentKey) {
     zkxtest::TempDir dir;
     const auto input = dir / "addresses.tsv";
     std::ofstream(input) << "12\t-7\thttp://example.org/live.mp3\n\n5000000000\t3\thttps://x.example/a?b=c\n";
-    const std::string tool = std::string(ZKX_TOOLS_DIR) + "/zkx-scramble";
+    auto scramble = [&](std::vector<std::string> arguments) {
+        return zkxtest::runTool("zkx-scramble", arguments, {}, {.input = input});
+    };
 
-    int status = -1;
-    std::string output = run(tool + " < " + input.string(), &status);
-    EXPECT_EQ(status, 0);
+    const zkxtest::ToolRun scrambled = scramble({});
+    EXPECT_EQ(scrambled.exitCode, 0);
+    const std::string& output = scrambled.output;
     auto key = ObfuscationKey::deploymentKey();
     ASSERT_TRUE(key);
     EXPECT_EQ(output, "12\t-7\t" + Obfuscation::obfuscate("http://example.org/live.mp3", 12, -7, *key) +
@@ -36,12 +28,11 @@ TEST(ScrambleTool, ScramblesWithTheDeploymentKey) {
                           Obfuscation::obfuscate("https://x.example/a?b=c", 5000000000LL, 3, *key) + "\n");
 
     std::ofstream(input) << output;
-    EXPECT_EQ(run(tool + " --unscramble < " + input.string(), &status),
+    EXPECT_EQ(scramble({"--unscramble"}).output,
               "12\t-7\thttp://example.org/live.mp3\n5000000000\t3\thttps://x.example/a?b=c\n");
 
     std::ofstream(input) << "12 -7 http://example.org\n";
-    run(tool + " < " + input.string() + " 2>/dev/null", &status);
-    EXPECT_NE(status, 0);
+    EXPECT_NE(scramble({}).exitCode, 0);
 }
 
 }  // namespace

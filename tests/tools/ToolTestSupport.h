@@ -1,12 +1,11 @@
 #pragma once
-// Runs a program of the build's bin folder as a person runs it from a shell, for the tool tests.
+// Runs a program of the build's bin folder from an argument list, for the tool tests.
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "tests/support/RunProgram.h"
 
 namespace zkxtest {
 
@@ -17,23 +16,17 @@ struct ToolRun {
     std::vector<nlohmann::json> lines;
 };
 
-// `tool` (a name in the build's bin folder) with `arguments`, each quoted for the shell, after the
-// shell text `prefix` (limits, a wrapper command), its standard error dropped.
+// `tool` (a name in the build's bin folder) with `arguments`, after the argument list `wrapper` (a
+// program that runs the tool in changed surroundings), with `options`; its standard error is left out.
 inline ToolRun runTool(const std::string& tool, const std::vector<std::string>& arguments,
-                       const std::string& prefix = "") {
-    std::string command = prefix + std::string(ZKX_TOOLS_DIR) + "/" + tool;
-    for (const auto& argument : arguments) {
-        std::string quoted = "'";
-        for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        command += " " + quoted + "'";
-    }
+                       const std::vector<std::string>& wrapper = {}, const ProgramOptions& options = {}) {
+    std::vector<std::string> command = wrapper;
+    command.push_back(std::string(ZKX_TOOLS_DIR) + "/" + tool);
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const ProgramRun program = runProgram(command, options);
     ToolRun run;
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return run;
-    char buffer[512];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    run.exitCode = program.status;
+    run.output = program.out;
     for (std::size_t start = 0, end; (end = run.output.find('\n', start)) != std::string::npos;
          start = end + 1) {
         auto line =
@@ -43,8 +36,9 @@ inline ToolRun runTool(const std::string& tool, const std::vector<std::string>& 
     return run;
 }
 
-inline ToolRun runZkx(const std::vector<std::string>& arguments, const std::string& prefix = "") {
-    return runTool("zkx", arguments, prefix);
+inline ToolRun runZkx(const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& wrapper = {}) {
+    return runTool("zkx", arguments, wrapper);
 }
 
 }  // namespace zkxtest

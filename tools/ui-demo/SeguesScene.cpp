@@ -71,20 +71,21 @@ void buildDetails(ui::ViewController& controller) {
 void buildSeguesScene(SceneContext& scene) {
     auto trace = std::make_shared<SceneLog>();
     auto embed = [](const char* id, const char* container) {
-        return ui::SegueSpec{.identifier = id,
-                             .kind = ui::SegueSpec::Kind::Embed,
-                             .destination = "child",
-                             .container = container};
+        return ui::SegueDescription{.identifier = id,
+                                    .kind = ui::SegueDescription::Kind::Embed,
+                                    .destination = "child",
+                                    .container = container};
     };
-    ui::Storyboard::registerScene(
-        kStoryboard, "root",
-        {.make = [trace] { return std::make_shared<TracingRoot>(trace); },
-         .loadView = buildRoot,
-         .segues = {embed("embedA", "segues.a"),
-                    embed("embedB", "segues.b"),
-                    embed("embedC", "segues.c"),
-                    {.identifier = "details", .kind = ui::SegueSpec::Kind::Modal, .destination = "details"}},
-         .initial = true});
+    ui::Storyboard::registerScene(kStoryboard, "root",
+                                  {.make = [trace] { return std::make_shared<TracingRoot>(trace); },
+                                   .loadView = buildRoot,
+                                   .segues = {embed("embedA", "segues.a"),
+                                              embed("embedB", "segues.b"),
+                                              embed("embedC", "segues.c"),
+                                              {.identifier = "details",
+                                               .kind = ui::SegueDescription::Kind::Modal,
+                                               .destination = "details"}},
+                                   .initial = true});
     auto plain = [] { return std::make_shared<ui::ViewController>(); };
     ui::Storyboard::registerScene(kStoryboard, "child", {.make = plain, .loadView = buildChild});
     ui::Storyboard::registerScene(kStoryboard, "details", {.make = plain, .loadView = buildDetails});

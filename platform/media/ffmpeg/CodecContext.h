@@ -8,7 +8,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
-namespace ZKX::FFmpeg {
+namespace platform::ffmpeg {
 
 class CodecContext : public Handle<AVCodecContext, &avcodec_free_context> {
 public:
@@ -20,4 +20,4 @@ public:
     }
 };
 
-}  // namespace ZKX::FFmpeg
+}  // namespace platform::ffmpeg

@@ -2,7 +2,7 @@
 
 #include "platform/media/ffmpeg/FFmpegError.h"
 
-namespace ZKX::FFmpeg {
+namespace platform::ffmpeg {
 
 void Dictionary::set(const std::string& key, const std::string& value) {
     FFmpegError::check(av_dict_set(address(), key.c_str(), value.c_str(), 0), "av_dict_set");
@@ -13,4 +13,4 @@ std::string Dictionary::value(const std::string& key) const {
     return entry && entry->value ? entry->value : "";
 }
 
-}  // namespace ZKX::FFmpeg
+}  // namespace platform::ffmpeg

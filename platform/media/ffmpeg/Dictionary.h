@@ -11,7 +11,7 @@ extern "C" {
 #include <libavutil/dict.h>
 }
 
-namespace ZKX::FFmpeg {
+namespace platform::ffmpeg {
 
 class Dictionary : public Handle<AVDictionary, &av_dict_free> {
 public:
@@ -23,4 +23,4 @@ public:
     int count() const noexcept { return av_dict_count(get()); }
 };
 
-}  // namespace ZKX::FFmpeg
+}  // namespace platform::ffmpeg

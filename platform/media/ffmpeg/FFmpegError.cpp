@@ -4,7 +4,7 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
-namespace ZKX::FFmpeg {
+namespace platform::ffmpeg {
 
 FFmpegError::FFmpegError(int code, std::string call)
     : std::runtime_error(call + ": " + text(code)), code_(code), call_(std::move(call)) {}
@@ -20,4 +20,4 @@ int FFmpegError::check(int result, const char* call) {
     return result;
 }
 
-}  // namespace ZKX::FFmpeg
+}  // namespace platform::ffmpeg

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace ZKX::FFmpeg {
+namespace platform::ffmpeg {
 
 class FFmpegError : public std::runtime_error {
 public:
@@ -26,4 +26,4 @@ private:
     std::string call_;
 };
 
-}  // namespace ZKX::FFmpeg
+}  // namespace platform::ffmpeg

@@ -8,7 +8,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-namespace ZKX::FFmpeg {
+namespace platform::ffmpeg {
 
 class Frame : public Handle<AVFrame, &av_frame_free> {
 public:
@@ -23,4 +23,4 @@ public:
     }
 };
 
-}  // namespace ZKX::FFmpeg
+}  // namespace platform::ffmpeg

@@ -7,7 +7,7 @@
 
 #include <utility>
 
-namespace ZKX::FFmpeg {
+namespace platform::ffmpeg {
 
 template <class T, auto Free>
 class Handle {
@@ -40,4 +40,4 @@ private:
     T* pointer_ = nullptr;
 };
 
-}  // namespace ZKX::FFmpeg
+}  // namespace platform::ffmpeg

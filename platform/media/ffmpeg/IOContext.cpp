@@ -6,7 +6,7 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
-namespace ZKX::FFmpeg {
+namespace platform::ffmpeg {
 
 int IOContext::open(const std::string& url, const AVIOInterruptCB& interrupt, Dictionary& options) noexcept {
     reset();
@@ -37,4 +37,4 @@ bool IOContext::isSeekable() const noexcept {
     return get() && (get()->seekable & AVIO_SEEKABLE_NORMAL) && avio_size(get()) > 0;
 }
 
-}  // namespace ZKX::FFmpeg
+}  // namespace platform::ffmpeg

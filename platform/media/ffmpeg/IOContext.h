@@ -15,7 +15,7 @@ extern "C" {
 #include <libavformat/avio.h>
 }
 
-namespace ZKX::FFmpeg {
+namespace platform::ffmpeg {
 
 class Dictionary;
 
@@ -41,4 +41,4 @@ public:
     bool isSeekable() const noexcept;
 };
 
-}  // namespace ZKX::FFmpeg
+}  // namespace platform::ffmpeg

@@ -15,7 +15,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-namespace ZKX::FFmpeg {
+namespace platform::ffmpeg {
 
 class Dictionary;
 
@@ -36,4 +36,4 @@ public:
 
 };
 
-}  // namespace ZKX::FFmpeg
+}  // namespace platform::ffmpeg

@@ -11,7 +11,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-namespace ZKX::FFmpeg {
+namespace platform::ffmpeg {
 namespace {
 
 thread_local Library::ScopedErrorLine* tlsErrorLine = nullptr;
@@ -57,4 +57,4 @@ void Library::setVerboseLog(bool verbose) noexcept {
     av_log_set_level(verbose ? AV_LOG_INFO : AV_LOG_QUIET);
 }
 
-}  // namespace ZKX::FFmpeg
+}  // namespace platform::ffmpeg

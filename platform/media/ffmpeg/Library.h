@@ -7,7 +7,7 @@
 #include <cstdarg>
 #include <string>
 
-namespace ZKX::FFmpeg {
+namespace platform::ffmpeg {
 
 class Library {
 public:
@@ -43,4 +43,4 @@ private:
     static void logCallback(void* object, int level, const char* format, va_list args);
 };
 
-}  // namespace ZKX::FFmpeg
+}  // namespace platform::ffmpeg

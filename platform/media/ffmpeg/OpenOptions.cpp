@@ -3,7 +3,7 @@
 #include "platform/DeploymentSettings.h"
 #include "platform/Text.h"
 
-namespace ZKX::FFmpeg {
+namespace platform::ffmpeg {
 namespace {
 
 struct NamedFormat {
@@ -68,4 +68,4 @@ const AVInputFormat* OpenOptions::formatForAddress(std::string_view address) {
     return nullptr;
 }
 
-}  // namespace ZKX::FFmpeg
+}  // namespace platform::ffmpeg

@@ -22,7 +22,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-namespace ZKX::FFmpeg {
+namespace platform::ffmpeg {
 
 struct OpenOptions {
     static constexpr const char* kNetworkProtocols =
@@ -57,4 +57,4 @@ struct OpenOptions {
     static const AVInputFormat* formatForAddress(std::string_view address);
 };
 
-}  // namespace ZKX::FFmpeg
+}  // namespace platform::ffmpeg

@@ -8,7 +8,7 @@ extern "C" {
 #include <libavcodec/packet.h>
 }
 
-namespace ZKX::FFmpeg {
+namespace platform::ffmpeg {
 
 class Packet : public Handle<AVPacket, &av_packet_free> {
 public:
@@ -23,4 +23,4 @@ public:
     }
 };
 
-}  // namespace ZKX::FFmpeg
+}  // namespace platform::ffmpeg

@@ -8,8 +8,8 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-namespace ZKX::FFmpeg {
+namespace platform::ffmpeg {
 
 using ResampleContext = Handle<SwrContext, &swr_free>;
 
-}  // namespace ZKX::FFmpeg
+}  // namespace platform::ffmpeg

@@ -6,7 +6,7 @@
 
 namespace {
 
-using ZKX::FFmpeg::OpenOptions;
+using platform::ffmpeg::OpenOptions;
 
 std::string nameOf(const AVInputFormat* format) {
     return format ? format->name : "";

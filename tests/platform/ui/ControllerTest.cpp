@@ -13,7 +13,7 @@
 namespace {
 
 using ui::Rect;
-using ui::SegueSpec;
+using ui::SegueDescription;
 
 // Records its life into a shared list, each entry prefixed with its name.
 class Recorder : public ui::ViewController {
@@ -63,8 +63,10 @@ TEST(UiStoryboard, EmbedSeguesRunInOrderBeforeViewDidLoadAndChildrenAppearWithTh
     ui::test::Harness h;
     auto log = calls();
     auto embed = [](const char* id, const char* container) {
-        return SegueSpec{
-            .identifier = id, .kind = SegueSpec::Kind::Embed, .destination = "child", .container = container};
+        return SegueDescription{.identifier = id,
+                                .kind = SegueDescription::Kind::Embed,
+                                .destination = "child",
+                                .container = container};
     };
     int made = 0;
     ui::Storyboard::registerScene("EmbedTest", "root",
@@ -111,7 +113,7 @@ TEST(UiStoryboard, UnknownNamesAndMissingContainersFailLoudly) {
     ui::Storyboard::registerScene("FailTest", "broken",
                                   {.make = [] { return std::make_shared<ui::ViewController>(); },
                                    .segues = {{.identifier = "e",
-                                               .kind = SegueSpec::Kind::Embed,
+                                               .kind = SegueDescription::Kind::Embed,
                                                .destination = "plain",
                                                .container = "none"}}});
     auto board = ui::Storyboard::named("FailTest");
@@ -130,13 +132,13 @@ TEST(UiStoryboard, ModalPushAndCustomSeguesPrepareThenPerform) {
     ui::Storyboard::registerScene(
         "PerformTest", "root",
         {.make = [log] { return std::make_shared<Recorder>("root", log); },
-         .segues = {{.identifier = "modal", .kind = SegueSpec::Kind::Modal, .destination = "next"},
-                    {.identifier = "push", .kind = SegueSpec::Kind::Push, .destination = "next"},
+         .segues = {{.identifier = "modal", .kind = SegueDescription::Kind::Modal, .destination = "next"},
+                    {.identifier = "push", .kind = SegueDescription::Kind::Push, .destination = "next"},
                     {.identifier = "custom",
-                     .kind = SegueSpec::Kind::Custom,
+                     .kind = SegueDescription::Kind::Custom,
                      .destination = "next",
                      .perform = [&](ui::Segue& segue) { performed.push_back(segue.identifier()); }},
-                    {.identifier = "empty", .kind = SegueSpec::Kind::Custom, .destination = "next"}},
+                    {.identifier = "empty", .kind = SegueDescription::Kind::Custom, .destination = "next"}},
          .initial = true});
     ui::Storyboard::registerScene("PerformTest", "next",
                                   {.make = [log] { return std::make_shared<Recorder>("next", log); }});

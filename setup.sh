@@ -85,14 +85,15 @@ TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/ts
 
 # libFuzzer targets: their own clang configuration; each runs for a bounded
 # time from its corpus in tests/fuzz/corpus/<Name>/, which it only reads (new
-# inputs land in a scratch folder, crash inputs in build/fuzz/).
+# inputs land in a scratch folder, crash inputs in build/fuzz/). 13 targets of
+# 20 seconds keep the stage at about four and a half minutes.
 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZKX_BUILD_FUZZ=ON -DZKX_BUILD_TESTS=OFF \
   -DZKX_BUILD_BENCH=OFF -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 cmake --build build/fuzz -j "$jobs" --target zkx_fuzz
 for target in build/fuzz/bin/fuzz_*; do
   name="${target##*/fuzz_}"
   scratch="$(mktemp -d)"
-  "$target" -max_total_time=30 -timeout=10 -rss_limit_mb=2048 -artifact_prefix=build/fuzz/ \
+  "$target" -max_total_time=20 -timeout=10 -rss_limit_mb=2048 -artifact_prefix=build/fuzz/ \
     "$scratch" "tests/fuzz/corpus/$name"
   rm -rf "$scratch"
 done

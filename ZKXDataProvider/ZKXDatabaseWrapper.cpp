@@ -64,6 +64,12 @@ std::optional<std::string> copyUserOnly(const fs::path& from, const fs::path& to
         fs::permissions(to, kUserOnly, fs::perm_options::replace, ec);
         if (!ec) return std::nullopt;
     }
+    // A copy cut short by a full disk is reported by the library as an I/O error:
+    // say what the user can act on.
+    std::error_code spaceError;
+    const auto free = fs::space(to.parent_path(), spaceError).available;
+    if (ec == std::errc::io_error && !spaceError && free < fs::file_size(from, spaceError))
+        ec = std::make_error_code(std::errc::no_space_on_device);
     const std::string why = "cannot copy " + from.string() + " to " + to.string() + ": " + ec.message();
     platform::log("ZKXDatabaseWrapper: %s", why.c_str());
     removeWithCompanions(to);

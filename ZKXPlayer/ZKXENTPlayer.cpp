@@ -426,6 +426,11 @@ bool ZKXENTPlayer::isRecording() const {
     return recording_;
 }
 
+bool ZKXENTPlayer::recordingFailed() const {
+    std::lock_guard lock(mutex_);
+    return recording_ && streamPlayer_ && streamPlayer_->recordingFailed();
+}
+
 bool ZKXENTPlayer::isReachable() const {
     std::lock_guard lock(mutex_);
     return reachable_;

@@ -116,6 +116,9 @@ public:
     void saveStateOfSuccededStreams() const;
 
     bool isRecording() const;
+    // Recording, but the current stream's file could not be written (a full
+    // disk): nothing is being recorded any more.
+    bool recordingFailed() const;
     bool isReachable() const;
     bool playerIsActive() const;
     std::vector<platform::URL> recordedFiles() const;

@@ -346,6 +346,11 @@ bool ZKXENTStreamPlayer::isRecording() const {
     return recorder_ && !recorder_->failed();
 }
 
+bool ZKXENTStreamPlayer::recordingFailed() const {
+    std::lock_guard recording(recordingLock_);
+    return recorder_ && recorder_->failed();
+}
+
 // MARK: - Events
 
 void ZKXENTStreamPlayer::streamPlayerEvent(void* userData, int event, float value, int ffmpegError,

@@ -149,6 +149,9 @@ public:
     // A recording was started and has not stopped: neither by stopRecording,
     // nor with the core, nor by a failed write of its file.
     bool isRecording() const;
+    // The running recording stopped because its file could not be written (a
+    // full disk); stays true until stopRecording or the next startRecording.
+    bool recordingFailed() const;
 
     platform::URL URL() const;
     // The error of the last creation of the core (initial or restart).

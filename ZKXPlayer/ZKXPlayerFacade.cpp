@@ -96,26 +96,42 @@ bool ZKXPlayer::testPlayerWithURL(const platform::URL& url, bool* ICYMetadaAvail
                                   ErrorOut error) {
     auto player = ZKXENTStreamPlayer::streamPlayerWithURL(url, error);
     if (!player) return false;
-    // The first packet's ICY text comes before its position.
+    // A server sends its first ICY text after its metadata interval (16,000 bytes on common servers),
+    // which may come after the first packets: the probe listens over the first seconds of audio, or
+    // until the text, the end or an error.
+    constexpr float kListenSeconds = 4.0f;
     struct Probe {
         std::mutex lock;
         std::condition_variable done;
         bool finished = false;
         std::optional<std::string> text;
+        std::optional<float> firstPosition;  // a live stream's clock need not start at 0
     };
     auto probe = std::make_shared<Probe>();
-    player->blockICYMetadata = [probe](ZKXENTStreamPlayer&, const std::string& text, bool received) {
-        std::lock_guard guard(probe->lock);
-        if (received && !probe->text) probe->text = text;
-    };
-    player->blockStateChanged = [probe](ZKXENTStreamPlayer&, int state,
-                                        const std::optional<platform::Error>&) {
-        if (state != ZKXStreamPlayer::kEventPosition && state != ZKXStreamPlayer::kEventFinished &&
-            state != ZKXStreamPlayer::kEventError)
-            return;
+    auto finish = [probe] {
         std::lock_guard guard(probe->lock);
         probe->finished = true;
         probe->done.notify_all();
+    };
+    player->blockICYMetadata = [probe, finish](ZKXENTStreamPlayer&, const std::string& text, bool received) {
+        if (!received) return;
+        {
+            std::lock_guard guard(probe->lock);
+            if (!probe->text) probe->text = text;
+        }
+        finish();
+    };
+    player->blockStateChanged = [finish](ZKXENTStreamPlayer&, int state, const std::optional<platform::Error>&) {
+        if (state == ZKXStreamPlayer::kEventFinished || state == ZKXStreamPlayer::kEventError) finish();
+    };
+    player->reportCurrentPosition = [probe, finish](ZKXENTStreamPlayer&, float seconds) {
+        bool heardEnough = false;
+        {
+            std::lock_guard guard(probe->lock);
+            if (!probe->firstPosition) probe->firstPosition = seconds;
+            heardEnough = seconds - *probe->firstPosition >= kListenSeconds;
+        }
+        if (heardEnough) finish();
     };
     player->play();
     {

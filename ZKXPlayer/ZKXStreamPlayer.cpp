@@ -79,7 +79,8 @@ bool isHttpAddress(const std::string& address) {
 
 // Only tests open files; everything else the player opens is a live stream.
 bool isLocalFile(const std::string& address) {
-    return platform::startsWithIgnoringAsciiCase(address, "file:") || address.find("://") == std::string::npos;
+    return platform::startsWithIgnoringAsciiCase(address, "file:") ||
+           address.find("://") == std::string::npos;
 }
 
 }  // namespace
@@ -178,6 +179,7 @@ void ZKXStreamPlayer::openInput(const std::string& address) {
         format = contentType.empty() ? platform::ffmpeg::OpenOptions::formatForAddress(toOpen)
                                      : platform::ffmpeg::OpenOptions::formatForContentType(contentType);
         openOptions.liveStream = !connection.isSeekable();
+        openOptions.formatNamed = format != nullptr;
         context->pb = connection.get();
     } else {
         openOptions.liveStream = !isLocalFile(toOpen);

@@ -15,13 +15,21 @@
 //   of 44.1 kHz stereo); mpv to its first audio-output line ("AO: ..."); the
 //   ffmpeg program to its exit after decoding as much audio, once probing the
 //   stream and once with the format named and the smallest probe; and the
-//   floor the cushion sets: what the burst does not hold of those 1.49 s,
-//   sent by the server in real time.
+//   floor the cushion sets: the time from connecting to the mount until the
+//   server has sent the encoded bytes of those 1.49 s (at the source's bit
+//   rate), read by a bare socket client in this process. It holds what the
+//   server itself takes to answer and to send its burst, which a figure worked
+//   out from the burst size alone would miss.
 // - While playing an MP3 mount in real time, all three programs at once for S
 //   seconds after a settling second: CPU per second of audio (the threads'
 //   run time), and the resident (RSS), proportional (PSS) and private memory
 //   at the end; with --long, the memory again after that many seconds.
 // Everything stays on 127.0.0.1; the audio goes to null outputs.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -82,6 +90,50 @@ std::optional<double> timeTo(const std::vector<std::string>& arguments, const st
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     return std::nullopt;
+}
+
+// Seconds from connecting to `url` (http://127.0.0.1:PORT/mount) until the
+// server has sent `bodyBytes` bytes after its headers; none on failure.
+std::optional<double> timeToReceive(const std::string& url, double bodyBytes) {
+    const auto hostStart = url.find("://") + 3;
+    const auto colon = url.find(':', hostStart);
+    const auto slash = url.find('/', hostStart);
+    if (colon == std::string::npos || slash == std::string::npos) return std::nullopt;
+    const int port = std::atoi(url.substr(colon + 1, slash - colon - 1).c_str());
+    const auto start = Clock::now();
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return std::nullopt;
+    std::optional<double> seconds;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const std::string request =
+        "GET " + url.substr(slash) + " HTTP/1.0\r\nHost: 127.0.0.1\r\nIcy-MetaData: 1\r\n\r\n";
+    timeval giveUp{static_cast<time_t>(kGiveUp.count()), 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &giveUp, sizeof giveUp);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+        std::string head;
+        double body = -1;  // unknown until the headers end
+        char buffer[16384];
+        for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+            if (body < 0) {
+                head.append(buffer, static_cast<size_t>(n));
+                const auto end = head.find("\r\n\r\n");
+                if (end == std::string::npos) continue;
+                body = static_cast<double>(head.size() - end - 4);
+            } else {
+                body += static_cast<double>(n);
+            }
+            if (body >= bodyBytes) {
+                seconds = Seconds(Clock::now() - start).count();
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return seconds;
 }
 
 // Run time of every thread of `pid` so far, in seconds.
@@ -167,7 +219,7 @@ void startupRows(int burstBytes, const char* burstName, int runs, const zkxtest:
         const std::string url = icecast.mountUrl(format.mount);
         const std::string benchmark =
             std::string("time to first audio, ") + format.name + ", " + burstName + " burst";
-        std::vector<double> ours, mpv, probed, named;
+        std::vector<double> ours, mpv, probed, named, floor;
         for (int i = 0; i < runs; ++i) {
             auto take = [](std::vector<double>& into, std::optional<double> value) {
                 if (value) into.push_back(*value);
@@ -179,6 +231,8 @@ void startupRows(int burstBytes, const char* burstName, int runs, const zkxtest:
             take(named, timeTo(ffmpegDecoding(url, {"-f", format.ffmpegFormat, "-probesize", "32",
                                                     "-analyzeduration", "0"}),
                                "", dir / "ffmpeg.log"));
+            if (format.codec != IcecastServer::Codec::OggVorbis)
+                take(floor, timeToReceive(url, kCushionSeconds * kSourceBytesPerSecond));
         }
         const std::string player = "zkx play (playing)";
         if (haveMpv) print({benchmark, "s", player, "mpv (first audio output)", ours, mpv});
@@ -186,16 +240,9 @@ void startupRows(int burstBytes, const char* burstName, int runs, const zkxtest:
         print({benchmark, "s", player,
                "ffmpeg -f " + std::string(format.ffmpegFormat) + " -probesize 32 (1.49 s decoded)", ours,
                named});
-        if (format.codec != IcecastServer::Codec::OggVorbis) {
-            const double floor = std::max(0.0, kCushionSeconds - burstBytes / kSourceBytesPerSecond);
-            if (floor > 0)
-                print({benchmark,
-                       "s",
-                       player,
-                       "floor: the cushion less the burst, in real time",
-                       ours,
-                       {floor}});
-        }
+        // Ogg Vorbis has no fixed bit rate to turn the cushion into bytes.
+        if (!floor.empty())
+            print({benchmark, "s", player, "floor: the cushion's bytes sent by the server", ours, floor});
     }
 }
 

@@ -30,10 +30,12 @@ inline constexpr const char* kApplicationDidChangeStatusBarOrientationNotificati
 inline constexpr const char* kApplicationOrientationUserInfoKey =
     "UIApplicationStatusBarOrientationUserInfoKey";
 
-// The on-screen keyboard: "will show" carries its height in points under kKeyboardHeightUserInfoKey;
-// the form-sheet presenter moves its sheets out of the way.
+// The on-screen keyboard: "will show" and "did show" carry its height in points under
+// kKeyboardHeightUserInfoKey; the form-sheet presenter moves its sheets out of the way.
 inline constexpr const char* kKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
+inline constexpr const char* kKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
 inline constexpr const char* kKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
+inline constexpr const char* kKeyboardDidHideNotification = "UIKeyboardDidHideNotification";
 inline constexpr const char* kKeyboardHeightUserInfoKey = "height";
 
 }  // namespace platform

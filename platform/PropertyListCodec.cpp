@@ -289,6 +289,13 @@ Decoded fromNode(plist_t node, int depth, Uids uids, json& out) {
             std::int32_t seconds = 0;
             std::int32_t micros = 0;
             plist_get_date_val(node, &seconds, &micros);
+            // The reader truncates the fraction of the stored double, so half of the
+            // microsecond values written would come back one lower, and move again at
+            // every rewrite of the file: take the next one up when it is the same double.
+            if (seconds >= 0 && micros < kMicrosPerSecond - 1) {
+                PlistPtr next(plist_new_date(seconds, micros + 1));
+                if (plist_compare_node_value(node, next.get())) ++micros;
+            }
             // The reader returns the fraction of a date before 2001 as a positive
             // count: -99.75 s comes back as (-99, 750000).
             std::int64_t sinceReference = std::int64_t{seconds} * kMicrosPerSecond;

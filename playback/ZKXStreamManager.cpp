@@ -221,7 +221,10 @@ void ZKXStreamManager::setPlayerBlocks() {
     });
     player_->setPlayerReportCurrentPosition([weak](ZKXENTPlayer& player, float seconds) {
         if (auto self = weak.lock())
-            self->onMainWhileCurrent(player, [seconds](ZKXStreamManager& self, ZKXENTPlayer&) {
+            self->onMainWhileCurrent(player, [seconds](ZKXStreamManager& self, ZKXENTPlayer& player) {
+                // A recording whose file could not be written (a full disk) ends as a stop
+                // does, so the status never claims a recording that is not being made.
+                if (player.recordingFailed()) self.stopRecordStream();
                 self.delegate_.callOptional("streamDidReceiveCurrentPosition:",
                                             &ZKXStreamManagerDelegate::streamDidReceiveCurrentPosition,
                                             seconds);

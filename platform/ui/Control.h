@@ -1,7 +1,7 @@
 #pragma once
 // A view that tracks touches and sends actions for control events to its targets: touch down, up
 // inside or outside its bounds, cancel (when a gesture takes the touch or the touch is cancelled),
-// and the value and editing changes its subclasses send. A disabled control takes no touches (the
+// and the value and editing events its subclasses send. A disabled control takes no touches (the
 // hit test skips it). Subclasses that override the touch handlers call these to keep the events.
 // Main thread only.
 
@@ -20,7 +20,9 @@ enum ControlEvent : unsigned {
     TouchUpOutside = 1 << 7,
     TouchCancel = 1 << 8,
     ValueChanged = 1 << 12,
+    EditingDidBegin = 1 << 16,
     EditingChanged = 1 << 17,
+    EditingDidEnd = 1 << 18,
 };
 
 // Control states, combined as flags; Normal is none of them.

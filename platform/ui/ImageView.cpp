@@ -55,7 +55,8 @@ void ImageView::describe(nlohmann::json& node) const {
 }
 
 nlohmann::json imageJson(const Image& image, ContentMode mode) {
-    // Paths and cache keys stay in the process: the renderer serves images by opaque number.
+    // Paths stay in the process: the renderer serves images by opaque number, found from the name of
+    // a named image or the image loader's cache key of a loaded one (which it drops from what it sends).
     nlohmann::json json = {{"src", sourceName(image.source())},
                            {"w", image.size().width},
                            {"h", image.size().height},
@@ -64,6 +65,7 @@ nlohmann::json imageJson(const Image& image, ContentMode mode) {
                            {"tint", image.tint() ? nlohmann::json(image.tint()->hex()) : nlohmann::json()},
                            {"tpl", image.isTemplate()}};
     if (image.source() == Image::Source::Named) json["name"] = image.name();
+    if (image.source() == Image::Source::Loaded) json["key"] = image.name();
     if (image.subtree()) json["snap"] = *image.subtree();
     return json;
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/Responder.h"
 
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/MainThread.h"
 
 namespace ui {
@@ -11,20 +12,29 @@ Responder* current = nullptr;
 }  // namespace
 
 Responder::~Responder() {
-    if (current == this) current = nullptr;
+    if (current != this) return;
+    current = nullptr;
+    Keyboard::follow(nullptr);
 }
 
 bool Responder::becomeFirstResponder() {
     assertMainThread();
     if (current == this) return true;
     if (!canBecomeFirstResponder()) return false;
+    Responder* previous = current;
     current = this;
+    if (previous) previous->didResignFirstResponder();
+    didBecomeFirstResponder();
+    Keyboard::follow(current);
     return true;
 }
 
 bool Responder::resignFirstResponder() {
     assertMainThread();
-    if (current == this) current = nullptr;
+    if (current != this) return true;
+    current = nullptr;
+    didResignFirstResponder();
+    Keyboard::follow(current);
     return true;
 }
 

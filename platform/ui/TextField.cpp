@@ -7,11 +7,6 @@ namespace ui {
 
 namespace {
 
-// Characters, not bytes: what a person sees as the length of the dots.
-std::size_t characterCount(const std::string& text) {
-    return std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
-}
-
 const char* returnKeyName(ReturnKeyType type) {
     switch (type) {
         case ReturnKeyType::Go:
@@ -27,6 +22,10 @@ const char* returnKeyName(ReturnKeyType type) {
 }
 
 }  // namespace
+
+std::size_t TextField::length() const {
+    return std::count_if(text_.begin(), text_.end(), [](char c) { return (c & 0xC0) != 0x80; });
+}
 
 void TextField::setText(std::string text) {
     setProperty(text_, std::move(text));
@@ -66,7 +65,7 @@ void TextField::describe(nlohmann::json& node) const {
                             {"font", font_.family},
                             {"size", font_.size}};
     if (secure_) {
-        input["len"] = characterCount(text_);
+        input["len"] = length();
     } else {
         input["v"] = text_;
     }

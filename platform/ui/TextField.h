@@ -2,8 +2,9 @@
 // A one-line text input: text, placeholder, secure entry, the return key's kind, and the delegate
 // slot asked when the return key is pressed. Typed text arrives whole (the renderer sends the
 // input's value) through replaceTextFromUser(), which sends EditingChanged; setText() from code
-// sends nothing, as on the platform. A secure field's text never leaves the model: its node carries
-// only the length. Main thread only.
+// sends nothing, as on the platform. Becoming the first responder sends EditingDidBegin (and brings
+// the keyboard up: Keyboard.h), resigning sends EditingDidEnd. A secure field's text never leaves
+// the model: its node carries only the length. Main thread only.
 
 #include <functional>
 #include <string>
@@ -22,6 +23,8 @@ public:
 
     const std::string& text() const { return text_; }
     void setText(std::string text);
+    // In characters, not bytes: what a person sees as the length of a secure field's dots.
+    std::size_t length() const;
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(std::string placeholder);
     bool isSecure() const { return secure_; }
@@ -40,7 +43,12 @@ public:
     bool pressReturn();
 
     bool canBecomeFirstResponder() const override { return isEnabled(); }
+    bool takesTypedText() const override { return true; }
     void describe(nlohmann::json& node) const override;
+
+protected:
+    void didBecomeFirstResponder() override { sendActions(EditingDidBegin); }
+    void didResignFirstResponder() override { sendActions(EditingDidEnd); }
 
 private:
     std::string text_;

@@ -8,6 +8,9 @@
 #include "platform/Log.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TouchRouter.h"
 #include "platform/ui/Window.h"
@@ -76,6 +79,13 @@ InputEvent::Phase touchPhase(const std::string& name) {
     throw BadInput{"unknown touch phase '" + name + "'"};
 }
 
+ui::Slider::Slide valueStep(const std::string& name) {
+    if (name == "begin") return ui::Slider::Slide::Begin;
+    if (name == "change") return ui::Slider::Slide::Change;
+    if (name == "end") return ui::Slider::Slide::End;
+    throw BadInput{"unknown value phase '" + name + "'"};
+}
+
 InputEvent::Lifecycle lifecycleStep(const std::string& name) {
     if (name == "background") return InputEvent::Lifecycle::Background;
     if (name == "foreground") return InputEvent::Lifecycle::Foreground;
@@ -87,6 +97,13 @@ InputEvent::Remote remoteCommand(const std::string& name) {
     if (name == "toggle") return InputEvent::Remote::TogglePlayPause;
     if (name == "next") return InputEvent::Remote::NextTrack;
     throw BadInput{"unknown remote command '" + name + "'"};
+}
+
+InputEvent::Drag dragPhase(const std::string& name) {
+    if (name == "none") return InputEvent::Drag::None;
+    if (name == "begin") return InputEvent::Drag::Begin;
+    if (name == "end") return InputEvent::Drag::End;
+    throw BadInput{"unknown drag phase '" + name + "'"};
 }
 
 InputEvent parseEvent(const json& event) {
@@ -116,12 +133,28 @@ InputEvent parseEvent(const json& event) {
         const json& on = member(event, "on");
         if (!on.is_boolean()) throw BadInput{"\"on\" is not a boolean"};
         input.on = on.get<bool>();
+    } else if (kind == "value") {
+        input.kind = InputEvent::Kind::Value;
+        input.id = viewId(event);
+        if (member(event, "v").is_string()) {
+            input.text = whole(event, "v");
+            if (input.text.empty()) throw BadInput{"\"v\" is empty"};
+        } else {
+            input.x = finiteNumber(event, "v");
+            if (event.contains("ph")) input.step = valueStep(text(event, "ph"));
+        }
     } else if (kind == "viewport") {
         input.kind = InputEvent::Kind::Viewport;
         input.x = finiteNumber(event, "w");
         input.y = finiteNumber(event, "h");
         if (input.x < 1 || input.y < 1 || input.x > 10000 || input.y > 10000)
             throw BadInput{"the viewport size is out of range"};
+    } else if (kind == "scroll") {
+        input.kind = InputEvent::Kind::Scroll;
+        input.id = viewId(event);
+        input.x = finiteNumber(event, "x");
+        input.y = finiteNumber(event, "y");
+        input.drag = dragPhase(text(event, "drag"));
     } else if (kind == "app") {
         input.kind = InputEvent::Kind::App;
         input.lifecycle = lifecycleStep(text(event, "ev"));
@@ -201,6 +234,28 @@ void applyToApplication(const InputEvent& event) {
     }
 }
 
+void applyScroll(const InputEvent& event) {
+    auto scrollView = std::dynamic_pointer_cast<ui::ScrollView>(visibleView(event.id));
+    if (!scrollView) return;
+    const auto phase = event.drag == InputEvent::Drag::Begin ? ui::ScrollPhase::Begin
+                       : event.drag == InputEvent::Drag::End ? ui::ScrollPhase::End
+                                                              : ui::ScrollPhase::Move;
+    scrollView->scrollFromUser({event.x, event.y}, phase);
+}
+
+// A slider's drag step or a picked time.
+void applyValue(const InputEvent& event, const std::shared_ptr<ui::View>& view) {
+    if (auto slider = std::dynamic_pointer_cast<ui::Slider>(view); slider && event.text.empty()) {
+        if (!slider->isEnabled()) return;
+        slider->slideFromUser(event.step, static_cast<float>(event.x));
+    } else if (auto picker = std::dynamic_pointer_cast<ui::DatePicker>(view); picker && !event.text.empty()) {
+        if (!picker->isEnabled()) return;
+        if (!picker->setTimeFromUser(event.text))
+            platform::log("web renderer: dropped a time that is not HH:MM (%zu characters)",
+                          event.text.size());
+    }
+}
+
 }  // namespace
 
 std::optional<std::vector<InputEvent>> parseInput(std::string_view body, std::string* why) {
@@ -247,10 +302,14 @@ void apply(const InputEvent& event, ui::TouchRouter& router) {
         case InputEvent::Kind::Shortcut:
         case InputEvent::Kind::Remote:
             return applyToApplication(event);
+        case InputEvent::Kind::Scroll:
+            return applyScroll(event);
         default:
             break;
     }
-    auto field = std::dynamic_pointer_cast<ui::TextField>(visibleView(event.id));
+    auto view = visibleView(event.id);
+    if (event.kind == InputEvent::Kind::Value) return applyValue(event, view);
+    auto field = std::dynamic_pointer_cast<ui::TextField>(view);
     if (!field) return;
     switch (event.kind) {
         case InputEvent::Kind::Text:

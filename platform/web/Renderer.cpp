@@ -12,6 +12,7 @@
 #include "platform/Queue.h"
 #include "platform/Timer.h"
 #include "platform/ui/FontRegistry.h"
+#include "platform/ui/ImageHeader.h"
 #include "platform/ui/TouchRouter.h"
 #include "platform/ui/Window.h"
 #include "platform/web/ImageTable.h"
@@ -43,8 +44,13 @@ bool sameSecret(std::string_view a, std::string_view b) {
     return difference == 0;
 }
 
-const char* mediaTypeOf(const std::filesystem::path& path) {
+// By the file's extension; the image cache's files have none and are known by their first bytes.
+std::string mediaTypeOf(const std::filesystem::path& path, std::string_view bytes) {
     const std::string extension = path.extension().string();
+    if (extension.empty()) {
+        if (auto header = ui::ImageHeader::raster(bytes))
+            return std::string("image/") + ui::typeName(header->type);
+    }
     if (extension == ".svg") return "image/svg+xml";
     if (extension == ".png") return "image/png";
     if (extension == ".jpg" || extension == ".jpeg") return "image/jpeg";
@@ -235,7 +241,8 @@ void Renderer::Impl::serveFile(const std::optional<std::filesystem::path>& file,
         response.status = 404;
         return;
     }
-    response.set_content(std::move(*bytes), mediaTypeOf(*file));
+    const std::string type = mediaTypeOf(*file, *bytes);
+    response.set_content(std::move(*bytes), type);
 }
 
 void Renderer::Impl::receiveInput(const httplib::Request& request, httplib::Response& response) {

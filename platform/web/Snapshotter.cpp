@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/services/ImageLoader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageCatalog.h"
@@ -14,19 +15,30 @@ namespace {
 
 using nlohmann::json;
 
-// Numbers every named image of the tree (node images, button backgrounds, frozen subtrees).
+// The file behind an image's node: a named image's resource, a loaded image's disk-cache file.
+std::optional<std::filesystem::path> imageFile(const json& image) {
+    const auto source = image.find("src");
+    if (source == image.end()) return std::nullopt;
+    if (*source == "named") {
+        if (auto name = image.find("name"); name != image.end() && name->is_string())
+            return ui::ImageCatalog::file(name->get<std::string>());
+    } else if (*source == "loaded") {
+        if (auto key = image.find("key"); key != image.end() && key->is_string())
+            return platform::ImageLoader::shared()->fileFor(key->get<std::string>());
+    }
+    return std::nullopt;
+}
+
+// Numbers every image of the tree (node images, button backgrounds, frozen subtrees); the cache
+// keys of loaded images stay here.
 void numberImages(json& value, ImageTable& images) {
     if (value.is_array()) {
         for (auto& element : value) numberImages(element, images);
         return;
     }
     if (!value.is_object()) return;
-    if (auto source = value.find("src"); source != value.end() && *source == "named") {
-        if (auto name = value.find("name"); name != value.end() && name->is_string()) {
-            if (auto file = ui::ImageCatalog::file(name->get<std::string>()))
-                value["i"] = images.numberFor(*file);
-        }
-    }
+    if (auto file = imageFile(value)) value["i"] = images.numberFor(*file);
+    if (auto source = value.find("src"); source != value.end() && *source == "loaded") value.erase("key");
     for (auto& [key, member] : value.items()) {
         if (member.is_structured()) numberImages(member, images);
     }

@@ -6,10 +6,10 @@
 //    "windows":[{"id":1,"level":0,"key":true,"root":{node...}}]}
 //
 // "app" is null while no application runs; its state is active, inactive, background or terminated.
-// Named images get "i", their number in the image table (the page loads img/<i>); paths never leave
-// the process. A snapshot is made only when something changed since the last one (a view property,
-// the tree, the screen, the focus, the application) and is identical to the last one sent: then
-// there is nothing to send.
+// Named images and images the image loader keeps in its disk cache get "i", their number in the
+// image table (the page loads img/<i>); paths and cache keys never leave the process. A snapshot is
+// made only when something changed since the last one (a view property, the tree, the screen, the
+// focus, the application) and is identical to the last one sent: then there is nothing to send.
 //
 // Main thread only.
 

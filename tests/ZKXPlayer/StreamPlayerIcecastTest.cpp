@@ -41,15 +41,20 @@ TEST_F(StreamPlayerIcecastTest, BuffersThenPlaysEachCodec) {
         const char* mount;
         Codec codec;
         int sampleRate;
+        int bitrateKbps = 128;
     };
+    // The 320 kbps MP3 has the largest frames stations send: the small probe
+    // of a named format still holds several of them.
     const Case cases[] = {
         {"/live.mp3", Codec::Mp3, 44100},
         {"/live.aac", Codec::Aac, 44100},
         {"/live.ogg", Codec::OggVorbis, 48000},
+        {"/high.mp3", Codec::Mp3, 48000, 320},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mount);
-        icecast().startSource(c.mount, {.codec = c.codec, .sampleRate = c.sampleRate});
+        icecast().startSource(c.mount,
+                              {.codec = c.codec, .bitrateKbps = c.bitrateKbps, .sampleRate = c.sampleRate});
         StreamEventLog log;
         auto player = std::make_unique<ZKXStreamPlayer>();
         player->open(icecast().mountUrl(c.mount));

@@ -88,9 +88,10 @@ export async function launchBrowser() {
   });
 }
 
-// Opens the application's page at the viewport and waits for its first snapshot.
-export async function openPage(browser, app, viewport) {
-  const context = await browser.newContext({ viewport, deviceScaleFactor: 1 });
+// Opens the application's page at the viewport and waits for its first snapshot; `options` adds to
+// the browser context's (hasTouch: true for a touch screen).
+export async function openPage(browser, app, viewport, options = {}) {
+  const context = await browser.newContext({ viewport, deviceScaleFactor: 1, ...options });
   const page = await context.newPage();
   await page.goto(app.url);
   await page.waitForSelector('body[data-seq]');
@@ -112,6 +113,16 @@ export function request(port, { method = 'GET', path: target = '/', headers = {}
     if (body !== undefined) req.write(body);
     req.end();
   });
+}
+
+// The node with that test id in a snapshot's node tree, or null.
+export function findNode(node, testId) {
+  if (node.n === testId) return node;
+  for (const child of node.c || []) {
+    const found = findNode(child, testId);
+    if (found) return found;
+  }
+  return null;
 }
 
 // The application's latest snapshot, straight from its server rather than through a page.

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { commandWords, latestSnapshot, launchBrowser, openPage, serve } from './app.mjs';
+import { commandWords, findNode, latestSnapshot, launchBrowser, openPage, serve } from './app.mjs';
 
 const { program } = commandWords('ui-demo');
 let app;
@@ -14,15 +14,6 @@ const policyViolations = [];
 const dialogs = [];
 
 const byTestId = (id) => `[data-testid="${id}"]`;
-
-function findNode(node, testId) {
-  if (node.n === testId) return node;
-  for (const child of node.c || []) {
-    const found = findNode(child, testId);
-    if (found) return found;
-  }
-  return null;
-}
 
 before(async () => {
   app = await serve(program, ['--scene', 'gallery', '--device', 'phone']);

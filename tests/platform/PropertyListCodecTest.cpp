@@ -65,7 +65,7 @@ TEST(PropertyListCodec, KeepsDatesAsPropertyListsCan) {
     const Case cases[] = {
         {"the reference date", kReference, kReference, 0},
         {"a quarter second after it", kReference + kSecond / 4, kReference + kSecond / 4, 0},
-        {"a time with microseconds", 1709296496789012, 1709296496789012, 1},
+        {"a time with microseconds", 1709296496789012, 1709296496789012, 0},
         {"the Unix epoch", 0, 0, 0},
         {"before 2001, whole", kReference - 100 * kSecond, kReference - 100 * kSecond, 0},
         {"before 2001, fraction dropped", kReference - 99 * kSecond - kSecond / 4, kReference - 100 * kSecond,
@@ -80,6 +80,17 @@ TEST(PropertyListCodec, KeepsDatesAsPropertyListsCan) {
         ASSERT_TRUE(date.has_value());
         EXPECT_NEAR(static_cast<double>(microsOf(*date)), static_cast<double>(c.read),
                     static_cast<double>(c.tolerance));
+    }
+}
+
+TEST(PropertyListCodec, DatesKeepTheirMicrosecondsHoweverOftenTheFileIsRewritten) {
+    // Every write of a settings file writes every value again: a date must not move.
+    for (std::int64_t micros = 1704096520260000; micros < 1704096520270000; micros += 37) {
+        json values = {{"when", PropertyListCodec::dateValue(unixMicros(micros))}};
+        for (int write = 0; write < 3; ++write) values = roundTrip(values);
+        const auto date = PropertyListCodec::asDate(values["when"]);
+        ASSERT_TRUE(date.has_value());
+        ASSERT_EQ(microsOf(*date), micros);
     }
 }
 

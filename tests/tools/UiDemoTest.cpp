@@ -58,6 +58,17 @@ TEST(UiDemo, ScenesPrintWhatTheScriptAsks) {
          "willDisappear:2 willAppear:1\ndidDisappear:2 didAppear:1\n"},
         {"web", "tap web.link.1; print log; print web.address.text",
          "load other https://example.org/ load link https://example.org/news\nhttps://example.org/news\n"},
+        // 44-point rows: only those on screen and a margin are cells, wherever the table stands.
+        {"table2000",
+         "print table.cellCount; scroll table 0,4000; print table.cellCount; print table.firstVisibleRow; "
+         "print table.row.0.91.frame; tap table.row.0.91; print log",
+         "17\n19\n90\n0,4004,375,44\nselect 91\n"},
+        {"table2000", "scroll table 0,99999; print table.offset; print table.firstVisibleRow", "0,87333\n1984\n"},
+        {"mosaic", "print grid.bigItems; print grid.item.10.frame", "0,9,10\n202.5,258.75,142.5,142.5\n"},
+        {"pager",
+         "scroll tabPager.pages 250,0; print pager.page; tap tabPager.tab.2; print pager.page; "
+         "scroll tabPager.pages 700,0; print pager.page; print log",
+         "1\n2\n2\npage 1 page 2\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + ": " + c.script);
@@ -78,8 +89,8 @@ TEST(UiDemo, BadUsageAndBadCommandsSayWhatIsWrong) {
     const Case cases[] = {
         {{"--headless", "--scene", "nosuch"},
          "",
-         "ui-demo: unknown scene 'nosuch' (scenes: alert, anim, app, gallery, nav, pins, segues, sheet, "
-         "touch, web)",
+         "ui-demo: unknown scene 'nosuch' (scenes: alert, anim, app, controls, gallery, mosaic, nav, pager, "
+         "pins, segues, sheet, table2000, touch, web)",
          2},
         {{"--scene", "pins"}, "", "ui-demo: one of --headless and --serve", 2},
         {{"--headless", "--serve", "--scene", "pins"}, "", "ui-demo: one of --headless and --serve", 2},

@@ -64,16 +64,32 @@ void buildNavScene(SceneContext& scene);
 // A web view showing an HTML page with links ("web.link.N"); the log gets "load TYPE ADDRESS" for
 // each load the delegate is asked about.
 void buildWebScene(SceneContext& scene);
+// The input controls beside labels echoing the model: a password field, a search bar, a switch, a
+// segmented control tracing its own touches, a slider, the volume view, a time picker, an activity
+// ring, a page control, the keyboard's state, and an artwork from the image loader's disk cache
+// (kControlsArtworkUrl).
+void buildControlsScene(SceneContext& scene);
+extern const char* const kControlsArtworkUrl;
 // Labels in the application's fonts and image views of icons by name ("gallery.icon.N"), two of them
 // with names that are not images of ours.
 void buildGalleryScene(SceneContext& scene);
 
+// A table of 2,000 44-point rows "Row N" ("table.row.0.N"); "print table.cellCount",
+// "table.firstVisibleRow" and "table.offset"; a selection logs "select N".
+void buildTable2000Scene(SceneContext& scene);
+// A mosaic grid ("grid") of 15 items in 2 columns, insets and spacing 30, big items by groups of five
+// (the first of even groups, the last of odd ones); "print grid.bigItems" and "grid.cellCount".
+void buildMosaicScene(SceneContext& scene);
+// A tab pager with three pages One, Two, Three; "print pager.page"; settling logs "page N".
+void buildPagerScene(SceneContext& scene);
+
 inline const std::vector<Scene>& scenes() {
     static const std::vector<Scene> all = {
-        {"alert", buildAlertScene}, {"anim", buildAnimScene},   {"app", buildAppScene},
-        {"gallery", buildGalleryScene},
-        {"nav", buildNavScene},     {"pins", buildPinsScene},   {"segues", buildSeguesScene},
-        {"sheet", buildSheetScene}, {"touch", buildTouchScene}, {"web", buildWebScene},
+        {"alert", buildAlertScene},     {"anim", buildAnimScene},     {"app", buildAppScene},
+        {"controls", buildControlsScene}, {"gallery", buildGalleryScene}, {"mosaic", buildMosaicScene},
+        {"nav", buildNavScene},         {"pager", buildPagerScene},   {"pins", buildPinsScene},
+        {"segues", buildSeguesScene},   {"sheet", buildSheetScene},   {"table2000", buildTable2000Scene},
+        {"touch", buildTouchScene},     {"web", buildWebScene},
     };
     return all;
 }

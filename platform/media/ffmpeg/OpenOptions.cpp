@@ -34,7 +34,7 @@ Dictionary OpenOptions::build() const {
         options.set("tls_verify", "0");
     }
     if (liveStream) {
-        options.set("probesize", std::to_string(kLiveProbeBytes));
+        options.set("probesize", std::to_string(formatNamed ? kNamedFormatProbeBytes : kLiveProbeBytes));
         options.set("analyzeduration", std::to_string(kLiveAnalyzeMicroseconds));
     }
     return options;

@@ -7,9 +7,10 @@
 //   - HTTPS servers are verified against the system's CA bundle unless a
 //     setting relaxes it;
 //   - on a live stream, reading the stream information stops after a fraction
-//     of the audio that playback needs first anyway; and the format follows
-//     from the server's content type (formatForContentType), since FFmpeg's
-//     own probe may wait for seconds of a live MP3 stream before it is sure.
+//     of the audio that playback needs first anyway, and after a few frames
+//     when the format follows from the server's content type
+//     (formatForContentType), since FFmpeg's own probe may wait for seconds of
+//     a live MP3 stream before it is sure.
 // A plain value; build() throws FFmpegError when FFmpeg has no memory.
 
 #include <cstdint>
@@ -33,9 +34,17 @@ struct OpenOptions {
     // that the chain buffers before it plays.
     static constexpr int64_t kLiveProbeBytes = 32768;
     static constexpr int64_t kLiveAnalyzeMicroseconds = 1000000;
+    // When the format is known, a few frames of any bit rate tell the stream's
+    // parameters; without this bound FFmpeg reads up to a second of a live MP3
+    // stream (it waits for time stamps) before the open returns.
+    static constexpr int64_t kNamedFormatProbeBytes = 4096;
 
     bool verifyTls = true;
     bool liveStream = true;
+    // The caller opens the input with a format of its own choosing (from the
+    // content type or the address): the stream information is read from the
+    // smallest probe.
+    bool formatNamed = false;
     // Adds "file" to the allowed protocols, for tests that play fixture files.
     bool allowFileForTesting = false;
     // Allows "file" alone: an input the caller checked is a file of the

@@ -7,6 +7,7 @@
 #include "platform/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormSheet.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
 
@@ -114,6 +115,14 @@ void Harness::pan(std::string_view testId, const std::vector<Point>& points) {
         settle();
     }
     router_.touchUp(screen.back());
+    settle();
+}
+
+void Harness::scroll(std::string_view testId, Point offset) {
+    auto target = viewAs<ScrollView>(testId);
+    target->scrollFromUser(target->contentOffset(), ScrollPhase::Begin);
+    target->scrollFromUser(offset, ScrollPhase::Move);
+    target->scrollFromUser(offset, ScrollPhase::End);
     settle();
 }
 

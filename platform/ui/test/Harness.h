@@ -85,6 +85,9 @@ public:
     // Down at the first point, moves through the others, up at the last; points in the view's
     // coordinates. Throws std::invalid_argument for fewer than two points.
     void pan(std::string_view testId, const std::vector<Point>& points);
+    // A person's scroll of the scroll view to `offset` (content points): a drag begins, moves there
+    // and settles (a paging view on the nearest page); throws std::out_of_range for another kind of view.
+    void scroll(std::string_view testId, Point offset);
     // Gives the view a new size, keeping its origin, and lets layout run.
     void resize(std::string_view testId, Size size);
     // Moves the virtual clock forward, stopping at every deadline on the way so that work scheduled

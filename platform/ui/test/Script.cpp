@@ -7,9 +7,15 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NodeJson.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Switch.h"
 
 namespace ui::test {
 
@@ -135,6 +141,9 @@ void Script::runCommand(const std::vector<std::string>& words, std::ostream& out
         std::vector<Point> points;
         for (std::size_t i = 2; i < words.size(); ++i) points.push_back(parsePoint(words[i]));
         harness_.pan(words[1], points);
+    } else if (verb == "scroll") {
+        expectWords(words, 3, 3);
+        harness_.scroll(words[1], parsePoint(words[2]));
     } else if (verb == "advance") {
         expectWords(words, 2, 2);
         harness_.advance(parseNumber(words[1], 0, kLongestAdvance));
@@ -171,6 +180,22 @@ void Script::runCommand(const std::vector<std::string>& words, std::ostream& out
     }
 }
 
+namespace {
+
+// What an input control holds, as `print ID.value` shows it.
+std::string controlValue(View& view) {
+    if (auto slider = dynamic_cast<Slider*>(&view)) return Script::formatNumber(slider->value());
+    if (auto toggle = dynamic_cast<Switch*>(&view)) return toggle->isOn() ? "on" : "off";
+    if (auto segments = dynamic_cast<SegmentedControl*>(&view))
+        return std::to_string(segments->selectedSegmentIndex());
+    if (auto picker = dynamic_cast<DatePicker*>(&view)) return picker->timeText();
+    if (auto pages = dynamic_cast<PageControl*>(&view)) return std::to_string(pages->currentPage());
+    if (auto bar = dynamic_cast<SearchBar*>(&view)) return bar->text();
+    throw ScriptError("the view has no property 'value'");
+}
+
+}  // namespace
+
 std::string Script::property(std::string_view name) const {
     if (auto value = values_.find(name); value != values_.end()) return value->second();
     const auto dot = name.rfind('.');
@@ -193,6 +218,8 @@ std::string Script::property(std::string_view name) const {
         if (auto button = std::dynamic_pointer_cast<Button>(view)) return imageName(button->currentImage());
     } else if (prop == "state") {
         if (auto control = std::dynamic_pointer_cast<Control>(view)) return stateName(*control);
+    } else if (prop == "value") {
+        return controlValue(*view);
     }
     throw ScriptError("the view has no property '" + std::string(prop) + "'");
 }

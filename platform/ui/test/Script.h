@@ -6,13 +6,15 @@
 //   tap ID              touch down and up at the centre of the view with that test id
 //   tapAt X,Y           the same at a screen point
 //   pan ID X,Y X,Y ...  down at the first point, moves, up at the last (the view's coordinates)
+//   scroll ID X,Y       a person's scroll of the scroll view to that content offset
 //   advance S           moves the virtual clock S seconds (0 to 86400)
 //   resize ID WxH       gives the view a new size and lets layout run
 //   alert N             taps button N of the alert in front
 //   app background|foreground|terminate
 //                       moves the running application (Application::shared()) through its lifecycle
 //   print NAME          a value the scene registered ("log"), or ID.prop: frame, center, alpha,
-//                       hidden, text, image, state
+//                       hidden, text, image, state, value (a slider's number, a switch's on/off, the
+//                       selected segment, a picker's HH:MM, the current page, a search bar's text)
 //   dump [ID]           the node JSON of the view, or of every visible window
 //
 // Numbers print without trailing zeros ("10,5,345,647", "0.5"). A bad command throws ScriptError

@@ -19,7 +19,7 @@
   const shortcutsEl = document.getElementById('shortcuts');
   const noShortcutsEl = document.getElementById('no-shortcuts');
 
-  const elements = new Map();     // node id -> element
+  let elements = new Map();       // node id -> element
   const windowEls = new Map();    // window id -> element
   let screen = { w: 375, h: 667, idiom: 'phone', statusBar: true };
   let seq = 0;
@@ -65,10 +65,16 @@
 
   let pointerId = null;
   let pendingMove = null;
+  // A scroll the browser made while the finger was down: that touch was no tap.
+  let scrolledSinceDown = false;
+
+  // Sliders and time pickers report their values themselves ("value" events), not as touches.
+  const valueInput = (target) => target instanceof HTMLInputElement && (target.type === 'range' || target.type === 'time');
 
   screenEl.addEventListener('pointerdown', (event) => {
-    if (pointerId !== null || event.button !== 0) return;
+    if (pointerId !== null || event.button !== 0 || valueInput(event.target)) return;
     pointerId = event.pointerId;
+    scrolledSinceDown = false;
     // Inputs keep the pointer so that the caret and selection work as usual.
     if (!(event.target instanceof HTMLInputElement)) {
       screenEl.setPointerCapture(event.pointerId);
@@ -98,7 +104,8 @@
       send({ k: 'touch', ph: 'move', ...pendingMove });
       pendingMove = null;
     }
-    send(phase === 'up' ? { k: 'touch', ph: 'up', ...screenPoint(event) } : { k: 'touch', ph: 'cancel' });
+    const up = phase === 'up' && !scrolledSinceDown;
+    send(up ? { k: 'touch', ph: 'up', ...screenPoint(event) } : { k: 'touch', ph: 'cancel' });
   }
   screenEl.addEventListener('pointerup', (event) => endTouch(event, 'up'));
   screenEl.addEventListener('pointercancel', (event) => endTouch(event, 'cancel'));
@@ -308,6 +315,30 @@
     place(image);
   }
 
+  // A frozen copy of a subtree (a view's snapshot): drawn like live nodes, with elements of its own
+  // that take no input, and drawn again only when it changes.
+  function drawFrozen(el, img) {
+    const key = img && img.snap ? JSON.stringify(img.snap) : '';
+    if (key === (el.frozenKey || '')) return;
+    el.frozenKey = key;
+    dropContent(el, 'frozenEl');
+    if (!key) return;
+    const holder = content(el, 'frozenEl', () => {
+      const div = document.createElement('div');
+      div.className = 'frozen';
+      return div;
+    });
+    const live = elements;
+    elements = new Map();
+    try {
+      holder.appendChild(draw(img.snap, new Set()));
+    } finally {
+      elements = live;
+    }
+    // A copy is no view of its own: tests and tools find only the live views by id.
+    holder.querySelectorAll('[data-testid]').forEach((copied) => copied.removeAttribute('data-testid'));
+  }
+
   function drawInput(el, node) {
     const field = node.in;
     if (!field) {
@@ -339,6 +370,181 @@
       if (field.len === 0 && input.value !== '') input.value = '';
     } else if (document.activeElement !== input && input.value !== field.v) {
       input.value = field.v;
+    }
+  }
+
+  // ---- scroll views --------------------------------------------------------------------------
+
+  // The browser scrolls; the offsets go back to the model, one per animation frame, with "begin"
+  // first and "end" once the scroll settled. The model's own offset changes move the element
+  // unless a person is scrolling it.
+  const pendingScrolls = new Map();  // node id -> element
+
+  function flushScrolls() {
+    for (const [id, el] of pendingScrolls) {
+      send({ k: 'scroll', id, x: el.scrollLeft, y: el.scrollTop, drag: el.scrollBegun ? 'none' : 'begin' });
+      el.scrollBegun = true;
+    }
+    pendingScrolls.clear();
+  }
+
+  function endScroll(el, id) {
+    if (!el.scrollBegun && !pendingScrolls.has(id)) return;
+    flushScrolls();
+    el.scrollBegun = false;
+    el.userScrolling = false;
+    send({ k: 'scroll', id, x: el.scrollLeft, y: el.scrollTop, drag: 'end' });
+  }
+
+  function onScroll(el, id) {
+    // The model's own offset, set below, is no scroll of a person's.
+    if (Math.abs(el.scrollLeft - el.modelX) < 0.5 && Math.abs(el.scrollTop - el.modelY) < 0.5 && !el.userScrolling) return;
+    el.userScrolling = true;
+    if (pointerId !== null) scrolledSinceDown = true;
+    if (pendingScrolls.size === 0) requestAnimationFrame(flushScrolls);
+    pendingScrolls.set(id, el);
+    if (!('onscrollend' in window)) {
+      clearTimeout(el.scrollTimer);
+      el.scrollTimer = setTimeout(() => endScroll(el, id), 150);
+    }
+  }
+
+  function drawScroll(el, node) {
+    const sc = node.sc;
+    el.classList.toggle('scroll', !!sc);
+    if (!sc) {
+      dropContent(el, 'spacerEl');
+      return;
+    }
+    el.style.overflow = '';
+    const spacer = content(el, 'spacerEl', () => {
+      const div = document.createElement('div');
+      div.className = 'spacer';
+      return div;
+    });
+    spacer.style.width = px(sc.w);
+    spacer.style.height = px(sc.h);
+    el.classList.toggle('paging', !!sc.pg);
+    // Paging: a snap point at every page.
+    const [, , w, h] = node.f;
+    const columns = sc.pg && w > 0 ? Math.max(1, Math.round(sc.w / w)) : 0;
+    const rows = sc.pg && h > 0 ? Math.max(1, Math.round(sc.h / h)) : 0;
+    const points = Math.min(400, columns * rows);
+    const key = `${points}:${w}:${h}`;
+    if (spacer.dataset.snaps !== key) {
+      spacer.dataset.snaps = key;
+      const snaps = [];
+      for (let i = 0; i < points; i += 1) {
+        const snap = document.createElement('div');
+        snap.className = 'snap';
+        snap.style.left = px((i % columns) * w);
+        snap.style.top = px(Math.floor(i / columns) * h);
+        snap.style.width = px(w);
+        snap.style.height = px(h);
+        snaps.push(snap);
+      }
+      spacer.replaceChildren(...snaps);
+    }
+    if (!el.scrollListening) {
+      el.scrollListening = true;
+      el.modelX = 0;
+      el.modelY = 0;
+      el.addEventListener('scroll', () => onScroll(el, node.id), { passive: true });
+      el.addEventListener('scrollend', () => endScroll(el, node.id));
+    }
+    el.modelX = sc.x;
+    el.modelY = sc.y;
+    if (!el.userScrolling && (Math.abs(el.scrollLeft - sc.x) >= 0.5 || Math.abs(el.scrollTop - sc.y) >= 0.5)) {
+      // After the children are in place, so that the range is there.
+      requestAnimationFrame(() => {
+        if (el.userScrolling) return;
+        el.scrollLeft = el.modelX;
+        el.scrollTop = el.modelY;
+      });
+    }
+  }
+
+  // The content element of a kind of view: made for a node of that kind, dropped for any other.
+  function kindContent(el, node, kind, key, make) {
+    if (node.t !== kind) {
+      dropContent(el, key);
+      return null;
+    }
+    return content(el, key, make);
+  }
+
+  function newElement(tag, className, properties = {}) {
+    const made = document.createElement(tag);
+    made.className = className;
+    return Object.assign(made, properties);
+  }
+
+  // A slider: a range input whose drags go to the model as begin, change and end.
+  function drawSlider(el, node) {
+    const range = kindContent(el, node, 'Slider', 'rangeEl', () => {
+      const i = newElement('input', 'range', { type: 'range', step: 'any', dragging: false });
+      const report = (ph) => send({ k: 'value', id: node.id, v: Number(i.value), ph });
+      i.addEventListener('input', () => {
+        report(i.dragging ? 'change' : 'begin');
+        i.dragging = true;
+      });
+      i.addEventListener('change', () => {
+        i.dragging = false;
+        report('end');
+      });
+      return i;
+    });
+    if (!range) return;
+    const st = node.st;
+    range.min = String(st.min);
+    range.max = String(st.max);
+    range.disabled = st.en === false;
+    range.style.accentColor = node.minTint ? colour(node.minTint) : '';
+    // The model's value wins unless a drag is under way.
+    if (!range.dragging && Number(range.value) !== st.val) range.value = String(st.val);
+  }
+
+  // A date picker in time mode: a time input; a complete time goes to the model.
+  function drawTimePicker(el, node) {
+    const picker = kindContent(el, node, 'DatePicker', 'timeEl', () => {
+      const i = newElement('input', 'time', { type: 'time' });
+      i.addEventListener('change', () => {
+        if (/^\d\d:\d\d(:\d\d)?$/.test(i.value)) send({ k: 'value', id: node.id, v: i.value });
+      });
+      return i;
+    });
+    if (!picker) return;
+    picker.disabled = node.st.en === false;
+    if (document.activeElement !== picker && picker.value !== node.st.time) picker.value = node.st.time;
+  }
+
+  // A switch, a spinning ring and the dots of a page control are drawn, not inputs: taps on them
+  // are touches like any other.
+  function drawIndicators(el, node) {
+    const st = node.st || {};
+    const track = kindContent(el, node, 'Switch', 'switchEl', () => {
+      const div = newElement('div', 'switch');
+      div.appendChild(document.createElement('i'));
+      return div;
+    });
+    if (track) {
+      track.classList.toggle('on', st.on === true);
+      el.dataset.on = String(st.on === true);
+    }
+    const ring = kindContent(el, node, 'ActivityIndicator', 'ringEl', () => newElement('div', 'ring'));
+    if (ring) {
+      ring.classList.toggle('spin', st.spin === true);
+      ring.style.color = colour(node.ring);
+    }
+    const dots = kindContent(el, node, 'PageControl', 'dotsEl', () => newElement('div', 'dots'));
+    if (dots) {
+      const pages = Math.max(0, Math.min(st.pages | 0, 100));
+      while (dots.childNodes.length < pages) dots.appendChild(document.createElement('i'));
+      while (dots.childNodes.length > pages) dots.lastChild.remove();
+      dots.childNodes.forEach((dot, index) => {
+        dot.style.backgroundColor = colour(index === st.page ? node.dotOn : node.dot);
+      });
+      el.dataset.page = String(st.page);
     }
   }
 
@@ -420,8 +626,15 @@
 
     drawImage(el, node.bgImg, 'bgImgEl');
     drawImage(el, node.img, 'imgEl');
+    drawFrozen(el, node.img);
     drawText(el, node.in ? null : node.tx);
     drawInput(el, node);
+    drawScroll(el, node);
+    if (node.acc) el.dataset.accessory = node.acc;
+    else delete el.dataset.accessory;
+    drawSlider(el, node);
+    drawTimePicker(el, node);
+    drawIndicators(el, node);
     drawLayerAnimations(el, node);
     drawViewTransition(el, node.vt);
 

@@ -5,6 +5,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/test/Script.h"
 
 namespace {
@@ -52,6 +55,30 @@ TEST(UiScript, PrintsViewPropertiesAndRegisteredValues) {
         SCOPED_TRACE(command);
         EXPECT_THROW(script.run(command, out), ui::test::ScriptError);
     }
+}
+
+TEST(UiScript, PrintsTheValuesOfInputControlsAndTheirChangesByTouch) {
+    ui::test::Harness h;
+    auto slider = std::make_shared<ui::Slider>(Rect{0, 100, 200, 30});
+    slider->setTestId("volume");
+    slider->setValue(0.5f);
+    auto toggle = std::make_shared<ui::Switch>(ui::Point{0, 200});
+    toggle->setTestId("wifiOnly");
+    auto segments =
+        std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"A", "B"}, Rect{0, 300, 200, 30});
+    segments->setTestId("tabs");
+    for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{slider, toggle, segments}) {
+        h.window()->addSubview(view);
+    }
+    Script script(h);
+    std::ostringstream out;
+    script.run(
+        "print volume.value; print wifiOnly.value; print tabs.value;"
+        "pan volume 100,15 150,15; tap wifiOnly; tap tabs.segment.1;"
+        "print volume.value; print wifiOnly.value; print tabs.value",
+        out);
+    EXPECT_EQ(out.str(), "0.5\noff\n-1\n0.75\non\n1\n");
+    EXPECT_THROW(script.run("print tabs.segment.0.value", out), ui::test::ScriptError);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/test/Harness.h"
 #include "platform/web/Input.h"
@@ -108,6 +111,12 @@ TEST(WebInput, ParsesEachKindAndRefusesWhatIsNotOneOfThem) {
         R"({"k":"shortcut","type":null})",
         R"({"k":"remote","cmd":"previous"})",
         R"({"k":"remote","cmd":"TOGGLE"})",
+        R"({"k":"value","v":0.5})",
+        R"({"k":"value","id":3})",
+        R"({"k":"value","id":3,"v":true})",
+        R"({"k":"value","id":3,"v":""})",
+        R"({"k":"value","id":3,"v":0.5,"ph":"drag"})",
+        R"({"k":"value","id":3,"v":1e400})",
     };
     for (const char* body : refused) {
         std::string why;
@@ -168,6 +177,51 @@ TEST(WebInput, ReachesTheViewsOfTheModel) {
     EXPECT_EQ(field->text(), "jazz");
 }
 
+TEST(WebInput, SliderDragsAndPickedTimesReachTheirControls) {
+    ui::test::Harness h;
+    auto slider = std::make_shared<ui::Slider>(ui::Rect{10, 10, 200, 30});
+    Calls events;
+    slider->addTarget(ui::TouchDown, [&](ui::Control&) { events.push_back("down"); });
+    slider->addTarget(ui::ValueChanged, [&](ui::Control& sender) {
+        events.push_back(std::to_string(static_cast<ui::Slider&>(sender).value()).substr(0, 4));
+    });
+    slider->addTarget(ui::TouchUpInside, [&](ui::Control&) { events.push_back("up"); });
+    h.window()->addSubview(slider);
+    auto picker = std::make_shared<ui::DatePicker>(ui::Rect{10, 50, 200, 30});
+    int pickerChanges = 0;
+    picker->addTarget(ui::ValueChanged, [&](ui::Control&) { ++pickerChanges; });
+    h.window()->addSubview(picker);
+    const auto apply = [&](const std::string& body) { applyBody(body, h.touches()); };
+    const std::string sliderId = std::to_string(slider->id());
+    const std::string pickerId = std::to_string(picker->id());
+
+    apply(R"([{"k":"value","id":)" + sliderId + R"(,"v":0.2,"ph":"begin"},{"k":"value","id":)" + sliderId +
+          R"(,"v":0.5,"ph":"change"},{"k":"value","id":)" + sliderId + R"(,"v":0.75,"ph":"end"}])");
+    EXPECT_EQ(events, (Calls{"down", "0.20", "0.50", "0.75", "up"}));
+    EXPECT_FLOAT_EQ(slider->value(), 0.75f);
+    // Beyond the range: clamped. A time for a slider or a number for a picker: dropped.
+    apply(R"({"k":"value","id":)" + sliderId + R"(,"v":7})");
+    EXPECT_FLOAT_EQ(slider->value(), 1.0f);
+    apply(R"({"k":"value","id":)" + sliderId + R"(,"v":"07:30"})");
+    apply(R"({"k":"value","id":)" + pickerId + R"(,"v":0.5})");
+    EXPECT_FLOAT_EQ(slider->value(), 1.0f);
+    EXPECT_EQ(pickerChanges, 0);
+
+    apply(R"({"k":"value","id":)" + pickerId + R"(,"v":"07:30"})");
+    EXPECT_EQ(picker->hour(), 7);
+    EXPECT_EQ(picker->minute(), 30);
+    EXPECT_EQ(pickerChanges, 1);
+    zkxtest::ScopedConsoleCapture console;
+    apply(R"({"k":"value","id":)" + pickerId + R"(,"v":"7:30 pm"})");
+    EXPECT_EQ(picker->timeText(), "07:30");
+    EXPECT_EQ(pickerChanges, 1);
+
+    // A disabled control takes no values.
+    slider->setEnabled(false);
+    apply(R"({"k":"value","id":)" + sliderId + R"(,"v":0.1,"ph":"change"})");
+    EXPECT_FLOAT_EQ(slider->value(), 1.0f);
+}
+
 TEST(WebInput, TheToolbarReachesTheApplicationThroughItsEntryPoints) {
     zkxtest::ScopedConsoleCapture console;
     ui::test::Harness h;
@@ -226,6 +280,36 @@ TEST(WebInput, TheToolbarReachesTheApplicationThroughItsEntryPoints) {
     EXPECT_TRUE(application->isTerminated());
     apply(R"([{"k":"open","url":"https://example.org/"},{"k":"shortcut","type":"com.example.search"}])");
     EXPECT_EQ(calls, Calls{});
+}
+
+TEST(WebInput, ScrollsReachScrollViewsAsAPersonsScroll) {
+    for (const char* bad : {R"({"k":"scroll","id":3,"x":1,"y":2})", R"({"k":"scroll","id":3,"x":1,"drag":"none"})",
+                            R"({"k":"scroll","id":3,"x":1,"y":1e999,"drag":"none"})",
+                            R"({"k":"scroll","id":3,"x":1,"y":2,"drag":"fling"})"}) {
+        std::string why;
+        EXPECT_FALSE(web::parseInput(bad, &why)) << bad;
+        EXPECT_FALSE(why.empty());
+    }
+    ui::test::Harness h;
+    auto scroll = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, 100, 100});
+    scroll->setContentSize({500, 100});
+    scroll->setPagingEnabled(true);
+    h.window()->addSubview(scroll);
+    const std::string id = std::to_string(scroll->id());
+    const auto apply = [&](const std::string& body) { applyBody(body, h.touches()); };
+    apply(R"([{"k":"scroll","id":)" + id + R"(,"x":40,"y":0,"drag":"begin"},{"k":"scroll","id":)" + id +
+          R"(,"x":90,"y":0,"drag":"none"}])");
+    EXPECT_TRUE(scroll->isDragging());
+    EXPECT_EQ(scroll->contentOffset(), (ui::Point{90, 0}));
+    // Settled: on the nearest page, within the content.
+    apply(R"({"k":"scroll","id":)" + id + R"(,"x":160,"y":-30,"drag":"end"})");
+    EXPECT_FALSE(scroll->isDragging());
+    EXPECT_EQ(scroll->contentOffset(), (ui::Point{200, 0}));
+    // Other kinds of view take no scroll.
+    auto plain = std::make_shared<ui::View>(ui::Rect{0, 200, 10, 10});
+    h.window()->addSubview(plain);
+    apply(R"({"k":"scroll","id":)" + std::to_string(plain->id()) + R"(,"x":5,"y":5,"drag":"none"})");
+    EXPECT_EQ(plain->bounds().origin, (ui::Point{0, 0}));
 }
 
 }  // namespace

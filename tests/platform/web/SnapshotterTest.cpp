@@ -3,6 +3,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "platform/services/ImageLoader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageCatalog.h"
 #include "platform/ui/ImageView.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/test/Harness.h"
 #include "platform/web/Snapshotter.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -119,6 +121,36 @@ TEST(WebSnapshotter, NumbersNamedImagesAndKeepsPathsAndSecureTextOut) {
     EXPECT_EQ(input["secure"], true);
     EXPECT_EQ(input["len"], 8);
     EXPECT_FALSE(input.contains("v"));
+}
+
+TEST(WebSnapshotter, NumbersLoadedImagesByTheirDiskCacheFileAndKeepsTheirKeysOut) {
+    ui::test::Harness h;
+    zkxtest::TempDir cache;
+    platform::ImageLoader::ScopedSharedForTesting loader(
+        std::make_shared<platform::ImageLoader>(platform::ImageLoader::Options{.cacheFolder = cache.path()}));
+    const std::string key = platform::ImageDiskCache::keyFor("https://art.example/cover.png");
+    auto artwork = std::make_shared<ui::ImageView>(ui::Image::loaded(key, {3, 2}));
+    artwork->setTestId("demo.artwork");
+    h.window()->addSubview(artwork);
+    // A key that is not one of the cache's gets no number (and no path is formed from it).
+    auto forged = std::make_shared<ui::ImageView>(ui::Image::loaded("../../etc/passwd", {3, 2}));
+    forged->setTestId("demo.forged");
+    h.window()->addSubview(forged);
+    web::ImageTable images;
+    web::Snapshotter snapshotter(images);
+
+    auto text = snapshotter.next();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->find(key), std::string::npos);
+    EXPECT_EQ(text->find("passwd"), std::string::npos);
+    const json snapshot = json::parse(*text);
+    const json& root = snapshot["windows"][0]["root"];
+    EXPECT_EQ(snapshot["windows"][0]["key"], true);
+    const json& image = (*findNode(root, "demo.artwork"))["img"];
+    EXPECT_EQ(image["src"], "loaded");
+    ASSERT_TRUE(image.contains("i"));
+    EXPECT_EQ(images.file(image["i"]), cache.path() / key);
+    EXPECT_FALSE((*findNode(root, "demo.forged"))["img"].contains("i"));
 }
 
 }  // namespace

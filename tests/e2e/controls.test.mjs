@@ -1,0 +1,149 @@
+// The input controls in a real browser: secure text stays in the model, a picked time and a slid
+// value reach it, a segmented control's subclass sees its own touch handlers, the keyboard comes up
+// for text, and artwork from the image loader's disk cache is served and drawn.
+import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { deflateSync } from 'node:zlib';
+
+import { commandWords, findNode, latestSnapshot, launchBrowser, openPage, request, serve, temporaryDir } from './app.mjs';
+
+// The address the controls scene loads its artwork from (tools/ui-demo/ControlsScene.cpp).
+const artworkUrl = 'https://artwork.invalid/ui-demo/cover.png';
+
+const { program } = commandWords('ui-demo');
+let scratch;
+let app;
+let browser;
+let page;
+const policyViolations = [];
+
+const byTestId = (id) => `[data-testid="${id}"]`;
+
+async function modelNode(testId) {
+  return findNode((await latestSnapshot(app)).windows[0].root, testId);
+}
+
+function waitForText(testId, text) {
+  return page.waitForFunction(([s, t]) => document.querySelector(s)?.textContent === t, [byTestId(testId), text]);
+}
+
+// A PNG of `width` x `height` red pixels.
+function png(width, height) {
+  const crcTable = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; k += 1) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+  const crc = (bytes) => {
+    let c = 0xFFFFFFFF;
+    for (const b of bytes) c = crcTable[(c ^ b) & 0xFF] ^ (c >>> 8);
+    return (c ^ 0xFFFFFFFF) >>> 0;
+  };
+  const chunk = (type, data) => {
+    const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(data.length);
+    const sum = Buffer.alloc(4);
+    sum.writeUInt32BE(crc(body));
+    return Buffer.concat([length, body, sum]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 2, 0, 0, 0], 8);  // 8-bit RGB
+  const rows = Buffer.concat(Array.from({ length: height }, () => Buffer.from([0, ...Array(width).fill([255, 0, 0]).flat()])));
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A]), chunk('IHDR', header),
+    chunk('IDAT', deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
+}
+
+before(async () => {
+  scratch = temporaryDir();
+  // The artwork as an earlier run of the image loader left it: named by the SHA-256 of its address.
+  const cache = path.join(scratch.dir, 'Caches', 'images');
+  mkdirSync(cache, { recursive: true, mode: 0o700 });
+  writeFileSync(path.join(cache, createHash('sha256').update(artworkUrl).digest('hex')), png(4, 3), { mode: 0o600 });
+  app = await serve(program, ['--scene', 'controls', '--device', 'phone'], { env: { ZKX_HOME: scratch.dir } });
+  browser = await launchBrowser();
+  page = await openPage(browser, app, { width: 375, height: 667 });
+  page.on('console', (message) => {
+    if (/Content Security Policy/i.test(message.text())) policyViolations.push(message.text());
+  });
+  await page.waitForSelector(byTestId('controls.password'));
+});
+
+after(async () => {
+  await browser?.close();
+  const status = await app?.stop();
+  scratch?.remove();
+  assert.equal(status, 0, `the application ended with ${status}: ${app?.stderr()}`);
+});
+
+test('a typed password reaches the model and never its snapshots', async () => {
+  const input = page.locator(`${byTestId('controls.password')} input`);
+  assert.equal(await input.getAttribute('type'), 'password');
+  await input.click();
+  await waitForText('controls.keyboard', 'keyboard shown, 216');
+  await page.keyboard.type('hunter22');
+  await waitForText('controls.passwordEcho', '8 characters');
+  const answer = await request(app.port, {
+    path: `/${app.token}/snapshot?after=0`,
+    headers: { Host: `127.0.0.1:${app.port}` },
+  });
+  assert.equal(answer.status, 200);
+  assert.equal(answer.body.includes('hunter22'), false);
+  const field = findNode(JSON.parse(answer.body).windows[0].root, 'controls.password');
+  assert.deepEqual([field.in.secure, field.in.len, 'v' in field.in], [true, 8, false]);
+  assert.equal(await input.inputValue(), 'hunter22');
+  await page.click(byTestId('controls.keyboard'));
+  await waitForText('controls.keyboard', 'keyboard hidden');
+});
+
+test('a time set to 07:30 in the picker reaches the model as hour 7, minute 30', async () => {
+  const input = page.locator(`${byTestId('controls.picker')} input`);
+  assert.equal(await input.getAttribute('type'), 'time');
+  assert.equal(await input.inputValue(), '06:00');
+  await input.fill('07:30');
+  await waitForText('controls.pickerEcho', 'alarm at 7 h 30 min');
+  assert.equal((await modelNode('controls.picker')).st.time, '07:30');
+});
+
+test('a segmented control subclass sees its own touch handlers on a tap', async () => {
+  await page.click(byTestId('controls.segments.segment.1'));
+  await waitForText('controls.segmentTrace', 'began ended');
+  assert.equal((await modelNode('controls.segments')).st.idx, 1);
+});
+
+test('a tap flips the switch and a click on the slider\'s track moves its value', async () => {
+  await page.click(byTestId('controls.switch'));
+  await waitForText('controls.switchEcho', 'on');
+  assert.equal(await page.locator(byTestId('controls.switch')).getAttribute('data-on'), 'true');
+
+  const range = page.locator(`${byTestId('controls.slider')} input[type=range]`);
+  const box = await range.boundingBox();
+  await page.mouse.click(box.x + box.width * 0.8, box.y + box.height / 2);
+  await page.waitForFunction((s) => Number(document.querySelector(s)?.textContent) > 0.6, byTestId('controls.sliderEcho'));
+  assert.ok((await modelNode('controls.slider')).st.val > 0.6);
+
+  const volume = page.locator(`${byTestId('controls.volume.slider')} input[type=range]`);
+  const volumeBox = await volume.boundingBox();
+  await page.mouse.click(volumeBox.x + volumeBox.width * 0.1, volumeBox.y + volumeBox.height / 2);
+  await page.waitForFunction((s) => /^volume 0\.[0-2]/.test(document.querySelector(s)?.textContent || ''),
+    byTestId('controls.volumeEcho'));
+});
+
+test('the cached artwork is served from the image table and drawn', async () => {
+  const image = page.locator(`${byTestId('controls.artwork')} img`);
+  await page.waitForFunction((s) => document.querySelector(s)?.naturalWidth === 4, `${byTestId('controls.artwork')} img`);
+  const source = await image.getAttribute('src');
+  assert.match(source, /^img\/\d+$/);
+  const answer = await request(app.port, { path: `/${app.token}/${source}`, headers: { Host: `127.0.0.1:${app.port}` } });
+  assert.equal(answer.status, 200);
+  assert.equal(answer.headers['content-type'], 'image/png');
+  const node = await modelNode('controls.artwork');
+  assert.equal(node.img.src, 'loaded');
+  assert.equal('key' in node.img, false);
+  assert.deepEqual(policyViolations, []);
+});

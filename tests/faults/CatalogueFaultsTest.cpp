@@ -1,0 +1,300 @@
+// The catalogue file under faults, with real files and real processes: damaged
+// and cut-short files, a disk that fills up during a replacement, and the tool
+// killed with SIGKILL while it copies the packaged catalogue for the first
+// time or replaces the working one. Each time the system keeps working, says
+// what went wrong, and every stored user row is still there.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ZKXDataProvider/ZKXDatabaseWrapper.h"
+#include "tests/ZKXDataProvider/DatabaseTestSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/ScopedTmpfs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using zkxtest::CatalogueHome;
+using zkxtest::execute;
+using zkxtest::query;
+
+const std::string kZkx = std::string(ZKX_TOOLS_DIR) + "/zkx";
+
+// The user's rows of every table a replacement keeps, oldest first; none when
+// the file cannot be read.
+std::map<std::string, ZKXDatabaseRows> userRows(const fs::path& file) {
+    std::map<std::string, ZKXDatabaseRows> rows;
+    auto db = ZKXDatabase::open(file, ZKXDatabase::OpenMode::ReadOnly);
+    if (!db) return rows;
+    for (const auto& table : ZKXDatabaseWrapper::keptTables()) {
+        auto result = db->executeQuery("SELECT * FROM " + table + " ORDER BY rowid");
+        if (!result) return {};
+        while (result->next()) rows[table].push_back(result->resultDictionary());
+        if (result->failed()) return {};
+    }
+    return rows;
+}
+
+std::string version(const fs::path& file) {
+    auto rows = query(file, "SELECT value FROM settings WHERE key = 'setting_key.database_version'");
+    return rows.empty() ? "<none>" : ZKXRowValue::text(rows[0], "value").value_or("<null>");
+}
+
+std::int64_t stations(const fs::path& file) {
+    auto rows = query(file, "SELECT count(*) AS n FROM radio");
+    return rows.empty() ? -1 : std::get<std::int64_t>(rows[0].at("n"));
+}
+
+// Favourites, a recording, a pending operation and a listening event in the
+// working file (made from the packaged one at version 1).
+void addUserRows(const fs::path& working) {
+    execute(
+        working,
+        "INSERT INTO user_selected_entities(id, type, subtype, timestamp) VALUES "
+        "(4, 0, 0, 1400000000), (2, 0, 1, 1400000001);"
+        "INSERT INTO records(name, file_name, image_url, record_date, top_id) VALUES "
+        "('FIP', 'FIP - 2024-01-01 10-00-00.mp3', '', '2024-01-01T10:00:00+0100', 0);"
+        "INSERT INTO operations(object_id, operation_type, object_type, element, timestamp) VALUES "
+        "(4, 2, 1, '{\"action\":\"add\"}', 1400000004);"
+        "INSERT INTO app_song_events VALUES (4, 12, '2024-01-01T10:00:00+0100', '', 1, 'Artist - Title');");
+}
+
+// Makes the packaged file version 2 and `megabytes` larger, so that copying it
+// takes long enough to be caught in the middle.
+void makeBigVersionTwo(const fs::path& packaged, int megabytes) {
+    execute(packaged,
+            "UPDATE settings SET value = '2' WHERE key = 'setting_key.database_version';"
+            "CREATE TABLE padding(bytes BLOB);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                std::to_string(megabytes) + ") INSERT INTO padding SELECT randomblob(1048576) FROM n;");
+}
+
+std::uintmax_t sizeOf(const fs::path& file) {
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    return ec ? 0 : size;
+}
+
+// `zkx db init` started as a real process and killed with SIGKILL as soon as
+// `moment` holds (or left to finish when it ends first). Answers whether the
+// kill came before the end.
+bool initKilledWhen(const fs::path& log, const std::function<bool()>& moment) {
+    zkxtest::ChildProcess child({kZkx, "db", "init"}, log);
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (child.running() && !moment() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    const bool killed = child.running() && ::kill(child.pid(), SIGKILL) == 0;
+    child.stop(0ms);
+    return killed;
+}
+
+}  // namespace
+
+TEST(CatalogueFaults, DamagedOrCutShortWorkingFilesGiveBackTheCatalogueAndLoseNoRow) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& working)> harm;
+        // The user rows can still be read, so they are carried into the new file;
+        // otherwise the harmed file is kept aside, byte for byte, for a repair.
+        bool rowsReadable;
+    };
+    const Case cases[] = {
+        {"cut to its first page", [](const fs::path& f) { fs::resize_file(f, 4096); }, false},
+        {"cut in half", [](const fs::path& f) { fs::resize_file(f, sizeOf(f) / 2); }, false},
+        {"empty", [](const fs::path& f) { fs::resize_file(f, 0); }, false},
+        {"settings page overwritten", [](const fs::path& f) { zkxtest::damageTable(f, "settings"); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CatalogueHome home;
+        ASSERT_TRUE(ZKXDatabaseWrapper::copyDatabaseFromMainBundle());
+        addUserRows(home.workingFile());
+        const auto before = userRows(home.workingFile());
+        c.harm(home.workingFile());
+        const auto harmed = zkxtest::readFile(home.workingFile());
+
+        const auto run = zkxtest::runProgram({kZkx, "db", "search", "BBC"});
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("BBC"), std::string::npos) << run.out;
+        EXPECT_EQ(version(home.workingFile()), "1");
+        if (c.rowsReadable) {
+            EXPECT_EQ(userRows(home.workingFile()), before);
+        } else {
+            EXPECT_TRUE(zkxtest::readFile(home.workingFile().string() + ".old") == harmed)
+                << "the harmed file is not kept";
+        }
+    }
+}
+
+TEST(CatalogueFaults, ADamagedUserTableIsReportedAndNothingIsThrownAway) {
+    CatalogueHome home;
+    ASSERT_TRUE(ZKXDatabaseWrapper::copyDatabaseFromMainBundle());
+    addUserRows(home.workingFile());
+    zkxtest::damageTable(home.workingFile(), "user_selected_entities");
+
+    // The catalogue itself still answers; a read of the damaged table is an error line, not an
+    // empty list.
+    const auto search = zkxtest::runProgram({kZkx, "db", "search", "BBC"});
+    EXPECT_EQ(search.status, 0) << search.err;
+    const auto favourites = zkxtest::runProgram({kZkx, "db", "sql", "SELECT * FROM user_selected_entities"});
+    EXPECT_NE(favourites.status, 0) << favourites.out;
+    EXPECT_NE((favourites.out + favourites.err).find("malformed"), std::string::npos) << favourites.err;
+    // The file is neither replaced nor set aside: what is left of the rows stays for a repair.
+    EXPECT_FALSE(fs::exists(home.workingFile().string() + ".old"));
+    EXPECT_EQ(version(home.workingFile()), "1");
+}
+
+TEST(CatalogueFaults, ADamagedOrCutShortPackagedFileIsAnErrorAndAGoodOneIsTakenNextTime) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& packaged)> harm;
+        bool working;  // a working file with user rows exists already
+    };
+    const auto versionTwo = [](const fs::path& f) {
+        execute(f, "UPDATE settings SET value = '2' WHERE key = 'setting_key.database_version';");
+    };
+    const Case cases[] = {
+        {"first copy of a file cut in half", [](const fs::path& f) { fs::resize_file(f, sizeOf(f) / 2); },
+         false},
+        {"first copy of a damaged file", [](const fs::path& f) { zkxtest::damageTable(f, "settings"); },
+         false},
+        {"replacement by a file cut in half",
+         [&](const fs::path& f) {
+             versionTwo(f);
+             fs::resize_file(f, sizeOf(f) / 2);
+         },
+         true},
+        {"replacement by a damaged file",
+         [&](const fs::path& f) {
+             versionTwo(f);
+             zkxtest::damageTable(f, "settings");
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CatalogueHome home;
+        const auto good = zkxtest::readFile(home.packagedFile());
+        std::map<std::string, ZKXDatabaseRows> before;
+        if (c.working) {
+            ASSERT_TRUE(ZKXDatabaseWrapper::copyDatabaseFromMainBundle());
+            addUserRows(home.workingFile());
+            before = userRows(home.workingFile());
+        }
+        c.harm(home.packagedFile());
+
+        const auto init = zkxtest::runProgram({kZkx, "db", "init"});
+        EXPECT_EQ(init.status, 1) << init.out << init.err;
+        EXPECT_NE((init.out + init.err).find("malformed"), std::string::npos) << init.out << init.err;
+        if (c.working) {
+            EXPECT_EQ(userRows(home.workingFile()), before);
+        }
+        EXPECT_FALSE(fs::exists(home.workingFile().string() + ".new"));
+
+        // A sound packaged file (the next installation) is taken, with every user row.
+        std::ofstream(home.packagedFile(), std::ios::binary | std::ios::trunc) << good;
+        if (c.working) versionTwo(home.packagedFile());
+        const auto again = zkxtest::runProgram({kZkx, "db", "init"});
+        EXPECT_EQ(again.status, 0) << again.out << again.err;
+        EXPECT_EQ(stations(home.workingFile()), stations(home.packagedFile()));
+        if (c.working) {
+            EXPECT_EQ(userRows(home.workingFile()), before);
+        }
+    }
+}
+
+TEST(CatalogueFaults, AFullDiskDuringAReplacementKeepsTheWorkingFileWhole) {
+    CatalogueHome home;
+    // The Documents folder on a small file system of its own: room for the
+    // working file and a little more, not for a second copy.
+    const fs::path documents = home.workingFile().parent_path().parent_path();
+    const auto packagedSize = sizeOf(home.packagedFile());
+    zkxtest::ScopedTmpfs disk(documents, packagedSize * 2 + 256 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.unavailableReason();
+    ASSERT_TRUE(ZKXDatabaseWrapper::copyDatabaseFromMainBundle());
+    addUserRows(home.workingFile());
+    execute(home.packagedFile(),
+            "UPDATE settings SET value = '2' WHERE key = 'setting_key.database_version';"
+            "CREATE TABLE padding(bytes BLOB); INSERT INTO padding VALUES (randomblob(" +
+                std::to_string(packagedSize * 2) + "));");
+    const auto before = userRows(home.workingFile());
+
+    const auto init = zkxtest::runProgram({kZkx, "db", "init"});
+    EXPECT_EQ(init.status, 1) << init.out << init.err;
+    EXPECT_NE((init.out + init.err).find("No space left on device"), std::string::npos) << init.err;
+    EXPECT_EQ(userRows(home.workingFile()), before);
+    EXPECT_FALSE(fs::exists(home.workingFile().string() + ".new"));
+
+    // The catalogue still answers from the kept file.
+    const auto search = zkxtest::runProgram({kZkx, "db", "search", "BBC"});
+    EXPECT_EQ(search.status, 0) << search.err;
+    EXPECT_NE(search.out.find("BBC"), std::string::npos);
+}
+
+TEST(CatalogueFaults, KilledDuringTheFirstCopyTheNextStartCopiesTheWholeCatalogue) {
+    int killed = 0;
+    for (const double share : {0.0, 0.5, 0.9}) {
+        SCOPED_TRACE(share);
+        CatalogueHome home;
+        makeBigVersionTwo(home.packagedFile(), 48);
+        const auto packagedSize = sizeOf(home.packagedFile());
+        const fs::path partial = home.workingFile().string() + ".new";
+
+        killed += initKilledWhen(home.root() / "zkx.log", [&] {
+            return fs::exists(partial) && sizeOf(partial) >= packagedSize * share;
+        });
+        // Never a working file that is not the whole packaged one.
+        if (fs::exists(home.workingFile())) {
+            EXPECT_EQ(sizeOf(home.workingFile()), packagedSize);
+        }
+
+        const auto init = zkxtest::runProgram({kZkx, "db", "init"});
+        EXPECT_EQ(init.status, 0) << init.err;
+        EXPECT_EQ(version(home.workingFile()), "2");
+        EXPECT_EQ(stations(home.workingFile()), stations(home.packagedFile()));
+        EXPECT_EQ(query(home.workingFile(), "PRAGMA integrity_check").at(0).begin()->second,
+                  ZKXDatabaseValue(std::string("ok")));
+        EXPECT_FALSE(fs::exists(partial));
+    }
+    EXPECT_GT(killed, 0) << "every run ended before it could be killed";
+}
+
+TEST(CatalogueFaults, KilledDuringAReplacementEveryUserRowSurvives) {
+    int killed = 0;
+    for (const double share : {0.0, 0.5, 1.0}) {
+        SCOPED_TRACE(share);
+        CatalogueHome home;
+        ASSERT_TRUE(ZKXDatabaseWrapper::copyDatabaseFromMainBundle());
+        addUserRows(home.workingFile());
+        makeBigVersionTwo(home.packagedFile(), 48);
+        const auto packagedSize = sizeOf(home.packagedFile());
+        const auto before = userRows(home.workingFile());
+        ASSERT_FALSE(before.empty());
+        const fs::path partial = home.workingFile().string() + ".new";
+
+        // 1.0: once the copy is whole, while the kept rows go in.
+        killed += initKilledWhen(home.root() / "zkx.log", [&] {
+            return fs::exists(partial) && sizeOf(partial) >= packagedSize * share;
+        });
+        EXPECT_EQ(userRows(home.workingFile()), before);
+
+        const auto init = zkxtest::runProgram({kZkx, "db", "init"});
+        EXPECT_EQ(init.status, 0) << init.err;
+        EXPECT_EQ(version(home.workingFile()), "2");
+        EXPECT_EQ(userRows(home.workingFile()), before);
+        EXPECT_FALSE(fs::exists(partial));
+    }
+    EXPECT_GT(killed, 0) << "every run ended before it could be killed";
+}

@@ -1,0 +1,80 @@
+// The settings file as the settings store reads it: any bytes give either a
+// store that reads as empty (the file set aside) or every value of the file,
+// through every typed reader; a write keeps every value the file held, and
+// writing again moves none of them.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/Log.h"
+#include "platform/PropertyListCodec.h"
+#include "platform/SettingsStore.h"
+
+namespace {
+
+std::filesystem::path& folder() {
+    static std::filesystem::path path;
+    return path;
+}
+
+void readEveryWay(const platform::SettingsStore& store, const std::string& key) {
+    (void)store.boolForKey(key);
+    (void)store.integerForKey(key);
+    (void)store.doubleForKey(key);
+    (void)store.stringForKey(key);
+    (void)store.arrayForKey(key);
+    (void)store.dictionaryForKey(key);
+    (void)store.dataForKey(key);
+    (void)store.dateForKey(key);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    platform::setLogSinkForTesting([](const std::string&) {});
+    static char path[] = "/tmp/zkx-fuzz-XXXXXX";
+    if (!mkdtemp(path)) std::abort();
+    folder() = path;
+    std::atexit([] { std::filesystem::remove_all(folder()); });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const auto file = folder() / "standard.plist";
+    std::filesystem::remove(file);
+    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
+
+    const auto decoded = platform::PropertyListCodec::decode(bytes);
+    {
+        platform::SettingsStore store(file);
+        if (!decoded) {
+            if (store.objectForKey("any")) std::abort();
+            return 0;
+        }
+        for (const auto& [key, value] : decoded->items()) {
+            if (store.objectForKey(key) != value) std::abort();
+            readEveryWay(store, key);
+        }
+        store.setObject("fuzz.written", 1);
+    }
+    // What a write keeps: every value as the format holds it (a date beyond what
+    // it can hold becomes one it can), and a second write changes nothing more.
+    nlohmann::json held;
+    try {
+        held = *platform::PropertyListCodec::decode(platform::PropertyListCodec::encode(*decoded));
+    } catch (const std::invalid_argument&) {
+        return 0;  // a value no property list can hold is never written
+    }
+    if (platform::PropertyListCodec::decode(platform::PropertyListCodec::encode(held)) != held) std::abort();
+    platform::SettingsStore reread(file);
+    for (const auto& [key, value] : held.items())
+        if (key != "fuzz.written" && reread.objectForKey(key) != value) std::abort();
+    return 0;
+}

@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/RunLoop.h"
 #include "tests/support/TestCertificate.h"
 
 namespace zkxtest {
@@ -264,7 +265,8 @@ public:
 
     bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, timeout, [&] { return journal_.size() >= count; });
+        return changed_.wait_for(lock, platform::RunLoop::scaledTimeout(timeout),
+                                 [&] { return journal_.size() >= count; });
     }
 
     void clearRequests() {

@@ -79,9 +79,13 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 # system libraries TSan cannot see into, never for our code. setarch -R turns off address
 # randomisation for the tests, as TSan needs its fixed memory layout on kernels that
 # randomise more bits than it expects.
+# Half the processors run tests: a TSan test runs many threads, each slowed down, and the players'
+# tests keep real-time pace with their servers. ZKX_TEST_TIMEOUT_SCALE gives every wait for an
+# event three times its time.
 build build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZKX_SANITIZE_THREAD=ON -DZKX_BUILD_BENCH=OFF
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" \
-  setarch "$(uname -m)" -R ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 900
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" ZKX_TEST_TIMEOUT_SCALE=3 \
+  setarch "$(uname -m)" -R ctest --test-dir build/tsan --output-on-failure -j "$(( jobs > 3 ? jobs / 2 : 2 ))" \
+  --timeout 900
 
 # libFuzzer targets: their own clang configuration; each runs for a bounded
 # time from its corpus in tests/fuzz/corpus/<Name>/, which it only reads (new

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs one of:
 #   ./setup.sh play   build in Release and play the top station of the device's country (orbelin)
-#   ./setup.sh test   build and run every test (Release, then AddressSanitizer + UBSan), the browser
-#                     tests included (chromium, and playwright-core through `npm ci` in tests/e2e),
+#   ./setup.sh test   build and run every test (Release, AddressSanitizer + UBSan, ThreadSanitizer),
+#                     the browser tests included (chromium, and playwright-core through `npm ci` in tests/e2e),
 #                     then run each libFuzzer target for a bounded time on its corpus
 # Works as root or, for the package installation, through sudo.
 set -euo pipefail
@@ -73,6 +73,19 @@ ctest --test-dir build/release --output-on-failure -j "$jobs" --timeout 900
 build build/asan -DCMAKE_BUILD_TYPE=Debug -DZKX_SANITIZE_ADDRESS=ON -DZKX_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 900
+
+# ThreadSanitizer: the whole suite again, optimised (-O2: TSan slows code 5 to 15 times).
+# A report fails the test that made it. tests/tsan.supp holds the few suppressions for
+# system libraries TSan cannot see into, never for our code. setarch -R turns off address
+# randomisation for the tests, as TSan needs its fixed memory layout on kernels that
+# randomise more bits than it expects.
+# Half the processors run tests: a TSan test runs many threads, each slowed down, and the players'
+# tests keep real-time pace with their servers. ZKX_TEST_TIMEOUT_SCALE gives every wait for an
+# event three times its time.
+build build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZKX_SANITIZE_THREAD=ON -DZKX_BUILD_BENCH=OFF
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" ZKX_TEST_TIMEOUT_SCALE=3 \
+  setarch "$(uname -m)" -R ctest --test-dir build/tsan --output-on-failure -j "$(( jobs > 3 ? jobs / 2 : 2 ))" \
+  --timeout 900
 
 # libFuzzer targets: their own clang configuration; each runs for a bounded
 # time from its corpus in tests/fuzz/corpus/<Name>/, which it only reads (new

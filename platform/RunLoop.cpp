@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 
@@ -59,13 +60,24 @@ void RunLoop::run() {
 
 bool RunLoop::runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     requireMainThread("runUntil");
-    if (runMain(Until::Done, done, std::chrono::steady_clock::now() + timeout)) return true;
+    if (runMain(Until::Done, done, std::chrono::steady_clock::now() + scaledTimeout(timeout))) return true;
     return done && done();
 }
 
 bool RunLoop::runUntilIdle(std::chrono::milliseconds timeout) {
     requireMainThread("runUntilIdle");
-    return runMain(Until::Idle, nullptr, std::chrono::steady_clock::now() + timeout);
+    return runMain(Until::Idle, nullptr, std::chrono::steady_clock::now() + scaledTimeout(timeout));
+}
+
+std::chrono::milliseconds RunLoop::scaledTimeout(std::chrono::milliseconds timeout) {
+    static const double scale = [] {
+        const char* text = std::getenv("ZKX_TEST_TIMEOUT_SCALE");
+        const double value = text ? std::strtod(text, nullptr) : 1.0;
+        return value > 1.0 && value <= 100.0 ? value : 1.0;
+    }();
+    // A wait without a real end stays as it is.
+    if (scale == 1.0 || timeout.count() > std::chrono::milliseconds::max().count() / 100) return timeout;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(timeout * scale);
 }
 
 void RunLoop::stop() {

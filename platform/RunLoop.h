@@ -3,7 +3,9 @@
 // and for tests (runUntil(), runUntilIdle()).
 //
 // Time-outs are real time, whatever the process clock: a test with a VirtualClock moves its clock
-// and then runs the loop until the work that became due is done.
+// and then runs the loop until the work that became due is done. They are multiplied by the number
+// in the environment variable ZKX_TEST_TIMEOUT_SCALE (when it is one above 1), so that a slowed-down
+// build of the tests (ThreadSanitizer's) gives its waits more time without a change to any test.
 //
 // run*() must be called on the process's main thread (they throw std::logic_error elsewhere) and
 // may nest inside main-queue work. stop() may be called from any thread. Work run by the loop that
@@ -31,6 +33,9 @@ public:
 
     // Makes the running run() or runUntil() return; when none runs, the next one returns at once.
     static void stop();
+
+    // `timeout` times ZKX_TEST_TIMEOUT_SCALE: for the tests' other waits with a deadline.
+    static std::chrono::milliseconds scaledTimeout(std::chrono::milliseconds timeout);
 };
 
 }  // namespace platform

@@ -39,27 +39,37 @@ void ZKUAVStreamPlayer::createPlayerWithURL(const std::string& url, bool autoPla
     platform::log("Tracks player %s and currentItem %s [IS MAIN THREAD? %d]",
                   address->absoluteString().c_str(), item ? "present" : "(null)",
                   platform::Queue::main().isCurrent() ? 1 : 0);
+    statusHandled_ = Item::Status::Unknown;
     if (item) {
         for (const Item::Key key : {Item::Key::DidPlayToEndTime, Item::Key::Status,
                                     Item::Key::PlaybackBufferEmpty, Item::Key::PlaybackBufferFull}) {
             observations_.push_back(
                 item->addObserver(key, [weak = weak_from_this()](Item& item, Item::Key key) {
-                    platform::Queue::main().async(platform::bindWeak(
-                        weak, [item = item.shared_from_this(), key](ZKUAVStreamPlayer& self) {
-                            self.observeValue(item, key);
-                        }));
+                    postObservation(weak, item.shared_from_this(), key);
                 }));
         }
+        // The item loads on its own thread: it may have settled before it was observed.
+        if (item->status() != Item::Status::Unknown)
+            postObservation(weak_from_this(), item, Item::Key::Status);
     } else {
         comunicateError();
     }
     startUpdateProgress();
 }
 
+void ZKUAVStreamPlayer::postObservation(std::weak_ptr<ZKUAVStreamPlayer> weak, std::shared_ptr<Item> item,
+                                        Item::Key key) {
+    platform::Queue::main().async(platform::bindWeak(
+        std::move(weak),
+        [item = std::move(item), key](ZKUAVStreamPlayer& self) { self.observeValue(item, key); }));
+}
+
 void ZKUAVStreamPlayer::observeValue(const std::shared_ptr<Item>& item, Item::Key key) {
     if (!tracksPlayer_ || tracksPlayer_->currentItem() != item) return;
     switch (key) {
         case Item::Key::Status:
+            if (item->status() != Item::Status::Unknown && item->status() == statusHandled_) break;
+            statusHandled_ = item->status();
             if (item->status() == Item::Status::ReadyToPlay) {
                 startPlaying();
             } else if (delegate_.respondsTo("streamDidReceiveError:")) {

@@ -115,6 +115,9 @@ private:
     using Item = platform::media::MediaPlayerItem;
 
     void observeValue(const std::shared_ptr<Item>& item, Item::Key key);
+    // Hands `key` of `item` to observeValue() on the main queue, when the player is still there.
+    static void postObservation(std::weak_ptr<ZKUAVStreamPlayer> weak, std::shared_ptr<Item> item,
+                                Item::Key key);
     void seekAndResumeProgress(double seconds);
 
     bool playing_ = true;
@@ -122,6 +125,9 @@ private:
     platform::WeakDelegate<ZKUAVStreamPlayerProtocol> delegate_;
     std::shared_ptr<platform::media::MediaPlayer> tracksPlayer_;
     std::vector<Item::Observation> observations_;
+    // The settled status of the current item already acted on (an item reports it once, but it
+    // is also looked at when observing starts).
+    Item::Status statusHandled_ = Item::Status::Unknown;
     platform::Timer statusBarTimer_;
     // Counts seeks, so that only the latest one's completion resumes progress.
     uint64_t seeks_ = 0;

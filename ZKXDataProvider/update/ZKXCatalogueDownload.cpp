@@ -184,6 +184,10 @@ void sendRequest(const std::shared_ptr<Run>& run, nlohmann::json parameters) {
 
 }  // namespace
 
+bool ZKXCatalogueDownload::isRunning() {
+    return updateRunning;
+}
+
 std::string ZKXCatalogueDownload::deviceLocale() {
     const platform::DeviceFacts::Locale locale = platform::DeviceFacts::currentLocale();
     return locale.region ? locale.language + "_" + *locale.region : locale.language;

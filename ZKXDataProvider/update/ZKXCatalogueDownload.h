@@ -87,6 +87,9 @@ public:
     // main queue when that update has ended, however it ended. Answers whether a request was sent.
     static bool start(Throttle throttle, Completion completion = nullptr);
 
+    // Whether an update sent by start() has not ended yet (its completion may still be queued).
+    static bool isRunning();
+
     // The locale text the request carries: language, "_" and region ("en_GB"); the language alone
     // when the device names no region.
     static std::string deviceLocale();

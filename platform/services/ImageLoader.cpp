@@ -75,12 +75,14 @@ ImageLoader::Outcome ImageLoader::fetch(const ImageDiskCache& disk, const Option
         if (auto cached = disk.read(key)) return {std::move(cached), {}};
         platform::curl::CurlEasy easy;
         platform::curl::CurlReceived received;
-        received.setMaximumBodySize(options.maximumBytes);
-        options.curl.apply(easy, url, received);
+        // The image's limit caps the body as it arrives and once decoded.
+        platform::curl::CurlSetup curl = options.curl;
+        curl.maximumAnswerBytes = options.maximumBytes;
+        curl.apply(easy, url, received);
         // Refused before the body comes when the answer states its length.
         easy.setOption(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maximumBytes));
         const CURLcode code = easy.perform();
-        if (received.bodyTooLarge() || code == CURLE_FILESIZE_EXCEEDED) {
+        if (received.bodyTooLarge() || received.receivedTooLarge() || code == CURLE_FILESIZE_EXCEEDED) {
             return {std::nullopt, "larger than " + std::to_string(options.maximumBytes) + " bytes"};
         }
         if (code != CURLE_OK) {

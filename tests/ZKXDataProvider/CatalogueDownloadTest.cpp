@@ -6,7 +6,10 @@
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,7 +48,15 @@ public:
     UpdateEnvironment() {
         server_.on("GET", kGeolocationPath, Answer::json(R"({"error_code":0,"geolocation_codes":["GB"]})"));
     }
-    ~UpdateEnvironment() { EXPECT_TRUE(platform::RunLoop::runUntilIdle(20s)); }
+    // An update that a failed test left running ends here, against this server and catalogue:
+    // never under the next test.
+    ~UpdateEnvironment() {
+        if (!platform::RunLoop::runUntil([] { return !ZKXCatalogueDownload::isRunning(); }, 120s)) {
+            ADD_FAILURE() << "a catalogue update did not end";
+            std::abort();
+        }
+        EXPECT_TRUE(platform::RunLoop::runUntilIdle(20s));
+    }
 
     TestServer& server() { return server_; }
     platform::VirtualClock& clock() { return *clock_; }
@@ -60,14 +71,16 @@ public:
         ZKXDataProvider::doNWRequestIfNeeded();
         ASSERT_TRUE(platform::RunLoop::runUntilIdle(60s));
     }
-    // Runs one update whatever the throttles say, and answers what it did.
+    // Runs one update whatever the throttles say, and answers what it did. The summary is shared
+    // with the completion, which may come after a wait that gave up.
     ZKXCatalogueDownload::Summary update() {
-        std::optional<ZKXCatalogueDownload::Summary> result;
-        EXPECT_TRUE(ZKXCatalogueDownload::start(ZKXCatalogueDownload::Throttle::Ignore,
-                                                [&](const ZKXCatalogueDownload::Summary& s) { result = s; }));
-        EXPECT_TRUE(platform::RunLoop::runUntil([&] { return result.has_value(); }, 60s));
+        auto result = std::make_shared<std::optional<ZKXCatalogueDownload::Summary>>();
+        EXPECT_TRUE(
+            ZKXCatalogueDownload::start(ZKXCatalogueDownload::Throttle::Ignore,
+                                        [result](const ZKXCatalogueDownload::Summary& s) { *result = s; }));
+        EXPECT_TRUE(platform::RunLoop::runUntil([&] { return result->has_value(); }, 60s));
         EXPECT_TRUE(platform::RunLoop::runUntilIdle(20s));
-        return result.value_or(ZKXCatalogueDownload::Summary{});
+        return result->value_or(ZKXCatalogueDownload::Summary{});
     }
 
     std::optional<std::string> setting(const char* key) { return ZKXDataProvider::settingWithKey(key); }
@@ -119,14 +132,6 @@ std::string fractionText(double seconds) {
     char text[64];
     std::snprintf(text, sizeof text, "%f", seconds);
     return text;
-}
-
-// A station entry with every required key.
-json station(std::int64_t id, std::int64_t ord, bool enabled = true) {
-    return {{"id", id},          {"name", "Station " + std::to_string(id)},
-            {"country_id", 1},   {"n_ord", ord},
-            {"image_url", "i"},  {"geolocation_codes", ""},
-            {"enabled", enabled}};
 }
 
 // A full answer with good entries and bad ones, against the packaged catalogue (stations 1 to 63).
@@ -358,12 +363,14 @@ TEST(CatalogueDownload, AFailedTransactionRollsBackOnlyItself) {
 
 TEST(CatalogueDownload, OrderChangesAreComparedAndWrittenInBatchesOf5000) {
     UpdateEnvironment env;
-    json answer = {
-        {"error_code", 0}, {"timestamp", 9100}, {"radios", json::array()}, {"global_ops", json::array()}};
-    for (std::int64_t id = 100001; id <= 112000; ++id) {
-        answer["radios"].push_back(station(id, 1));
+    // 12000 stored stations of order 1, written directly: the answer brings only their new order.
+    env.execute(
+        "WITH RECURSIVE n(id) AS (SELECT 100001 UNION ALL SELECT id + 1 FROM n WHERE id < 112000) "
+        "INSERT INTO radio (id, ord, country, name, image_url, geolocation_codes) "
+        "SELECT id, 1, 1, 'Station ' || id, 'i', '' FROM n");
+    json answer = {{"error_code", 0}, {"timestamp", 9100}, {"global_ops", json::array()}};
+    for (std::int64_t id = 100001; id <= 112000; ++id)
         answer["global_ops"].push_back({{"id", id}, {"n_ord", 2}});
-    }
     // Unchanged, or of stations not stored: no statement.
     answer["global_ops"].push_back({{"id", 3}, {"n_ord", 9}, {"hidden", false}});
     answer["global_ops"].push_back({{"id", 5000000}, {"n_ord", 2}});
@@ -468,15 +475,16 @@ TEST(CatalogueDownload, TwoUpdatesNeverInterleave) {
         released.wait();
         return Answer::json("{}", 500);
     });
-    std::atomic<bool> ended{false};
-    ASSERT_TRUE(ZKXCatalogueDownload::start(ZKXCatalogueDownload::Throttle::Ignore,
-                                            [&](const ZKXCatalogueDownload::Summary&) { ended = true; }));
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(
+        ZKXCatalogueDownload::start(ZKXCatalogueDownload::Throttle::Ignore,
+                                    [ended](const ZKXCatalogueDownload::Summary&) { *ended = true; }));
     ASSERT_TRUE(env.server().waitForRequests(1, 20s));
     EXPECT_FALSE(ZKXCatalogueDownload::start(ZKXCatalogueDownload::Throttle::Ignore));
     env.clock().advance(1000s);
     ZKXDataProvider::doNWRequestIfNeeded();
     release();
-    ASSERT_TRUE(platform::RunLoop::runUntil([&] { return ended.load(); }, 20s));
+    ASSERT_TRUE(platform::RunLoop::runUntil([&] { return ended->load(); }, 20s));
     EXPECT_EQ(env.server().requestsTo(kRadiosPath).size(), 1u);
     // Once it has ended, the next one may start.
     EXPECT_EQ(env.update().answered, false);

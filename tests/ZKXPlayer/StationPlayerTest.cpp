@@ -395,9 +395,10 @@ TEST_F(StationPlayerTest, LiveStreamingAddressesPlayThroughTheMediaPlayer) {
               (std::vector<Tried>{{refused, "ZKXAVPlayer"}, {missing, "MediaPlayer"}, {hls, ""}}));
     EXPECT_GE(log.count("state 1"), 1u);
     EXPECT_EQ(log.count("completed"), 1u);
-    // No player core was used, so nothing could be restarted.
+    // No player core was used, so nothing could be restarted; the media player is dropped on its
+    // own thread just after it reported the end.
     EXPECT_EQ(player->streamPlayer(), nullptr);
-    EXPECT_EQ(player->avPlayer(), nullptr);
+    EXPECT_TRUE(platform::RunLoop::runUntil([&] { return player->avPlayer() == nullptr; }, 10s));
     EXPECT_TRUE(streams.back()->endDateOfTest().has_value());
     release(player);
 }

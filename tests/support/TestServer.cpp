@@ -2,8 +2,12 @@
 
 // The only file that includes cpp-httplib: the header is large, and keeping it
 // here keeps its macros and its <regex> away from every test.
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <strings.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <atomic>
@@ -14,6 +18,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/RunLoop.h"
 #include "tests/support/TestCertificate.h"
 
 namespace zkxtest {
@@ -104,6 +109,66 @@ void ignoreSigpipeOnce() {
     });
 }
 
+// Sends `request` to 127.0.0.1:`port` and reads the answer to its end; nothing when it cannot.
+void exchangeOnce(int port, std::string_view request) {
+    const int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (client < 0) return;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const timeval recvTimeout{.tv_sec = 10, .tv_usec = 0};
+    setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &recvTimeout, sizeof recvTimeout);
+    if (connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        send(client, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+        char buffer[512];
+        while (recv(client, buffer, sizeof buffer, 0) > 0) {
+        }
+    }
+    close(client);
+}
+
+// cpp-httplib comes compiled without ThreadSanitizer, and it builds some
+// function-local statics (the set of known methods, the Range pattern, the
+// chunked body's end marks) on the first request that needs them. Its
+// connection threads then read them with nothing TSan can see ordering the
+// reads after that first write, so it reports a race that is none. Requests
+// served and joined before any other server starts (a ranged one, and a chunked
+// answer to its end) build them on a thread every later connection thread is
+// ordered after (thread joins and the once flag are edges TSan knows).
+void buildHttplibStaticsOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        httplib::Server server;
+        server.new_task_queue = [] { return new ConnectionThreads; };
+        server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& request,
+                                                                         httplib::Response& response) {
+            if (request.path != "/chunked") return httplib::Server::HandlerResponse::Unhandled;
+            response.status = 200;
+            response.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+                if (offset == 0) return sink.write("x", 1);
+                sink.done();
+                return true;
+            });
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+        const int port = server.bind_to_any_port("127.0.0.1");
+        if (port <= 0) throw std::runtime_error("test server: cannot bind 127.0.0.1");
+        std::atomic<bool> listenReturned{false};
+        std::thread listener([&] {
+            server.listen_after_bind();
+            listenReturned = true;
+        });
+        // The socket listens already; the replies come once the accept loop runs.
+        exchangeOnce(port,
+                     "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nRange: bytes=0-0\r\nConnection: close\r\n\r\n");
+        exchangeOnce(port, "GET /chunked HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        while (!server.is_running() && !listenReturned) std::this_thread::sleep_for(1ms);
+        server.stop();
+        listener.join();
+    });
+}
+
 RecordedRequest record(const httplib::Request& request) {
     RecordedRequest recorded;
     recorded.method = request.method;
@@ -158,6 +223,7 @@ class TestServer::Impl {
 public:
     explicit Impl(Scheme scheme) : scheme_(scheme) {
         ignoreSigpipeOnce();
+        buildHttplibStaticsOnce();
         if (scheme == Scheme::Https) {
             const TestCertificate& certificate = TestCertificate::shared();
             server_ = std::make_unique<httplib::SSLServer>(certificate.certificateFile().c_str(),
@@ -215,7 +281,8 @@ public:
 
     bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, timeout, [&] { return journal_.size() >= count; });
+        return changed_.wait_for(lock, platform::RunLoop::scaledTimeout(timeout),
+                                 [&] { return journal_.size() >= count; });
     }
 
     void clearRequests() {

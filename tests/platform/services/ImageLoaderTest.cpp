@@ -23,8 +23,9 @@ struct Fixture : ::testing::Test {
     zkxtest::TempDir cache;
     zkxtest::TestServer server;
 
-    std::shared_ptr<ImageLoader> makeLoader() {
-        return std::make_shared<ImageLoader>(ImageLoader::Options{.cacheFolder = cache.path()});
+    std::shared_ptr<ImageLoader> makeLoader(std::size_t maximumBytes = ImageLoader::kMaximumBytes) {
+        return std::make_shared<ImageLoader>(
+            ImageLoader::Options{.cacheFolder = cache.path(), .maximumBytes = maximumBytes});
     }
     // Loads and waits for the answer.
     ImageLoader::Result load(ImageLoader& loader, const std::string& url) {
@@ -68,11 +69,11 @@ TEST_F(ImageLoaderTest, AnImageIsFetchedOnceThenServedFromMemoryThenFromDisk) {
 }
 
 TEST_F(ImageLoaderTest, WhatIsNotAWebImageIsRefusedWithItsReason) {
-    server.on("GET", "/big.png",
-              Answer{.contentType = "image/png", .body = kPng + std::string(20 << 20, 'x')});
-    server.on(
-        "GET", "/big-streamed.png",
-        Answer{.contentType = "image/png", .body = kPng + std::string(20 << 20, 'x'), .streamed = true});
+    // A small limit: what is refused is a body over the limit, whatever the limit.
+    constexpr std::size_t kLimit = 64 * 1024;
+    const std::string big = kPng + std::string(2 * kLimit, 'x');
+    server.on("GET", "/big.png", Answer{.contentType = "image/png", .body = big});
+    server.on("GET", "/big-streamed.png", Answer{.contentType = "image/png", .body = big, .streamed = true});
     server.on("GET", "/page.png", Answer{.contentType = "text/html", .body = "<!DOCTYPE html><html></html>"});
     server.on("GET", "/gone.png", Answer{.status = 404, .contentType = "image/png", .body = kPng});
     struct Case {
@@ -80,14 +81,14 @@ TEST_F(ImageLoaderTest, WhatIsNotAWebImageIsRefusedWithItsReason) {
         const char* reason;
     };
     const Case cases[] = {
-        {server.url("/big.png"), "larger than 10485760 bytes"},
-        {server.url("/big-streamed.png"), "larger than 10485760 bytes"},
+        {server.url("/big.png"), "larger than 65536 bytes"},
+        {server.url("/big-streamed.png"), "larger than 65536 bytes"},
         {server.url("/page.png"), "not a PNG, JPEG, GIF or WebP image (text/html)"},
         {server.url("/gone.png"), "the server answered 404"},
         {"file:///etc/passwd", "only http and https addresses are loaded"},
         {"ftp://127.0.0.1/x.png", "only http and https addresses are loaded"},
     };
-    auto loader = makeLoader();
+    auto loader = makeLoader(kLimit);
     for (const auto& c : cases) {
         zkxtest::ScopedConsoleCapture console;
         auto result = load(*loader, c.url);

@@ -296,7 +296,9 @@ private:
                           curl_off_t uploaded) noexcept {
         auto* self = static_cast<Transfer*>(user);
         if (self->events_.cancelled()) return 1;  // non-zero aborts the transfer
-        if (self->timeLimits_.passed(self->arrived_)) {
+        // Bytes going out count as much as bytes coming in: a long upload is not silence.
+        if (self->timeLimits_.passed(self->arrived_ +
+                                     static_cast<std::size_t>(std::max<curl_off_t>(uploaded, 0)))) {
             try {
                 self->refusal_ = URLError::make(URLError::kTimedOut, self->timeLimits_.message());
             } catch (const std::exception&) {

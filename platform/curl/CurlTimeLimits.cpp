@@ -5,16 +5,16 @@ namespace platform::curl {
 void CurlTimeLimits::start() noexcept {
     clock_ = Clock::current();
     started_ = lastArrival_ = clock_->now();
-    received_ = 0;
+    transferred_ = 0;
     passed_ = Passed::None;
 }
 
-bool CurlTimeLimits::passed(std::size_t received) noexcept {
+bool CurlTimeLimits::passed(std::size_t transferred) noexcept {
     if (passed_ != Passed::None) return true;
     if (!clock_) return false;
     const auto now = clock_->now();
-    if (received != received_) {
-        received_ = received;
+    if (transferred != transferred_) {
+        transferred_ = transferred;
         lastArrival_ = now;
     }
     if (deadline_ > Clock::Duration::zero() && now - started_ > deadline_) {
@@ -32,7 +32,7 @@ std::string CurlTimeLimits::message() const {
     switch (passed_) {
         case Passed::Deadline:
             return "Operation timed out after " + seconds(deadline_) + " seconds with " +
-                   std::to_string(received_) + " bytes received";
+                   std::to_string(transferred_) + " bytes received";
         case Passed::Silence:
             return "Operation too slow: nothing received for " + seconds(silence_) + " seconds";
         case Passed::None:

@@ -25,9 +25,9 @@ public:
 
     // The transfer starts now.
     void start() noexcept;
-    // `received`: every byte received so far (headers included). True once a limit has passed;
-    // passed() then says which.
-    bool passed(std::size_t received) noexcept;
+    // `transferred`: every byte received (headers included) and sent so far; the silence lasts
+    // while it stays the same. True once a limit has passed; passed() then says which.
+    bool passed(std::size_t transferred) noexcept;
     Passed passed() const noexcept { return passed_; }
 
     // What libcurl would say of the limit that passed ("" when none did).
@@ -39,7 +39,7 @@ private:
     std::shared_ptr<Clock> clock_;
     Clock::TimePoint started_;
     Clock::TimePoint lastArrival_;
-    std::size_t received_ = 0;
+    std::size_t transferred_ = 0;
     Passed passed_ = Passed::None;
 };
 

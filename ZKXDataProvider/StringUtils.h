@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "ZKXDataProvider/ZKXDatabase.h"
+#include "ZKXDataProvider/database/ZKXDatabase.h"
 
 // A statement and the values for its "?" placeholders, in order.
 struct ZKXSQLStatement {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "ZKXDataProvider/ZKXConstraintDelegate.h"
-#include "ZKXDataProvider/ZKXorbelinAPIManager.h"
+#include "ZKXDataProvider/api/ZKXorbelinAPIManager.h"
 
 class ZKXConstraintManager : public ZKXorbelinAPIManager {
 public:

@@ -40,8 +40,8 @@
 #include <string>
 #include <vector>
 
-#include "ZKXDataProvider/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/ZKXDateFormatter.h"
+#include "ZKXDataProvider/database/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/entities/ENTAppPlaybackEvent.h"
 #include "ZKXDataProvider/entities/ENTAppPodcastEvent.h"
 #include "ZKXDataProvider/entities/ENTAppSongEvent.h"

@@ -4,9 +4,9 @@
 #include <set>
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
-#include "ZKXDataProvider/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/ZKXLocationManager.h"
 #include "ZKXDataProvider/ZKXNearestStations.h"
+#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "platform/DeviceFacts.h"
 #include "platform/Queue.h"
 #include "platform/Text.h"

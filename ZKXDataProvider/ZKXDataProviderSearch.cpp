@@ -1,7 +1,7 @@
 #include "ZKXDataProvider/StringUtils.h"
 #include "ZKXDataProvider/ZKXDataProvider.h"
-#include "ZKXDataProvider/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/ZKXSearchStatements.h"
+#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ZKXDataProvider/ZKXDataProvider.h"
-#include "ZKXDataProvider/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/ZKXSettingsKeys.h"
+#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <exception>
 #include <utility>
 
-#include "ZKXDataProvider/ZKXAPIorbelinAPIManager.h"
 #include "ZKXDataProvider/ZKXConstraintManager.h"
 #include "ZKXDataProvider/ZKXDataProvider.h"
+#include "ZKXDataProvider/api/ZKXAPIorbelinAPIManager.h"
 #include "ZKXDataProvider/update/ZKXCatalogueDownload.h"
 #include "ZKXDataProvider/update/ZKXCatalogueUpdate.h"
 #include "platform/Log.h"

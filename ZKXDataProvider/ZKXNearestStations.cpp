@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "ZKXDataProvider/ZKXDatabaseWrapper.h"
+#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 
 #include <cstdint>
 
-#include "ZKXDataProvider/ZKXDatabaseRow.h"
+#include "ZKXDataProvider/database/ZKXDatabaseRow.h"
 
 class ZKXNearestStations {
 public:

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
-#include "ZKXPlayer/ZKXAudioUnitError.h"
-#include "ZKXPlayer/ZKXMixerAU.h"
+#include "ZKXPlayer/AudioGraph/ZKXAudioUnitError.h"
+#include "ZKXPlayer/AudioGraph/ZKXMixerAU.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
 

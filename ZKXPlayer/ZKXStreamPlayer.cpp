@@ -5,10 +5,10 @@
 #include <exception>
 #include <string_view>
 
+#include "ZKXPlayer/AudioGraph/ZKXFFmpegGraphPlayer.h"
 #include "ZKXPlayer/Exception.h"
 #include "ZKXPlayer/Nat64Resolver.h"
 #include "ZKXPlayer/Url.h"
-#include "ZKXPlayer/ZKXFFmpegGraphPlayer.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "platform/media/ffmpeg/FFmpegError.h"

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
-#include "ZKXDataProvider/ZKXDatabase.h"
-#include "ZKXDataProvider/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/ZKXNearestStations.h"
+#include "ZKXDataProvider/database/ZKXDatabase.h"
+#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "platform/FileSync.h"
 

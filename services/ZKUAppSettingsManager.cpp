@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "ZKXDataProvider/ZKXAPIorbelinAPIManager.h"
 #include "ZKXDataProvider/ZKXConstraintManager.h"
+#include "ZKXDataProvider/api/ZKXAPIorbelinAPIManager.h"
 #include "platform/BindWeak.h"
 #include "platform/Clock.h"
 #include "platform/Queue.h"

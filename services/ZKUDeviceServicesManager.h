@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "ZKXDataProvider/ZKXAPIorbelinAPIManager.h"
+#include "ZKXDataProvider/api/ZKXAPIorbelinAPIManager.h"
 #include "platform/SharedInstance.h"
 #include "services/ZKUDefaults.h"
 

@@ -3,9 +3,9 @@
 #include <exception>
 #include <utility>
 
-#include "ZKXDataProvider/ZKXAPIorbelinAPIManager.h"
 #include "ZKXDataProvider/ZKXConstraintManager.h"
 #include "ZKXDataProvider/ZKXDataProvider.h"
+#include "ZKXDataProvider/api/ZKXAPIorbelinAPIManager.h"
 #include "ZKXDataProvider/entities/ENTFormat.h"
 #include "ZKXDataProvider/update/ZKXUpdateFieldReader.h"
 #include "platform/Log.h"

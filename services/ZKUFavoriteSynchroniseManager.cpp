@@ -4,9 +4,9 @@
 #include <cmath>
 #include <utility>
 
-#include "ZKXDataProvider/ZKXAPIorbelinAPIManager.h"
 #include "ZKXDataProvider/ZKXConstraintManager.h"
 #include "ZKXDataProvider/ZKXDataProvider.h"
+#include "ZKXDataProvider/api/ZKXAPIorbelinAPIManager.h"
 #include "ZKXDataProvider/entities/ENTMusic.h"
 #include "ZKXDataProvider/entities/ENTPodcast.h"
 #include "ZKXDataProvider/entities/ENTPodcastEpisode.h"

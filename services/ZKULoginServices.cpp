@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "ZKXDataProvider/ZKXAPIorbelinAPIManager.h"
 #include "ZKXDataProvider/ZKXConstraintManager.h"
+#include "ZKXDataProvider/api/ZKXAPIorbelinAPIManager.h"
 #include "platform/Queue.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUDeviceServicesManager.h"

@@ -23,7 +23,7 @@
 #include <optional>
 #include <string>
 
-#include "ZKXDataProvider/ZKXMusicStoreClient.h"
+#include "ZKXDataProvider/api/ZKXMusicStoreClient.h"
 #include "ZKXDataProvider/entities/ENTMusic.h"
 #include "platform/SharedInstance.h"
 

@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "ZKXDataProvider/ZKXAPIorbelinAPIManager.h"
+#include "ZKXDataProvider/api/ZKXAPIorbelinAPIManager.h"
 #include "ZKXDataProvider/entities/ENTPodcast.h"
 #include "ZKXDataProvider/entities/ENTPodcastEpisode.h"
 #include "platform/Error.h"

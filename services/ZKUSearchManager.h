@@ -29,8 +29,8 @@
 #include <string>
 #include <vector>
 
-#include "ZKXDataProvider/ZKXDataTask.h"
-#include "ZKXDataProvider/ZKXSearchOrbelinAPIManager.h"
+#include "ZKXDataProvider/api/ZKXDataTask.h"
+#include "ZKXDataProvider/api/ZKXSearchOrbelinAPIManager.h"
 #include "ZKXDataProvider/entities/ENTPodcast.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "platform/Cancelable.h"

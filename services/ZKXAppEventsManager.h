@@ -32,7 +32,7 @@
 #include <string_view>
 
 #include "ZKXDataProvider/ZKXDateFormatter.h"
-#include "ZKXDataProvider/ZKXStatsOrbelinAPIManager.h"
+#include "ZKXDataProvider/api/ZKXStatsOrbelinAPIManager.h"
 #include "platform/Error.h"
 #include "platform/Protocol.h"
 #include "platform/SharedInstance.h"

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "ZKXDataProvider/ZKXMusicStoreClient.h"
+#include "ZKXDataProvider/api/ZKXMusicStoreClient.h"
 #include "ZKXDataProvider/entities/ENTMusic.h"
 #include "platform/SharedInstance.h"
 

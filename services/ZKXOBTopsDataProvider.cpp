@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "ZKXDataProvider/ZKXAPIorbelinAPIManager.h"
+#include "ZKXDataProvider/api/ZKXAPIorbelinAPIManager.h"
 #include "ZKXDataProvider/entities/ENTFormat.h"
 #include "ZKXDataProvider/update/ZKXUpdateFieldReader.h"
 #include "services/ZKXChartSongs.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ZKXDataProvider/ZKXDatabaseRow.h"
+#include "ZKXDataProvider/database/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/entities/ENTBase.h"
 
 namespace ENTNative {

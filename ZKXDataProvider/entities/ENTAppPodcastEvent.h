@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-#include "ZKXDataProvider/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/ZKXDateFormatter.h"
+#include "ZKXDataProvider/database/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/entities/ENTBase.h"
 #include "platform/Clock.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "ZKXDataProvider/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/ZKXDateFormatter.h"
+#include "ZKXDataProvider/database/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/entities/ENTBase.h"
 
 namespace ENTNative {

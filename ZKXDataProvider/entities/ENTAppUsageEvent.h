@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ZKXDataProvider/ZKXDatabaseRow.h"
+#include "ZKXDataProvider/database/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/entities/ENTBase.h"
 
 namespace ENTNative {

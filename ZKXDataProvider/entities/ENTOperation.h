@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "ZKXDataProvider/ZKXDatabaseRow.h"
+#include "ZKXDataProvider/database/ZKXDatabaseRow.h"
 
 namespace ENTNative {
 struct Operation;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ZKXDataProvider/ZKXDatabaseRow.h"
+#include "ZKXDataProvider/database/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/entities/ENTStreamableObject.h"
 
 class ENTPodcast : public ENTStreamableObject {

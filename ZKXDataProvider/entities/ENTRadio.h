@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "ZKXDataProvider/ZKXDatabaseRow.h"
+#include "ZKXDataProvider/database/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/entities/ENTStreamableObject.h"
 
 namespace ENTNative {

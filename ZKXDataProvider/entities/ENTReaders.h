@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "ZKXDataProvider/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/ZKXDateFormatter.h"
+#include "ZKXDataProvider/database/ZKXDatabaseRow.h"
 
 namespace ENTReaders {
 

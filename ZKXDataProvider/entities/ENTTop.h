@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ZKXDataProvider/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/ZKXDateFormatter.h"
+#include "ZKXDataProvider/database/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/entities/ENTScrubbableObject.h"
 
 namespace ENTNative {

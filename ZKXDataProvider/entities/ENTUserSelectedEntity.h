@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "ZKXDataProvider/ZKXDatabaseRow.h"
+#include "ZKXDataProvider/database/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/entities/ENTBase.h"
 #include "ZKXDataProvider/entities/ENTStreamableObject.h"
 

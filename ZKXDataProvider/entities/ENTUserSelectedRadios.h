@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "ZKXDataProvider/ZKXDatabaseRow.h"
+#include "ZKXDataProvider/database/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/entities/ENTUserSelectedEntity.h"
 
 class ENTUserSelectedRadios : public ENTUserSelectedEntity {

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "ZKXDataProvider/ZKXDatabase.h"
+#include "ZKXDataProvider/database/ZKXDatabase.h"
 #include "ZKXDataProvider/entities/ENTCity.h"
 
 class DBCity : public ENTCity {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "ZKXDataProvider/ZKXDatabase.h"
+#include "ZKXDataProvider/database/ZKXDatabase.h"
 
 class DBCityRadio {
 public:

@@ -5,7 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "ZKXDataProvider/ZKXDatabase.h"
+#include "ZKXDataProvider/database/ZKXDatabase.h"
 #include "ZKXDataProvider/entities/ENTGenre.h"
 
 class DBGenre : public ENTGenre {

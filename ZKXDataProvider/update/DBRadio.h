@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "ZKXDataProvider/ZKXDatabase.h"
+#include "ZKXDataProvider/database/ZKXDatabase.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ZKXDataProvider/update/DBCityRadio.h"
 #include "ZKXDataProvider/update/DBGenreRadio.h"

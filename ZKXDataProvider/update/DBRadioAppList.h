@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "ZKXDataProvider/ZKXDatabase.h"
+#include "ZKXDataProvider/database/ZKXDatabase.h"
 #include "ZKXDataProvider/entities/ENTRadioList.h"
 
 class DBRadioAppList : public ENTRadioList {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "ZKXDataProvider/ZKXDatabase.h"
+#include "ZKXDataProvider/database/ZKXDatabase.h"
 #include "ZKXDataProvider/entities/ENTStream.h"
 
 class DBStream : public ENTStream {

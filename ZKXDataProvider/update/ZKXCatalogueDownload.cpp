@@ -7,11 +7,11 @@
 #include <exception>
 #include <utility>
 
-#include "ZKXDataProvider/ZKXAPIorbelinAPIManager.h"
 #include "ZKXDataProvider/ZKXConstraintManager.h"
 #include "ZKXDataProvider/ZKXDataProvider.h"
-#include "ZKXDataProvider/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/ZKXSettingsKeys.h"
+#include "ZKXDataProvider/api/ZKXAPIorbelinAPIManager.h"
+#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "platform/AppInfo.h"
 #include "platform/Clock.h"
 #include "platform/DeploymentSettings.h"

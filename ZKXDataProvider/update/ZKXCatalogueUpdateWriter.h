@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "ZKXDataProvider/ZKXDatabaseQueue.h"
+#include "ZKXDataProvider/database/ZKXDatabaseQueue.h"
 #include "ZKXDataProvider/update/ZKXCatalogueUpdate.h"
 
 class ZKXCatalogueUpdateWriter {

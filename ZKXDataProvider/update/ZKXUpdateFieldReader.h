@@ -21,7 +21,7 @@
 #include <optional>
 #include <string>
 
-#include "ZKXDataProvider/ZKXDatabaseRow.h"
+#include "ZKXDataProvider/database/ZKXDatabaseRow.h"
 
 class ZKXUpdateFieldReader {
 public:

@@ -21,7 +21,7 @@
 #include <optional>
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
-#include "ZKXDataProvider/ZKXDatabaseWrapper.h"
+#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "ZKXPlayer/Playlists/ParserLifecycle.h"
 #include "app/orbelin/PlayerConsole.h"
 #include "platform/CommandLineRun.h"

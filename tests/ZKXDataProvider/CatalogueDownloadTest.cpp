@@ -12,8 +12,8 @@
 
 #include "ZKXDataProvider/ZKXConstraintManager.h"
 #include "ZKXDataProvider/ZKXDataProvider.h"
-#include "ZKXDataProvider/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/ZKXSettingsKeys.h"
+#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/update/ZKXCatalogueDownload.h"
 #include "platform/AppInfo.h"
 #include "platform/NotificationCenter.h"

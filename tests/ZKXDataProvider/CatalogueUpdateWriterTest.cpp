@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ZKXDataProvider/ZKXDatabaseQueue.h"
+#include "ZKXDataProvider/database/ZKXDatabaseQueue.h"
 #include "ZKXDataProvider/update/ZKXCatalogueUpdateWriter.h"
 #include "tests/ZKXDataProvider/DatabaseTestSupport.h"
 #include "tests/platform/PlatformTestSupport.h"

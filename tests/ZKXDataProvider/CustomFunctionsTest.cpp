@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "ZKXDataProvider/CustomFuntions.h"
-#include "ZKXDataProvider/ZKXDatabase.h"
+#include "ZKXDataProvider/database/CustomFuntions.h"
+#include "ZKXDataProvider/database/ZKXDatabase.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "ZKXDataProvider/ZKXDatabase.h"
-#include "ZKXDataProvider/ZKXDatabaseQueue.h"
+#include "ZKXDataProvider/database/ZKXDatabase.h"
+#include "ZKXDataProvider/database/ZKXDatabaseQueue.h"
 #include "ZKXDataProvider/sqlite/Connection.h"
 #include "ZKXDataProvider/sqlite/SqliteError.h"
 #include "ZKXDataProvider/sqlite/Statement.h"

@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "ZKXDataProvider/ZKXDatabaseWrapper.h"
+#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "tests/ZKXDataProvider/DatabaseTestSupport.h"
 #include "tests/support/ScopedFileSizeLimit.h"
 

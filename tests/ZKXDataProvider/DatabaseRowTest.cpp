@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "ZKXDataProvider/ZKXDatabaseRow.h"
+#include "ZKXDataProvider/database/ZKXDatabaseRow.h"
 
 namespace {
 

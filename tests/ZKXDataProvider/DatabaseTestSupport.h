@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "ZKXDataProvider/ZKXDatabase.h"
-#include "ZKXDataProvider/ZKXDatabaseWrapper.h"
+#include "ZKXDataProvider/database/ZKXDatabase.h"
+#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 

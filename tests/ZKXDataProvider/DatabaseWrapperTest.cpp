@@ -4,7 +4,7 @@
 #include <atomic>
 #include <chrono>
 
-#include "ZKXDataProvider/ZKXDatabaseWrapper.h"
+#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "platform/FileAttributes.h"
 #include "platform/RunLoop.h"
 #include "tests/ZKXDataProvider/DatabaseTestSupport.h"

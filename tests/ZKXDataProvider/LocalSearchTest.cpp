@@ -2,8 +2,8 @@
 
 #include "ZKXDataProvider/StringUtils.h"
 #include "ZKXDataProvider/ZKXDataProvider.h"
-#include "ZKXDataProvider/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/ZKXSearchStatements.h"
+#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "tests/ZKXDataProvider/DatabaseTestSupport.h"
 #include "tests/platform/PlatformTestSupport.h"
 

@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "ZKXDataProvider/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/ZKXNearestStations.h"
+#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "tests/ZKXDataProvider/DatabaseTestSupport.h"
 
 namespace {

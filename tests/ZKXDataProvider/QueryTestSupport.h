@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "ZKXDataProvider/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/ZKXLocationManager.h"
+#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "platform/RunLoop.h"
 #include "platform/ScopedSettingsForTesting.h"
 #include "tests/ZKXDataProvider/DatabaseTestSupport.h"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "ZKXDataProvider/ZKXAPIorbelinAPIManager.h"
-#include "ZKXDataProvider/ZKXPublicKeyPinning.h"
-#include "ZKXDataProvider/ZKXQueryString.h"
-#include "ZKXDataProvider/ZKXSearchOrbelinAPIManager.h"
-#include "ZKXDataProvider/ZKXStatsOrbelinAPIManager.h"
-#include "ZKXDataProvider/ZKXoBHTTPSessionManager.h"
+#include "ZKXDataProvider/api/ZKXAPIorbelinAPIManager.h"
+#include "ZKXDataProvider/api/ZKXPublicKeyPinning.h"
+#include "ZKXDataProvider/api/ZKXQueryString.h"
+#include "ZKXDataProvider/api/ZKXSearchOrbelinAPIManager.h"
+#include "ZKXDataProvider/api/ZKXStatsOrbelinAPIManager.h"
+#include "ZKXDataProvider/api/ZKXoBHTTPSessionManager.h"
 #include "platform/AppInfo.h"
 #include "platform/DeviceFacts.h"
 #include "platform/RunLoop.h"

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "ZKXPlayer/AudioGraph/ZKXFFmpegGraphPlayer.h"
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
-#include "ZKXPlayer/ZKXFFmpegGraphPlayer.h"
 #include "platform/ScopedSettingsForTesting.h"
 #include "platform/audio/ScopedAudioSinkForTesting.h"
 #include "tests/ZKXPlayer/GraphTestSupport.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "ZKXPlayer/AudioGraph/ZKXAudioUnitError.h"
+#include "ZKXPlayer/AudioGraph/ZKXIPodEQAU.h"
+#include "ZKXPlayer/AudioGraph/ZKXMixerAU.h"
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
-#include "ZKXPlayer/ZKXAudioUnitError.h"
-#include "ZKXPlayer/ZKXIPodEQAU.h"
-#include "ZKXPlayer/ZKXMixerAU.h"
 #include "platform/ScopedSettingsForTesting.h"
 #include "platform/SettingsStore.h"
 #include "tests/ZKXPlayer/GraphTestSupport.h"

@@ -6,8 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include "ZKXPlayer/AudioGraph/ZKXFFmpegGraphPlayer.h"
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
-#include "ZKXPlayer/ZKXFFmpegGraphPlayer.h"
 #include "platform/audio/ManualSink.h"
 #include "platform/audio/ScopedAudioSinkForTesting.h"
 #include "tests/ZKXPlayer/GraphTestSupport.h"

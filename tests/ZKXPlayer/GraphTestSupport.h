@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "ZKXPlayer/AudioGraph/ZKXFFmpegGraphPlayer.h"
 #include "ZKXPlayer/ZKXAudioChunk.h"
-#include "ZKXPlayer/ZKXFFmpegGraphPlayer.h"
 #include "tests/support/ScopedConsoleCapture.h"
 
 namespace zkxtest {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "ZKXPlayer/AudioGraph/ZKXFFmpegGraphPlayer.h"
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
-#include "ZKXPlayer/ZKXFFmpegGraphPlayer.h"
 #include "platform/audio/ScopedAudioSinkForTesting.h"
 #include "platform/audio/WavFileSink.h"
 #include "tests/ZKXPlayer/GraphTestSupport.h"

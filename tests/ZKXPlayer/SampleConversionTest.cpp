@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "ZKXPlayer/SampleConversion.h"
+#include "ZKXPlayer/AudioGraph/SampleConversion.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ZKXDataProvider/Obfuscation.h"
-#include "ZKXDataProvider/ZKXDatabaseWrapper.h"
+#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "platform/ScopedSettingsForTesting.h"
 #include "tests/ZKXDataProvider/DatabaseTestSupport.h"
 

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "ZKXDataProvider/ZKXDatabaseWrapper.h"
+#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "tests/ZKXDataProvider/DatabaseTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/RunProgram.h"

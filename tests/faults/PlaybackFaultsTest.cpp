@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
-#include "ZKXDataProvider/ZKXDatabaseWrapper.h"
+#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "ZKXPlayer/Playlists/ParserLifecycle.h"
 #include "ZKXPlayer/ZKXENTStreamPlayer.h"
 #include "platform/Paths.h"

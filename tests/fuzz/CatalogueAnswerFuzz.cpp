@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "ZKXDataProvider/ZKXDatabaseQueue.h"
+#include "ZKXDataProvider/database/ZKXDatabaseQueue.h"
 #include "ZKXDataProvider/update/ZKXCatalogueUpdate.h"
 #include "ZKXDataProvider/update/ZKXCatalogueUpdateWriter.h"
 #include "platform/BoundedJson.h"

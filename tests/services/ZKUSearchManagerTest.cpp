@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ZKXDataProvider/ZKXDatabaseWrapper.h"
+#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "platform/RunLoop.h"
 #include "services/ZKUSearchManager.h"
 #include "tests/ZKXDataProvider/QueryTestSupport.h"

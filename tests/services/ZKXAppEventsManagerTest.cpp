@@ -8,8 +8,8 @@
 
 #include "ZKXDataProvider/ZKXConstraintManager.h"
 #include "ZKXDataProvider/ZKXDataProvider.h"
-#include "ZKXDataProvider/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/ZKXSettingsKeys.h"
+#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "platform/AppInfo.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/Queue.h"

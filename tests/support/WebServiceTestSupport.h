@@ -15,9 +15,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "ZKXDataProvider/ZKXAPIorbelinAPIManager.h"
 #include "ZKXDataProvider/ZKXConstraintManager.h"
-#include "ZKXDataProvider/ZKXorbelinAPIManager.h"
+#include "ZKXDataProvider/api/ZKXAPIorbelinAPIManager.h"
+#include "ZKXDataProvider/api/ZKXorbelinAPIManager.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"

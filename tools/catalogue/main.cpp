@@ -22,8 +22,8 @@
 
 #include "ZKXDataProvider/Obfuscation.h"
 #include "ZKXDataProvider/StringUtils.h"
-#include "ZKXDataProvider/ZKXDatabaseQueue.h"
 #include "ZKXDataProvider/ZKXSettingsKeys.h"
+#include "ZKXDataProvider/database/ZKXDatabaseQueue.h"
 #include "ZKXDataProvider/update/ZKXCatalogueUpdate.h"
 #include "ZKXDataProvider/update/ZKXCatalogueUpdateWriter.h"
 #include "ZKXDataProvider/update/ZKXUpdateFieldReader.h"

@@ -18,8 +18,8 @@
 
 #include "ZKXDataProvider/Obfuscation.h"
 #include "ZKXDataProvider/ZKXDataProvider.h"
-#include "ZKXDataProvider/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/ZKXSettingsKeys.h"
+#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "platform/Paths.h"
 #include "tools/zkx/Command.h"
 

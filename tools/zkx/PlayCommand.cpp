@@ -31,7 +31,7 @@
 #include <optional>
 #include <string>
 
-#include "ZKXDataProvider/ZKXDatabaseWrapper.h"
+#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "ZKXPlayer/IcyMetadata.h"
 #include "ZKXPlayer/RecordingFileName.h"
 #include "ZKXPlayer/ZKXENTStreamPlayer.h"

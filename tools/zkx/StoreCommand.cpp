@@ -15,7 +15,7 @@
 #include <string>
 
 #include "ZKXDataProvider/ZKXConstraintManager.h"
-#include "ZKXDataProvider/ZKXDatabaseWrapper.h"
+#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/Paths.h"
 #include "platform/RunLoop.h"

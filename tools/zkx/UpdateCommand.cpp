@@ -12,8 +12,8 @@
 #include <string>
 
 #include "ZKXDataProvider/ZKXConstraintManager.h"
-#include "ZKXDataProvider/ZKXDatabaseWrapper.h"
-#include "ZKXDataProvider/ZKXHTTPSession.h"
+#include "ZKXDataProvider/api/ZKXHTTPSession.h"
+#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/update/ZKXCatalogueDownload.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/Paths.h"

@@ -1,8 +1,0 @@
-#include "ZKXDataProvider/ZKXSearchOrbelinAPIManager.h"
-
-ZKXSearchOrbelinAPIManager::ZKXSearchOrbelinAPIManager()
-    : ZKXorbelinAPIManager("search_host", kRequestTimeout) {}
-
-std::string ZKXSearchOrbelinAPIManager::baseURLPath() const {
-    return "/api/v2/";
-}

@@ -1,4 +1,0 @@
-#include "ZKXDataProvider/ZKXStatsOrbelinAPIManager.h"
-
-ZKXStatsOrbelinAPIManager::ZKXStatsOrbelinAPIManager()
-    : ZKXorbelinAPIManager("stats_host", std::chrono::seconds(0)) {}

@@ -1,5 +1,0 @@
-#include "ZKXDataProvider/ZKXoBHTTPSessionManager.h"
-
-ZKXoBHTTPSessionManager::ZKXoBHTTPSessionManager(const ZKXDataProviderSettings& settings)
-    : ZKXorbelinAPIManager(settings.hostUrl(), settings.authenticationToken()),
-      baseURLPath_(settings.baseURLPath()) {}

@@ -1,0 +1,4 @@
+#include "ZKXDataProvider/api/ZKXStatsOrbelinAPIManager.h"
+
+ZKXStatsOrbelinAPIManager::ZKXStatsOrbelinAPIManager()
+    : ZKXorbelinAPIManager("stats_host", std::chrono::seconds(0)) {}

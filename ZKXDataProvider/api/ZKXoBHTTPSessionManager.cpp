@@ -1,0 +1,5 @@
+#include "ZKXDataProvider/api/ZKXoBHTTPSessionManager.h"
+
+ZKXoBHTTPSessionManager::ZKXoBHTTPSessionManager(const ZKXDataProviderSettings& settings)
+    : ZKXorbelinAPIManager(settings.hostUrl(), settings.authenticationToken()),
+      baseURLPath_(settings.baseURLPath()) {}

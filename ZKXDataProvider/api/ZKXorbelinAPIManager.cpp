@@ -1,0 +1,86 @@
+#include "ZKXDataProvider/api/ZKXorbelinAPIManager.h"
+
+#include <mutex>
+#include <stdexcept>
+#include <utility>
+
+#include "ZKXDataProvider/api/ZKXQueryString.h"
+#include "platform/DeploymentSettings.h"
+#include "platform/Log.h"
+
+namespace {
+
+constexpr const char* kSettingsKey = "web_service";
+
+nlohmann::json webServiceSetting(const char* key) {
+    return platform::DeploymentSettings::value(kSettingsKey, key);
+}
+
+std::string textSetting(const char* key) {
+    nlohmann::json value = webServiceSetting(key);
+    if (value.is_string()) return value.get<std::string>();
+    // Names the key only: the value may be a secret.
+    platform::log("ZKXorbelinAPIManager: the deployment setting %s.%s is missing or not a text", kSettingsKey,
+                  key);
+    return {};
+}
+
+}  // namespace
+
+ZKXorbelinAPIManager::ZKXorbelinAPIManager(const char* hostKey, std::chrono::seconds timeout) {
+    setupHeaders(textSetting(hostKey), timeout, authenticationToken());
+}
+
+ZKXorbelinAPIManager::ZKXorbelinAPIManager(std::string baseAddress, std::string authorization) {
+    setupHeaders(std::move(baseAddress), std::chrono::seconds(0), std::move(authorization));
+}
+
+std::string ZKXorbelinAPIManager::authenticationToken() {
+    return "Token " + textSetting("token");
+}
+
+std::string ZKXorbelinAPIManager::baseURLPath() const {
+    return "/api/v2/kestar/";
+}
+
+void ZKXorbelinAPIManager::setupHeaders(std::string baseAddress, std::chrono::seconds timeout,
+                                        std::string authorization) {
+    auto configuration = ZKXHTTPSession::Configuration::forThisDevice(std::move(baseAddress));
+    configuration.authorization = std::move(authorization);
+    configuration.timeout = timeout;
+    configuration.pinning = ZKXPublicKeyPinning::fromSetting(webServiceSetting("pinned_public_keys"));
+    if (!configuration.pinning.isEnabled()) {
+        static std::once_flag said;
+        std::call_once(said, [] {
+            platform::log(
+                "ZKXorbelinAPIManager: no public keys are pinned; pinning is off, servers are "
+                "only verified against the trusted authorities");
+        });
+    }
+    configuration.maximumAnswerBytes = platform::DeploymentSettings::positiveIntegerOr(
+        webServiceSetting("answer_limit_bytes"), ZKXHTTPSession::kDefaultMaximumAnswerBytes);
+    configuration.caFile = platform::DeploymentSettings::resourceFile(webServiceSetting("ca_file"));
+    sessionManager_ = std::make_shared<ZKXHTTPSession>(std::move(configuration));
+}
+
+std::shared_ptr<ZKXDataTask> ZKXorbelinAPIManager::engineWithPath(const std::string& path, GetData getData,
+                                                                  SuccessBlock completionHandle,
+                                                                  ErrorBlock errorHandler,
+                                                                  std::size_t maximumAnswerBytes) const {
+    if (!sessionManager_) throw std::logic_error("this web-service client has no session");
+    return sessionManager_->dataTask(
+        ZKXHTTPSession::Method::Get, ZKXQueryString::pathWithQuery(baseURLPath() + path, getData.parameters),
+        std::nullopt, std::move(completionHandle), std::move(errorHandler), maximumAnswerBytes);
+}
+
+std::shared_ptr<ZKXDataTask> ZKXorbelinAPIManager::engineWithPath(const std::string& path, PostData postData,
+                                                                  SuccessBlock completionHandle,
+                                                                  ErrorBlock errorHandler) const {
+    if (!sessionManager_) throw std::logic_error("this web-service client has no session");
+    std::optional<std::string> body;
+    if (!postData.parameters.is_null()) {
+        body = postData.parameters.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+    return sessionManager_->dataTask(ZKXHTTPSession::Method::Post, baseURLPath() + path, std::move(body),
+                                     std::move(completionHandle), std::move(errorHandler));
+}

@@ -1,0 +1,108 @@
+#pragma once
+// One SQLite connection of the system: statements with values bound to their
+// "?" placeholders in order, a row cursor for queries, transactions, custom
+// functions, and the last error. Prepared statements are cached by their text
+// and reused, so the same statement run many times (the catalogue writes) is
+// compiled once.
+//
+// Threads: not thread-safe. A connection belongs to one ZKXDatabaseQueue and
+// is used only from blocks running on that queue (or, for the short-lived
+// connections of the file preparation and the tools, from one thread).
+// Nothing throws apart from allocation failure: failures are reported by the
+// result and lastErrorMessage().
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ZKXDataProvider/database/ZKXDatabaseRow.h"
+#include "ZKXDataProvider/database/ZKXResultSet.h"
+#include "ZKXDataProvider/sqlite/Connection.h"
+#include "ZKXDataProvider/sqlite/Statement.h"
+
+using ZKXDatabaseArguments = std::vector<ZKXDatabaseValue>;
+
+class ZKXDatabase {
+public:
+    enum class OpenMode { ReadOnly, ReadWrite, ReadWriteCreate };
+
+    // Opens the file; none when SQLite cannot open it (the reason is logged).
+    // Opening is lazy in SQLite: a file that is not a database opens, and its
+    // first statement fails.
+    static std::unique_ptr<ZKXDatabase> open(const std::filesystem::path& path, OpenMode mode);
+    ~ZKXDatabase();
+    ZKXDatabase(const ZKXDatabase&) = delete;
+    ZKXDatabase& operator=(const ZKXDatabase&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    bool isOpen() const { return static_cast<bool>(connection_); }
+
+    // Prepares `sql` with `arguments` bound in order; none when the statement
+    // does not compile, when the number of arguments differs from its
+    // placeholders, or when the connection is closed.
+    std::optional<ZKXResultSet> executeQuery(const std::string& sql,
+                                             const ZKXDatabaseArguments& arguments = {});
+    // Runs one statement to its end; whether it succeeded.
+    bool executeUpdate(const std::string& sql, const ZKXDatabaseArguments& arguments = {});
+    // Runs one statement once for each argument list, compiled and looked up
+    // once; a run that fails (a row that collides with one already there) is
+    // skipped. Answers how many runs succeeded; the last failure is recorded.
+    int executeUpdateForEach(const std::string& sql, const std::vector<ZKXDatabaseArguments>& argumentLists);
+    // Runs every statement of a text (no arguments); whether all succeeded.
+    bool executeStatements(const std::string& sql);
+
+    // The message and extended result code of the last failure; "not an error"
+    // and 0 after a success.
+    std::string lastErrorMessage() const { return lastErrorMessage_; }
+    int lastErrorCode() const { return lastErrorCode_; }
+
+    bool beginTransaction();
+    bool commit();
+    bool rollback();
+    bool isInTransaction() const;
+    // Savepoints nest inside a transaction.
+    bool startSavePoint(const std::string& name);
+    bool releaseSavePoint(const std::string& name);
+    bool rollbackToSavePoint(const std::string& name);
+
+    std::int64_t lastInsertRowId() const { return connection_.lastInsertRowId(); }
+    int changes() const { return connection_.changes(); }
+
+    // Registers a scalar SQL function taking UTF-8 text (deterministic when
+    // asked); whether SQLite accepted it.
+    bool makeFunction(const std::string& name, int argumentCount, bool deterministic,
+                      sqlite::Connection::ScalarFunction function);
+
+    // Finalises the cached statements and closes the connection. Result sets
+    // must be closed first.
+    void close();
+
+    sqlite::Connection& connection() { return connection_; }
+
+    // `name` as an SQL identifier in double quotes, inner quotes doubled.
+    static std::string quotedIdentifier(const std::string& name);
+
+private:
+    friend class ZKXResultSet;
+    ZKXDatabase(std::filesystem::path path, sqlite::Connection connection);
+
+    // A prepared statement for `sql` with `arguments` bound: from the cache or
+    // newly prepared; none (with the error recorded) when that fails.
+    std::unique_ptr<sqlite::Statement> statementFor(const std::string& sql,
+                                                    const ZKXDatabaseArguments& arguments);
+    void returnStatement(std::unique_ptr<sqlite::Statement> statement);
+    void recordError(int code, std::string message);
+    void recordConnectionError();
+    void clearError();
+
+    std::filesystem::path path_;
+    sqlite::Connection connection_;
+    // Idle prepared statements by text; several when the same text is open in
+    // nested cursors.
+    std::multimap<std::string, std::unique_ptr<sqlite::Statement>> cache_;
+    int lastErrorCode_ = 0;
+    std::string lastErrorMessage_ = "not an error";
+};

@@ -1,0 +1,640 @@
+#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
+
+#include <exception>
+#include <map>
+#include <set>
+#include <system_error>
+#include <utility>
+
+#include "ZKXDataProvider/database/CustomFuntions.h"
+#include "platform/FileAttributes.h"
+#include "platform/FileSync.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Queue.h"
+#include "platform/Utils.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kWorkingFolder = "KestarOSX";
+constexpr const char* kDatabaseFile = "KestarOSX.sqlite";
+constexpr const char* kVersionQuery = "select value from settings where key = 'setting_key.database_version'";
+constexpr const char* kBackupAttribute = "com.apple.MobileBackup";
+
+std::mutex& sharedMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<ZKXDatabaseWrapper>& sharedSlot() {
+    static std::shared_ptr<ZKXDatabaseWrapper> slot;
+    return slot;
+}
+
+ZKXDatabaseWrapper::ReplacementHook& replacementHook() {
+    static ZKXDatabaseWrapper::ReplacementHook hook;
+    return hook;
+}
+
+void reached(ZKXDatabaseWrapper::ReplacementStep step) {
+    if (replacementHook()) replacementHook()(step);
+}
+
+fs::path withSuffix(const fs::path& file, const char* suffix) {
+    return fs::path(file.string() + suffix);
+}
+
+// Removes a database file together with its journal, WAL and shared-memory files.
+void removeWithCompanions(const fs::path& file) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(withSuffix(file, suffix), ec);
+}
+
+// The user's own files are readable and writable by the user alone.
+constexpr fs::perms kUserOnly = fs::perms::owner_read | fs::perms::owner_write;
+
+// Copies `from` to `to`, readable and writable by the user alone; nothing is
+// left at `to` when the copy fails (a full disk). Answers why it failed.
+std::optional<std::string> copyUserOnly(const fs::path& from, const fs::path& to) {
+    removeWithCompanions(to);
+    std::error_code ec;
+    if (fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec)) {
+        fs::permissions(to, kUserOnly, fs::perm_options::replace, ec);
+        if (!ec) return std::nullopt;
+    }
+    // A copy cut short by a full disk is reported by the library as an I/O error:
+    // say what the user can act on.
+    std::error_code spaceError;
+    const auto free = fs::space(to.parent_path(), spaceError).available;
+    if (ec == std::errc::io_error && !spaceError && free < fs::file_size(from, spaceError))
+        ec = std::make_error_code(std::errc::no_space_on_device);
+    const std::string why = "cannot copy " + from.string() + " to " + to.string() + ": " + ec.message();
+    platform::log("ZKXDatabaseWrapper: %s", why.c_str());
+    removeWithCompanions(to);
+    return why;
+}
+
+// The version text of a database file (the empty text without a version row).
+struct Version {
+    enum class Read { Done, NotOpened, Failed };
+    Read read = Read::NotOpened;
+    std::string text;   // Done
+    std::string error;  // Failed: SQLite's message
+};
+
+Version versionOf(const fs::path& file, ZKXDatabase::OpenMode mode) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return {};
+    auto db = ZKXDatabase::open(file, mode);
+    if (!db) return {};
+    Version version{Version::Read::Done, "", ""};
+    auto result = db->executeQuery(kVersionQuery);
+    if (result && result->next()) version.text = result->stringForColumn("value").value_or("");
+    if (!result || result->failed()) version = {Version::Read::Failed, "", db->lastErrorMessage()};
+    return version;
+}
+
+using KeptRows = std::map<std::string, ZKXDatabaseRows>;
+
+std::optional<ZKXDatabaseRows> readAll(ZKXDatabase& db, const std::string& sql) {
+    auto result = db.executeQuery(sql);
+    if (!result) return std::nullopt;
+    ZKXDatabaseRows rows;
+    while (result->next()) {
+        auto row = result->resultDictionary();
+        if (!row.empty()) rows.push_back(std::move(row));
+    }
+    if (result->failed()) return std::nullopt;
+    return rows;
+}
+
+enum class Readability { Readable, Unreadable, InUse };
+
+// Reads the rows of the kept tables, oldest first, and leaves the file
+// checkpointed (no WAL content left beside it).
+Readability readKeptRows(const fs::path& file, KeptRows& kept) {
+    auto db = ZKXDatabase::open(file, ZKXDatabase::OpenMode::ReadWrite);
+    if (!db) return Readability::Unreadable;
+    auto tables = readAll(*db, "SELECT name FROM sqlite_master WHERE type = 'table'");
+    if (!tables) return Readability::Unreadable;
+    std::set<std::string> names;
+    for (const auto& row : *tables) {
+        if (auto name = ZKXRowValue::text(row, "name")) names.insert(*name);
+    }
+    bool readable = true;
+    for (const auto& table : ZKXDatabaseWrapper::keptTables()) {
+        if (!names.count(table)) continue;
+        const std::string from = "SELECT * FROM " + ZKXDatabase::quotedIdentifier(table);
+        auto rows = readAll(*db, from + " ORDER BY rowid");
+        if (!rows) rows = readAll(*db, from);
+        if (!rows) {
+            platform::log("ZKXDatabaseWrapper: cannot read %s: %s", table.c_str(),
+                          db->lastErrorMessage().c_str());
+            readable = false;
+            continue;
+        }
+        kept[table] = std::move(*rows);
+    }
+    db->executeStatements("PRAGMA wal_checkpoint(TRUNCATE)");
+    db->close();
+    std::error_code ec;
+    auto walSize = fs::file_size(withSuffix(file, "-wal"), ec);
+    if (!ec && walSize > 0) return Readability::InUse;
+    return readable ? Readability::Readable : Readability::Unreadable;
+}
+
+// Keeps an unreadable working file as "<file>.old" (hard-linked, so that the
+// working path never goes missing), with its WAL and shared-memory files.
+void keepUnreadableFile(const fs::path& file) {
+    const fs::path old = withSuffix(file, ".old");
+    removeWithCompanions(old);
+    std::error_code ec;
+    fs::create_hard_link(file, old, ec);
+    if (ec) fs::copy_file(file, old, fs::copy_options::overwrite_existing, ec);
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::error_code ignored;
+        if (fs::exists(withSuffix(file, suffix), ignored)) {
+            fs::rename(withSuffix(file, suffix), withSuffix(old, suffix), ignored);
+        }
+    }
+    platform::log("ZKXDatabaseWrapper: the unreadable database was kept as %s", old.c_str());
+}
+
+// Whether the working file is to be replaced by the packaged one.
+struct Comparison {
+    bool replace = false;
+    std::optional<std::string> error;
+};
+
+Comparison compareVersions() {
+    auto bundle = ZKXDatabaseWrapper::bundleDatabaseFilePath();
+    if (!bundle) return {};
+    const Version packaged = versionOf(*bundle, ZKXDatabase::OpenMode::ReadOnly);
+    // A damaged packaged file must never take the place of a working one.
+    if (packaged.read == Version::Read::Failed)
+        return {false, "the packaged catalogue " + bundle->string() + " cannot be read: " + packaged.error};
+    const Version working =
+        versionOf(ZKXDatabaseWrapper::databaseFilePath(), ZKXDatabase::OpenMode::ReadWrite);
+    if (working.read == Version::Read::NotOpened || packaged.read == Version::Read::NotOpened) return {};
+    // A working file that cannot be read is replaced, and kept as ".old".
+    if (working.read == Version::Read::Failed) return {true, std::nullopt};
+    return {working.text != packaged.text, std::nullopt};
+}
+
+using Preparation = ZKXDatabaseWrapper::Preparation;
+
+Preparation failed(std::string why) {
+    return {Preparation::Action::Failed, std::move(why)};
+}
+
+// Copies the packaged file to the working path through a temporary file
+// renamed into place.
+Preparation copyPackagedFile() {
+    ZKXDatabaseWrapper::makeWorkingDirectoryIfNecessary(nullptr);
+    auto bundle = ZKXDatabaseWrapper::bundleDatabaseFilePath();
+    if (!bundle) return failed("no packaged catalogue");
+    const auto working = ZKXDatabaseWrapper::databaseFilePath();
+    const auto temporary = withSuffix(working, ".new");
+    if (auto why = copyUserOnly(*bundle, temporary)) return failed(*why);
+    // A WAL left by an earlier file must not be applied to the new one.
+    std::error_code ec;
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(withSuffix(working, suffix), ec);
+    fs::rename(temporary, working, ec);
+    if (!ec) return {Preparation::Action::Copied, ""};
+    removeWithCompanions(temporary);
+    return failed("cannot rename " + temporary.string() + ": " + ec.message());
+}
+
+}  // namespace
+
+// Creation and the shared instance.
+
+ZKXDatabaseWrapper::ZKXDatabaseWrapper() {
+    makeWorkingDirectoryIfNecessary(nullptr);
+    preparation_ = copyDataBaseToLibrary();
+    reloadDataBase();
+}
+
+ZKXDatabaseWrapper::~ZKXDatabaseWrapper() {
+    close();
+}
+
+ZKXDatabaseWrapper& ZKXDatabaseWrapper::sharedInstance() {
+    std::lock_guard lock(sharedMutex());
+    auto& slot = sharedSlot();
+    if (!slot) slot.reset(new ZKXDatabaseWrapper());
+    return *slot;
+}
+
+ZKXDatabaseWrapper::ScopedSharedInstanceForTesting::ScopedSharedInstanceForTesting()
+    : current_(new ZKXDatabaseWrapper()) {
+    std::lock_guard lock(sharedMutex());
+    previous_ = std::exchange(sharedSlot(), current_);
+}
+
+ZKXDatabaseWrapper::ScopedSharedInstanceForTesting::~ScopedSharedInstanceForTesting() {
+    {
+        std::lock_guard lock(sharedMutex());
+        sharedSlot() = std::move(previous_);
+    }
+    current_->close();
+}
+
+namespace {
+
+thread_local ZKXDatabaseWrapper::FailureCapture* tlsFailureCapture = nullptr;
+
+}  // namespace
+
+ZKXDatabaseWrapper::FailureCapture::FailureCapture() : previous_(tlsFailureCapture) {
+    tlsFailureCapture = this;
+}
+
+ZKXDatabaseWrapper::FailureCapture::~FailureCapture() {
+    tlsFailureCapture = previous_;
+}
+
+void ZKXDatabaseWrapper::noteFailure(const std::string& message) {
+    if (tlsFailureCapture && !tlsFailureCapture->first_) tlsFailureCapture->first_ = message;
+}
+
+void ZKXDatabaseWrapper::setReplacementHookForTesting(ReplacementHook hook) {
+    replacementHook() = std::move(hook);
+}
+
+// Connection.
+
+std::shared_ptr<ZKXDatabaseQueue> ZKXDatabaseWrapper::dataQueue() const {
+    std::lock_guard lock(mutex_);
+    return dataQueue_;
+}
+
+void ZKXDatabaseWrapper::reloadDataBase() {
+    close();
+    std::shared_ptr<ZKXDatabaseQueue> queue;
+    try {
+        queue = ZKXDatabaseQueue::databaseQueueWithPath(databaseFilePath());
+        if (queue) {
+            CustomFuntions::addCustomFunctions(*queue);
+            CustomFuntions::addPragmas(*queue);
+        }
+    } catch (const std::exception& e) {
+        platform::log("ZKXDatabaseWrapper: cannot open the database: %s", e.what());
+        queue.reset();
+    }
+    std::lock_guard lock(mutex_);
+    dataQueue_ = std::move(queue);
+}
+
+void ZKXDatabaseWrapper::close() {
+    std::shared_ptr<ZKXDatabaseQueue> queue;
+    {
+        std::lock_guard lock(mutex_);
+        queue = std::exchange(dataQueue_, nullptr);
+    }
+    if (queue) queue->close();
+}
+
+bool ZKXDatabaseWrapper::inDatabase(const std::function<void(ZKXDatabase& db)>& work) {
+    auto queue = dataQueue();
+    if (!queue) {
+        noteFailure("the database is not open");
+        return false;
+    }
+    try {
+        queue->inDatabase(work);
+        return true;
+    } catch (const std::exception& e) {
+        platform::log("ZKXDatabaseWrapper: %s", e.what());
+        noteFailure(e.what());
+    } catch (...) {
+        platform::log("ZKXDatabaseWrapper: unknown exception");
+        noteFailure("unknown exception");
+    }
+    return false;
+}
+
+std::optional<ZKXDatabaseRows> ZKXDatabaseWrapper::collectRows(ZKXDatabase& db, const std::string& sql,
+                                                               const ZKXDatabaseArguments& arguments) {
+    std::optional<ZKXDatabaseRows> rows;
+    if (auto result = db.executeQuery(sql, arguments)) {
+        rows.emplace();
+        while (result->next()) rows->push_back(result->resultDictionary());
+        if (result->failed()) rows.reset();
+    }
+    if (!rows) platform::log("%s: executeQuery failed: %s", sql.c_str(), db.lastErrorMessage().c_str());
+    return rows;
+}
+
+// Queries.
+
+ZKXDatabaseRows ZKXDatabaseWrapper::executeQuery(const std::string& sql) {
+    return executeQueryWithFormat(sql, {});
+}
+
+void ZKXDatabaseWrapper::executeQuery(const std::string& sql, RowsBlock completedBlock) {
+    executeQueryWithFormat(sql, {}, std::move(completedBlock));
+}
+
+void ZKXDatabaseWrapper::executeQuery(const std::string& sql, ZKXDatabaseArguments withArguments,
+                                      RowsBlock completedBlock) {
+    executeQueryWithFormat(sql, std::move(withArguments), std::move(completedBlock));
+}
+
+ZKXDatabaseRows ZKXDatabaseWrapper::executeQueryWithFormat(const std::string& sql,
+                                                           const ZKXDatabaseArguments& withArguments) {
+    ZKXDatabaseRows rows;
+    std::optional<std::string> failure;
+    inDatabase([&](ZKXDatabase& db) {
+        if (auto collected = collectRows(db, sql, withArguments)) {
+            rows = std::move(*collected);
+        } else {
+            failure = db.lastErrorMessage();
+        }
+    });
+    if (failure) noteFailure(*failure);
+    return rows;
+}
+
+void ZKXDatabaseWrapper::executeQueryWithFormat(const std::string& sql, ZKXDatabaseArguments withArguments,
+                                                RowsBlock completedBlock) {
+    // The connection queue is taken now: a later reload does not redirect
+    // a query already asked for.
+    auto queue = dataQueue();
+    platform::Queue::global().async(
+        [queue, sql, arguments = std::move(withArguments), block = std::move(completedBlock)]() mutable {
+            ZKXDatabaseRows rows;
+            if (queue) {
+                try {
+                    queue->inDatabase([&](ZKXDatabase& db) {
+                        if (auto collected = collectRows(db, sql, arguments)) rows = std::move(*collected);
+                    });
+                } catch (const std::exception& e) {
+                    platform::log("ZKXDatabaseWrapper: %s", e.what());
+                }
+            }
+            if (!block) return;
+            platform::Queue::main().async(
+                [block = std::move(block), rows = std::move(rows)]() mutable { block(std::move(rows)); });
+        });
+}
+
+long long ZKXDatabaseWrapper::countResultForQueryWithFormat(const std::string& sql,
+                                                            const ZKXDatabaseArguments& withArguments) {
+    long long count = 0;
+    std::optional<std::string> failure;
+    inDatabase([&](ZKXDatabase& db) {
+        auto result = db.executeQuery(sql, withArguments);
+        if (result) {
+            while (result->next()) ++count;
+            if (result->failed()) count = 0;
+        }
+        if (!result || result->failed()) {
+            failure = db.lastErrorMessage();
+            platform::log("%s: executeQuery failed: %s", sql.c_str(), failure->c_str());
+        }
+    });
+    if (failure) noteFailure(*failure);
+    return count;
+}
+
+bool ZKXDatabaseWrapper::executeUpdate(const std::string& sql, const ZKXDatabaseArguments& withArguments) {
+    bool ok = false;
+    std::optional<std::string> failure;
+    inDatabase([&](ZKXDatabase& db) {
+        ok = db.executeUpdate(sql, withArguments);
+        if (!ok) failure = db.lastErrorMessage();
+    });
+    if (failure) noteFailure(*failure);
+    return ok;
+}
+
+void ZKXDatabaseWrapper::executeUpdate(const std::string& sql) {
+    executeUpdate(sql, {});
+}
+
+void ZKXDatabaseWrapper::executeUpdates(const std::vector<std::string>& sqls,
+                                        const std::vector<ZKXDatabaseArguments>& withArguments) {
+    executeTransaction([&](ZKXDatabase& db, bool& rollback) {
+        const std::size_t count = std::min(sqls.size(), withArguments.size());
+        for (std::size_t i = 0; i < count && !rollback; ++i)
+            rollback = !db.executeUpdate(sqls[i], withArguments[i]);
+    });
+}
+
+void ZKXDatabaseWrapper::executeTransaction(const TransactionBlock& block) {
+    auto queue = dataQueue();
+    if (!queue) return;
+    try {
+        queue->inTransaction(block);
+    } catch (const std::exception& e) {
+        platform::log("ZKXDatabaseWrapper: %s", e.what());
+    }
+}
+
+// Places.
+
+fs::path ZKXDatabaseWrapper::workingDirectory() {
+    return platform::Paths::documents() / kWorkingFolder;
+}
+
+fs::path ZKXDatabaseWrapper::databaseFilePath() {
+    return workingDirectory() / kDatabaseFile;
+}
+
+std::optional<fs::path> ZKXDatabaseWrapper::bundleDatabaseFilePath() {
+    auto path = platform::Paths::resources() / kDatabaseFile;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    return path;
+}
+
+const std::vector<std::string>& ZKXDatabaseWrapper::keptTables() {
+    static const std::vector<std::string> tables = {"user_selected_entities",
+                                                    "podcasts",
+                                                    "tops",
+                                                    "records",
+                                                    "operations",
+                                                    "app_usage_events",
+                                                    "app_playback_events",
+                                                    "app_song_events",
+                                                    "app_podcast_events"};
+    return tables;
+}
+
+// File preparation.
+
+bool ZKXDatabaseWrapper::makeWorkingDirectoryIfNecessary(platform::Error* error) {
+    const auto folder = workingDirectory();
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) return true;
+    fs::create_directories(folder, ec);
+    if (ec && error) *error = Utils::errorWithDomain(ec.category().name(), ec.value(), ec.message());
+    return !ec;
+}
+
+bool ZKXDatabaseWrapper::copyDatabaseFromMainBundle() {
+    return copyPackagedFile().action == Preparation::Action::Copied;
+}
+
+bool ZKXDatabaseWrapper::removeDatabaseFile() {
+    const auto working = databaseFilePath();
+    std::error_code ec;
+    bool removed = fs::remove(working, ec);
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        std::error_code ignored;
+        fs::remove(withSuffix(working, suffix), ignored);
+    }
+    return removed && !ec;
+}
+
+bool ZKXDatabaseWrapper::databaseFileExist() {
+    std::error_code ec;
+    return fs::exists(databaseFilePath(), ec);
+}
+
+ZKXDatabaseWrapper::Preparation ZKXDatabaseWrapper::copyDataBaseToLibrary() {
+    const Preparation preparation =
+        databaseFileExist() ? copyDBFromBundleIfLibraryDBVersionDiffers() : copyPackagedFile();
+    const auto working = databaseFilePath();
+    // Also the files of earlier versions, which were readable by everyone.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::error_code ignored;
+        if (fs::exists(withSuffix(working, suffix), ignored))
+            fs::permissions(withSuffix(working, suffix), kUserOnly, fs::perm_options::replace, ignored);
+    }
+    addSkipBackupAttributeToItemAtURL(working);
+    return preparation;
+}
+
+bool ZKXDatabaseWrapper::bundleDBVersionEqualsToLibraryDBVersion() {
+    return !compareVersions().replace;
+}
+
+ZKXDatabaseWrapper::Preparation ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBVersionDiffers() {
+    const Comparison comparison = compareVersions();
+    if (comparison.error) {
+        platform::log("ZKXDatabaseWrapper: %s; the working database is kept", comparison.error->c_str());
+        return failed(*comparison.error);
+    }
+    if (!comparison.replace) return {};
+    auto bundle = bundleDatabaseFilePath();
+    if (!bundle) return {};
+    const auto working = databaseFilePath();
+    const auto temporary = withSuffix(working, ".new");
+    removeWithCompanions(temporary);
+
+    KeptRows kept;
+    const Readability readability = readKeptRows(working, kept);
+    if (readability == Readability::InUse) {
+        platform::log("ZKXDatabaseWrapper: %s is in use; the new catalogue waits for the next start",
+                      working.c_str());
+        return {};
+    }
+    reached(ReplacementStep::KeptRowsRead);
+
+    if (auto why = copyUserOnly(*bundle, temporary)) return failed(*why);
+    reached(ReplacementStep::PackagedFileCopied);
+
+    auto db = ZKXDatabase::open(temporary, ZKXDatabase::OpenMode::ReadWrite);
+    if (!db) {
+        removeWithCompanions(temporary);
+        return failed("cannot open " + temporary.string());
+    }
+    // The new file is renamed into place whole: no journal may stay beside it.
+    // It is synchronised once, before the rename, instead of at every commit.
+    db->executeStatements("PRAGMA journal_mode = DELETE; PRAGMA synchronous = OFF");
+    db->beginTransaction();
+    for (const auto& table : keptTables()) {
+        if (auto it = kept.find(table); it != kept.end())
+            copyDBFromBundleIfLibraryDBVersionDiffers_aux(*db, it->second, table);
+    }
+    if (!db->commit()) {
+        const std::string why = "cannot carry the user's rows over: " + db->lastErrorMessage();
+        platform::log("ZKXDatabaseWrapper: %s", why.c_str());
+        db->close();
+        removeWithCompanions(temporary);
+        return failed(why);
+    }
+    db->close();
+    if (!platform::FileSync::syncFile(temporary)) {
+        platform::log("ZKXDatabaseWrapper: cannot write %s to disk", temporary.c_str());
+        removeWithCompanions(temporary);
+        return failed("cannot write " + temporary.string() + " to disk");
+    }
+    reached(ReplacementStep::KeptRowsInserted);
+
+    if (readability == Readability::Unreadable) {
+        keepUnreadableFile(working);
+    }
+    std::error_code ec;
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(withSuffix(working, suffix), ec);
+    reached(ReplacementStep::StaleFilesRemoved);
+
+    fs::rename(temporary, working, ec);
+    if (ec) {
+        const std::string why = "cannot replace " + working.string() + ": " + ec.message();
+        platform::log("ZKXDatabaseWrapper: %s", why.c_str());
+        removeWithCompanions(temporary);
+        return failed(why);
+    }
+    platform::FileSync::syncDirectory(working.parent_path());
+    reached(ReplacementStep::Renamed);
+    return {Preparation::Action::Replaced, ""};
+}
+
+void ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBVersionDiffers_aux(ZKXDatabase& db,
+                                                                       const ZKXDatabaseRows& args,
+                                                                       const std::string& tableName) {
+    if (args.empty()) return;
+    std::set<std::string> columns;
+    if (auto result = db.executeQuery("SELECT name FROM pragma_table_info(?)", {tableName})) {
+        while (result->next()) {
+            if (auto name = result->stringForColumn("name")) columns.insert(*name);
+        }
+    }
+    if (columns.empty()) return;
+    constexpr size_t kRowsPerRun = 512;
+    // Rows read by one query share their columns: one statement carries a
+    // whole run of rows with the same columns. A row that collides with one
+    // the packaged file holds is skipped.
+    std::vector<std::string> runColumns;
+    std::vector<ZKXDatabaseArguments> runValues;
+    auto insertRun = [&] {
+        if (runValues.empty()) return;
+        std::string names;
+        std::string placeholders;
+        for (const auto& column : runColumns) {
+            names += (names.empty() ? "" : ",") + ZKXDatabase::quotedIdentifier(column);
+            placeholders += placeholders.empty() ? "?" : ",?";
+        }
+        db.executeUpdateForEach(
+            "insert into " + ZKXDatabase::quotedIdentifier(tableName) + "(" + names + ") values(" + placeholders + ")",
+            runValues);
+        runValues.clear();
+    };
+    std::vector<std::string> rowColumns;
+    for (const auto& row : args) {
+        rowColumns.clear();
+        ZKXDatabaseArguments values;
+        for (const auto& [column, value] : row) {
+            if (!columns.count(column)) continue;
+            rowColumns.push_back(column);
+            values.push_back(value);
+        }
+        if (values.empty()) continue;
+        // Runs are bounded so that the copies of the values stay small.
+        if (rowColumns != runColumns || runValues.size() >= kRowsPerRun) {
+            insertRun();
+            runColumns = rowColumns;
+        }
+        runValues.push_back(std::move(values));
+    }
+    insertRun();
+}
+
+bool ZKXDatabaseWrapper::addSkipBackupAttributeToItemAtURL(const fs::path& url) {
+    return platform::FileAttributes::setExtendedAttribute(url, kBackupAttribute, std::string(1, '\1'));
+}

@@ -1,0 +1,203 @@
+#pragma once
+// The one connection of the system to the catalogue and user database, and
+// the preparation of its file.
+//
+// The working file is "<Documents>/KestarOSX/KestarOSX.sqlite". On first use
+// the packaged database (resource "KestarOSX.sqlite", platform::Paths::
+// resources()) is copied there; when the packaged file carries another
+// "setting_key.database_version" the working file is replaced by it and the
+// user's rows are carried over (favourites and recents, podcasts, chart songs,
+// recordings, pending operations and the four statistics event tables). The
+// replacement builds the new file beside the old one and renames it into
+// place, so an interrupted replacement leaves either the old file or the new
+// one, each with every user row; a working file that cannot be read is kept
+// as "KestarOSX.sqlite.old". A packaged file whose version cannot be read
+// (damaged) never replaces the working file. The working file is readable and
+// writable by the user alone. The connection then gets the custom SQL
+// functions (CustomFuntions.h), synchronous writes NORMAL and the WAL journal.
+//
+// Query forms:
+//   synchronous    the statement runs on the database queue while the caller
+//                  waits; the rows are returned.
+//   asynchronous   returns at once; the statement runs on the database queue
+//                  from a global queue and the block gets the rows on the main
+//                  queue (an empty block is skipped; the statement still runs).
+// A statement that fails logs "<SQL>: executeQuery failed: <message>" and
+// yields no rows (count 0); executeUpdate answers false without a line.
+// Without an open connection every query yields no rows and the asynchronous
+// block still gets the empty list.
+//
+// Threads: sharedInstance() and every member may be called from any thread,
+// also from a block already running on the database queue (the call then runs
+// inline). Nothing throws: exceptions of the work are logged and the call
+// yields its failure result.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ZKXDataProvider/database/ZKXDatabase.h"
+#include "ZKXDataProvider/database/ZKXDatabaseQueue.h"
+#include "platform/Error.h"
+
+class ZKXDatabaseWrapper {
+public:
+    using RowsBlock = std::function<void(ZKXDatabaseRows rows)>;
+    using TransactionBlock = std::function<void(ZKXDatabase& db, bool& rollback)>;
+
+    // The single wrapper, created (file prepared, connection open) on first
+    // use; a second thread asking during creation waits for it.
+    static ZKXDatabaseWrapper& sharedInstance();
+    ~ZKXDatabaseWrapper();
+    ZKXDatabaseWrapper(const ZKXDatabaseWrapper&) = delete;
+    ZKXDatabaseWrapper& operator=(const ZKXDatabaseWrapper&) = delete;
+
+    // Synchronous query without arguments.
+    ZKXDatabaseRows executeQuery(const std::string& sql);
+    // Asynchronous queries.
+    void executeQuery(const std::string& sql, RowsBlock completedBlock);
+    void executeQuery(const std::string& sql, ZKXDatabaseArguments withArguments, RowsBlock completedBlock);
+    // Synchronous query with arguments bound to its "?" placeholders in order.
+    ZKXDatabaseRows executeQueryWithFormat(const std::string& sql, const ZKXDatabaseArguments& withArguments);
+    void executeQueryWithFormat(const std::string& sql, ZKXDatabaseArguments withArguments,
+                                RowsBlock completedBlock);
+    // The number of rows the query yields.
+    long long countResultForQueryWithFormat(const std::string& sql,
+                                            const ZKXDatabaseArguments& withArguments);
+    // Whether the statement succeeded.
+    bool executeUpdate(const std::string& sql, const ZKXDatabaseArguments& withArguments);
+    // The outcome is not reported.
+    void executeUpdate(const std::string& sql);
+    // Statement i with argument list i, for every i both lists hold, in one
+    // transaction (rolled back when one fails).
+    void executeUpdates(const std::vector<std::string>& sqls,
+                        const std::vector<ZKXDatabaseArguments>& withArguments);
+    // Runs the block in one transaction, committed unless it sets rollback.
+    void executeTransaction(const TransactionBlock& block);
+
+    // The connection queue (none when the file did not open); the catalogue
+    // update runs its transactions on it.
+    std::shared_ptr<ZKXDatabaseQueue> dataQueue() const;
+    // Closes the connection and opens a new one on the working file.
+    void reloadDataBase();
+    // Closes the connection; later statements fail.
+    void close();
+
+    // Places.
+    static std::filesystem::path workingDirectory();
+    static std::filesystem::path databaseFilePath();
+    static std::optional<std::filesystem::path> bundleDatabaseFilePath();
+
+    // What the preparation of the working file did.
+    struct Preparation {
+        enum class Action { Kept, Copied, Replaced, Failed };
+        Action action = Action::Kept;
+        // Why it failed (Failed only); the working file, if any, is unchanged.
+        std::string error;
+    };
+    // What the preparation did when this wrapper was created.
+    const Preparation& preparation() const noexcept { return preparation_; }
+
+    // File preparation. Each reports its outcome and never throws.
+    static bool makeWorkingDirectoryIfNecessary(platform::Error* error);
+    // Copies the packaged file to the working path (through a temporary file
+    // renamed into place, removed when the copy fails), readable and writable
+    // by the user alone.
+    static bool copyDatabaseFromMainBundle();
+    // Deletes the working file with its "-wal" and "-shm" companions.
+    static bool removeDatabaseFile();
+    static bool databaseFileExist();
+    // First copy or replacement check, then the backup exclusion and the
+    // user-only permissions of the working file.
+    static Preparation copyDataBaseToLibrary();
+    // Whether the working file is to be kept: both files carry the same
+    // version text (a missing version row reads as the empty text), either
+    // file does not open, or the packaged file's version cannot be read. A
+    // working file whose version cannot be read is to be replaced.
+    static bool bundleDBVersionEqualsToLibraryDBVersion();
+    // The replacement, when the versions differ. A packaged file whose
+    // version cannot be read fails it and keeps the working file.
+    static Preparation copyDBFromBundleIfLibraryDBVersionDiffers();
+    // Inserts the kept `args` rows into `tableName` of `db`: only the columns
+    // the table has, identifiers quoted, values bound; a row that fails (a
+    // collision with a packaged row) is skipped.
+    static void copyDBFromBundleIfLibraryDBVersionDiffers_aux(ZKXDatabase& db, const ZKXDatabaseRows& args,
+                                                              const std::string& tableName);
+    // Sets the backup-exclusion attribute on the file.
+    static bool addSkipBackupAttributeToItemAtURL(const std::filesystem::path& url);
+
+    // Collects, while alive, the failures of the synchronous statements that
+    // this thread runs through the wrapper (the newest capture of the thread
+    // gets them), for callers that must tell "no rows" from "the statement
+    // failed" through operations that answer rows only. Lives on one thread.
+    class FailureCapture {
+    public:
+        FailureCapture();
+        ~FailureCapture();
+        FailureCapture(const FailureCapture&) = delete;
+        FailureCapture& operator=(const FailureCapture&) = delete;
+
+        // SQLite's message of the first failure; none while every statement succeeded.
+        const std::optional<std::string>& firstFailure() const noexcept { return first_; }
+
+    private:
+        friend class ZKXDatabaseWrapper;
+        FailureCapture* previous_;
+        std::optional<std::string> first_;
+    };
+
+    // The user tables whose rows a replacement carries over, in insert order.
+    static const std::vector<std::string>& keptTables();
+
+    // Points inside the replacement after which a test may end the process.
+    enum class ReplacementStep {
+        KeptRowsRead,
+        PackagedFileCopied,
+        KeptRowsInserted,
+        StaleFilesRemoved,
+        Renamed
+    };
+    using ReplacementHook = std::function<void(ReplacementStep step)>;
+    // Installs a hook called after each step (none to remove it). Tests only,
+    // before any thread uses the wrapper.
+    static void setReplacementHookForTesting(ReplacementHook hook);
+
+    // While alive, sharedInstance() is a new wrapper created for the current
+    // Documents and resource folders; the previous one comes back at the end.
+    // References taken inside its life must not be used after it. Create and
+    // end it on the test's thread while no other thread uses the wrapper.
+    class ScopedSharedInstanceForTesting {
+    public:
+        ScopedSharedInstanceForTesting();
+        ~ScopedSharedInstanceForTesting();
+        ScopedSharedInstanceForTesting(const ScopedSharedInstanceForTesting&) = delete;
+        ScopedSharedInstanceForTesting& operator=(const ScopedSharedInstanceForTesting&) = delete;
+
+        ZKXDatabaseWrapper& wrapper() { return *current_; }
+
+    private:
+        std::shared_ptr<ZKXDatabaseWrapper> current_;
+        std::shared_ptr<ZKXDatabaseWrapper> previous_;
+    };
+
+private:
+    // Creation: working folder, file preparation, connection.
+    ZKXDatabaseWrapper();
+
+    // Runs `work` with the connection on the database queue; false (and
+    // nothing run) without a connection, or when the work threw.
+    bool inDatabase(const std::function<void(ZKXDatabase& db)>& work);
+    static std::optional<ZKXDatabaseRows> collectRows(ZKXDatabase& db, const std::string& sql,
+                                                      const ZKXDatabaseArguments& arguments);
+
+    // Hands `message` to this thread's failure capture, if any.
+    static void noteFailure(const std::string& message);
+
+    Preparation preparation_;
+    mutable std::mutex mutex_;
+    std::shared_ptr<ZKXDatabaseQueue> dataQueue_;  // guarded by mutex_
+};

@@ -22,12 +22,11 @@
 #include <curl/curl.h>
 
 #include <cstddef>
-#include <memory>
 #include <string>
 
-#include "platform/Clock.h"
 #include "platform/curl/CurlEasy.h"
 #include "platform/curl/CurlReceived.h"
+#include "platform/curl/CurlTimeLimits.h"
 
 class ZKXNetworkRequest {
 public:
@@ -60,21 +59,10 @@ public:
     std::string errorText() const;
 
 private:
-    enum class TimeLimit { None, Silence, Deadline };
-    // Asked by libcurl while the transfer runs: true once a time limit has passed.
-    bool timeLimitPassed();
-
     platform::curl::CurlReceived received_;  // declared before the handle that points at it
     platform::curl::CurlEasy curl_;
+    platform::curl::CurlTimeLimits timeLimits_;
     CURLcode result_ = CURLE_OK;
     long responseCode_ = 0;
     std::string contentType_;
-
-    std::shared_ptr<platform::Clock> clock_;
-    platform::Clock::Duration silenceLimit_{};
-    platform::Clock::Duration deadline_{};
-    platform::Clock::TimePoint started_;
-    platform::Clock::TimePoint lastArrival_;
-    std::size_t receivedBytes_ = 0;
-    TimeLimit passed_ = TimeLimit::None;
 };

@@ -14,6 +14,7 @@
 #include "platform/curl/CurlEasy.h"
 #include "platform/curl/CurlSetup.h"
 #include "platform/curl/CurlSlist.h"
+#include "platform/curl/CurlTimeLimits.h"
 #include "platform/curl/CurlURLError.h"
 #include "platform/curl/CurlUrl.h"
 
@@ -119,13 +120,18 @@ private:
 class Transfer {
 public:
     Transfer(const HTTPTransfer::Settings& settings, HTTPTransfer::Events& events)
-        : settings_(settings), events_(events), writer_(settings, events) {}
+        : settings_(settings),
+          events_(events),
+          writer_(settings, events),
+          timeLimits_(std::max(settings.timeout, std::chrono::seconds(1)),
+                      platform::Clock::Duration::zero()) {}
 
     void run() {
         platform::curl::CurlSetup setup;
         setup.userAgent = platform::AppInfo::executableName() + "/" + platform::AppInfo::shortVersion();
         setup.connectTimeoutSeconds = std::max<long>(1, static_cast<long>(settings_.timeout.count()));
-        setup.lowSpeedTimeSeconds = setup.connectTimeoutSeconds;
+        // The silence is watched by timeLimits_, on the process clock, instead of by libcurl.
+        setup.lowSpeedLimitBytesPerSecond = 0;
         setup.applyDefaults(easy_, settings_.url);
         if (!settings_.certificateAuthorityFile.empty()) {
             easy_.setOption(CURLOPT_CAINFO, settings_.certificateAuthorityFile.c_str());
@@ -152,6 +158,7 @@ public:
             easy_.setOption(CURLOPT_PASSWORD, settings_.credential->password.c_str());
         }
 
+        timeLimits_.start();
         const CURLcode code = easy_.perform();
         if (events_.cancelled()) return;
         if (code != CURLE_OK) {
@@ -247,6 +254,7 @@ private:
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) noexcept {
         auto* self = static_cast<Transfer*>(user);
         const std::size_t bytes = size * count;
+        self->arrived_ += bytes;
         try {
             const std::string_view line(data, bytes);
             // Each answer (a redirect's, an interim one) starts with its status line.
@@ -265,6 +273,7 @@ private:
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) noexcept {
         auto* self = static_cast<Transfer*>(user);
         const std::size_t bytes = size * count;
+        self->arrived_ += bytes;
         try {
             if (self->phase_ == Phase::Head && !self->startAnswer()) return 0;
             if (self->phase_ == Phase::Holding) {
@@ -287,6 +296,16 @@ private:
                           curl_off_t uploaded) noexcept {
         auto* self = static_cast<Transfer*>(user);
         if (self->events_.cancelled()) return 1;  // non-zero aborts the transfer
+        // Bytes going out count as much as bytes coming in: a long upload is not silence.
+        if (self->timeLimits_.passed(self->arrived_ +
+                                     static_cast<std::size_t>(std::max<curl_off_t>(uploaded, 0)))) {
+            try {
+                self->refusal_ = URLError::make(URLError::kTimedOut, self->timeLimits_.message());
+            } catch (const std::exception&) {
+                // Without its message the failure is still reported, as libcurl's abort.
+            }
+            return 1;
+        }
         if (uploadTotal > 0 && uploaded > self->sent_) {
             self->sent_ = uploaded;
             try {
@@ -308,6 +327,8 @@ private:
     HTTPURLResponse heldResponse_;
     std::string heldBody_;
     std::optional<platform::Error> refusal_;  // why a callback of ours ended the transfer
+    platform::curl::CurlTimeLimits timeLimits_;
+    std::size_t arrived_ = 0;  // header and body bytes, as they came
     curl_off_t sent_ = 0;
 };
 

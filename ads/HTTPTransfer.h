@@ -36,7 +36,8 @@ public:
         std::string method;
         std::vector<std::string> headerLines;  // "Name: value"
         std::optional<std::string> body;
-        // How long to wait for the connection, and then for each next byte.
+        // How long to wait for the connection, and then for each next byte, on the
+        // process clock (platform::Clock); at least a second.
         std::chrono::seconds timeout{10};
         std::optional<std::filesystem::path> file;
         // A PEM file of the authorities to trust instead of the system's; empty: the system's.

@@ -1,9 +1,9 @@
 #include "platform/web/RequestRules.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <charconv>
+
+#include "platform/Text.h"
 
 namespace web {
 
@@ -11,12 +11,7 @@ namespace {
 
 // The media type of a Content-Type header, without parameters and surrounding blanks.
 std::string_view mediaType(std::string_view contentType) {
-    contentType = contentType.substr(0, contentType.find(';'));
-    while (!contentType.empty() && (contentType.back() == ' ' || contentType.back() == '\t'))
-        contentType.remove_suffix(1);
-    while (!contentType.empty() && (contentType.front() == ' ' || contentType.front() == '\t'))
-        contentType.remove_prefix(1);
-    return contentType;
+    return platform::trimmed(contentType.substr(0, contentType.find(';')), " \t");
 }
 
 }  // namespace
@@ -33,7 +28,7 @@ bool isOwnHost(std::string_view host, int port) {
 }
 
 bool isOwnPost(std::string_view contentType, std::string_view origin, std::string_view host) {
-    return strcasecmp(std::string(mediaType(contentType)).c_str(), "application/json") == 0 &&
+    return platform::equalsIgnoringAsciiCase(mediaType(contentType), "application/json") &&
            origin.starts_with("http://") && origin.substr(7) == host;
 }
 

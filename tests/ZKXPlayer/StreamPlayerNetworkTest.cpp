@@ -138,8 +138,9 @@ TEST_F(StreamPlayerNetworkTest, AServerThatStallsGivesAnErrorWithinTheTimeOut) {
     constexpr auto kTimeout = 1s;
     TestServer server;
     server.on("GET", "/stalled", Answer::stalled());
+    // A second of audio, then silence: little enough that the loop never pauses to let it play.
     Answer partial = icyStation(mp3(20));
-    partial.stallAfter = partial.body.size() / 4;
+    partial.stallAfter = partial.body.size() / 20;
     server.on("GET", "/partial", partial);
 
     {
@@ -164,6 +165,11 @@ TEST_F(StreamPlayerNetworkTest, AServerThatStallsGivesAnErrorWithinTheTimeOut) {
     }
     {
         SCOPED_TRACE("stalls in the middle: the read gives up");
+        // On virtual time, moved on once the server has gone silent. The read may still be taking
+        // what was on its way and then start its time-out again, so the clock moves until the read
+        // has given up.
+        auto clock = std::make_shared<platform::VirtualClock>();
+        platform::ScopedClock useClock(clock);
         StreamEventLog log;
         ZKXStreamPlayer player;
         player.setTimeoutForTesting(kTimeout);
@@ -171,7 +177,10 @@ TEST_F(StreamPlayerNetworkTest, AServerThatStallsGivesAnErrorWithinTheTimeOut) {
         player.selectAudioStream();
         player.setEventCallback(&StreamEventLog::callback, &log);
         player.play();
-        ASSERT_TRUE(log.waitForCode(ZKXStreamPlayer::kEventError));
+        ASSERT_TRUE(server.waitForSilentAnswers(2, 30s));  // /stalled above, then /partial
+        for (int step = 0; step < 100 && !log.waitForCode(ZKXStreamPlayer::kEventError, 200ms); ++step)
+            clock->advance(kTimeout + 1ms);
+        ASSERT_TRUE(log.waitForCode(ZKXStreamPlayer::kEventError, 0ms));
         const Events events = log.events();
         ASSERT_GE(events.size(), 2u);
         EXPECT_EQ(events[events.size() - 2].code, ZKXStreamPlayer::kEventBuffersSize);

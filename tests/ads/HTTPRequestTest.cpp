@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/curl/CurlURLError.h"
 #include "ads/HTTPRequest.h"
 #include "platform/RunLoop.h"
+#include "platform/ScopedClock.h"
+#include "platform/VirtualClock.h"
+#include "platform/curl/CurlURLError.h"
 #include "tests/support/ScopedConsoleCapture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"
@@ -241,8 +243,13 @@ TEST_F(HTTPRequestTest, DownloadsToAFileOnlyWhenTheWholeAnswerArrives) {
 TEST_F(HTTPRequestTest, FailsWhenTheServerIsSilentForTheTimeOutOrCannotBeReached) {
     TestServer server;
     server.on("GET", "/silent", Answer::stalled());
-    auto request = make(server, "/silent", 1s);
+    // The silence is measured on the process clock: moved on once the server holds the request.
+    auto clock = std::make_shared<platform::VirtualClock>();
+    platform::ScopedClock useClock(clock);
+    auto request = make(server, "/silent", 5s);
     request->start();
+    ASSERT_TRUE(server.waitForSilentAnswers(1, 20s));
+    clock->advance(5s + 1ms);
     runUntilFinished();
     ASSERT_TRUE(delegate_->error);
     EXPECT_EQ(delegate_->error->domain, "NSURLErrorDomain");

@@ -1,8 +1,8 @@
 // The libcurl layer against the loopback test server: time-outs, TLS
-// verification, redirect limits, what is received.
+// verification, redirect limits, what is received. libcurl measures its
+// time-outs on the real clock, so those tests wait for the transfer to end.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "platform/curl/CurlEasy.h"
@@ -48,15 +48,15 @@ TEST(CurlServer, SilenceEndsTheTransferAfterTheLowSpeedTime) {
     }
 }
 
-TEST(CurlServer, TheDeadlineEndsATricklingTransfer) {
+TEST(CurlServer, TheDeadlineEndsATransferThatIsUnderWay) {
     TestServer server;
-    server.on("GET", "/slow",
-              Answer{.body = std::string(1000, 'x'),
-                     .trickleBytes = 2,
-                     .trickleInterval = std::chrono::milliseconds(200)});
-    Transfer slow = run(server.url("/slow"), CurlSetup{.userAgent = "test", .timeoutSeconds = 1});
+    server.on("GET", "/slow", Answer{.body = std::string(1000, 'x'), .stallAfter = 100});
+    // Without the low-speed limit, only the deadline can end it.
+    Transfer slow =
+        run(server.url("/slow"),
+            CurlSetup{.userAgent = "test", .lowSpeedLimitBytesPerSecond = 0, .timeoutSeconds = 1});
     EXPECT_EQ(slow.code, CURLE_OPERATION_TIMEDOUT);
-    EXPECT_LT(slow.received.body().size(), 1000u);
+    EXPECT_EQ(slow.received.body(), std::string(100, 'x'));
 }
 
 TEST(CurlServer, TheAnswerCapHoldsOnTheWire) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -94,29 +95,24 @@ TEST(TestServerSmoke, SendsAGzippedBody) {
     EXPECT_EQ(decoded.body, body);
 }
 
-TEST(TestServerSmoke, StalledRequestTimesOutAndTheServerStillStopsQuickly) {
+TEST(TestServerSmoke, SilentAnswersHoldTheirClientsUntilTheServerStops) {
     auto server = std::make_unique<TestServer>();
     server->on("GET", "/stall", Answer::stalled());
     server->on("GET", "/half", Answer{.body = std::string(1000, 'x'), .stallAfter = 100});
 
-    const auto stalled = fetch(server->url("/stall"), {.timeout = 300ms});
-    const auto half = fetch(server->url("/half"), {.timeout = 300ms});
-
-    EXPECT_EQ(stalled.code, CURLE_OPERATION_TIMEDOUT);
-    EXPECT_EQ(stalled.status, 0);
-    EXPECT_EQ(half.code, CURLE_OPERATION_TIMEDOUT);
-    EXPECT_EQ(half.status, 200);
-    EXPECT_EQ(half.body, std::string(100, 'x'));
+    auto stalled = std::async(std::launch::async, [url = server->url("/stall")] { return fetch(url); });
+    auto half = std::async(std::launch::async, [url = server->url("/half")] { return fetch(url); });
+    ASSERT_TRUE(server->waitForSilentAnswers(2, 10s));
     EXPECT_EQ(server->requests().size(), 2u);
-
-    // A client still waiting on another stalled request must not hold the server up.
-    server->on("GET", "/stall-open", Answer::stalled());
-    std::thread waiting([url = server->url("/stall-open")] { fetch(url, {.timeout = 5s}); });
-    ASSERT_TRUE(server->waitForRequests(3, 5s));
-    const auto start = std::chrono::steady_clock::now();
+    // Stopping releases both clients.
     server.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
-    waiting.join();
+    const auto released = stalled.get();
+    EXPECT_EQ(released.code, CURLE_OK) << released.error;
+    EXPECT_EQ(released.status, 503);
+    const auto cut = half.get();
+    EXPECT_EQ(cut.code, CURLE_PARTIAL_FILE);
+    EXPECT_EQ(cut.status, 200);
+    EXPECT_EQ(cut.body, std::string(100, 'x'));
 }
 
 TEST(TestServerSmoke, MisbehavingAnswers) {

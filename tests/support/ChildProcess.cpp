@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
-#include <thread>
 
 namespace zkxtest {
 namespace {
@@ -129,6 +129,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std:
 
     // Also from here, so that stop() finds the group even if the child has not run yet.
     setpgid(pid_, pid_);
+    // The system call: Debian 12's <sys/pidfd.h> declares pidfd_open without C linkage.
+    exitFd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
     errorWrite.reset();
     int childError = 0;
     ssize_t got;
@@ -138,12 +140,14 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std:
     if (got == sizeof childError) {
         waitpid(pid_, nullptr, 0);
         reaped_ = true;
+        close(exitFd_);
         throwErrno(childError, "ChildProcess: cannot run " + programPath);
     }
 }
 
 ChildProcess::~ChildProcess() {
     stop();
+    if (exitFd_ >= 0) close(exitFd_);
 }
 
 bool ChildProcess::running() {
@@ -155,15 +159,13 @@ bool ChildProcess::running() {
 void ChildProcess::stop(std::chrono::milliseconds grace) noexcept {
     if (reaped_ || pid_ <= 0) return;
     kill(-pid_, SIGTERM);
-    // Polls the exit without reaping it: while the leader is a zombie, its group
-    // id cannot be reused, so the SIGKILL below reaches only what it left behind.
-    const auto deadline = std::chrono::steady_clock::now() + grace;
-    siginfo_t info{};
-    for (;;) {
-        info.si_pid = 0;
-        if (waitid(P_PID, pid_, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == pid_) break;
-        if (std::chrono::steady_clock::now() >= deadline) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Waits for the exit without reaping it: while the leader is a zombie, its
+    // group id cannot be reused, so the SIGKILL below reaches only what it left
+    // behind.
+    if (exitFd_ >= 0) {
+        pollfd exited{.fd = exitFd_, .events = POLLIN, .revents = 0};
+        while (poll(&exited, 1, static_cast<int>(grace.count())) < 0 && errno == EINTR) {
+        }
     }
     kill(-pid_, SIGKILL);
     while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {

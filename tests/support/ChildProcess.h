@@ -44,9 +44,15 @@ public:
     pid_t pid() const { return pid_; }
     // False once the program has exited (it is then reaped).
     bool running();
-    // Sends SIGTERM to the process group, SIGKILL to it after `grace`, and reaps
-    // the program. Does nothing when it has already stopped.
+    // Sends SIGTERM to the process group, waits for the program's exit (at most
+    // `grace`), sends SIGKILL to what is left of the group, and reaps the program.
+    // Does nothing when it has already stopped.
     void stop(std::chrono::milliseconds grace = std::chrono::seconds(2)) noexcept;
+
+    // A descriptor that turns readable (poll's POLLIN) once the program has
+    // exited, for waiting on that event beside others; -1 when the kernel offers
+    // none. Owned by this object.
+    int exitDescriptor() const { return exitFd_; }
 
     // The full path of an executable found in PATH, or of `name` itself when it
     // holds a '/'; nothing when there is no such executable.
@@ -54,6 +60,7 @@ public:
 
 private:
     pid_t pid_ = -1;
+    int exitFd_ = -1;
     bool reaped_ = false;
 };
 

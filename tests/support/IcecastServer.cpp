@@ -1,6 +1,8 @@
 #include "tests/support/IcecastServer.h"
 
+#include <poll.h>
 #include <pwd.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -8,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "tests/support/Fetch.h"
@@ -93,12 +96,11 @@ void giveTo(const std::filesystem::path& directory, const Account& account) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) change(entry.path());
 }
 
-std::string configuration(int port, const std::filesystem::path& directory, const std::string& tag,
-                          const std::string& sourcePassword, const std::string& adminPassword,
-                          int burstBytes) {
+std::string configuration(int port, const std::filesystem::path& directory, const std::string& sourcePassword,
+                          const std::string& adminPassword, int burstBytes) {
     std::ostringstream xml;
     xml << "<icecast>\n"
-        << "  <location>" << tag << "</location>\n"
+        << "  <location>tests</location>\n"
         << "  <admin>tests@localhost</admin>\n"
         << "  <hostname>127.0.0.1</hostname>\n"
         << "  <limits>\n"
@@ -171,6 +173,44 @@ std::vector<std::string> sourceArguments(const IcecastServer::Source& source, co
     return arguments;
 }
 
+// Waits, on the kernel's events rather than by polling, until the file `log` holds `text`: true
+// then, false when `process` exits first or after `timeout`.
+bool waitForText(const std::filesystem::path& log, std::string_view text, const ChildProcess& process,
+                 std::chrono::milliseconds timeout) {
+    const int changes = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (changes < 0) throw std::system_error(errno, std::generic_category(), "inotify_init1");
+    // The folder, since the file may not exist yet.
+    const bool watching =
+        inotify_add_watch(changes, log.parent_path().c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE) >= 0;
+    const int error = errno;
+    auto holdsText = [&] {
+        std::ifstream in(log, std::ios::binary);
+        const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return content.find(text) != std::string::npos;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    bool found = false;
+    while (watching && !(found = holdsText())) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left <= 0ms) break;
+        pollfd events[] = {{.fd = changes, .events = POLLIN, .revents = 0},
+                           {.fd = process.exitDescriptor(), .events = POLLIN, .revents = 0}};
+        if (poll(events, 2, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+        if (events[1].revents != 0) {
+            found = holdsText();
+            break;
+        }
+        char buffer[4096];
+        while (read(changes, buffer, sizeof buffer) > 0) {
+        }
+    }
+    close(changes);
+    if (!watching)
+        throw std::system_error(error, std::generic_category(), "inotify_add_watch " + log.string());
+    return found;
+}
+
 // The end of a program's log, for error messages.
 std::string logTail(const std::filesystem::path& log) {
     std::ifstream in(log, std::ios::binary);
@@ -216,11 +256,10 @@ bool IcecastServer::tryStart() {
     directory_ = root ? std::make_unique<TempDir>("/tmp") : std::make_unique<TempDir>();
     std::filesystem::create_directory(directory() / "log");
     port_ = freeLoopbackPort();
-    instanceTag_ = "zkx-test-" + randomHex(8);
     std::optional<Account> owner;
     if (root) owner = unprivilegedAccount();
     const std::filesystem::path config = directory() / "icecast.xml";
-    std::ofstream(config) << configuration(port_, directory(), instanceTag_, sourcePassword_, adminPassword_, burstBytes_);
+    std::ofstream(config) << configuration(port_, directory(), sourcePassword_, adminPassword_, burstBytes_);
     if (owner) giveTo(directory(), *owner);
 
     // Rather than let icecast2 change its user itself (<changeowner>), it starts
@@ -229,17 +268,20 @@ bool IcecastServer::tryStart() {
     icecast_ = std::make_unique<ChildProcess>(std::vector<std::string>{"icecast2", "-c", config.string()},
                                               directory() / "icecast.out",
                                               owner ? std::optional(owner->ids) : std::nullopt);
-    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (!icecast_->running()) return false;
-        // The tag tells our icecast2 from another program that took the port
-        // (then ours exits). Just after start, Icecast's status lacks it for a moment.
-        const FetchResult answer = fetch(baseUrl() + "/status-json.xsl", {.timeout = 2s});
-        if (answer.ok() && answer.status == 200 && answer.body.find(instanceTag_) != std::string::npos)
-            return true;
-        std::this_thread::sleep_for(kPollInterval);
-    }
-    return false;
+    // icecast2 says it has started once its socket listens, and exits instead
+    // when another program holds the port.
+    if (!waitForText(directory() / "log" / "error.log", "server started", *icecast_, kStartTimeout))
+        return false;
+    // Its statistics are filled a moment later by a thread of their own, which
+    // says nothing when done: the status is whole once it names the location.
+    waitFor(
+        [&] {
+            const FetchResult answer = fetch(baseUrl() + "/status-json.xsl", {.timeout = 5s});
+            return answer.ok() && answer.status == 200 &&
+                   answer.body.find("\"location\":\"tests\"") != std::string::npos;
+        },
+        "the status stays incomplete");
+    return true;
 }
 
 std::string IcecastServer::baseUrl() const {

@@ -122,7 +122,6 @@ private:
     int burstBytes_;
     std::string sourcePassword_;
     std::string adminPassword_;
-    std::string instanceTag_;
     std::unique_ptr<ChildProcess> icecast_;
     std::map<std::string, std::unique_ptr<ChildProcess>> sources_;
     // What each mount was last started with, for restartSource().

@@ -232,7 +232,17 @@ public:
             server_ = std::make_unique<httplib::Server>();
         }
         if (!server_->is_valid()) throw std::runtime_error("test server: cpp-httplib server is not valid");
-        server_->new_task_queue = [] { return new ConnectionThreads; };
+        // cpp-httplib asks for its task queue once its accept loop runs (is_running() is then
+        // true): that is the moment the server is ready, and stop() takes effect from then on.
+        server_->new_task_queue = [this] {
+            auto* threads = new ConnectionThreads;
+            {
+                std::lock_guard lock(mutex_);
+                acceptLoopStarted_ = true;
+            }
+            changed_.notify_all();
+            return threads;
+        };
         // An idle keep-alive connection holds its thread this long, and so delays shutdown.
         server_->set_keep_alive_timeout(1);
         // Answers are made where cpp-httplib reports "no route": by then it has read the
@@ -246,15 +256,21 @@ public:
         if (port_ <= 0) throw std::runtime_error("test server: cannot bind 127.0.0.1");
         thread_ = std::thread([this] {
             server_->listen_after_bind();
-            listenReturned_ = true;
+            {
+                std::lock_guard lock(mutex_);
+                listenReturned_ = true;
+            }
+            changed_.notify_all();
         });
         // stop() does nothing before the accept loop runs; wait for it so that the
         // destructor cannot miss it.
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (!server_->is_running() && !listenReturned_ && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(1ms);
+        bool started;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return acceptLoopStarted_ || listenReturned_; });
+            started = acceptLoopStarted_ && !listenReturned_;
         }
-        if (!server_->is_running()) {
+        if (!started) {
             shutDown();
             throw std::runtime_error("test server: cpp-httplib did not start listening");
         }
@@ -283,6 +299,11 @@ public:
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, platform::RunLoop::scaledTimeout(timeout),
                                  [&] { return journal_.size() >= count; });
+    }
+
+    bool waitForSilentAnswers(std::size_t count, std::chrono::milliseconds timeout) const {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, timeout, [&] { return silentAnswers_ >= count; });
     }
 
     void clearRequests() {
@@ -316,7 +337,7 @@ private:
         }
         response.headers.clear();
         if (answer.stall) {
-            waitUntilStopping();
+            goSilent();
             response.status = 503;
             response.set_header("Connection", "close");
             return httplib::Server::HandlerResponse::Handled;
@@ -369,7 +390,7 @@ private:
         std::size_t end = answer.body.size();
         if (answer.stallAfter) {
             if (offset >= *answer.stallAfter) {
-                waitUntilStopping();
+                goSilent();
                 return false;
             }
             end = std::min(end, *answer.stallAfter);
@@ -386,8 +407,11 @@ private:
         return sink.write(answer.body.data() + offset, piece);
     }
 
-    void waitUntilStopping() const {
+    // Counts the answer as silent, then holds it until the server stops.
+    void goSilent() {
         std::unique_lock lock(mutex_);
+        ++silentAnswers_;
+        changed_.notify_all();
         changed_.wait(lock, [this] { return stopping_; });
     }
 
@@ -411,12 +435,15 @@ private:
     std::unique_ptr<httplib::Server> server_;
     int port_ = 0;
     std::thread thread_;
-    std::atomic<bool> listenReturned_{false};
 
     mutable std::mutex mutex_;
-    mutable std::condition_variable changed_;  // the journal grew, or stopping_ was set
+    // Any of the fields below changed.
+    mutable std::condition_variable changed_;
     std::map<std::pair<std::string, std::string>, Responder> routes_;
     std::vector<RecordedRequest> journal_;
+    std::size_t silentAnswers_ = 0;
+    bool acceptLoopStarted_ = false;
+    bool listenReturned_ = false;
     bool stopping_ = false;
 };
 
@@ -463,6 +490,10 @@ std::vector<RecordedRequest> TestServer::requestsTo(std::string_view path) const
 
 bool TestServer::waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const {
     return impl_->waitForRequests(count, timeout);
+}
+
+bool TestServer::waitForSilentAnswers(std::size_t count, std::chrono::milliseconds timeout) const {
+    return impl_->waitForSilentAnswers(count, timeout);
 }
 
 void TestServer::clearRequests() {

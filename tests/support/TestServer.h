@@ -128,6 +128,11 @@ public:
     std::vector<RecordedRequest> requestsTo(std::string_view path) const;
     // Waits until the journal holds at least `count` requests; false after `timeout`.
     bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
+    // Waits until at least `count` answers have gone silent since the server started: a
+    // stalled answer holding its request, or a stallAfter answer at its stall point. The
+    // moment a test on virtual time moves the clock past a client's time-out. False after
+    // `timeout`.
+    bool waitForSilentAnswers(std::size_t count, std::chrono::milliseconds timeout) const;
     void clearRequests();
 
 private:

@@ -179,7 +179,7 @@ void ZKXStreamPlayer::openInput(const std::string& address) {
         format = contentType.empty() ? platform::ffmpeg::OpenOptions::formatForAddress(toOpen)
                                      : platform::ffmpeg::OpenOptions::formatForContentType(contentType);
         openOptions.liveStream = !connection.isSeekable();
-        openOptions.formatNamed = format != nullptr;
+        openOptions.smallProbe = platform::ffmpeg::OpenOptions::smallProbeSuffices(format);
         context->pb = connection.get();
     } else {
         openOptions.liveStream = !isLocalFile(toOpen);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -228,6 +229,36 @@ TEST_F(StreamPlayerNetworkTest, AnswersWithoutAudioAreRefused) {
         }
         EXPECT_EQ(player.reader(), nullptr);
     }
+}
+
+// A listener joins a live ADTS stream wherever the server's burst begins, often
+// in mid-frame, where a false sync word can announce a "frame" longer than a
+// small probe. The stream still opens with its own rate and plays.
+TEST_F(StreamPlayerNetworkTest, AnAacStreamJoinedInMidFrameOpensWithItsOwnParameters) {
+    auto arguments = zkxtest::sine(440, 12);
+    arguments.insert(arguments.end(), {"-ac", "2", "-ar", "32000", "-c:a", "aac", "-b:a", "96k"});
+    const auto path = zkxtest::runFFmpeg(dir_, arguments, "stream.aac");
+    ASSERT_FALSE(path.empty());
+    std::ifstream in(path, std::ios::binary);
+    const std::string aac((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A header that passes for ADTS (48 kHz, mono, 6,000 bytes), then bytes
+    // without a sync word, then the real stream cut in mid-frame.
+    constexpr unsigned kFalseLength = 6000;
+    std::string body = {'\xff', '\xf1', static_cast<char>(0x40 | (3 << 2)),
+                        static_cast<char>((1 << 6) | ((kFalseLength >> 11) & 3)),
+                        static_cast<char>((kFalseLength >> 3) & 0xff),
+                        static_cast<char>(((kFalseLength & 7) << 5) | 0x1f), '\xfc'};
+    for (unsigned i = body.size(); i < kFalseLength; ++i) body += static_cast<char>((i * 37) % 0xf0);
+    body += aac.substr(200);
+    TestServer server;
+    server.on("GET", "/live", Answer{.contentType = "audio/aac", .body = body, .streamed = true});
+    StreamEventLog log;
+    auto player = zkxtest::startPlaying(server.url("/live"), log);
+    ASSERT_NE(player->reader(), nullptr);
+    EXPECT_EQ(player->reader()->sampleRate(), 32000);
+    EXPECT_TRUE(log.waitForCode(ZKXStreamPlayer::kEventPlaying));
+    player->stop();
+    EXPECT_FALSE(StreamEventLog::contains(log.events(), ZKXStreamPlayer::kEventError));
 }
 
 TEST_F(StreamPlayerNetworkTest, AnUnresolvableHostSaysSo) {

@@ -34,7 +34,7 @@ Dictionary OpenOptions::build() const {
         options.set("tls_verify", "0");
     }
     if (liveStream) {
-        options.set("probesize", std::to_string(formatNamed ? kNamedFormatProbeBytes : kLiveProbeBytes));
+        options.set("probesize", std::to_string(smallProbe ? kNamedFormatProbeBytes : kLiveProbeBytes));
         options.set("analyzeduration", std::to_string(kLiveAnalyzeMicroseconds));
     }
     return options;
@@ -66,6 +66,10 @@ const AVInputFormat* OpenOptions::formatForAddress(std::string_view address) {
     for (const auto& known : kExtensions)
         if (extension == known.name) return av_find_input_format(known.format);
     return nullptr;
+}
+
+bool OpenOptions::smallProbeSuffices(const AVInputFormat* format) {
+    return format && format != av_find_input_format("aac");
 }
 
 }  // namespace platform::ffmpeg

@@ -42,9 +42,9 @@ struct OpenOptions {
     bool verifyTls = true;
     bool liveStream = true;
     // The caller opens the input with a format of its own choosing (from the
-    // content type or the address): the stream information is read from the
-    // smallest probe.
-    bool formatNamed = false;
+    // content type or the address) that the smallest probe suffices for: the
+    // stream information is read from that probe.
+    bool smallProbe = false;
     // Adds "file" to the allowed protocols, for tests that play fixture files.
     bool allowFileForTesting = false;
     // Allows "file" alone: an input the caller checked is a file of the
@@ -64,6 +64,12 @@ struct OpenOptions {
     // ("http://host/live.aac?x=1" is AAC), or none; for servers that send no
     // content type.
     static const AVInputFormat* formatForAddress(std::string_view address);
+    // Whether the smallest probe tells a named format's parameters even when
+    // a live stream starts in the middle of a frame: MP3 and Ogg check the
+    // frames or pages they lock on to. ADTS takes the first sync word it meets
+    // for a header, so a false one can use up a small probe on a bogus frame
+    // of up to 8 KiB, and the stream opens with wrong parameters.
+    static bool smallProbeSuffices(const AVInputFormat* format);
 };
 
 }  // namespace platform::ffmpeg

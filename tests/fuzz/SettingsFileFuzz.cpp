@@ -3,6 +3,7 @@
 // through every typed reader; a write keeps every value the file held, and
 // writing again moves none of them.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,6 +35,25 @@ void readEveryWay(const platform::SettingsStore& store, const std::string& key) 
     (void)store.dateForKey(key);
 }
 
+// Equality of stored values in which a NaN, which a file can hold, is itself
+// (nlohmann::json compares NaN unequal to everything, NaN included).
+bool same(const nlohmann::json& a, const nlohmann::json& b) {
+    if (a.is_number_float() && b.is_number_float() && std::isnan(a.get<double>()) && std::isnan(b.get<double>()))
+        return true;
+    if (a.type() != b.type() || a.size() != b.size()) return a == b;
+    if (a.is_object()) {
+        for (const auto& [key, value] : a.items())
+            if (!b.contains(key) || !same(value, b.at(key))) return false;
+        return true;
+    }
+    if (a.is_array()) {
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!same(a[i], b[i])) return false;
+        return true;
+    }
+    return a == b;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -59,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             return 0;
         }
         for (const auto& [key, value] : decoded->items()) {
-            if (store.objectForKey(key) != value) std::abort();
+            const auto stored = store.objectForKey(key);
+            if (!stored || !same(*stored, value)) std::abort();
             readEveryWay(store, key);
         }
         store.setObject("fuzz.written", 1);
@@ -72,9 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const std::invalid_argument&) {
         return 0;  // a value no property list can hold is never written
     }
-    if (platform::PropertyListCodec::decode(platform::PropertyListCodec::encode(held)) != held) std::abort();
+    if (!same(*platform::PropertyListCodec::decode(platform::PropertyListCodec::encode(held)), held)) std::abort();
     platform::SettingsStore reread(file);
-    for (const auto& [key, value] : held.items())
-        if (key != "fuzz.written" && reread.objectForKey(key) != value) std::abort();
+    for (const auto& [key, value] : held.items()) {
+        if (key == "fuzz.written") continue;
+        const auto stored = reread.objectForKey(key);
+        if (!stored || !same(*stored, value)) std::abort();
+    }
     return 0;
 }

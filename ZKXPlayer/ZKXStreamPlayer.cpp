@@ -85,10 +85,7 @@ bool isLocalFile(const std::string& address) {
 
 }  // namespace
 
-ZKXStreamPlayer::ZKXStreamPlayer(bool verbose) : verbose_(verbose) {
-    platform::ffmpeg::Library::initializeOnce();
-    if (verbose_) platform::ffmpeg::Library::setVerboseLog(true);
-}
+ZKXStreamPlayer::ZKXStreamPlayer(bool verbose) : verbose_(verbose) {}
 
 ZKXStreamPlayer::~ZKXStreamPlayer() {
     clearEventCallback();
@@ -130,6 +127,9 @@ std::string ZKXStreamPlayer::openFailureText(int result, const std::string& deta
 }
 
 void ZKXStreamPlayer::openInput(const std::string& address) {
+    if (const std::string& failure = platform::ffmpeg::Library::load(); !failure.empty())
+        throw ZKX::Exception(ZKX::ExceptionDomain::AVFormat, 1, failure);
+    if (verbose_) platform::ffmpeg::Library::setVerboseLog(true);
     timeout_.reset();
     // What FFmpeg says about a failure beyond its error code.
     platform::ffmpeg::Library::ScopedErrorLine ffmpegError;

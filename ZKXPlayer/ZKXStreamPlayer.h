@@ -43,7 +43,7 @@
 //
 // Errors. open throws ZKX::Exception "ExceptionDomainAVFormat" code 0 (no
 // context), 1 (FFmpeg cannot open the input: also a protocol that is not
-// allowed, a time-out, a stop) or 3 (no stream information), with FFmpeg's
+// allowed, a time-out, a stop, FFmpeg's libraries that cannot be loaded) or 3 (no stream information), with FFmpeg's
 // text and the error line FFmpeg logged about it, or a text of its own for a
 // time-out and a stop; selectAudioStream
 // throws code 2 (no audio stream) or the reader's exceptions (domain

@@ -1,5 +1,7 @@
 #include "platform/media/MediaDecoder.h"
 
+#include <stdexcept>
+
 #include "platform/Log.h"
 #include "platform/media/ffmpeg/Dictionary.h"
 #include "platform/media/ffmpeg/FFmpegError.h"
@@ -16,7 +18,6 @@ namespace platform::media {
 using platform::ffmpeg::FFmpegError;
 
 MediaDecoder::MediaDecoder() : clock_(Clock::current()) {
-    platform::ffmpeg::Library::initializeOnce();
     restartTimeout();
 }
 
@@ -31,6 +32,8 @@ void MediaDecoder::restartTimeout() noexcept {
 }
 
 void MediaDecoder::open(const std::string& address, Source source) {
+    if (const std::string& failure = platform::ffmpeg::Library::load(); !failure.empty())
+        throw std::runtime_error(failure);
     input_ = platform::ffmpeg::InputFormatContext::allocate();
     frame_ = platform::ffmpeg::Frame::allocate();
     packet_ = platform::ffmpeg::Packet::allocate();

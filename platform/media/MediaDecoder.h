@@ -10,7 +10,8 @@
 // Threads: open, readSamples and seek on one thread (the player's decode
 // thread); abort from any thread. open, readSamples and seek throw
 // platform::ffmpeg::FFmpegError (the failed call and FFmpeg's code) and
-// std::bad_alloc.
+// std::bad_alloc; open throws std::runtime_error when FFmpeg's libraries
+// cannot be loaded (Library::load's text).
 
 #include <atomic>
 #include <chrono>

@@ -8,6 +8,7 @@
 #include "ZKXPlayer/Exception.h"
 #include "ZKXPlayer/ZKXAudioResampler.h"
 #include "platform/media/ffmpeg/Frame.h"
+#include "tests/ZKXPlayer/FFmpegFixtures.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -40,12 +41,17 @@ platform::ffmpeg::Frame makeFrame(AVSampleFormat format, int channels, int rate,
     return frame;
 }
 
+class AudioResampler : public ::testing::Test {
+protected:
+    void SetUp() override { zkxtest::loadFFmpeg(); }
+};
+
 std::vector<int16_t> samplesOf(const ZKXAudioResampler::Pcm& pcm) {
     const auto* p = reinterpret_cast<const int16_t*>(pcm.data.get());
     return std::vector<int16_t>(p, p + pcm.byteCount / 2);
 }
 
-TEST(AudioResampler, SixteenBitStereoComesOutUnchanged) {
+TEST_F(AudioResampler, SixteenBitStereoComesOutUnchanged) {
     ZKXAudioResampler resampler(2, AV_SAMPLE_FMT_S16, 44100, 2, AV_SAMPLE_FMT_S16, 44100);
     auto frame = makeFrame(AV_SAMPLE_FMT_S16, 2, 44100, 1152,
                            [](int n, int c) { return std::sin(n * 0.01 * (c + 1)) * 0.9; });
@@ -55,7 +61,7 @@ TEST(AudioResampler, SixteenBitStereoComesOutUnchanged) {
     EXPECT_EQ(samplesOf(pcm), std::vector<int16_t>(in, in + 1152 * 2));
 }
 
-TEST(AudioResampler, MonoBecomesStereoWithEqualChannels) {
+TEST_F(AudioResampler, MonoBecomesStereoWithEqualChannels) {
     ZKXAudioResampler resampler(1, AV_SAMPLE_FMT_FLTP, 44100, 2, AV_SAMPLE_FMT_S16, 44100);
     auto frame =
         makeFrame(AV_SAMPLE_FMT_FLTP, 1, 44100, 1152, [](int n, int) { return std::sin(n * 0.05) * 0.5; });
@@ -71,7 +77,7 @@ TEST(AudioResampler, MonoBecomesStereoWithEqualChannels) {
     EXPECT_FALSE(silent);
 }
 
-TEST(AudioResampler, FormatChangesKeepTheOutputRateAndNothingPilesUp) {
+TEST_F(AudioResampler, FormatChangesKeepTheOutputRateAndNothingPilesUp) {
     // The chain plays at 44,100 Hz; the station's frames change format under
     // it. Over many frames the output must match the input's duration: a
     // resampler that asks for too few samples per frame falls further behind.
@@ -106,7 +112,7 @@ TEST(AudioResampler, FormatChangesKeepTheOutputRateAndNothingPilesUp) {
     }
 }
 
-TEST(AudioResampler, ParametersItCannotTakeAreRefused) {
+TEST_F(AudioResampler, ParametersItCannotTakeAreRefused) {
     struct Case {
         const char* name;
         AVSampleFormat inputFormat;

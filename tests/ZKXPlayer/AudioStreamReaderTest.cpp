@@ -34,6 +34,7 @@ class AudioStreamReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (auto why = zkxtest::ffmpegUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+        zkxtest::loadFFmpeg();
     }
 
     static void takeQueued(ZKXAudioStreamReader& reader, Decoded& out) {

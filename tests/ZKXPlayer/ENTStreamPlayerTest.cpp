@@ -10,6 +10,7 @@
 #include "ZKXPlayer/Exception.h"
 #include "ZKXPlayer/ZKXENTStreamPlayer.h"
 #include "ZKXPlayer/ZKXPlayerFacade.h"
+#include "platform/media/ffmpeg/Library.h"
 #include "tests/support/TempDir.h"
 
 extern "C" {
@@ -49,6 +50,7 @@ TEST(ENTStreamPlayer, ExceptionsBecomeErrorsOfTheirDomainAndCode) {
 }
 
 TEST(ENTStreamPlayer, FFmpegCodesBecomePlaybackErrorsAndZeroNone) {
+    ASSERT_EQ(platform::ffmpeg::Library::load(), "");
     for (const int code : {AVERROR(EIO), AVERROR_EOF, AVERROR_EXIT, AVERROR_EXTERNAL}) {
         SCOPED_TRACE(code);
         const auto error = ZKXENTStreamPlayer::errorFromFFmpeg(code);

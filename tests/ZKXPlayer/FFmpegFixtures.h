@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/media/ffmpeg/InputFormatContext.h"
+#include "platform/media/ffmpeg/Library.h"
 #include "platform/media/ffmpeg/OpenOptions.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/RunProgram.h"
@@ -23,6 +24,7 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/version.h>
 }
 
 namespace zkxtest {
@@ -55,9 +57,16 @@ inline std::vector<std::string> sine(double frequency, double seconds) {
             "sine=frequency=" + std::to_string(frequency) + ":duration=" + std::to_string(seconds)};
 }
 
+// Loads FFmpeg's libraries, as the player's open does, for a test that calls
+// FFmpeg itself first.
+inline void loadFFmpeg() {
+    ASSERT_EQ(platform::ffmpeg::Library::load(), "");
+}
+
 // A fixture file opened as the stream player opens its input (files allowed,
 // not live), with its stream information read.
 inline platform::ffmpeg::InputFormatContext openFile(const std::filesystem::path& path) {
+    loadFFmpeg();
     platform::ffmpeg::OpenOptions openOptions;
     openOptions.allowFileForTesting = true;
     openOptions.liveStream = false;

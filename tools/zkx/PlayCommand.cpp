@@ -30,6 +30,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "ZKXPlayer/IcyMetadata.h"
@@ -39,6 +40,7 @@
 #include "platform/CommandLineRun.h"
 #include "platform/Queue.h"
 #include "platform/RunLoop.h"
+#include "platform/media/ffmpeg/Library.h"
 #include "tools/zkx/Command.h"
 #include "tools/zkx/PlayStation.h"
 
@@ -240,6 +242,9 @@ int runPlay(zkx::Args args) {
         seconds = *parsed;
     }
     if (!sink.empty() && !platform::chooseSinkOption("zkx play", sink)) return 2;
+    // FFmpeg's libraries load (about a tenth of a second) while the station is
+    // looked up and the address resolved; the open waits for what is left.
+    std::jthread ffmpegLoad([] { platform::ffmpeg::Library::load(); });
     if (!station.empty()) {
         const auto id = stationId(station);
         if (!id) return zkx::fail("the station has no stream in the catalogue", {{"station", station}});

@@ -1,10 +1,10 @@
 #include "platform/media/ffmpeg/Library.h"
 
 #include <cstdarg>
-#include <mutex>
 #include <string>
 
 #include "platform/Log.h"
+#include "platform/media/ffmpeg/Loader.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -44,13 +44,19 @@ Library::ScopedErrorLine::~ScopedErrorLine() {
     tlsErrorLine = previous_;
 }
 
-void Library::initializeOnce() noexcept {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        av_log_set_level(AV_LOG_QUIET);
-        av_log_set_callback(&Library::logCallback);
-        avformat_network_init();
-    });
+const std::string& Library::load() {
+    static const std::string& failure = []() -> const std::string& {
+        const std::string& error = loadLibraries();
+        if (error.empty()) {
+            av_log_set_level(AV_LOG_QUIET);
+            av_log_set_callback(&Library::logCallback);
+            avformat_network_init();
+        } else {
+            platform::log("%s", error.c_str());
+        }
+        return error;
+    }();
+    return failure;
 }
 
 void Library::setVerboseLog(bool verbose) noexcept {

@@ -1,5 +1,6 @@
 #pragma once
-// Process-wide set-up of FFmpeg: its network layer, initialised once before
+// Process-wide set-up of FFmpeg: its libraries, opened when the first
+// playback needs them (Loader.h), its network layer, initialised once before
 // the first open, and its log, routed into the console log (platform::log)
 // and quiet unless a verbose player asks for it. Thread-safe; nothing throws
 // but std::bad_alloc.
@@ -31,12 +32,16 @@ public:
         std::string last_;
     };
 
-    // Initialises the network layer (HTTP, HTTPS, MMS, RTSP, TLS) and installs
-    // the log route; later calls do nothing.
-    static void initializeOnce() noexcept;
+    // Opens FFmpeg's libraries, initialises the network layer (HTTP, HTTPS,
+    // MMS, RTSP, TLS) and installs the log route; called where playback starts,
+    // before any other FFmpeg call. The first call does the work (about a
+    // tenth of a second), the others wait for it and give its answer: empty
+    // once FFmpeg is ready, else why it could not be loaded ("FFmpeg could not
+    // be loaded: ..."), which the open reports as its failure.
+    static const std::string& load();
 
     // With `verbose`, FFmpeg's informational lines reach the console; without,
-    // FFmpeg writes nothing. Process-wide.
+    // FFmpeg writes nothing. Process-wide; only after a successful load().
     static void setVerboseLog(bool verbose) noexcept;
 
 private:

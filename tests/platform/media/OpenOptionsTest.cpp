@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/media/ffmpeg/Library.h"
 #include "platform/media/ffmpeg/OpenOptions.h"
 
 namespace {
@@ -13,6 +14,7 @@ std::string nameOf(const AVInputFormat* format) {
 }
 
 TEST(OpenOptions, ContentTypesAndAddressesNameTheFormatsStationsUse) {
+    ASSERT_EQ(platform::ffmpeg::Library::load(), "");
     struct Case {
         const char* text;
         const char* format;  // "" for none

@@ -25,7 +25,8 @@ std::string ownMappings() {
 TEST(FFmpegLoading, NoLibraryIsMappedUntilAPlaybackOpens) {
     if (auto why = zkxtest::ffmpegUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
     // ctest runs each test in a process of its own; a whole run of this
-    // program has opened streams before.
+    // program has opened streams before. (Kept first in this file: the test
+    // of a failure below leaves libraries mapped.)
     if (platform::ffmpeg::librariesLoaded()) GTEST_SKIP() << "an earlier test of this process loaded FFmpeg";
     const std::string before = ownMappings();
     for (const char* library : kLibraries) EXPECT_EQ(before.find(library), std::string::npos) << library;

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -163,35 +162,32 @@ using Handles = std::array<void*, static_cast<size_t>(Lib::Count)>;
 Addresses addresses{};
 std::atomic<bool> loaded{false};
 
-// Opens the libraries named `sonames` into `handles` and looks every function
-// up into `found`: empty when all were found; otherwise closes what it opened
-// and answers why.
-std::string openLibraries(const Sonames& sonames, Handles& handles, Addresses& found) {
-    auto fail = [&handles] {
+// Opens the libraries named `sonames` and looks every function up into
+// `found`: empty when all were found, else why not. What it opened stays
+// open, also after a failure: closing FFmpeg's libraries would unload the
+// hundred-odd they depend on with what their initialisers allocated, and a
+// player may run until the process exits.
+std::string openLibraries(const Sonames& sonames, Addresses& found) {
+    auto failure = [] {
         const char* why = dlerror();
-        // Before dlclose, which may reuse the text's memory.
-        std::string failure = std::string("FFmpeg could not be loaded: ") + (why ? why : "unknown reason");
-        for (void*& handle : handles)
-            if (handle) dlclose(std::exchange(handle, nullptr));
-        return failure;
+        return std::string("FFmpeg could not be loaded: ") + (why ? why : "unknown reason");
     };
     // Lazy binding, as the dynamic loader does for a linked library; local,
     // so that no later lookup finds FFmpeg's symbols by accident.
+    Handles handles{};
     for (size_t i = 0; i < handles.size(); ++i) {
         handles[i] = dlopen(sonames[i], RTLD_LAZY | RTLD_LOCAL);
-        if (!handles[i]) return fail();
+        if (!handles[i]) return failure();
     }
     for (size_t i = 0; i < found.size(); ++i) {
         found[i] = dlsym(handles[static_cast<size_t>(kSymbols[i].library)], kSymbols[i].name);
-        if (!found[i]) return fail();
+        if (!found[i]) return failure();
     }
     return {};
 }
 
 std::string load() {
-    // Never closed once loaded: players may run until the process exits.
-    Handles handles{};
-    std::string failure = openLibraries(kSonames, handles, addresses);
+    std::string failure = openLibraries(kSonames, addresses);
     if (failure.empty()) loaded.store(true, std::memory_order_release);
     return failure;
 }
@@ -216,12 +212,8 @@ const std::string& loadLibraries() {
 std::string loadFailureForTesting(const char* formatLibrary) {
     Sonames sonames = kSonames;
     sonames[static_cast<size_t>(Lib::Format)] = formatLibrary;
-    Handles handles{};
     Addresses found{};
-    std::string failure = openLibraries(sonames, handles, found);
-    for (void* handle : handles)
-        if (handle) dlclose(handle);
-    return failure;
+    return openLibraries(sonames, found);
 }
 
 bool librariesLoaded() noexcept {

@@ -25,8 +25,8 @@ const std::string& loadLibraries();
 bool librariesLoaded() noexcept;
 
 // For the tests of a failed load: what loadLibraries() would answer if
-// `formatLibrary` were libavformat's soname. Changes nothing for the process:
-// the libraries it opens are closed again.
+// `formatLibrary` were libavformat's soname. The libraries it opens stay
+// mapped, but the forwarders never use them: FFmpeg is still not loaded.
 std::string loadFailureForTesting(const char* formatLibrary);
 
 }  // namespace platform::ffmpeg

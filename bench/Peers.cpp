@@ -2,6 +2,7 @@
 // mounts, all timed as whole processes, each pair run interleaved:
 //
 //   bench_Peers [--runs N] [--seconds S] [--long SECONDS] [--part startup|playing]
+//               [--servers-side-by-side]
 //
 // ZKX_BENCH_TOOL names another `zkx` to time (an earlier build, to compare).
 //
@@ -25,6 +26,9 @@
 //   run time), the threads' wake-ups (voluntary context switches) a second, and the
 //   resident (RSS), proportional (PSS) and private memory at the end; with
 //   --long, the memory again after that many seconds.
+// With --servers-side-by-side (bench/run --quick) the start-up rows of the two
+// bursts run at the same time, each server on a thread of its own, and the
+// small burst's formats on two threads; see main().
 // Everything stays on 127.0.0.1; the audio goes to null outputs. The playing
 // rows also hold bench_ffmpeg_floor (the least client of the same FFmpeg
 // libraries) and, when ZKX_BENCH_BASELINE_TOOL names another `zkx`, that
@@ -36,12 +40,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -220,7 +226,50 @@ std::vector<std::string> mpvPlaying(const std::string& url) {
     return {"mpv", "--no-config", "--quiet", "--no-video", "--ao=null", url};
 }
 
-void startupRows(int burstBytes, const char* burstName, int runs, const zkxtest::TempDir& dir) {
+// The start-up rows of one format on one server; the programs it times run one
+// after the other, interleaved run by run.
+std::vector<Row> formatStartupRows(const IcecastServer& icecast, const Format& format, const char* burstName,
+                                   int runs, const std::filesystem::path& logs) {
+    const std::string url = icecast.mountUrl(format.mount);
+    const std::string benchmark =
+        std::string("time to first audio, ") + format.name + ", " + burstName + " burst";
+    const bool haveMpv = ChildProcess::findProgram("mpv").has_value();
+    std::vector<double> ours, mpv, probed, named, floor;
+    for (int i = 0; i < runs; ++i) {
+        auto take = [](std::vector<double>& into, std::optional<double> value) {
+            if (value) into.push_back(*value);
+        };
+        take(ours, timeTo({zkxPath(), "play", url, "--sink", "null", "--seconds", "20"}, "\"playing\"",
+                          logs / "zkx.log"));
+        if (haveMpv) take(mpv, timeTo(mpvPlaying(url), "AO:", logs / "mpv.log"));
+        take(probed, timeTo(ffmpegDecoding(url, {}), "", logs / "ffmpeg.log"));
+        take(named, timeTo(ffmpegDecoding(
+                               url, {"-f", format.ffmpegFormat, "-probesize", "32", "-analyzeduration", "0"}),
+                           "", logs / "ffmpeg.log"));
+        if (format.codec != IcecastServer::Codec::OggVorbis)
+            take(floor, timeToReceive(url, kCushionSeconds * kSourceBytesPerSecond));
+    }
+    const std::string player = "zkx play (playing)";
+    std::vector<Row> rows;
+    if (haveMpv) rows.push_back({benchmark, "s", player, "mpv (first audio output)", ours, mpv});
+    rows.push_back({benchmark, "s", player, "ffmpeg, probing (1.49 s decoded)", ours, probed});
+    rows.push_back({benchmark, "s", player,
+                    "ffmpeg -f " + std::string(format.ffmpegFormat) + " -probesize 32 (1.49 s decoded)", ours,
+                    named});
+    // Ogg Vorbis has no fixed bit rate to turn the cushion into bytes.
+    if (!floor.empty())
+        rows.push_back(
+            {benchmark, "s", player, "floor: the cushion's bytes sent by the server", ours, floor});
+    return rows;
+}
+
+// The start-up rows of one server burst, in the order of kFormats. The formats
+// are measured by `threads` threads, each taking the next format when done
+// (with one, in the order of kFormats). The server belongs to the calling
+// thread, and each program timed to the thread that starts it (a child process
+// dies with the thread that started it).
+std::vector<Row> startupRows(int burstBytes, const char* burstName, int runs, int threads,
+                             const zkxtest::TempDir& dir) {
     IcecastServer icecast(burstBytes);
     for (const auto& format : kFormats) {
         IcecastServer::Source source;
@@ -229,36 +278,24 @@ void startupRows(int burstBytes, const char* burstName, int runs, const zkxtest:
     }
     // The mounts settle into their steady state, and the server's queue fills beyond the burst.
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    const bool haveMpv = ChildProcess::findProgram("mpv").has_value();
-    for (const auto& format : kFormats) {
-        const std::string url = icecast.mountUrl(format.mount);
-        const std::string benchmark =
-            std::string("time to first audio, ") + format.name + ", " + burstName + " burst";
-        std::vector<double> ours, mpv, probed, named, floor;
-        for (int i = 0; i < runs; ++i) {
-            auto take = [](std::vector<double>& into, std::optional<double> value) {
-                if (value) into.push_back(*value);
-            };
-            take(ours, timeTo({zkxPath(), "play", url, "--sink", "null", "--seconds", "20"}, "\"playing\"",
-                              dir / "zkx.log"));
-            if (haveMpv) take(mpv, timeTo(mpvPlaying(url), "AO:", dir / "mpv.log"));
-            take(probed, timeTo(ffmpegDecoding(url, {}), "", dir / "ffmpeg.log"));
-            take(named, timeTo(ffmpegDecoding(url, {"-f", format.ffmpegFormat, "-probesize", "32",
-                                                    "-analyzeduration", "0"}),
-                               "", dir / "ffmpeg.log"));
-            if (format.codec != IcecastServer::Codec::OggVorbis)
-                take(floor, timeToReceive(url, kCushionSeconds * kSourceBytesPerSecond));
+    std::vector<std::vector<Row>> rows(std::size(kFormats));
+    std::atomic<std::size_t> next{0};
+    auto measure = [&] {
+        for (std::size_t i; (i = next++) < rows.size();) {
+            // Logs of their own: other formats and bursts may be timed at the same time.
+            const auto logs = dir / (std::to_string(burstBytes) + "-" + kFormats[i].ffmpegFormat);
+            std::filesystem::create_directories(logs);
+            rows[i] = formatStartupRows(icecast, kFormats[i], burstName, runs, logs);
         }
-        const std::string player = "zkx play (playing)";
-        if (haveMpv) print({benchmark, "s", player, "mpv (first audio output)", ours, mpv});
-        print({benchmark, "s", player, "ffmpeg, probing (1.49 s decoded)", ours, probed});
-        print({benchmark, "s", player,
-               "ffmpeg -f " + std::string(format.ffmpegFormat) + " -probesize 32 (1.49 s decoded)", ours,
-               named});
-        // Ogg Vorbis has no fixed bit rate to turn the cushion into bytes.
-        if (!floor.empty())
-            print({benchmark, "s", player, "floor: the cushion's bytes sent by the server", ours, floor});
+    };
+    {
+        std::vector<std::jthread> others;
+        for (int t = 1; t < threads; ++t) others.emplace_back(measure);
+        measure();
     }
+    std::vector<Row> all;
+    for (auto& format : rows) all.insert(all.end(), format.begin(), format.end());
+    return all;
 }
 
 struct Playing {
@@ -358,12 +395,19 @@ int main(int argc, char** argv) {
     double seconds = 10;
     double longSeconds = 0;
     std::string part;  // "startup" or "playing"; empty for both
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool serversSideBySide = false;
+    for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
-        if (option == "--part") part = argv[i + 1];
-        if (option == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
-        if (option == "--seconds") seconds = std::max(1.0, std::atof(argv[i + 1]));
-        if (option == "--long") longSeconds = std::atof(argv[i + 1]);
+        if (option == "--servers-side-by-side") {
+            serversSideBySide = true;
+            continue;
+        }
+        if (i + 1 == argc) break;
+        const char* value = argv[++i];
+        if (option == "--part") part = value;
+        if (option == "--runs") runs = std::max(1, std::atoi(value));
+        if (option == "--seconds") seconds = std::max(1.0, std::atof(value));
+        if (option == "--long") longSeconds = std::atof(value);
     }
     if (const std::string why = IcecastServer::unavailableReason(); !why.empty()) {
         std::fprintf(stderr, "skipped: %s\n", why.c_str());
@@ -371,8 +415,28 @@ int main(int argc, char** argv) {
     }
     zkxtest::TempDir dir;
     if (part != "playing") {
-        startupRows(IcecastServer::kDefaultBurstBytes, "64 KiB", runs, dir);
-        startupRows(IcecastServer::kSmallBurstBytes, "8 KiB", runs, dir);
+        // Side by side, the two servers run at once, and the small burst's
+        // formats on two threads: its MP3 rows take as long as the whole
+        // 64 KiB series (the probing ffmpeg reads eight seconds of the live
+        // stream), the AAC and then the Ogg rows go on the second thread. Each
+        // server keeps its own three-second fill, and each format its full
+        // burst when timed (8 KiB is half a second of the MP3 and AAC mounts,
+        // under three of the Ogg one, which the second thread times after the
+        // AAC rows). The 64 KiB series keeps its timeline, one format after the
+        // other: its Ogg mount needs 20 s to fill that burst. What is timed is
+        // mostly waiting on the loopback network for the server's burst and the
+        // live stream's pace; each program takes a small part of a CPU (the
+        // sources and servers less), so three at a time on a machine of several
+        // CPUs do not wait for each other.
+        auto smallBurstRows = [&] {
+            return startupRows(IcecastServer::kSmallBurstBytes, "8 KiB", runs, serversSideBySide ? 2 : 1,
+                               dir);
+        };
+        std::future<std::vector<Row>> later;
+        if (serversSideBySide) later = std::async(std::launch::async, smallBurstRows);
+        for (const Row& row : startupRows(IcecastServer::kDefaultBurstBytes, "64 KiB", runs, 1, dir))
+            print(row);
+        for (const Row& row : serversSideBySide ? later.get() : smallBurstRows()) print(row);
     }
     if (part != "startup")
         playingRows(part.empty() ? std::max(1, runs / 3) : runs, seconds, longSeconds, dir);

@@ -2,7 +2,7 @@
 // mounts, all timed as whole processes, each pair run interleaved:
 //
 //   bench_Peers [--runs N] [--seconds S] [--long SECONDS] [--part startup|playing]
-//               [--servers-side-by-side]
+//               [--quick]
 //
 // ZKX_BENCH_TOOL names another `zkx` to time (an earlier build, to compare).
 //
@@ -26,9 +26,8 @@
 //   run time), the threads' wake-ups (voluntary context switches) a second, and the
 //   resident (RSS), proportional (PSS) and private memory at the end; with
 //   --long, the memory again after that many seconds.
-// With --servers-side-by-side (bench/run --quick) the start-up rows of the two
-// bursts run at the same time, each server on a thread of its own, and the
-// small burst's formats on two threads; see main().
+// --quick (bench/run --quick) sets the start-up servers up at the same time
+// and times the small burst's formats on two threads; see main().
 // Everything stays on 127.0.0.1; the audio goes to null outputs. The playing
 // rows also hold bench_ffmpeg_floor (the least client of the same FFmpeg
 // libraries) and, when ZKX_BENCH_BASELINE_TOOL names another `zkx`, that
@@ -263,13 +262,15 @@ std::vector<Row> formatStartupRows(const IcecastServer& icecast, const Format& f
     return rows;
 }
 
-// The start-up rows of one server burst, in the order of kFormats. The formats
-// are measured by `threads` threads, each taking the next format when done
-// (with one, in the order of kFormats). The server belongs to the calling
-// thread, and each program timed to the thread that starts it (a child process
-// dies with the thread that started it).
+// The start-up rows of one server burst, in the order of kFormats. Once the
+// mounts are filled and `turn` has come, the formats are measured by `threads`
+// threads, each taking the next format when done (with one, in the order of
+// kFormats); `measured` is called before the server stops. The server belongs
+// to the calling thread, and each program timed to the thread that starts it
+// (a child process dies with the thread that started it).
 std::vector<Row> startupRows(int burstBytes, const char* burstName, int runs, int threads,
-                             const zkxtest::TempDir& dir) {
+                             const zkxtest::TempDir& dir, std::shared_future<void> turn = {},
+                             const std::function<void()>& measured = {}) {
     IcecastServer icecast(burstBytes);
     for (const auto& format : kFormats) {
         IcecastServer::Source source;
@@ -278,6 +279,7 @@ std::vector<Row> startupRows(int burstBytes, const char* burstName, int runs, in
     }
     // The mounts settle into their steady state, and the server's queue fills beyond the burst.
     std::this_thread::sleep_for(std::chrono::seconds(3));
+    if (turn.valid()) turn.wait();
     std::vector<std::vector<Row>> rows(std::size(kFormats));
     std::atomic<std::size_t> next{0};
     auto measure = [&] {
@@ -293,6 +295,7 @@ std::vector<Row> startupRows(int burstBytes, const char* burstName, int runs, in
         for (int t = 1; t < threads; ++t) others.emplace_back(measure);
         measure();
     }
+    if (measured) measured();
     std::vector<Row> all;
     for (auto& format : rows) all.insert(all.end(), format.begin(), format.end());
     return all;
@@ -395,11 +398,11 @@ int main(int argc, char** argv) {
     double seconds = 10;
     double longSeconds = 0;
     std::string part;  // "startup" or "playing"; empty for both
-    bool serversSideBySide = false;
+    bool quick = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
-        if (option == "--servers-side-by-side") {
-            serversSideBySide = true;
+        if (option == "--quick") {
+            quick = true;
             continue;
         }
         if (i + 1 == argc) break;
@@ -415,28 +418,30 @@ int main(int argc, char** argv) {
     }
     zkxtest::TempDir dir;
     if (part != "playing") {
-        // Side by side, the two servers run at once, and the small burst's
-        // formats on two threads: its MP3 rows take as long as the whole
-        // 64 KiB series (the probing ffmpeg reads eight seconds of the live
-        // stream), the AAC and then the Ogg rows go on the second thread. Each
-        // server keeps its own three-second fill, and each format its full
-        // burst when timed (8 KiB is half a second of the MP3 and AAC mounts,
-        // under three of the Ogg one, which the second thread times after the
-        // AAC rows). The 64 KiB series keeps its timeline, one format after the
-        // other: its Ogg mount needs 20 s to fill that burst. What is timed is
-        // mostly waiting on the loopback network for the server's burst and the
-        // live stream's pace; each program takes a small part of a CPU (the
-        // sources and servers less), so three at a time on a machine of several
-        // CPUs do not wait for each other.
-        auto smallBurstRows = [&] {
-            return startupRows(IcecastServer::kSmallBurstBytes, "8 KiB", runs, serversSideBySide ? 2 : 1,
-                               dir);
-        };
+        // The quick schedule sets the two servers up and fills them at the same
+        // time, and times the small burst's formats on two threads: its MP3
+        // rows take as long as the whole 64 KiB series (the probing ffmpeg
+        // reads eight seconds of the live stream), the AAC and then the Ogg
+        // rows go on the second thread. Those rows wait on the live stream's
+        // pace, and timed that way they match the rows timed one after the
+        // other; the 64 KiB rows are mostly the programs' own start-up, which
+        // another program starting at the same time slows (mpv by 10-30%), so
+        // they are timed alone, first. Every mount holds its full burst when
+        // timed (8 KiB is half a second of the MP3 and AAC mounts, under three
+        // of the Ogg one; the 64 KiB series keeps its timeline).
+        // Should the 64 KiB rows fail, the promise, declared after it, goes
+        // first: the other thread goes on, and `later` waits for its end.
         std::future<std::vector<Row>> later;
-        if (serversSideBySide) later = std::async(std::launch::async, smallBurstRows);
-        for (const Row& row : startupRows(IcecastServer::kDefaultBurstBytes, "64 KiB", runs, 1, dir))
+        std::promise<void> smallBurstTurn;
+        auto smallBurstRows = [&, turn = smallBurstTurn.get_future().share()] {
+            return quick ? startupRows(IcecastServer::kSmallBurstBytes, "8 KiB", runs, 2, dir, turn)
+                         : startupRows(IcecastServer::kSmallBurstBytes, "8 KiB", runs, 1, dir);
+        };
+        if (quick) later = std::async(std::launch::async, smallBurstRows);
+        for (const Row& row : startupRows(IcecastServer::kDefaultBurstBytes, "64 KiB", runs, 1, dir, {},
+                                          [&] { smallBurstTurn.set_value(); }))
             print(row);
-        for (const Row& row : serversSideBySide ? later.get() : smallBurstRows()) print(row);
+        for (const Row& row : quick ? later.get() : smallBurstRows()) print(row);
     }
     if (part != "startup")
         playingRows(part.empty() ? std::max(1, runs / 3) : runs, seconds, longSeconds, dir);

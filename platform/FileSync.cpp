@@ -20,6 +20,13 @@ bool FileSync::syncFile(const std::filesystem::path& file) {
     return syncPath(file, O_RDONLY);
 }
 
+void FileSync::startWriting(const std::filesystem::path& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    ::close(fd);
+}
+
 bool FileSync::syncDirectory(const std::filesystem::path& directory) {
     return syncPath(directory, O_RDONLY | O_DIRECTORY);
 }

@@ -12,6 +12,10 @@ class FileSync {
 public:
     static bool syncFile(const std::filesystem::path& file);
     static bool syncDirectory(const std::filesystem::path& directory);
+    // Starts writing a file's data to the disk without waiting for it, so
+    // that the work done before the file is synchronised overlaps the
+    // writing. Promises nothing: a later syncFile still decides.
+    static void startWriting(const std::filesystem::path& file);
 };
 
 }  // namespace platform

@@ -516,6 +516,8 @@ ZKXDatabaseWrapper::Preparation ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBV
     reached(ReplacementStep::KeptRowsRead);
 
     if (auto why = copyUserOnly(*bundle, temporary)) return failed(*why);
+    // The copy goes to the disk while the user's rows are carried over.
+    platform::FileSync::startWriting(temporary);
     reached(ReplacementStep::PackagedFileCopied);
 
     auto db = ZKXDatabase::open(temporary, ZKXDatabase::OpenMode::ReadWrite);

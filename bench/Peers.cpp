@@ -94,6 +94,9 @@ std::optional<double> timeTo(const std::vector<std::string>& arguments, const st
             if (text.str().find(marker) != std::string::npos) return Seconds(Clock::now() - start).count();
             if (!running) return std::nullopt;
         } else if (!running) {
+            // A program that gave up (ffmpeg failing to open the stream) did
+            // not get there: its time is not a result.
+            if (!child.succeeded()) return std::nullopt;
             return Seconds(Clock::now() - start).count();
         }
         std::this_thread::sleep_for(std::chrono::microseconds(500));

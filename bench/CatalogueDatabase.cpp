@@ -6,7 +6,7 @@
 // The catalogue is generated and built once (zkx-catalogue-gen and
 // zkx-catalogue-build beside this program) into bench-data/ beside bin/.
 // Goals: search p50 <= 1 ms, near-me <= 10 ms, replacement <= 2x the copy
-// written to disk.
+// written to disk. ZKX_BENCH_QUICK=1 takes fewer samples.
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -38,6 +38,17 @@ const int kStations = [] {
     const char* value = std::getenv("ZKX_BENCH_STATIONS");
     return value && std::atoi(value) > 0 ? std::atoi(value) : 50000;
 }();
+
+// ZKX_BENCH_QUICK=1 (bench/run --quick) takes fewer samples of each
+// benchmark: a p99 is still read from over 100 where the full run reads one.
+const bool kQuick = [] {
+    const char* value = std::getenv("ZKX_BENCH_QUICK");
+    return value && std::string(value) == "1";
+}();
+
+int samples(int full, int quick) {
+    return kQuick ? quick : full;
+}
 
 fs::path binDirectory() {
     return fs::read_symlink("/proc/self/exe").parent_path();
@@ -136,7 +147,7 @@ void BM_LocalSearch(benchmark::State& state) {
         benchmark::DoNotOptimize(ZKXDataProvider::SQLSearchByTerms(kSearchTexts[i % kSearchTexts.size()]));
     });
 }
-BENCHMARK(BM_LocalSearch)->Iterations(1600);
+BENCHMARK(BM_LocalSearch)->Iterations(samples(1600, 400));
 
 // The same search as one statement read by a full scan of the stations.
 void BM_LocalSearchFullScanBaseline(benchmark::State& state) {
@@ -152,7 +163,7 @@ void BM_LocalSearchFullScanBaseline(benchmark::State& state) {
         benchmark::DoNotOptimize(ENTRadio::createRadiosFromDB(rows));
     });
 }
-BENCHMARK(BM_LocalSearchFullScanBaseline)->Iterations(160);
+BENCHMARK(BM_LocalSearchFullScanBaseline)->Iterations(samples(160, 120));
 
 const std::vector<std::pair<double, double>> kPlaces = {
     {40.4168, -3.7038}, {51.5074, -0.1278}, {-33.87, 151.21}, {35.68, 139.69}, {0, 0}, {64.14, -21.94}};
@@ -174,7 +185,7 @@ void BM_NearMe(benchmark::State& state) {
         nearMe(ZKXNearestStations::rowsNear(latitude, longitude));
     });
 }
-BENCHMARK(BM_NearMe)->Iterations(300);
+BENCHMARK(BM_NearMe)->Iterations(samples(300, 200));
 
 // The single statement: every station of every city is read, then sorted.
 void BM_NearMeFullScanBaseline(benchmark::State& state) {
@@ -185,7 +196,8 @@ void BM_NearMeFullScanBaseline(benchmark::State& state) {
                                          {latitude, longitude, std::int64_t{100}}));
     });
 }
-BENCHMARK(BM_NearMeFullScanBaseline)->Iterations(30);
+// Its p99 is the slowest sample in both runs.
+BENCHMARK(BM_NearMeFullScanBaseline)->Iterations(samples(30, 10));
 
 // A working file of version "1" holding the catalogue and user rows, and the
 // packaged file of version "2".
@@ -251,7 +263,7 @@ void BM_VersionReplacement(benchmark::State& state) {
         state.counters[name] = values[values.size() / 2];
     }
 }
-BENCHMARK(BM_VersionReplacement)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VersionReplacement)->Iterations(samples(10, 5))->Unit(benchmark::kMillisecond);
 
 // The replacement writes its new file to disk before renaming it, so a copy
 // that does the same is the fair comparison; the plain copy is shown too.
@@ -276,7 +288,7 @@ BENCHMARK(BM_PlainFileCopyBaseline)
     ->Arg(static_cast<int>(CopySync::None))
     ->Arg(static_cast<int>(CopySync::ToDisk))
     ->ArgName("synced")
-    ->Iterations(10)
+    ->Iterations(samples(10, 5))
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 // mounts, all timed as whole processes, each pair run interleaved:
 //
 //   bench_Peers [--runs N] [--seconds S] [--long SECONDS] [--part startup|playing]
+//               [--quick]
 //
 // ZKX_BENCH_TOOL names another `zkx` to time (an earlier build, to compare).
 //
@@ -25,6 +26,8 @@
 //   run time), the threads' wake-ups (voluntary context switches) a second, and the
 //   resident (RSS), proportional (PSS) and private memory at the end; with
 //   --long, the memory again after that many seconds.
+// --quick (bench/run --quick) sets the start-up servers up at the same time
+// and times the small burst's formats on two threads; see main().
 // Everything stays on 127.0.0.1; the audio goes to null outputs. The playing
 // rows also hold bench_ffmpeg_floor (the least client of the same FFmpeg
 // libraries) and, when ZKX_BENCH_BASELINE_TOOL names another `zkx`, that
@@ -36,12 +39,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -89,6 +94,9 @@ std::optional<double> timeTo(const std::vector<std::string>& arguments, const st
             if (text.str().find(marker) != std::string::npos) return Seconds(Clock::now() - start).count();
             if (!running) return std::nullopt;
         } else if (!running) {
+            // A program that gave up (ffmpeg failing to open the stream) did
+            // not get there: its time is not a result.
+            if (!child.succeeded()) return std::nullopt;
             return Seconds(Clock::now() - start).count();
         }
         std::this_thread::sleep_for(std::chrono::microseconds(500));
@@ -220,7 +228,52 @@ std::vector<std::string> mpvPlaying(const std::string& url) {
     return {"mpv", "--no-config", "--quiet", "--no-video", "--ao=null", url};
 }
 
-void startupRows(int burstBytes, const char* burstName, int runs, const zkxtest::TempDir& dir) {
+// The start-up rows of one format on one server; the programs it times run one
+// after the other, interleaved run by run.
+std::vector<Row> formatStartupRows(const IcecastServer& icecast, const Format& format, const char* burstName,
+                                   int runs, const std::filesystem::path& logs) {
+    const std::string url = icecast.mountUrl(format.mount);
+    const std::string benchmark =
+        std::string("time to first audio, ") + format.name + ", " + burstName + " burst";
+    const bool haveMpv = ChildProcess::findProgram("mpv").has_value();
+    std::vector<double> ours, mpv, probed, named, floor;
+    for (int i = 0; i < runs; ++i) {
+        auto take = [](std::vector<double>& into, std::optional<double> value) {
+            if (value) into.push_back(*value);
+        };
+        take(ours, timeTo({zkxPath(), "play", url, "--sink", "null", "--seconds", "20"}, "\"playing\"",
+                          logs / "zkx.log"));
+        if (haveMpv) take(mpv, timeTo(mpvPlaying(url), "AO:", logs / "mpv.log"));
+        take(probed, timeTo(ffmpegDecoding(url, {}), "", logs / "ffmpeg.log"));
+        take(named, timeTo(ffmpegDecoding(
+                               url, {"-f", format.ffmpegFormat, "-probesize", "32", "-analyzeduration", "0"}),
+                           "", logs / "ffmpeg.log"));
+        if (format.codec != IcecastServer::Codec::OggVorbis)
+            take(floor, timeToReceive(url, kCushionSeconds * kSourceBytesPerSecond));
+    }
+    const std::string player = "zkx play (playing)";
+    std::vector<Row> rows;
+    if (haveMpv) rows.push_back({benchmark, "s", player, "mpv (first audio output)", ours, mpv});
+    rows.push_back({benchmark, "s", player, "ffmpeg, probing (1.49 s decoded)", ours, probed});
+    rows.push_back({benchmark, "s", player,
+                    "ffmpeg -f " + std::string(format.ffmpegFormat) + " -probesize 32 (1.49 s decoded)", ours,
+                    named});
+    // Ogg Vorbis has no fixed bit rate to turn the cushion into bytes.
+    if (!floor.empty())
+        rows.push_back(
+            {benchmark, "s", player, "floor: the cushion's bytes sent by the server", ours, floor});
+    return rows;
+}
+
+// The start-up rows of one server burst, in the order of kFormats. Once the
+// mounts are filled and `turn` has come, the formats are measured by `threads`
+// threads, each taking the next format when done (with one, in the order of
+// kFormats); `measured` is called before the server stops. The server belongs
+// to the calling thread, and each program timed to the thread that starts it
+// (a child process dies with the thread that started it).
+std::vector<Row> startupRows(int burstBytes, const char* burstName, int runs, int threads,
+                             const zkxtest::TempDir& dir, std::shared_future<void> turn = {},
+                             const std::function<void()>& measured = {}) {
     IcecastServer icecast(burstBytes);
     for (const auto& format : kFormats) {
         IcecastServer::Source source;
@@ -229,36 +282,26 @@ void startupRows(int burstBytes, const char* burstName, int runs, const zkxtest:
     }
     // The mounts settle into their steady state, and the server's queue fills beyond the burst.
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    const bool haveMpv = ChildProcess::findProgram("mpv").has_value();
-    for (const auto& format : kFormats) {
-        const std::string url = icecast.mountUrl(format.mount);
-        const std::string benchmark =
-            std::string("time to first audio, ") + format.name + ", " + burstName + " burst";
-        std::vector<double> ours, mpv, probed, named, floor;
-        for (int i = 0; i < runs; ++i) {
-            auto take = [](std::vector<double>& into, std::optional<double> value) {
-                if (value) into.push_back(*value);
-            };
-            take(ours, timeTo({zkxPath(), "play", url, "--sink", "null", "--seconds", "20"}, "\"playing\"",
-                              dir / "zkx.log"));
-            if (haveMpv) take(mpv, timeTo(mpvPlaying(url), "AO:", dir / "mpv.log"));
-            take(probed, timeTo(ffmpegDecoding(url, {}), "", dir / "ffmpeg.log"));
-            take(named, timeTo(ffmpegDecoding(url, {"-f", format.ffmpegFormat, "-probesize", "32",
-                                                    "-analyzeduration", "0"}),
-                               "", dir / "ffmpeg.log"));
-            if (format.codec != IcecastServer::Codec::OggVorbis)
-                take(floor, timeToReceive(url, kCushionSeconds * kSourceBytesPerSecond));
+    if (turn.valid()) turn.wait();
+    std::vector<std::vector<Row>> rows(std::size(kFormats));
+    std::atomic<std::size_t> next{0};
+    auto measure = [&] {
+        for (std::size_t i; (i = next++) < rows.size();) {
+            // Logs of their own: other formats and bursts may be timed at the same time.
+            const auto logs = dir / (std::to_string(burstBytes) + "-" + kFormats[i].ffmpegFormat);
+            std::filesystem::create_directories(logs);
+            rows[i] = formatStartupRows(icecast, kFormats[i], burstName, runs, logs);
         }
-        const std::string player = "zkx play (playing)";
-        if (haveMpv) print({benchmark, "s", player, "mpv (first audio output)", ours, mpv});
-        print({benchmark, "s", player, "ffmpeg, probing (1.49 s decoded)", ours, probed});
-        print({benchmark, "s", player,
-               "ffmpeg -f " + std::string(format.ffmpegFormat) + " -probesize 32 (1.49 s decoded)", ours,
-               named});
-        // Ogg Vorbis has no fixed bit rate to turn the cushion into bytes.
-        if (!floor.empty())
-            print({benchmark, "s", player, "floor: the cushion's bytes sent by the server", ours, floor});
+    };
+    {
+        std::vector<std::jthread> others;
+        for (int t = 1; t < threads; ++t) others.emplace_back(measure);
+        measure();
     }
+    if (measured) measured();
+    std::vector<Row> all;
+    for (auto& format : rows) all.insert(all.end(), format.begin(), format.end());
+    return all;
 }
 
 struct Playing {
@@ -358,12 +401,19 @@ int main(int argc, char** argv) {
     double seconds = 10;
     double longSeconds = 0;
     std::string part;  // "startup" or "playing"; empty for both
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool quick = false;
+    for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
-        if (option == "--part") part = argv[i + 1];
-        if (option == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
-        if (option == "--seconds") seconds = std::max(1.0, std::atof(argv[i + 1]));
-        if (option == "--long") longSeconds = std::atof(argv[i + 1]);
+        if (option == "--quick") {
+            quick = true;
+            continue;
+        }
+        if (i + 1 == argc) break;
+        const char* value = argv[++i];
+        if (option == "--part") part = value;
+        if (option == "--runs") runs = std::max(1, std::atoi(value));
+        if (option == "--seconds") seconds = std::max(1.0, std::atof(value));
+        if (option == "--long") longSeconds = std::atof(value);
     }
     if (const std::string why = IcecastServer::unavailableReason(); !why.empty()) {
         std::fprintf(stderr, "skipped: %s\n", why.c_str());
@@ -371,8 +421,30 @@ int main(int argc, char** argv) {
     }
     zkxtest::TempDir dir;
     if (part != "playing") {
-        startupRows(IcecastServer::kDefaultBurstBytes, "64 KiB", runs, dir);
-        startupRows(IcecastServer::kSmallBurstBytes, "8 KiB", runs, dir);
+        // The quick schedule sets the two servers up and fills them at the same
+        // time, and times the small burst's formats on two threads: its MP3
+        // rows take as long as the whole 64 KiB series (the probing ffmpeg
+        // reads eight seconds of the live stream), the AAC and then the Ogg
+        // rows go on the second thread. Those rows wait on the live stream's
+        // pace, and timed that way they match the rows timed one after the
+        // other; the 64 KiB rows are mostly the programs' own start-up, which
+        // another program starting at the same time slows (mpv by 10-30%), so
+        // they are timed alone, first. Every mount holds its full burst when
+        // timed (8 KiB is half a second of the MP3 and AAC mounts, under three
+        // of the Ogg one; the 64 KiB series keeps its timeline).
+        // Should the 64 KiB rows fail, the promise, declared after it, goes
+        // first: the other thread goes on, and `later` waits for its end.
+        std::future<std::vector<Row>> later;
+        std::promise<void> smallBurstTurn;
+        auto smallBurstRows = [&, turn = smallBurstTurn.get_future().share()] {
+            return quick ? startupRows(IcecastServer::kSmallBurstBytes, "8 KiB", runs, 2, dir, turn)
+                         : startupRows(IcecastServer::kSmallBurstBytes, "8 KiB", runs, 1, dir);
+        };
+        if (quick) later = std::async(std::launch::async, smallBurstRows);
+        for (const Row& row : startupRows(IcecastServer::kDefaultBurstBytes, "64 KiB", runs, 1, dir, {},
+                                          [&] { smallBurstTurn.set_value(); }))
+            print(row);
+        for (const Row& row : quick ? later.get() : smallBurstRows()) print(row);
     }
     if (part != "startup")
         playingRows(part.empty() ? std::max(1, runs / 3) : runs, seconds, longSeconds, dir);

@@ -152,7 +152,11 @@ ChildProcess::~ChildProcess() {
 
 bool ChildProcess::running() {
     if (reaped_) return false;
-    if (waitpid(pid_, nullptr, WNOHANG) == pid_) reaped_ = true;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        reaped_ = true;
+        exitedCleanly_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
     return !reaped_;
 }
 

@@ -44,6 +44,9 @@ public:
     pid_t pid() const { return pid_; }
     // False once the program has exited (it is then reaped).
     bool running();
+    // Whether the program exited by itself with status 0; false while it runs
+    // and after stop() ended it.
+    bool succeeded() const { return reaped_ && exitedCleanly_; }
     // Sends SIGTERM to the process group, waits for the program's exit (at most
     // `grace`), sends SIGKILL to what is left of the group, and reaps the program.
     // Does nothing when it has already stopped.
@@ -62,6 +65,7 @@ private:
     pid_t pid_ = -1;
     int exitFd_ = -1;
     bool reaped_ = false;
+    bool exitedCleanly_ = false;
 };
 
 }  // namespace zkxtest

@@ -449,13 +449,17 @@ void ZKXStreamPlayer::decodeLoop() noexcept {
     }
 
     if (exit == LoopExit::EndOfStream) {
-        // The emptying queue must not report buffering any more.
+        // A stream shorter than the buffering threshold is played all the
+        // same; the emptying queue must not report buffering any more.
         std::shared_ptr<ZKXFFmpegGraphPlayer> graph;
         {
             std::lock_guard lock(graphLock_);
             graph = graph_;
         }
-        if (graph) graph->clearEventCallback();
+        if (graph) {
+            graph->endOfInput();
+            graph->clearEventCallback();
+        }
         graph.reset();
         if (drainQueuedAudio()) {
             report(kEventBuffersSize);

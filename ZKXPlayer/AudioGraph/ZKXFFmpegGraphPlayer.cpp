@@ -119,7 +119,7 @@ status::Status ZKXFFmpegGraphPlayer::renderCallback(void* refCon, uint32_t,
 void ZKXFFmpegGraphPlayer::render(platform::audio::AudioBuffer& buffer) noexcept {
     const int64_t queued = queue_.queuedBytes();
     if (buffering_) {
-        if (queued > kBufferingThreshold) {
+        if (queued > kBufferingThreshold || (queued > 0 && inputEnded_.load(std::memory_order_acquire))) {
             setProgress(1.0f);
             buffering_ = false;
             bufferingNow_.store(false, std::memory_order_release);

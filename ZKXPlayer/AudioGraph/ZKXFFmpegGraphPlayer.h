@@ -60,6 +60,10 @@ public:
     void setEventCallback(EventCallback callback, void* userData);
     void clearEventCallback();
 
+    // No more audio will be queued: a chain still buffering plays what the
+    // queue holds instead of waiting for a threshold it can no longer reach.
+    void endOfInput() noexcept { inputEnded_.store(true, std::memory_order_release); }
+
     // The graph itself listens to the settings; it has nothing to change.
     void settingsChanged(int event, const void* value) noexcept override;
 
@@ -97,6 +101,7 @@ private:
     std::atomic<float> progress_{0.0f};
     // buffering_ as the event thread may read it.
     std::atomic<bool> bufferingNow_{true};
+    std::atomic<bool> inputEnded_{false};
 
     // Render thread only.
     ZKXAudioChunkQueue::ChunkPtr current_;

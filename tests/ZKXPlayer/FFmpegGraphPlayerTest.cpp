@@ -119,6 +119,19 @@ TEST_F(ManualGraphTest, PlaysWhatIsLeftThenBuffersAgainOnAnEmptyQueue) {
     EXPECT_EQ(queue.queuedBytes(), 0);
 }
 
+TEST_F(ManualGraphTest, AtTheEndOfInputPlaysWhatIsQueuedBelowTheThreshold) {
+    push(2 * kSliceBytes);
+    EXPECT_TRUE(silent(render(kSlice)));
+    EXPECT_EQ(log.take(), (std::vector<GraphEvent>{{1, 2.0f * kSliceBytes / kThreshold, ""}}));
+
+    // As at the threshold: the request that ends buffering is silent, the next ones play.
+    graph->endOfInput();
+    EXPECT_TRUE(silent(render(kSlice)));
+    EXPECT_EQ(log.take(), (std::vector<GraphEvent>{{1, 1.0f, ""}, {0, 0.0f, ""}}));
+    EXPECT_EQ(render(2 * kSlice), patternBytes(2 * kSliceBytes));
+    EXPECT_EQ(queue.queuedBytes(), 0);
+}
+
 TEST_F(ManualGraphTest, ReportsEachIcyTextOnceWhenItsAudioStartsToPlay) {
     // One long block that spans many requests, then blocks of one request each.
     queue.push(makeChunk(patternBytes(kThreshold + kSliceBytes), "A"));

@@ -261,6 +261,32 @@ TEST_F(StreamPlayerFileTest, PlaysTheFileThroughTheChainAsFFmpegDecodesIt) {
     EXPECT_TRUE(std::all_of(heard.begin(), heard.begin() + offset, [](int16_t s) { return s == 0; }));
 }
 
+TEST_F(StreamPlayerFileTest, PlaysAFileShorterThanTheBufferingThreshold) {
+    // Half a second of audio decodes to about 88 KB, a third of the threshold:
+    // the end of the stream starts playback instead.
+    ZKXAudioSettingsManager::ScopedInstanceForTesting settings;
+    settings.instance().setVolume(1.0f);
+    const auto file = mp3("short.mp3", 0.5);
+    ASSERT_FALSE(file.empty());
+    const auto wav = dir_ / "short.wav";
+    StreamEventLog log;
+    {
+        platform::audio::ScopedAudioSinkForTesting sink(std::make_shared<platform::audio::WavFileSink>(wav));
+        auto player = openFile(file);
+        player->setEventCallback(&StreamEventLog::callback, &log);
+        player->play();
+        ASSERT_TRUE(log.waitForCode(ZKXStreamPlayer::kEventFinished));
+        player->clearEventCallback();
+        player->stop();
+    }
+    const auto heard = readWavSamples(wav);
+    const auto loud = std::count_if(heard.begin(), heard.end(), [](int16_t s) { return std::abs(s) > 2000; });
+    // Two thirds of a tone's samples are above a quarter of its peak: about
+    // 29,000 of the half second's 44,100 stereo pairs; none when it stays buffered.
+    EXPECT_GT(loud, 2 * 44100 / 5);
+    EXPECT_FALSE(StreamEventLog::contains(log.events(), ZKXStreamPlayer::kEventError));
+}
+
 TEST_F(StreamPlayerFileTest, FacadeOperationsProbeStopWithACodeAndReset) {
     const auto file = mp3("probe.mp3", 1);
     ASSERT_FALSE(file.empty());

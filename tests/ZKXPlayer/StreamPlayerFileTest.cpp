@@ -83,6 +83,19 @@ protected:
             30s);
     }
 
+    // Plays `file` into a WAV file until the stream reports its end.
+    static bool playToTheEnd(const std::filesystem::path& file, const std::filesystem::path& wav,
+                             StreamEventLog& log) {
+        platform::audio::ScopedAudioSinkForTesting sink(std::make_shared<platform::audio::WavFileSink>(wav));
+        auto player = openFile(file);
+        player->setEventCallback(&StreamEventLog::callback, &log);
+        player->play();
+        const bool finished = log.waitForCode(ZKXStreamPlayer::kEventFinished);
+        player->clearEventCallback();
+        player->stop();
+        return finished;
+    }
+
     std::filesystem::path mp3(const std::string& name, double seconds) {
         return runFFmpeg(dir_, joined(sine(440, seconds), {"-ac", "2", "-ar", "44100", "-c:a", "libmp3lame"}),
                          name);
@@ -210,15 +223,7 @@ TEST_F(StreamPlayerFileTest, PlaysTheFileThroughTheChainAsFFmpegDecodesIt) {
     const auto wav = dir_ / "out.wav";
 
     StreamEventLog log;
-    {
-        platform::audio::ScopedAudioSinkForTesting sink(std::make_shared<platform::audio::WavFileSink>(wav));
-        auto player = openFile(file);
-        player->setEventCallback(&StreamEventLog::callback, &log);
-        player->play();
-        ASSERT_TRUE(log.waitForCode(ZKXStreamPlayer::kEventFinished));
-        player->clearEventCallback();
-        player->stop();
-    }
+    ASSERT_TRUE(playToTheEnd(file, wav, log));
 
     const Events events = log.events();
     EXPECT_EQ(events.front().code, ZKXStreamPlayer::kEventDuration);
@@ -270,15 +275,7 @@ TEST_F(StreamPlayerFileTest, PlaysAFileShorterThanTheBufferingThreshold) {
     ASSERT_FALSE(file.empty());
     const auto wav = dir_ / "short.wav";
     StreamEventLog log;
-    {
-        platform::audio::ScopedAudioSinkForTesting sink(std::make_shared<platform::audio::WavFileSink>(wav));
-        auto player = openFile(file);
-        player->setEventCallback(&StreamEventLog::callback, &log);
-        player->play();
-        ASSERT_TRUE(log.waitForCode(ZKXStreamPlayer::kEventFinished));
-        player->clearEventCallback();
-        player->stop();
-    }
+    ASSERT_TRUE(playToTheEnd(file, wav, log));
     const auto heard = readWavSamples(wav);
     const auto loud = std::count_if(heard.begin(), heard.end(), [](int16_t s) { return std::abs(s) > 2000; });
     // Two thirds of a tone's samples are above a quarter of its peak: about

@@ -143,13 +143,16 @@ void ZKXFFmpegGraphPlayer::render(platform::audio::AudioBuffer& buffer) noexcept
 
 void ZKXFFmpegGraphPlayer::fillFromQueue(platform::audio::AudioBuffer& buffer) noexcept {
     auto* out = static_cast<uint8_t*>(buffer.data);
-    std::memset(out, 0, buffer.byteSize);
     uint32_t written = 0;
     while (written < buffer.byteSize) {
         if (!current_ || readPosition_ >= current_->byteCount) {
             current_ = queue_.popChunk();
             readPosition_ = 0;
-            if (!current_) return;  // the rest stays silent
+            if (!current_) {
+                // The rest stays silent.
+                std::memset(out + written, 0, buffer.byteSize - written);
+                return;
+            }
             const auto& text = current_->icyText;
             if (hasCallback_.load(std::memory_order_acquire) && text && !text->empty() &&
                 !(lastHeardText_ && *lastHeardText_ == *text)) {

@@ -104,6 +104,8 @@ ZKXGraphAU::Status ZKXGraphAU::pullSource(uint32_t frames, AudioBuffer& pulled) 
 }
 
 ZKXGraphAU::Status ZKXGraphAU::pullConverted(uint32_t frames, AudioBuffer& out) noexcept {
+    // Nothing to convert: the source renders straight into the output.
+    if (source_ != nullptr && source_->output_ == outputFormat()) return source_->render(frames, out);
     AudioBuffer pulled;
     Status result = pullSource(frames, pulled);
     if (result != status::kNoError) return result;

@@ -301,6 +301,12 @@ Decoded fromNode(plist_t node, int depth, Uids uids, json& out) {
             std::int64_t sinceReference = std::int64_t{seconds} * kMicrosPerSecond;
             sinceReference += seconds < 0 ? -std::int64_t{micros} : std::int64_t{micros};
             auto unixMicros = sinceReference + kReferenceDateOffset * kMicrosPerSecond;
+            // A date beyond what a property list can be written with (32-bit
+            // seconds from 2001) is left out, like a type this codec does not
+            // know: kept, it would make every later save of the file fail.
+            std::int32_t writableSeconds = 0;
+            std::int32_t writableMicros = 0;
+            if (!referenceDate(unixMicros, writableSeconds, writableMicros)) return Decoded::Skipped;
             out =
                 PropertyListCodec::dateValue(PropertyListCodec::Date(std::chrono::microseconds(unixMicros)));
             return Decoded::Value;

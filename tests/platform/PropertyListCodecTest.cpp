@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <plist/plist.h>
+
 #include "platform/PropertyListCodec.h"
 
 namespace {
@@ -120,6 +122,27 @@ TEST(PropertyListCodec, ReadsXmlPropertyLists) {
         {"codes", {"pt", "gb"}},
     };
     EXPECT_EQ(*decoded, expected);
+}
+
+TEST(PropertyListCodec, LeavesOutADateItCouldNotWriteBack) {
+    // Property-list dates count 32-bit seconds from 2001. A binary file may
+    // hold half a second before the first of them, which the next save would
+    // refuse: it is left out, and the rest of the file is kept and can be
+    // written again.
+    plist_t dictionary = plist_new_dict();
+    plist_dict_set_item(dictionary, "far", plist_new_date(std::numeric_limits<std::int32_t>::min(), -500000));
+    plist_dict_set_item(dictionary, "since", plist_new_date(86400, 0));
+    char* bytes = nullptr;
+    std::uint32_t length = 0;
+    plist_to_bin(dictionary, &bytes, &length);
+    const std::string file(bytes, length);
+    plist_to_bin_free(bytes);
+    plist_free(dictionary);
+
+    auto decoded = PropertyListCodec::decode(file);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(*decoded, (json{{"since", PropertyListCodec::dateValue(unixMicros((978307200 + 86400) * 1000000LL))}}));
+    EXPECT_NO_THROW(PropertyListCodec::encode(*decoded));
 }
 
 TEST(PropertyListCodec, RefusesWhatIsNotASettingsFile) {

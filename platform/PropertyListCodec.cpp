@@ -275,7 +275,9 @@ Decoded fromNode(plist_t node, int depth, Uids uids, json& out) {
             const char* text = plist_get_string_ptr(node, &length);
             out = text ? std::string(text, length) : std::string();
             // Texts are UTF-8 everywhere after this; other bytes only come from a damaged file.
-            return isValidUtf8(out.get_ref<const std::string&>()) ? Decoded::Value : Decoded::Failed;
+            if (!isValidUtf8(out.get_ref<const std::string&>())) return Decoded::Failed;
+            // A text holding NUL cannot be written back: left out, as a date out of range is.
+            return holdsNul(out.get_ref<const std::string&>()) ? Decoded::Skipped : Decoded::Value;
         }
         case PLIST_DATA: {
             std::uint64_t length = 0;

@@ -124,11 +124,11 @@ TEST(PropertyListCodec, ReadsXmlPropertyLists) {
     EXPECT_EQ(*decoded, expected);
 }
 
-TEST(PropertyListCodec, LeavesOutADateItCouldNotWriteBack) {
-    // Property-list dates count 32-bit seconds from 2001. A binary file may
-    // hold half a second before the first of them, which the next save would
-    // refuse: it is left out, and the rest of the file is kept and can be
-    // written again.
+TEST(PropertyListCodec, LeavesOutWhatItCouldNotWriteBack) {
+    // Property-list dates count 32-bit seconds from 2001, and texts hold no
+    // NUL. A file may still hold half a second before the first of those
+    // seconds, or a text with a NUL, which the next save would refuse: each is
+    // left out, and the rest of the file is kept and can be written again.
     plist_t dictionary = plist_new_dict();
     plist_dict_set_item(dictionary, "far", plist_new_date(std::numeric_limits<std::int32_t>::min(), -500000));
     plist_dict_set_item(dictionary, "since", plist_new_date(86400, 0));
@@ -142,6 +142,13 @@ TEST(PropertyListCodec, LeavesOutADateItCouldNotWriteBack) {
     auto decoded = PropertyListCodec::decode(file);
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(*decoded, (json{{"since", PropertyListCodec::dateValue(unixMicros((978307200 + 86400) * 1000000LL))}}));
+    EXPECT_NO_THROW(PropertyListCodec::encode(*decoded));
+
+    const std::string xml = std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>code</key><string>g)") + '\0' + R"(b</string><key>on</key><true/></dict></plist>)";
+    decoded = PropertyListCodec::decode(xml);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(*decoded, (json{{"on", true}}));
     EXPECT_NO_THROW(PropertyListCodec::encode(*decoded));
 }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "CWCrossSelling2/CWCrossSelling2Files.h"
-#include "platform/PropertyListFile.h"
+#include "platform/storage/PropertyListFile.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <system_error>
 
-#include "platform/Paths.h"
+#include "platform/storage/Paths.h"
 
 std::filesystem::path CWCrossSelling2Files::folder() {
     return platform::Paths::caches() / kFolderName;

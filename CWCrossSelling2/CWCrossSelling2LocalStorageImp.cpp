@@ -1,7 +1,7 @@
 #include "CWCrossSelling2/CWCrossSelling2LocalStorageImp.h"
 
 #include "CWCrossSelling2/CWCrossSelling2Files.h"
-#include "platform/PropertyListFile.h"
+#include "platform/storage/PropertyListFile.h"
 
 nlohmann::json CWCrossSelling2LocalStorageImp::storedAttributes() {
     if (!storedAttributesCached_)

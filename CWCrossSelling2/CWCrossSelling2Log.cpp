@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/Log.h"
-#include "platform/NotificationCenter.h"
+#include "platform/notifications/NotificationCenter.h"
 
 namespace {
 

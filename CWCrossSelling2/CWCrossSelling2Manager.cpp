@@ -14,10 +14,10 @@
 #include "CWCrossSelling2/CWCrossSelling2QueueManager.h"
 #include "CWCrossSelling2/CWCrossSelling2State.h"
 #include "CWCrossSelling2/CWCrossSelling2UserInfo.h"
-#include "platform/ApplicationNotifications.h"
-#include "platform/BindWeak.h"
-#include "platform/Clock.h"
-#include "platform/Queue.h"
+#include "platform/notifications/ApplicationNotifications.h"
+#include "platform/runloop/BindWeak.h"
+#include "platform/runloop/Clock.h"
+#include "platform/runloop/Queue.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "CWCrossSelling2/CWCrossSelling2ServerBridge.h"
 #include "CWCrossSelling2/CWCrossSelling2ServerBridgeImp.h"
 #include "CWCrossSelling2/CWCrossSelling2ServiceConfiguration.h"
-#include "platform/NotificationCenter.h"
+#include "platform/notifications/NotificationCenter.h"
 #include "platform/SharedInstance.h"
 
 class CWCrossSelling2ApplicationServices;

@@ -20,7 +20,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/KeyedArchive.h"
+#include "platform/storage/KeyedArchive.h"
 
 class CWCrossSelling2AttributesMatrix;
 

@@ -3,7 +3,7 @@
 #include <exception>
 #include <utility>
 
-#include "platform/AppInfo.h"
+#include "platform/device/AppInfo.h"
 #include "platform/curl/CurlEasy.h"
 #include "platform/curl/CurlReceived.h"
 #include "platform/curl/CurlSetup.h"

@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/Queue.h"
+#include "platform/runloop/Queue.h"
 #include "platform/SharedInstance.h"
 
 class CWCrossSelling2QueueManager {

@@ -11,10 +11,10 @@
 #include "CWCrossSelling2/CWCrossSelling2Log.h"
 #include "CWCrossSelling2/CWCrossSelling2Ping.h"
 #include "CWCrossSelling2/CWCrossSelling2QueueManager.h"
-#include "platform/BoundedJson.h"
-#include "platform/KeyedArchive.h"
+#include "platform/text/BoundedJson.h"
+#include "platform/storage/KeyedArchive.h"
 #include "platform/Log.h"
-#include "platform/URL.h"
+#include "platform/text/URL.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "CWCrossSelling2/CWCrossSelling2PingURLConnection.h"
 #include "CWCrossSelling2/CWCrossSelling2ServerBridge.h"
 #include "CWCrossSelling2/CWCrossSelling2ServiceConfiguration.h"
-#include "platform/Queue.h"
+#include "platform/runloop/Queue.h"
 #include "platform/WeakDelegate.h"
 
 class CWCrossSelling2QueueManager;

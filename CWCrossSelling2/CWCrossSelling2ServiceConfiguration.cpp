@@ -1,6 +1,6 @@
 #include "CWCrossSelling2/CWCrossSelling2ServiceConfiguration.h"
 
-#include "platform/DeploymentSettings.h"
+#include "platform/config/DeploymentSettings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Where the cross-selling service is and who the application is there. The deployment settings
-// (platform/DeploymentSettings.h) hold them under "cross_selling":
+// (platform/config/DeploymentSettings.h) hold them under "cross_selling":
 //
 //   {"base_address": "https://host[:port]", "app_key": 12, "ca_file": "authorities.pem"}
 //

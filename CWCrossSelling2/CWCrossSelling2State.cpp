@@ -4,8 +4,8 @@
 
 #include "CWCrossSelling2/CWCrossSelling2AttributesMatrix.h"
 #include "CWCrossSelling2/CWCrossSelling2Files.h"
-#include "platform/Clock.h"
-#include "platform/PropertyListFile.h"
+#include "platform/runloop/Clock.h"
+#include "platform/storage/PropertyListFile.h"
 
 namespace {
 

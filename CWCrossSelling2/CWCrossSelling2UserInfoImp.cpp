@@ -5,11 +5,11 @@
 #include <exception>
 
 #include "CWCrossSelling2/CWCrossSelling2Files.h"
-#include "platform/AppInfo.h"
-#include "platform/Clock.h"
-#include "platform/DeviceFacts.h"
-#include "platform/SettingsStore.h"
-#include "platform/URL.h"
+#include "platform/device/AppInfo.h"
+#include "platform/runloop/Clock.h"
+#include "platform/device/DeviceFacts.h"
+#include "platform/storage/SettingsStore.h"
+#include "platform/text/URL.h"
 
 using platform::DeviceFacts;
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "platform/DeploymentSettings.h"
+#include "platform/config/DeploymentSettings.h"
 #include "platform/Log.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
-#include "platform/Queue.h"
-#include "platform/Text.h"
+#include "platform/runloop/Queue.h"
+#include "platform/text/Text.h"
 
 namespace {
 

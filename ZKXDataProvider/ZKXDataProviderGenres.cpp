@@ -1,6 +1,6 @@
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "platform/Log.h"
-#include "platform/SettingsStore.h"
+#include "platform/storage/SettingsStore.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "ZKXDataProvider/ZKXLocationManager.h"
 #include "ZKXDataProvider/ZKXNearestStations.h"
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
-#include "platform/DeviceFacts.h"
-#include "platform/Queue.h"
-#include "platform/Text.h"
+#include "platform/device/DeviceFacts.h"
+#include "platform/runloop/Queue.h"
+#include "platform/text/Text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/entities/ENTUserSelectedPodcast.h"
 #include "ZKXDataProvider/entities/ENTUserSelectedRadios.h"
-#include "platform/Clock.h"
+#include "platform/runloop/Clock.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ZKXDataProvider/ZKXLocationManager.h"
 
-#include "platform/NotificationCenter.h"
+#include "platform/notifications/NotificationCenter.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/LocationProvider.h"
+#include "platform/device/LocationProvider.h"
 
 class ZKXLocationManager final : public platform::LocationProviderDelegate,
                                  public std::enable_shared_from_this<ZKXLocationManager> {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/Utf8.h"
+#include "platform/text/Utf8.h"
 
 namespace ZKX::Player {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "platform/HostResolver.h"
+#include "platform/device/HostResolver.h"
 
 namespace ZKX::Player {
 

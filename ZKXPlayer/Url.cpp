@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 namespace ZKX::Player {
 

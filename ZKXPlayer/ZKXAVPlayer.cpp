@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/BindWeak.h"
+#include "platform/runloop/BindWeak.h"
 #include "platform/Log.h"
-#include "platform/Queue.h"
+#include "platform/runloop/Queue.h"
 #include "platform/Utils.h"
 
 namespace {

@@ -29,7 +29,7 @@
 
 #include "platform/Error.h"
 #include "platform/Protocol.h"
-#include "platform/URL.h"
+#include "platform/text/URL.h"
 #include "platform/WeakDelegate.h"
 #include "platform/media/MediaPlayer.h"
 

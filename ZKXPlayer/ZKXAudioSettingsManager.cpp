@@ -6,7 +6,7 @@
 #include "ZKXPlayer/AudioGraph/ZKXAudioUnitError.h"
 #include "ZKXPlayer/AudioGraph/ZKXMixerAU.h"
 #include "platform/Log.h"
-#include "platform/SettingsStore.h"
+#include "platform/storage/SettingsStore.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "ZKXPlayer/ZKXAudioChunk.h"
 #include "ZKXPlayer/ZKXAudioStreamReader.h"
 #include "platform/Log.h"
-#include "platform/NewFile.h"
+#include "platform/storage/NewFile.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "ZKXPlayer/IcyMetadata.h"
 #include "ZKXPlayer/RecordingFileName.h"
-#include "platform/BindWeak.h"
-#include "platform/Clock.h"
-#include "platform/Queue.h"
+#include "platform/runloop/BindWeak.h"
+#include "platform/runloop/Clock.h"
+#include "platform/runloop/Queue.h"
 #include "services/ZKXAppEventsManager.h"
 
 std::shared_ptr<ZKXENTPlayer> ZKXENTPlayer::playerWithStreamMasterList(std::shared_ptr<List> list,

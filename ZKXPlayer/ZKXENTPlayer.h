@@ -50,7 +50,7 @@
 #include "ZKXPlayer/ZKXAVPlayer.h"
 #include "ZKXPlayer/ZKXENTPlayerStreamMaster.h"
 #include "ZKXPlayer/ZKXENTStreamPlayer.h"
-#include "platform/services/Reachability.h"
+#include "platform/network/Reachability.h"
 
 class ZKXENTPlayer : public ZKXAVPlayerProtocol, public std::enable_shared_from_this<ZKXENTPlayer> {
     struct Passkey {};

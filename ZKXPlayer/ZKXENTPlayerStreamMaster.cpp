@@ -7,10 +7,10 @@
 #include "ZKXPlayer/Exception.h"
 #include "ZKXPlayer/Playlists/PlaylistDetection.h"
 #include "ZKXPlayer/Playlists/PlaylistLinks.h"
-#include "platform/BindWeak.h"
-#include "platform/Clock.h"
-#include "platform/Queue.h"
-#include "platform/Text.h"
+#include "platform/runloop/BindWeak.h"
+#include "platform/runloop/Clock.h"
+#include "platform/runloop/Queue.h"
+#include "platform/text/Text.h"
 #include "platform/Utils.h"
 
 namespace {

@@ -39,7 +39,7 @@
 
 #include "ZKXDataProvider/ZKXDateFormatter.h"
 #include "platform/Error.h"
-#include "platform/URL.h"
+#include "platform/text/URL.h"
 
 // One link found in a playlist.
 struct ENTPlaylistLink {

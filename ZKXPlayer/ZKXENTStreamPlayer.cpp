@@ -6,8 +6,8 @@
 #include "ZKXPlayer/IcyMetadata.h"
 #include "ZKXPlayer/ZKXAudioStreamRecorder.h"
 #include "platform/Log.h"
-#include "platform/Queue.h"
-#include "platform/Utf8.h"
+#include "platform/runloop/Queue.h"
+#include "platform/text/Utf8.h"
 #include "platform/Utils.h"
 #include "platform/media/ffmpeg/FFmpegError.h"
 

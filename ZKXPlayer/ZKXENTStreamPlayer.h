@@ -54,7 +54,7 @@
 #include "ZKXPlayer/Exception.h"
 #include "ZKXPlayer/ZKXStreamPlayer.h"
 #include "platform/Error.h"
-#include "platform/URL.h"
+#include "platform/text/URL.h"
 
 class ZKXENTStreamPlayer : public std::enable_shared_from_this<ZKXENTStreamPlayer> {
     struct Passkey {};

@@ -3,10 +3,10 @@
 #include <condition_variable>
 
 #include "ZKXPlayer/RecordingFileName.h"
-#include "platform/BindWeak.h"
-#include "platform/Clock.h"
-#include "platform/Paths.h"
-#include "platform/Queue.h"
+#include "platform/runloop/BindWeak.h"
+#include "platform/runloop/Clock.h"
+#include "platform/storage/Paths.h"
+#include "platform/runloop/Queue.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 #include "ZKXPlayer/ZKXENTStreamPlayer.h"
 #include "platform/Protocol.h"
-#include "platform/URL.h"
+#include "platform/text/URL.h"
 #include "platform/WeakDelegate.h"
 
 class ZKXPlayer;

@@ -10,7 +10,7 @@
 #include "ZKXPlayer/Nat64Resolver.h"
 #include "ZKXPlayer/Url.h"
 #include "platform/Log.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "platform/media/ffmpeg/FFmpegError.h"
 #include "platform/media/ffmpeg/IOContext.h"
 #include "platform/media/ffmpeg/Library.h"

@@ -61,8 +61,8 @@
 
 #include "ZKXPlayer/ZKXAudioStreamReader.h"
 #include "ZKXPlayer/ZKXTimeoutHandler.h"
-#include "platform/Queue.h"
-#include "platform/Sleeper.h"
+#include "platform/runloop/Queue.h"
+#include "platform/runloop/Sleeper.h"
 #include "platform/media/ffmpeg/IOContext.h"
 #include "platform/media/ffmpeg/InputFormatContext.h"
 

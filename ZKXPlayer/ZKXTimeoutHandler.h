@@ -12,7 +12,7 @@
 #include <chrono>
 #include <memory>
 
-#include "platform/Clock.h"
+#include "platform/runloop/Clock.h"
 
 class ZKXTimeoutHandler {
 public:

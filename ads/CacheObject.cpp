@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/PropertyListCodec.h"
-#include "platform/PropertyListFile.h"
+#include "platform/storage/Paths.h"
+#include "platform/storage/PropertyListCodec.h"
+#include "platform/storage/PropertyListFile.h"
 
 CacheObject::CacheObject(const std::string& fileName) : path_(platform::Paths::caches() / fileName) {
     if (auto stored = platform::PropertyListFile::read(path_)) {

@@ -2,7 +2,7 @@
 // A small persistent dictionary: kept in memory and mirrored in one property-list
 // file in the caches folder (platform::Paths::caches()), rewritten whole and
 // atomically at every store. Values are property-list values in their JSON form
-// (platform/PropertyListCodec.h); the cache is meant for a few small values.
+// (platform/storage/PropertyListCodec.h); the cache is meant for a few small values.
 //
 // A file that is missing or cannot be read as a dictionary gives an empty cache;
 // the next store replaces it.

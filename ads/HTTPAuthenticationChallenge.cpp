@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/RunCatching.h"
+#include "platform/runloop/RunCatching.h"
 
 HTTPAuthenticationChallenge::HTTPAuthenticationChallenge(ProtectionSpace space, int previousFailureCount,
                                                          Responder responder)

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Queue.h"
-#include "platform/Text.h"
+#include "platform/runloop/Queue.h"
+#include "platform/text/Text.h"
 #include "platform/curl/CurlURLError.h"
 #include "platform/curl/CurlUrl.h"
 

@@ -51,7 +51,7 @@
 
 #include "ads/HTTPRequestDelegate.h"
 #include "ads/HTTPTransfer.h"
-#include "platform/URL.h"
+#include "platform/text/URL.h"
 #include "platform/WeakDelegate.h"
 
 class HTTPRequest : public std::enable_shared_from_this<HTTPRequest> {

@@ -16,7 +16,7 @@
 #include "ads/HTTPURLResponse.h"
 #include "platform/Error.h"
 #include "platform/Protocol.h"
-#include "platform/URL.h"
+#include "platform/text/URL.h"
 
 class HTTPRequest;
 

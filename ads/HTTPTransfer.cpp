@@ -7,10 +7,10 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/AppInfo.h"
+#include "platform/device/AppInfo.h"
 #include "platform/Log.h"
-#include "platform/RunCatching.h"
-#include "platform/Text.h"
+#include "platform/runloop/RunCatching.h"
+#include "platform/text/Text.h"
 #include "platform/curl/CurlEasy.h"
 #include "platform/curl/CurlSetup.h"
 #include "platform/curl/CurlSlist.h"

@@ -1,8 +1,8 @@
 #include "app/PlayerOutputVolume.h"
 
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
-#include "platform/Queue.h"
-#include "platform/ui/OutputVolume.h"
+#include "platform/runloop/Queue.h"
+#include "platform/ui/controls/OutputVolume.h"
 
 namespace app {
 

@@ -27,7 +27,7 @@
 #include "ZKXDataProvider/database/ZKXDatabase.h"
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
-#include "platform/FileSync.h"
+#include "platform/storage/FileSync.h"
 
 namespace fs = std::filesystem;
 

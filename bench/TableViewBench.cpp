@@ -10,9 +10,9 @@
 #include <new>
 #include <string>
 
-#include "platform/ui/Label.h"
-#include "platform/ui/NodeJson.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/NodeJson.h"
+#include "platform/ui/lists/TableView.h"
 #include "platform/ui/test/Harness.h"
 
 namespace {

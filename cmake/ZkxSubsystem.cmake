@@ -4,7 +4,7 @@
 # in .cpp (libraries of their own). A folder
 # with no sources yet is an interface library so that dependants still link.
 # Headers are included by their path from the repository root
-# ("platform/RunLoop.h", "ZKXPlayer/Url.h").
+# ("platform/runloop/RunLoop.h", "ZKXPlayer/Url.h").
 function(zkx_subsystem name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

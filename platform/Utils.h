@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/Error.h"
-#include "platform/URL.h"
+#include "platform/text/URL.h"
 
 namespace platform {
 

@@ -1,10 +1,10 @@
 #include "playback/ZKUAVStreamPlayer.h"
 
 #include "ZKXPlayer/ZKXAVPlayer.h"
-#include "platform/BindWeak.h"
+#include "platform/runloop/BindWeak.h"
 #include "platform/Log.h"
-#include "platform/Queue.h"
-#include "platform/URL.h"
+#include "platform/runloop/Queue.h"
+#include "platform/text/URL.h"
 
 std::shared_ptr<ZKUAVStreamPlayer> ZKUAVStreamPlayer::initPlayerWithURL(
     const std::string& url, std::weak_ptr<ZKUAVStreamPlayerProtocol> delegate) {

@@ -29,7 +29,7 @@
 
 #include "platform/Error.h"
 #include "platform/Protocol.h"
-#include "platform/Timer.h"
+#include "platform/runloop/Timer.h"
 #include "platform/WeakDelegate.h"
 #include "platform/media/MediaPlayer.h"
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <chrono>
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "services/ZKIDeviceInfo.h"
 
-#include "platform/DeviceFacts.h"
-#include "platform/Text.h"
+#include "platform/device/DeviceFacts.h"
+#include "platform/text/Text.h"
 
 using platform::DeviceFacts;
 

@@ -1,5 +1,5 @@
 #pragma once
-// The device facts behind ZKUDeviceInfo, read from the platform (platform/DeviceFacts.h). Callers
+// The device facts behind ZKUDeviceInfo, read from the platform (platform/device/DeviceFacts.h). Callers
 // ask ZKUDeviceInfo, not this class.
 //
 // Threads and throws: as ZKUDeviceInfo.

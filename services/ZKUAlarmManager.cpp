@@ -12,10 +12,10 @@
 #include <sstream>
 #include <system_error>
 
-#include "platform/Clock.h"
-#include "platform/AtomicFile.h"
+#include "platform/runloop/Clock.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/storage/Paths.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 
 #include "ZKXDataProvider/ZKXDateFormatter.h"
 #include "ZKXDataProvider/entities/ENTAlarm.h"
-#include "platform/UserNotificationCenter.h"
+#include "platform/notifications/UserNotificationCenter.h"
 
 class ZKUAlarmManager {
 public:

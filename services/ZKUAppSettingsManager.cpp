@@ -4,9 +4,9 @@
 
 #include "ZKXDataProvider/ZKXConstraintManager.h"
 #include "ZKXDataProvider/api/ZKXAPIorbelinAPIManager.h"
-#include "platform/BindWeak.h"
-#include "platform/Clock.h"
-#include "platform/Queue.h"
+#include "platform/runloop/BindWeak.h"
+#include "platform/runloop/Clock.h"
+#include "platform/runloop/Queue.h"
 #include "services/ZKUDefaults.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "platform/Timer.h"
+#include "platform/runloop/Timer.h"
 
 class ZKUAppSettingsManager : public std::enable_shared_from_this<ZKUAppSettingsManager> {
 public:

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
-#include "platform/DeviceFacts.h"
-#include "platform/NotificationCenter.h"
-#include "platform/SettingsStore.h"
-#include "platform/Text.h"
+#include "platform/device/DeviceFacts.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/storage/SettingsStore.h"
+#include "platform/text/Text.h"
 #include "services/ZKUDeviceInfo.h"
 
 namespace {

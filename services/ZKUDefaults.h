@@ -25,7 +25,7 @@
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXDataProvider/entities/ENTCountry.h"
-#include "platform/PropertyListCodec.h"
+#include "platform/storage/PropertyListCodec.h"
 
 class ZKUDefaults {
 public:

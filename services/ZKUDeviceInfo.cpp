@@ -1,6 +1,6 @@
 #include "services/ZKUDeviceInfo.h"
 
-#include "platform/DeviceFacts.h"
+#include "platform/device/DeviceFacts.h"
 #include "services/ZKIDeviceInfo.h"
 
 std::string ZKUDeviceInfo::guid() {

@@ -3,7 +3,7 @@
 // and region rules. Callers always ask this class; it answers the language and the China test
 // itself and hands every other fact over to ZKIDeviceInfo, which reads the platform's facts.
 //
-// Threads: any thread (the facts read the environment, see platform/DeviceFacts.h). Throws
+// Threads: any thread (the facts read the environment, see platform/device/DeviceFacts.h). Throws
 // std::system_error when the system has no random source (guid, serialNumber) and std::bad_alloc.
 
 #include <optional>

@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "ZKXDataProvider/ZKXConstraintManager.h"
-#include "platform/AppInfo.h"
-#include "platform/BindWeak.h"
-#include "platform/DeviceFacts.h"
+#include "platform/device/AppInfo.h"
+#include "platform/runloop/BindWeak.h"
+#include "platform/device/DeviceFacts.h"
 #include "platform/Log.h"
-#include "platform/SettingsStore.h"
-#include "platform/Text.h"
+#include "platform/storage/SettingsStore.h"
+#include "platform/text/Text.h"
 #include "services/ZKUDeviceInfo.h"
 #include "services/ZKUServiceAnswer.h"
 

@@ -9,7 +9,7 @@
 #include "ZKXDataProvider/entities/ENTFormat.h"
 #include "ZKXDataProvider/update/ZKXUpdateFieldReader.h"
 #include "platform/Log.h"
-#include "platform/Queue.h"
+#include "platform/runloop/Queue.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUDeviceInfo.h"
 #include "services/ZKUDeviceServicesManager.h"

@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "ZKXDataProvider/entities/ENTFormat.h"
-#include "platform/BindWeak.h"
+#include "platform/runloop/BindWeak.h"
 #include "platform/Log.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Queue.h"
-#include "platform/SettingsStore.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/runloop/Queue.h"
+#include "platform/storage/SettingsStore.h"
 #include "services/ZKIDeviceInfo.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoriteSynchroniseManager.h"

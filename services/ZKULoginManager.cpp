@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/BindWeak.h"
-#include "platform/NotificationCenter.h"
+#include "platform/runloop/BindWeak.h"
+#include "platform/notifications/NotificationCenter.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
 #include "services/ZKULoginServices.h"

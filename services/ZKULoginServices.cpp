@@ -9,7 +9,7 @@
 
 #include "ZKXDataProvider/ZKXConstraintManager.h"
 #include "ZKXDataProvider/api/ZKXAPIorbelinAPIManager.h"
-#include "platform/Queue.h"
+#include "platform/runloop/Queue.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUDeviceServicesManager.h"
 #include "services/ZKUServiceAnswer.h"

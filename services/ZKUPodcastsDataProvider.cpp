@@ -6,7 +6,7 @@
 #include "ZKXDataProvider/ZKXConstraintManager.h"
 #include "ZKXDataProvider/entities/ENTFormat.h"
 #include "ZKXDataProvider/update/ZKXUpdateFieldReader.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "platform/Utils.h"
 #include "services/InternetDateTime.h"
 #include "services/ZKXChartSongs.h"

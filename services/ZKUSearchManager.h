@@ -33,7 +33,7 @@
 #include "ZKXDataProvider/api/ZKXSearchOrbelinAPIManager.h"
 #include "ZKXDataProvider/entities/ENTPodcast.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
-#include "platform/Cancelable.h"
+#include "platform/runloop/Cancelable.h"
 #include "platform/SharedInstance.h"
 #include "platform/WeakDelegate.h"
 #include "services/ZKXSearchDelegate.h"

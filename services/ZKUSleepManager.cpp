@@ -1,7 +1,7 @@
 #include "services/ZKUSleepManager.h"
 
-#include "platform/NotificationCenter.h"
-#include "platform/Queue.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/runloop/Queue.h"
 
 ZKUSleepManager& ZKUSleepManager::sharedInstance() {
     // Never destroyed, so that its timer is not torn down after the main queue at exit.

@@ -15,7 +15,7 @@
 #include <chrono>
 #include <functional>
 
-#include "platform/Timer.h"
+#include "platform/runloop/Timer.h"
 
 class ZKUSleepManager {
 public:

@@ -36,7 +36,7 @@
 #include "platform/Error.h"
 #include "platform/Protocol.h"
 #include "platform/SharedInstance.h"
-#include "platform/Timer.h"
+#include "platform/runloop/Timer.h"
 #include "platform/WeakDelegate.h"
 
 // Told of the listening goals. Optional: reachedGoal ("reachedGoal:"), called with one goal

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "ZKXDataProvider/update/ZKXUpdateFieldReader.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "services/ZKXChartSongs.h"
 
 namespace {

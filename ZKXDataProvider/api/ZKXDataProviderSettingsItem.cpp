@@ -1,8 +1,8 @@
 #include "ZKXDataProvider/api/ZKXDataProviderSettingsItem.h"
 
 #include "ZKXDataProvider/api/ZKXorbelinAPIManager.h"
-#include "platform/DeploymentSettings.h"
-#include "platform/Paths.h"
+#include "platform/config/DeploymentSettings.h"
+#include "platform/storage/Paths.h"
 #include "platform/curl/CurlUrl.h"
 
 std::string DefaultDataProviderSettingsItem::host() const {

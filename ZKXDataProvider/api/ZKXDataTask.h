@@ -9,7 +9,7 @@
 // on another thread waits for that block to return (never call it from a thread that block waits
 // for); called from inside the block itself it returns at once. Nothing here throws.
 
-#include "platform/Cancelable.h"
+#include "platform/runloop/Cancelable.h"
 
 class ZKXDataTask {
 public:

@@ -12,11 +12,11 @@
 #include <memory>
 #include <utility>
 
-#include "platform/AppInfo.h"
-#include "platform/BoundedJson.h"
-#include "platform/DeviceFacts.h"
-#include "platform/Queue.h"
-#include "platform/Text.h"
+#include "platform/device/AppInfo.h"
+#include "platform/text/BoundedJson.h"
+#include "platform/device/DeviceFacts.h"
+#include "platform/runloop/Queue.h"
+#include "platform/text/Text.h"
 #include "platform/curl/CurlEasy.h"
 #include "platform/curl/CurlReceived.h"
 #include "platform/curl/CurlSetup.h"

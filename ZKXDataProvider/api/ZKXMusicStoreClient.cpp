@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "ZKXDataProvider/api/ZKXQueryString.h"
-#include "platform/DeploymentSettings.h"
+#include "platform/config/DeploymentSettings.h"
 #include "platform/Log.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/URL.h"
+#include "platform/text/URL.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "ZKXDataProvider/database/ZKXDatabase.h"
-#include "platform/Queue.h"
+#include "platform/runloop/Queue.h"
 
 class ZKXDatabaseQueue {
 public:

@@ -9,11 +9,11 @@
 #include <utility>
 
 #include "ZKXDataProvider/database/CustomFuntions.h"
-#include "platform/FileAttributes.h"
-#include "platform/FileSync.h"
+#include "platform/storage/FileAttributes.h"
+#include "platform/storage/FileSync.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/Queue.h"
+#include "platform/storage/Paths.h"
+#include "platform/runloop/Queue.h"
 #include "platform/Utils.h"
 
 namespace fs = std::filesystem;

@@ -18,7 +18,7 @@
 
 #include "ZKXDataProvider/ZKXDateFormatter.h"
 #include "ZKXDataProvider/entities/ENTStreamableObject.h"
-#include "platform/Clock.h"
+#include "platform/runloop/Clock.h"
 
 class ENTAlarm {
 public:

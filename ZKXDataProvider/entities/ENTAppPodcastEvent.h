@@ -15,7 +15,7 @@
 #include "ZKXDataProvider/ZKXDateFormatter.h"
 #include "ZKXDataProvider/database/ZKXDatabaseRow.h"
 #include "ZKXDataProvider/entities/ENTBase.h"
-#include "platform/Clock.h"
+#include "platform/runloop/Clock.h"
 
 class ENTAppPodcastEvent : public ENTBase {
 public:

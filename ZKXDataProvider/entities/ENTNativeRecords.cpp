@@ -24,7 +24,7 @@
 #include "ZKXDataProvider/entities/ENTState.h"
 #include "ZKXDataProvider/entities/ENTStream.h"
 #include "ZKXDataProvider/entities/ENTTop.h"
-#include "platform/BoundedJson.h"
+#include "platform/text/BoundedJson.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include "ZKXDataProvider/ZKXSettingsKeys.h"
 #include "ZKXDataProvider/api/ZKXAPIorbelinAPIManager.h"
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
-#include "platform/AppInfo.h"
-#include "platform/Clock.h"
-#include "platform/DeploymentSettings.h"
-#include "platform/DeviceFacts.h"
+#include "platform/device/AppInfo.h"
+#include "platform/runloop/Clock.h"
+#include "platform/config/DeploymentSettings.h"
+#include "platform/device/DeviceFacts.h"
 #include "platform/Log.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Queue.h"
-#include "platform/Text.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/runloop/Queue.h"
+#include "platform/text/Text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/DeploymentSettings.h"
+#include "platform/config/DeploymentSettings.h"
 
 namespace ZKX::Network {
 

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "platform/RunLoop.h"
+#include "platform/runloop/RunLoop.h"
 #include "playback/ZKXStreamManager.h"
 
 namespace orbelin {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/NotificationCenter.h"
-#include "platform/Queue.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/runloop/Queue.h"
 #include "platform/Utils.h"
 
 namespace platform::audio {

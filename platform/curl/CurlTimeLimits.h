@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Clock.h"
+#include "platform/runloop/Clock.h"
 
 namespace platform::curl {
 

@@ -5,7 +5,7 @@
 #include <new>
 #include <utility>
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 namespace platform::curl {
 

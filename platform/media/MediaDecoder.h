@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Clock.h"
+#include "platform/runloop/Clock.h"
 #include "platform/media/ffmpeg/CodecContext.h"
 #include "platform/media/ffmpeg/Frame.h"
 #include "platform/media/ffmpeg/InputFormatContext.h"

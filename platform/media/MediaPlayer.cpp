@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Log.h"
-#include "platform/Queue.h"
+#include "platform/runloop/Queue.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/media/MediaDecoder.h"
 #include "platform/media/ffmpeg/FFmpegError.h"

@@ -31,7 +31,7 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/URL.h"
+#include "platform/text/URL.h"
 #include "platform/media/MediaPlayerItem.h"
 
 namespace platform::media {

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <string_view>
 
-#include "platform/DirectoryLocations.h"
-#include "platform/Text.h"
+#include "platform/storage/DirectoryLocations.h"
+#include "platform/text/Text.h"
 #include "platform/media/MediaPlayer.h"
 
 namespace platform::media {

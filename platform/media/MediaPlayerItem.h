@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "platform/Error.h"
-#include "platform/NotificationCenter.h"
-#include "platform/URL.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/text/URL.h"
 #include "platform/media/AudioMix.h"
 
 namespace platform::media {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/BindWeak.h"
-#include "platform/Queue.h"
+#include "platform/runloop/BindWeak.h"
+#include "platform/runloop/Queue.h"
 #include "platform/sdk/StandInViews.h"
 
 namespace sdk {

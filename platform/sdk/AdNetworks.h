@@ -20,9 +20,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/Cancelable.h"
+#include "platform/runloop/Cancelable.h"
 #include "platform/sdk/Recorder.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/views/Window.h"
 
 namespace sdk {
 

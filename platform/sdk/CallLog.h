@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Clock.h"
+#include "platform/runloop/Clock.h"
 #include "platform/SharedInstance.h"
 
 namespace sdk {

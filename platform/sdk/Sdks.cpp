@@ -1,6 +1,6 @@
 #include "platform/sdk/Sdks.h"
 
-#include "platform/AppConfiguration.h"
+#include "platform/config/AppConfiguration.h"
 
 namespace sdk {
 

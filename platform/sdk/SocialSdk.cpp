@@ -1,6 +1,6 @@
 #include "platform/sdk/SocialSdk.h"
 
-#include "platform/Queue.h"
+#include "platform/runloop/Queue.h"
 
 namespace sdk {
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/sdk/Recorder.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 namespace sdk {
 

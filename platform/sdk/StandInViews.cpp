@@ -1,7 +1,7 @@
 #include "platform/sdk/StandInViews.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/Label.h"
 
 namespace sdk {
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/Window.h"
+#include "platform/ui/views/Window.h"
 
 namespace sdk {
 

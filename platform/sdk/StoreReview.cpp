@@ -1,8 +1,8 @@
 #include "platform/sdk/StoreReview.h"
 
-#include "platform/AppInfo.h"
-#include "platform/BindWeak.h"
-#include "platform/Queue.h"
+#include "platform/device/AppInfo.h"
+#include "platform/runloop/BindWeak.h"
+#include "platform/runloop/Queue.h"
 #include "platform/sdk/StandInViews.h"
 
 namespace sdk {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/sdk/Recorder.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/views/Window.h"
 
 namespace sdk {
 

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "platform/AtomicFile.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/Log.h"
 
 namespace platform {

@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/storage/Paths.h"
 #include "platform/curl/CurlEasy.h"
 #include "platform/curl/CurlReceived.h"
 #include "platform/curl/CurlUrl.h"
-#include "platform/ui/MainThread.h"
+#include "platform/ui/views/MainThread.h"
 
 namespace platform {
 namespace {

@@ -26,14 +26,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/Cancelable.h"
-#include "platform/Queue.h"
+#include "platform/runloop/Cancelable.h"
+#include "platform/runloop/Queue.h"
 #include "platform/SharedInstance.h"
 #include "platform/curl/CurlSetup.h"
 #include "platform/services/ImageDiskCache.h"
 #include "platform/services/ImageMemoryCache.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/resources/Image.h"
+#include "platform/ui/views/ImageView.h"
 
 namespace platform {
 

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/ImageHeader.h"
+#include "platform/ui/resources/ImageHeader.h"
 
 namespace platform {
 

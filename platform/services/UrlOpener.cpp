@@ -9,10 +9,10 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/AppConfiguration.h"
+#include "platform/config/AppConfiguration.h"
 #include "platform/Log.h"
-#include "platform/Text.h"
-#include "platform/URL.h"
+#include "platform/text/Text.h"
+#include "platform/text/URL.h"
 
 extern char** environ;
 

@@ -4,16 +4,16 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "platform/BoundedJson.h"
+#include "platform/text/BoundedJson.h"
 #include "platform/Log.h"
 #include "platform/services/UrlOpener.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/DatePicker.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TouchRouter.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/controls/DatePicker.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/controls/Slider.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/input/TouchRouter.h"
+#include "platform/ui/views/Window.h"
 
 namespace web {
 

@@ -33,7 +33,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui/Slider.h"
+#include "platform/ui/controls/Slider.h"
 
 namespace ui {
 class TouchRouter;

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "platform/AtomicFile.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace web {
 

@@ -7,14 +7,14 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/AtomicFile.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/Log.h"
-#include "platform/Queue.h"
-#include "platform/Timer.h"
-#include "platform/ui/FontRegistry.h"
-#include "platform/ui/ImageHeader.h"
-#include "platform/ui/TouchRouter.h"
-#include "platform/ui/Window.h"
+#include "platform/runloop/Queue.h"
+#include "platform/runloop/Timer.h"
+#include "platform/ui/resources/FontRegistry.h"
+#include "platform/ui/resources/ImageHeader.h"
+#include "platform/ui/input/TouchRouter.h"
+#include "platform/ui/views/Window.h"
 #include "platform/web/ImageTable.h"
 #include "platform/web/Input.h"
 #include "platform/web/PageAssets.h"

@@ -27,7 +27,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/Device.h"
+#include "platform/ui/app/Device.h"
 
 namespace web {
 

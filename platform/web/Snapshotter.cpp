@@ -3,11 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/services/ImageLoader.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Device.h"
-#include "platform/ui/ImageCatalog.h"
-#include "platform/ui/NodeJson.h"
-#include "platform/ui/View.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/app/Device.h"
+#include "platform/ui/resources/ImageCatalog.h"
+#include "platform/ui/views/NodeJson.h"
+#include "platform/ui/views/View.h"
 
 namespace web {
 

@@ -10,9 +10,9 @@
 #include "CWCrossSelling2/CWCrossSelling2Ping.h"
 #include "CWCrossSelling2/CWCrossSelling2State.h"
 #include "CWCrossSelling2/CWCrossSelling2UserInfoImp.h"
-#include "platform/AppInfo.h"
-#include "platform/DeviceFacts.h"
-#include "platform/PropertyListFile.h"
+#include "platform/device/AppInfo.h"
+#include "platform/device/DeviceFacts.h"
+#include "platform/storage/PropertyListFile.h"
 #include "tests/CWCrossSelling2/CrossSellingTestSupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "CWCrossSelling2/CWCrossSelling2.h"
 #include "CWCrossSelling2/CWCrossSelling2Log.h"
 #include "CWCrossSelling2/CWCrossSelling2QueueManager.h"
-#include "platform/NotificationCenter.h"
+#include "platform/notifications/NotificationCenter.h"
 #include "tests/support/ScopedConsoleCapture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "CWCrossSelling2/CWCrossSelling2ApplicationServices.h"
 #include "CWCrossSelling2/CWCrossSelling2Log.h"
 #include "CWCrossSelling2/CWCrossSelling2State.h"
-#include "platform/PropertyListFile.h"
+#include "platform/storage/PropertyListFile.h"
 #include "tests/CWCrossSelling2/CrossSellingTestSupport.h"
 #include "tests/support/ScopedConsoleCapture.h"
 

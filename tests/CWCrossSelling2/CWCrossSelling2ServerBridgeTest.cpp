@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "CWCrossSelling2/CWCrossSelling2Ping.h"
-#include "platform/DeploymentSettings.h"
-#include "platform/KeyedArchive.h"
-#include "platform/Paths.h"
+#include "platform/config/DeploymentSettings.h"
+#include "platform/storage/KeyedArchive.h"
+#include "platform/storage/Paths.h"
 #include "tests/CWCrossSelling2/CrossSellingTestSupport.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "CWCrossSelling2/CWCrossSelling2AttributesMatrixImp.h"
 #include "CWCrossSelling2/CWCrossSelling2State.h"
-#include "platform/AtomicFile.h"
-#include "platform/PropertyListFile.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/PropertyListFile.h"
 #include "tests/CWCrossSelling2/CrossSellingTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/RunProgram.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
-#include "platform/RunLoop.h"
+#include "platform/runloop/RunLoop.h"
 #include "tests/ZKXDataProvider/QueryTestSupport.h"
 
 namespace {

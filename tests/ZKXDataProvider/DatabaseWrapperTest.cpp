@@ -5,8 +5,8 @@
 #include <chrono>
 
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
-#include "platform/FileAttributes.h"
-#include "platform/RunLoop.h"
+#include "platform/storage/FileAttributes.h"
+#include "platform/runloop/RunLoop.h"
 #include "tests/ZKXDataProvider/DatabaseTestSupport.h"
 #include "tests/platform/PlatformTestSupport.h"
 

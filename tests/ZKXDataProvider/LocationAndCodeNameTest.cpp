@@ -7,7 +7,7 @@
 #include "ZKXDataProvider/ZKXConstraintManager.h"
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXDataProvider/ZKXLocationManager.h"
-#include "platform/NotificationCenter.h"
+#include "platform/notifications/NotificationCenter.h"
 #include "tests/ZKXDataProvider/QueryTestSupport.h"
 #include "tests/platform/PlatformTestSupport.h"
 #include "tests/support/FakeLocationProvider.h"

@@ -2,7 +2,7 @@
 
 #include "ZKXDataProvider/Obfuscation.h"
 #include "ZKXDataProvider/entities/ENTStream.h"
-#include "platform/DeploymentSettings.h"
+#include "platform/config/DeploymentSettings.h"
 #include "tests/ZKXDataProvider/EntityTestSupport.h"
 
 namespace {

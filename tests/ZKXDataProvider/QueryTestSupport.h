@@ -13,8 +13,8 @@
 
 #include "ZKXDataProvider/ZKXLocationManager.h"
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
-#include "platform/RunLoop.h"
-#include "platform/ScopedSettingsForTesting.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/testing/ScopedSettingsForTesting.h"
 #include "tests/ZKXDataProvider/DatabaseTestSupport.h"
 #include "tests/support/FakeLocationProvider.h"
 #include "tests/support/ScopedEnv.h"

@@ -4,8 +4,8 @@
 #include "ZKXDataProvider/entities/ENTAppPodcastEvent.h"
 #include "ZKXDataProvider/entities/ENTAppSongEvent.h"
 #include "ZKXDataProvider/entities/ENTAppUsageEvent.h"
-#include "platform/ScopedClock.h"
-#include "platform/VirtualClock.h"
+#include "platform/testing/ScopedClock.h"
+#include "platform/testing/VirtualClock.h"
 #include "tests/support/ScopedTimeZone.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
-#include "platform/ScopedClock.h"
+#include "platform/testing/ScopedClock.h"
 #include "platform/Utils.h"
-#include "platform/VirtualClock.h"
+#include "platform/testing/VirtualClock.h"
 #include "tests/ZKXDataProvider/QueryTestSupport.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <mutex>
 
 #include "ZKXPlayer/ZKXAVPlayer.h"
-#include "platform/RunLoop.h"
-#include "platform/audio/ManualSink.h"
-#include "platform/audio/ScopedAudioSinkForTesting.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/testing/ManualSink.h"
+#include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "tests/ZKXPlayer/FFmpegFixtures.h"
 #include "tests/ZKXPlayer/HlsFixture.h"
 #include "tests/ZKXPlayer/StreamPlayerTestSupport.h"

@@ -20,7 +20,7 @@
 #include "ZKXPlayer/ZKXAudioStreamRecorder.h"
 #include "ZKXPlayer/ZKXStreamPlayer.h"
 #include "platform/media/ffmpeg/Packet.h"
-#include "platform/audio/ScopedAudioSinkForTesting.h"
+#include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "tests/ZKXPlayer/FFmpegFixtures.h"
 #include "tests/ZKXPlayer/StreamPlayerTestSupport.h"
 #include "tests/support/IcecastTest.h"

@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "ZKXPlayer/ZKXENTStreamPlayer.h"
-#include "platform/audio/ManualSink.h"
-#include "platform/audio/ScopedAudioSinkForTesting.h"
+#include "platform/testing/ManualSink.h"
+#include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "tests/ZKXPlayer/FFmpegFixtures.h"
 #include "tests/ZKXPlayer/StationAnswers.h"
 #include "tests/ZKXPlayer/StreamPlayerTestSupport.h"

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "ZKXPlayer/ZKXENTStreamPlayer.h"
-#include "platform/RunLoop.h"
-#include "platform/ScopedClock.h"
-#include "platform/VirtualClock.h"
-#include "platform/audio/ScopedAudioSinkForTesting.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/testing/ScopedClock.h"
+#include "platform/testing/VirtualClock.h"
+#include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "tests/ZKXPlayer/FFmpegFixtures.h"
 #include "tests/ZKXPlayer/StationAnswers.h"
 #include "tests/ZKXPlayer/StreamPlayerTestSupport.h"

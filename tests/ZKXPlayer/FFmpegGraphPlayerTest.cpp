@@ -8,8 +8,8 @@
 
 #include "ZKXPlayer/AudioGraph/ZKXFFmpegGraphPlayer.h"
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
-#include "platform/audio/ManualSink.h"
-#include "platform/audio/ScopedAudioSinkForTesting.h"
+#include "platform/testing/ManualSink.h"
+#include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "tests/ZKXPlayer/GraphTestSupport.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "ZKXPlayer/AudioGraph/ZKXFFmpegGraphPlayer.h"
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
-#include "platform/audio/ScopedAudioSinkForTesting.h"
+#include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "platform/audio/WavFileSink.h"
 #include "tests/ZKXPlayer/GraphTestSupport.h"
 #include "tests/support/TempDir.h"

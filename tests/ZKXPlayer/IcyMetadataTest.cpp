@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ZKXPlayer/IcyMetadata.h"
-#include "platform/Utf8.h"
+#include "platform/text/Utf8.h"
 
 namespace {
 

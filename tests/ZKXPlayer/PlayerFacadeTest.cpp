@@ -6,9 +6,9 @@
 #include <chrono>
 
 #include "ZKXPlayer/ZKXPlayerFacade.h"
-#include "platform/Queue.h"
-#include "platform/RunLoop.h"
-#include "platform/audio/ScopedAudioSinkForTesting.h"
+#include "platform/runloop/Queue.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "tests/ZKXPlayer/FFmpegFixtures.h"
 #include "tests/ZKXPlayer/StationAnswers.h"
 #include "tests/support/TestServer.h"

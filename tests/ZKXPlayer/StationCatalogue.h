@@ -12,7 +12,7 @@
 
 #include "ZKXDataProvider/Obfuscation.h"
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
-#include "platform/ScopedSettingsForTesting.h"
+#include "platform/testing/ScopedSettingsForTesting.h"
 #include "tests/ZKXDataProvider/DatabaseTestSupport.h"
 
 namespace zkxtest {

@@ -10,8 +10,8 @@
 
 #include "ZKXPlayer/IcyMetadata.h"
 #include "ZKXPlayer/ZKXStreamPlayer.h"
-#include "platform/audio/ManualSink.h"
-#include "platform/audio/ScopedAudioSinkForTesting.h"
+#include "platform/testing/ManualSink.h"
+#include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "tests/ZKXPlayer/StreamPlayerTestSupport.h"
 #include "tests/support/IcecastTest.h"
 

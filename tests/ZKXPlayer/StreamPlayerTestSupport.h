@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ZKXPlayer/ZKXStreamPlayer.h"
-#include "platform/URL.h"
+#include "platform/text/URL.h"
 
 namespace zkxtest {
 

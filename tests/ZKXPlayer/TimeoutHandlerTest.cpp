@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ZKXPlayer/ZKXTimeoutHandler.h"
-#include "platform/ScopedClock.h"
-#include "platform/VirtualClock.h"
+#include "platform/testing/ScopedClock.h"
+#include "platform/testing/VirtualClock.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "ads/CacheManager.h"
 #include "ads/CacheObject.h"
-#include "platform/PropertyListCodec.h"
-#include "platform/PropertyListFile.h"
+#include "platform/storage/PropertyListCodec.h"
+#include "platform/storage/PropertyListFile.h"
 #include "tests/support/ScopedConsoleCapture.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"

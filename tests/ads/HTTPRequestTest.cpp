@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "ads/HTTPRequest.h"
-#include "platform/RunLoop.h"
-#include "platform/ScopedClock.h"
-#include "platform/VirtualClock.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/testing/ScopedClock.h"
+#include "platform/testing/VirtualClock.h"
 #include "platform/curl/CurlURLError.h"
 #include "tests/support/ScopedConsoleCapture.h"
 #include "tests/support/TempDir.h"

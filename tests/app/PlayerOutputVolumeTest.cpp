@@ -4,8 +4,8 @@
 
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
 #include "app/PlayerOutputVolume.h"
-#include "platform/ui/OutputVolume.h"
-#include "platform/ui/VolumeView.h"
+#include "platform/ui/controls/OutputVolume.h"
+#include "platform/ui/controls/VolumeView.h"
 #include "platform/ui/test/Harness.h"
 
 namespace {

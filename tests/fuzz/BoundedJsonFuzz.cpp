@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/BoundedJson.h"
+#include "platform/text/BoundedJson.h"
 
 namespace {
 

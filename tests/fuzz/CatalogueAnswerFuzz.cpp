@@ -14,7 +14,7 @@
 #include "ZKXDataProvider/database/ZKXDatabaseQueue.h"
 #include "ZKXDataProvider/update/ZKXCatalogueUpdate.h"
 #include "ZKXDataProvider/update/ZKXCatalogueUpdateWriter.h"
-#include "platform/BoundedJson.h"
+#include "platform/text/BoundedJson.h"
 #include "platform/Log.h"
 
 namespace {

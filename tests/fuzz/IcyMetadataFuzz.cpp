@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "ZKXPlayer/IcyMetadata.h"
-#include "platform/Utf8.h"
+#include "platform/text/Utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/KeyedArchive.h"
+#include "platform/storage/KeyedArchive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using platform::KeyedArchive;

@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "platform/Log.h"
-#include "platform/PropertyListCodec.h"
-#include "platform/SettingsStore.h"
+#include "platform/storage/PropertyListCodec.h"
+#include "platform/storage/SettingsStore.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ZKXDataProvider/entities/ENTStreamableObject.h"
 #include "ZKXDataProvider/entities/ENTTop.h"
-#include "platform/BoundedJson.h"
+#include "platform/text/BoundedJson.h"
 #include "platform/Log.h"
 #include "services/ZKUPodcastsDataProvider.h"
 #include "services/ZKUSearchManager.h"

@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "platform/AtomicFile.h"
-#include "platform/PropertyListFile.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/PropertyListFile.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "platform/Log.h"
 #include "platform/audio/AudioOutput.h"
-#include "platform/audio/ManualSink.h"
-#include "platform/audio/ScopedAudioSinkForTesting.h"
+#include "platform/testing/ManualSink.h"
+#include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "tests/support/ScopedConsoleCapture.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"

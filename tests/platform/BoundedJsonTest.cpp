@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/BoundedJson.h"
+#include "platform/text/BoundedJson.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <thread>
 
-#include "platform/BindWeak.h"
-#include "platform/Cancelable.h"
+#include "platform/runloop/BindWeak.h"
+#include "platform/runloop/Cancelable.h"
 #include "tests/platform/PlatformTestSupport.h"
 
 namespace {

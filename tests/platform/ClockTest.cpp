@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "platform/Clock.h"
-#include "platform/ScopedClock.h"
-#include "platform/SystemClock.h"
-#include "platform/VirtualClock.h"
+#include "platform/runloop/Clock.h"
+#include "platform/testing/ScopedClock.h"
+#include "platform/runloop/SystemClock.h"
+#include "platform/testing/VirtualClock.h"
 
 namespace {
 

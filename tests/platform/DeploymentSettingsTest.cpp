@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "platform/DeploymentSettings.h"
+#include "platform/config/DeploymentSettings.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/DeviceFacts.h"
-#include "platform/PropertyListCodec.h"
-#include "platform/ScopedSettingsForTesting.h"
-#include "platform/SettingsStore.h"
+#include "platform/device/DeviceFacts.h"
+#include "platform/storage/PropertyListCodec.h"
+#include "platform/testing/ScopedSettingsForTesting.h"
+#include "platform/storage/SettingsStore.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/Utils.h"
-#include "platform/Version.h"
+#include "platform/device/Version.h"
 
 namespace {
 

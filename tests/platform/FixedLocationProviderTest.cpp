@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/FixedLocationProvider.h"
-#include "platform/RunLoop.h"
-#include "platform/ScopedSettingsForTesting.h"
-#include "platform/SettingsStore.h"
+#include "platform/device/FixedLocationProvider.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/testing/ScopedSettingsForTesting.h"
+#include "platform/storage/SettingsStore.h"
 #include "tests/platform/PlatformTestSupport.h"
 #include "tests/support/ScopedEnv.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/KeyedArchive.h"
-#include "platform/PropertyListCodec.h"
+#include "platform/storage/KeyedArchive.h"
+#include "platform/storage/PropertyListCodec.h"
 #include "tests/support/TempDir.h"
 
 namespace {

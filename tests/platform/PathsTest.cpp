@@ -1,4 +1,4 @@
-#include "platform/Paths.h"
+#include "platform/storage/Paths.h"
 
 #include <gtest/gtest.h>
 

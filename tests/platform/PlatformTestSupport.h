@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "platform/Log.h"
-#include "platform/Queue.h"
-#include "platform/RunLoop.h"
-#include "platform/ScopedClock.h"
-#include "platform/VirtualClock.h"
+#include "platform/runloop/Queue.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/testing/ScopedClock.h"
+#include "platform/testing/VirtualClock.h"
 
 namespace platformtest {
 

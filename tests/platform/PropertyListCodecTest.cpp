@@ -8,7 +8,7 @@
 
 #include <plist/plist.h>
 
-#include "platform/PropertyListCodec.h"
+#include "platform/storage/PropertyListCodec.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/Queue.h"
-#include "platform/RunLoop.h"
+#include "platform/runloop/Queue.h"
+#include "platform/runloop/RunLoop.h"
 #include "tests/platform/PlatformTestSupport.h"
 
 namespace {

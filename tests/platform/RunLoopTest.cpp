@@ -5,10 +5,10 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/Queue.h"
-#include "platform/RunLoop.h"
-#include "platform/ScopedClock.h"
-#include "platform/VirtualClock.h"
+#include "platform/runloop/Queue.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/testing/ScopedClock.h"
+#include "platform/testing/VirtualClock.h"
 #include "tests/platform/PlatformTestSupport.h"
 
 namespace {

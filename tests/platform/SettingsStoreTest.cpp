@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/Log.h"
-#include "platform/PropertyListCodec.h"
-#include "platform/ScopedSettingsForTesting.h"
-#include "platform/SettingsStore.h"
+#include "platform/storage/PropertyListCodec.h"
+#include "platform/testing/ScopedSettingsForTesting.h"
+#include "platform/storage/SettingsStore.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <future>
 
-#include "platform/Sleeper.h"
+#include "platform/runloop/Sleeper.h"
 #include "tests/platform/PlatformTestSupport.h"
 
 namespace {

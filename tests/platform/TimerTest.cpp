@@ -3,8 +3,8 @@
 #include <atomic>
 #include <stdexcept>
 
-#include "platform/RunLoop.h"
-#include "platform/Timer.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/runloop/Timer.h"
 #include "tests/platform/PlatformTestSupport.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/URL.h"
+#include "platform/text/URL.h"
 #include "platform/Utils.h"
 
 namespace {

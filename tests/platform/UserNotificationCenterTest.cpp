@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/RunLoop.h"
-#include "platform/UserNotificationCenter.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/notifications/UserNotificationCenter.h"
 #include "tests/platform/PlatformTestSupport.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <mutex>
 
-#include "platform/RunLoop.h"
-#include "platform/audio/ManualSink.h"
-#include "platform/audio/ScopedAudioSinkForTesting.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/testing/ManualSink.h"
+#include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "platform/audio/WavFileSink.h"
 #include "playback/ZKUAVStreamPlayer.h"
 #include "tests/ZKXPlayer/FFmpegFixtures.h"

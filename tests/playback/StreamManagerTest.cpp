@@ -9,9 +9,9 @@
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXPlayer/Playlists/ParserLifecycle.h"
-#include "platform/RunLoop.h"
-#include "platform/audio/ScopedAudioSinkForTesting.h"
-#include "platform/services/NetworkState.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/testing/ScopedAudioSinkForTesting.h"
+#include "platform/network/NetworkState.h"
 #include "playback/ZKXStreamManager.h"
 #include "tests/ZKXPlayer/FFmpegFixtures.h"
 #include "tests/ZKXPlayer/StationAnswers.h"

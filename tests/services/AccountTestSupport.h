@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/Log.h"
-#include "platform/SettingsStore.h"
+#include "platform/storage/SettingsStore.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUDeviceServicesManager.h"
 #include "services/ZKUFavoritesManager.h"

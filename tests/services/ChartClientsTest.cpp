@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/RunLoop.h"
+#include "platform/runloop/RunLoop.h"
 #include "services/ZKXChartSongs.h"
 #include "services/ZKXItunesTopsDataProvider.h"
 #include "services/ZKXOBTopsDataProvider.h"

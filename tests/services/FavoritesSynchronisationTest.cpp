@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
-#include "platform/Clock.h"
-#include "platform/RunLoop.h"
+#include "platform/runloop/Clock.h"
+#include "platform/runloop/RunLoop.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoriteSynchroniseManager.h"
 #include "services/ZKUFavoritesManager.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/NotificationCenter.h"
-#include "platform/RunLoop.h"
-#include "platform/ScopedClock.h"
-#include "platform/ScopedSettingsForTesting.h"
-#include "platform/VirtualClock.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/testing/ScopedClock.h"
+#include "platform/testing/ScopedSettingsForTesting.h"
+#include "platform/testing/VirtualClock.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WebServiceTestSupport.h"

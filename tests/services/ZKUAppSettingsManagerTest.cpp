@@ -4,10 +4,10 @@
 #include <string>
 
 #include "ZKXDataProvider/ZKXConstraintManager.h"
-#include "platform/RunLoop.h"
-#include "platform/ScopedClock.h"
-#include "platform/SettingsStore.h"
-#include "platform/VirtualClock.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/testing/ScopedClock.h"
+#include "platform/storage/SettingsStore.h"
+#include "platform/testing/VirtualClock.h"
 #include "services/ZKUAppSettingsManager.h"
 #include "services/ZKUDefaults.h"
 #include "tests/services/ServicesTestSupport.h"

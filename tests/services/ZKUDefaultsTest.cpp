@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "platform/SettingsStore.h"
+#include "platform/storage/SettingsStore.h"
 #include "services/ZKUDefaults.h"
 #include "tests/services/ServicesTestSupport.h"
 #include "tests/support/ScopedEnv.h"

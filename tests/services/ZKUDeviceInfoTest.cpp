@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "platform/DeviceFacts.h"
+#include "platform/device/DeviceFacts.h"
 #include "services/ZKIDeviceInfo.h"
 #include "services/ZKUDeviceInfo.h"
 #include "tests/services/ServicesTestSupport.h"

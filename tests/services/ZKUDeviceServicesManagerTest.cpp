@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "ZKXDataProvider/ZKXConstraintManager.h"
-#include "platform/AppInfo.h"
-#include "platform/DeviceFacts.h"
+#include "platform/device/AppInfo.h"
+#include "platform/device/DeviceFacts.h"
 #include "platform/Log.h"
-#include "platform/RunLoop.h"
-#include "platform/SettingsStore.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/storage/SettingsStore.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUDeviceInfo.h"
 #include "services/ZKUDeviceServicesManager.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/RunLoop.h"
-#include "platform/SettingsStore.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/storage/SettingsStore.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUDeviceServicesManager.h"
 #include "services/ZKUEntitiesManager.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
-#include "platform/SettingsStore.h"
+#include "platform/storage/SettingsStore.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
 #include "tests/services/AccountTestSupport.h"

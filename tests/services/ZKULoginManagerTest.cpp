@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
-#include "platform/SettingsStore.h"
+#include "platform/storage/SettingsStore.h"
 #include "platform/sdk/CallLog.h"
 #include "platform/sdk/SignInService.h"
 #include "platform/sdk/SocialSdk.h"

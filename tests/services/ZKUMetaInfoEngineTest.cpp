@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "platform/RunLoop.h"
+#include "platform/runloop/RunLoop.h"
 #include "services/ZKUMetaInfoEngine.h"
 #include "tests/services/ServicesTestSupport.h"
 #include "tests/support/WebServiceTestSupport.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Queue.h"
-#include "platform/RunLoop.h"
+#include "platform/runloop/Queue.h"
+#include "platform/runloop/RunLoop.h"
 #include "services/ZKUPodcastsDataProvider.h"
 #include "tests/services/ServicesTestSupport.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
-#include "platform/RunLoop.h"
+#include "platform/runloop/RunLoop.h"
 #include "services/ZKUSearchManager.h"
 #include "tests/ZKXDataProvider/QueryTestSupport.h"
 #include "tests/services/ServicesTestSupport.h"

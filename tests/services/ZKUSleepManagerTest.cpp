@@ -5,9 +5,9 @@
 #include <set>
 #include <vector>
 
-#include "platform/RunLoop.h"
-#include "platform/ScopedClock.h"
-#include "platform/VirtualClock.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/testing/ScopedClock.h"
+#include "platform/testing/VirtualClock.h"
 #include "services/ZKUSleepManager.h"
 #include "tests/services/ServicesTestSupport.h"
 

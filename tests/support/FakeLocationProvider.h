@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/LocationProvider.h"
+#include "platform/device/LocationProvider.h"
 #include "platform/Utils.h"
 
 namespace zkxtest {

@@ -10,7 +10,7 @@
 
 #include <mutex>
 
-#include "platform/services/NetworkState.h"
+#include "platform/network/NetworkState.h"
 
 namespace zkxtest {
 

@@ -18,7 +18,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/RunLoop.h"
+#include "platform/runloop/RunLoop.h"
 #include "tests/support/TestCertificate.h"
 
 namespace zkxtest {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/KeyedArchive.h"
-#include "platform/PropertyListFile.h"
+#include "platform/storage/KeyedArchive.h"
+#include "platform/storage/PropertyListFile.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"

@@ -27,8 +27,8 @@
 #include "ZKXDataProvider/update/ZKXCatalogueUpdate.h"
 #include "ZKXDataProvider/update/ZKXCatalogueUpdateWriter.h"
 #include "ZKXDataProvider/update/ZKXUpdateFieldReader.h"
-#include "platform/DeploymentSettings.h"
-#include "platform/Text.h"
+#include "platform/config/DeploymentSettings.h"
+#include "platform/text/Text.h"
 
 namespace fs = std::filesystem;
 

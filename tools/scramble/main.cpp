@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "ZKXDataProvider/Obfuscation.h"
-#include "platform/DeploymentSettings.h"
+#include "platform/config/DeploymentSettings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/AlertView.h"
+#include "platform/ui/controllers/AlertView.h"
 #include "tools/ui-demo/Scene.h"
 
 namespace uidemo {

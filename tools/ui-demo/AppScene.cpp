@@ -1,9 +1,9 @@
 #include <array>
 
-#include "platform/ApplicationNotifications.h"
-#include "platform/NotificationCenter.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Label.h"
+#include "platform/notifications/ApplicationNotifications.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/views/Label.h"
 #include "tools/ui-demo/Scene.h"
 
 namespace uidemo {

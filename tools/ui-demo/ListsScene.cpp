@@ -1,9 +1,9 @@
 #include <string>
 
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TabPagerViewController.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/lists/TabPagerViewController.h"
+#include "platform/ui/lists/TableView.h"
 #include "platform/ui/test/Script.h"
 #include "tools/ui-demo/Scene.h"
 

@@ -3,10 +3,10 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "platform/AppConfiguration.h"
+#include "platform/config/AppConfiguration.h"
 #include "platform/sdk/Sdks.h"
 #include "platform/services/UrlOpener.h"
-#include "platform/ui/Localization.h"
+#include "platform/ui/resources/Localization.h"
 #include "platform/ui/test/Harness.h"
 
 namespace uidemo {

@@ -1,4 +1,4 @@
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "tools/ui-demo/Scene.h"
 
 namespace uidemo {

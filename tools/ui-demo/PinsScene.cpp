@@ -1,4 +1,4 @@
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 #include "tools/ui-demo/Scene.h"
 
 namespace uidemo {

@@ -1,7 +1,7 @@
-#include "platform/ui/Label.h"
-#include "platform/ui/Segue.h"
-#include "platform/ui/Storyboard.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/controllers/Segue.h"
+#include "platform/ui/controllers/Storyboard.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "tools/ui-demo/Scene.h"
 
 namespace uidemo {

@@ -4,10 +4,10 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "platform/RunLoop.h"
-#include "platform/ScopedClock.h"
-#include "platform/SystemClock.h"
-#include "platform/TerminationSignals.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/testing/ScopedClock.h"
+#include "platform/runloop/SystemClock.h"
+#include "platform/process/TerminationSignals.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/web/RedirectFile.h"
 

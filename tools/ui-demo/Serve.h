@@ -7,7 +7,7 @@
 // --dry-run prints xdg-open's argument vector as a JSON array instead of starting it. In
 // --device auto the scene is built once the first viewport fixed the idiom.
 
-#include "platform/ui/Device.h"
+#include "platform/ui/app/Device.h"
 #include "platform/web/Renderer.h"
 #include "tools/ui-demo/Scene.h"
 

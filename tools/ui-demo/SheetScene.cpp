@@ -1,5 +1,5 @@
-#include "platform/ui/FormSheet.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controllers/FormSheet.h"
+#include "platform/ui/views/Label.h"
 #include "tools/ui-demo/Scene.h"
 
 namespace uidemo {

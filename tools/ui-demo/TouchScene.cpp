@@ -1,5 +1,5 @@
-#include "platform/ui/Button.h"
-#include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/input/PanGestureRecognizer.h"
 #include "platform/ui/test/Script.h"
 #include "tools/ui-demo/Scene.h"
 

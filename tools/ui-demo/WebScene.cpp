@@ -1,4 +1,4 @@
-#include "platform/ui/WebView.h"
+#include "platform/ui/controllers/WebView.h"
 #include "tools/ui-demo/Scene.h"
 
 namespace uidemo {

@@ -20,7 +20,7 @@
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXDataProvider/ZKXSettingsKeys.h"
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
-#include "platform/Paths.h"
+#include "platform/storage/Paths.h"
 #include "tools/zkx/Command.h"
 
 namespace {

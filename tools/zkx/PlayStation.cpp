@@ -43,9 +43,9 @@
 #include "ZKXPlayer/IcyMetadata.h"
 #include "ZKXPlayer/Playlists/ParserLifecycle.h"
 #include "ZKXPlayer/ZKXENTPlayer.h"
-#include "platform/CommandLineRun.h"
-#include "platform/Queue.h"
-#include "platform/RunLoop.h"
+#include "platform/process/CommandLineRun.h"
+#include "platform/runloop/Queue.h"
+#include "platform/runloop/RunLoop.h"
 #include "playback/ZKXStreamManager.h"
 #include "tools/zkx/Command.h"
 

@@ -16,9 +16,9 @@
 
 #include "ZKXDataProvider/ZKXConstraintManager.h"
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
-#include "platform/DeploymentSettings.h"
-#include "platform/Paths.h"
-#include "platform/RunLoop.h"
+#include "platform/config/DeploymentSettings.h"
+#include "platform/storage/Paths.h"
+#include "platform/runloop/RunLoop.h"
 #include "services/ZKUMetaInfoEngine.h"
 #include "services/ZKUSearchManager.h"
 #include "services/ZKXItunesTopsDataProvider.h"

@@ -15,9 +15,9 @@
 #include "ZKXDataProvider/api/ZKXHTTPSession.h"
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/update/ZKXCatalogueDownload.h"
-#include "platform/DeploymentSettings.h"
-#include "platform/Paths.h"
-#include "platform/RunLoop.h"
+#include "platform/config/DeploymentSettings.h"
+#include "platform/storage/Paths.h"
+#include "platform/runloop/RunLoop.h"
 #include "tools/zkx/Command.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "ZKXPlayer/Playlists/Parsers/LastOccurrences.h"
 #include "ZKXPlayer/Playlists/Parsers/TextScanners.h"
 #include "platform/Log.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 namespace ZKX::Player::Playlists::Parsers {
 namespace {

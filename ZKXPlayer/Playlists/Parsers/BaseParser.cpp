@@ -5,7 +5,7 @@
 #include "ZKXDataProvider/StringUtils.h"
 #include "ZKXPlayer/Playlists/Parsers/TextScanners.h"
 #include "platform/Log.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 namespace ZKX::Player::Playlists::Parsers {
 namespace {

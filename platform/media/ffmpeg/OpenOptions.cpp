@@ -1,7 +1,7 @@
 #include "platform/media/ffmpeg/OpenOptions.h"
 
-#include "platform/DeploymentSettings.h"
-#include "platform/Text.h"
+#include "platform/config/DeploymentSettings.h"
+#include "platform/text/Text.h"
 
 namespace platform::ffmpeg {
 namespace {

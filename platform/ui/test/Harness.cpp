@@ -4,12 +4,12 @@
 #include <string>
 
 #include "platform/Log.h"
-#include "platform/RunLoop.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/FormSheet.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/Storyboard.h"
-#include "platform/ui/ViewController.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/controllers/FormSheet.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/controllers/Storyboard.h"
+#include "platform/ui/controllers/ViewController.h"
 
 namespace ui::test {
 

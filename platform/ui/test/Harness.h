@@ -24,13 +24,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ScopedClock.h"
-#include "platform/VirtualClock.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Device.h"
-#include "platform/ui/NodeJson.h"
-#include "platform/ui/TouchRouter.h"
-#include "platform/ui/Window.h"
+#include "platform/testing/ScopedClock.h"
+#include "platform/testing/VirtualClock.h"
+#include "platform/ui/controllers/AlertView.h"
+#include "platform/ui/app/Device.h"
+#include "platform/ui/views/NodeJson.h"
+#include "platform/ui/input/TouchRouter.h"
+#include "platform/ui/views/Window.h"
 
 namespace ui::test {
 

@@ -5,17 +5,17 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/DatePicker.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NodeJson.h"
-#include "platform/ui/PageControl.h"
-#include "platform/ui/SearchBar.h"
-#include "platform/ui/SegmentedControl.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/Switch.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/DatePicker.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/NodeJson.h"
+#include "platform/ui/controls/PageControl.h"
+#include "platform/ui/controls/SearchBar.h"
+#include "platform/ui/controls/SegmentedControl.h"
+#include "platform/ui/controls/Slider.h"
+#include "platform/ui/controls/Switch.h"
 
 namespace ui::test {
 

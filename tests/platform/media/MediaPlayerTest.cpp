@@ -11,9 +11,9 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/DirectoryLocations.h"
-#include "platform/audio/ManualSink.h"
-#include "platform/audio/ScopedAudioSinkForTesting.h"
+#include "platform/storage/DirectoryLocations.h"
+#include "platform/testing/ManualSink.h"
+#include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "platform/media/MediaPlayer.h"
 #include "tests/ZKXPlayer/FFmpegFixtures.h"
 #include "tests/ZKXPlayer/HlsFixture.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "platform/sdk/Sdks.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Label.h"
 #include "platform/ui/test/Harness.h"
 #include "tests/support/TempDir.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/AppConfiguration.h"
+#include "platform/config/AppConfiguration.h"
 #include "platform/services/UrlOpener.h"
 #include "tests/support/ScopedConsoleCapture.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/ui/Animation.h"
-#include "platform/ui/NodeJson.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/Animation.h"
+#include "platform/ui/views/NodeJson.h"
+#include "platform/ui/views/View.h"
 #include "platform/ui/test/Harness.h"
 
 namespace {

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/ApplicationNotifications.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Queue.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Device.h"
-#include "platform/ui/Storyboard.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/notifications/ApplicationNotifications.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/runloop/Queue.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/app/Device.h"
+#include "platform/ui/controllers/Storyboard.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Window.h"
 #include "platform/ui/test/Harness.h"
 
 namespace {

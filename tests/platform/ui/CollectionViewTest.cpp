@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/CollectionView.h"
+#include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/test/Harness.h"
 
 namespace ui {

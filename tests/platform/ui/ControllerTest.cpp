@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Label.h"
-#include "platform/ui/Nib.h"
-#include "platform/ui/Segue.h"
-#include "platform/ui/Storyboard.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/controllers/Nib.h"
+#include "platform/ui/controllers/Segue.h"
+#include "platform/ui/controllers/Storyboard.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/test/Harness.h"
 
 namespace {

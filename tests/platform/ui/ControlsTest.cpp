@@ -4,19 +4,19 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/ApplicationNotifications.h"
-#include "platform/NotificationCenter.h"
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/Appearance.h"
-#include "platform/ui/DatePicker.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/OutputVolume.h"
-#include "platform/ui/PageControl.h"
-#include "platform/ui/SearchBar.h"
-#include "platform/ui/SegmentedControl.h"
-#include "platform/ui/Switch.h"
-#include "platform/ui/Touch.h"
-#include "platform/ui/VolumeView.h"
+#include "platform/notifications/ApplicationNotifications.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/ui/controls/ActivityIndicator.h"
+#include "platform/ui/resources/Appearance.h"
+#include "platform/ui/controls/DatePicker.h"
+#include "platform/ui/input/Keyboard.h"
+#include "platform/ui/controls/OutputVolume.h"
+#include "platform/ui/controls/PageControl.h"
+#include "platform/ui/controls/SearchBar.h"
+#include "platform/ui/controls/SegmentedControl.h"
+#include "platform/ui/controls/Switch.h"
+#include "platform/ui/input/Touch.h"
+#include "platform/ui/controls/VolumeView.h"
 #include "platform/ui/test/Harness.h"
 
 namespace {

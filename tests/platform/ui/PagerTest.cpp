@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Label.h"
-#include "platform/ui/PageViewController.h"
-#include "platform/ui/TabPagerViewController.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/lists/PageViewController.h"
+#include "platform/ui/lists/TabPagerViewController.h"
 #include "platform/ui/test/Harness.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Popover.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/Popover.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Window.h"
 #include "platform/ui/test/Harness.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <fstream>
 #include <string>
 
-#include "platform/ui/Appearance.h"
-#include "platform/ui/Bundle.h"
-#include "platform/ui/FontRegistry.h"
-#include "platform/ui/Format.h"
-#include "platform/ui/ImageCatalog.h"
-#include "platform/ui/ImageHeader.h"
-#include "platform/ui/Localization.h"
+#include "platform/ui/resources/Appearance.h"
+#include "platform/ui/resources/Bundle.h"
+#include "platform/ui/resources/FontRegistry.h"
+#include "platform/ui/resources/Format.h"
+#include "platform/ui/resources/ImageCatalog.h"
+#include "platform/ui/resources/ImageHeader.h"
+#include "platform/ui/resources/Localization.h"
 #include "tests/support/ScopedConsoleCapture.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"

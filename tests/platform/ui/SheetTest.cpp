@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/ApplicationNotifications.h"
-#include "platform/NotificationCenter.h"
-#include "platform/ui/ActivitySheet.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/FormSheet.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Window.h"
+#include "platform/notifications/ApplicationNotifications.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/ui/controllers/ActivitySheet.h"
+#include "platform/ui/controllers/AlertView.h"
+#include "platform/ui/controllers/FormSheet.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/Window.h"
 #include "platform/ui/test/Harness.h"
 
 namespace {

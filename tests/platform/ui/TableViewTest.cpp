@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Animation.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Nib.h"
-#include "platform/ui/StaticTable.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/views/Animation.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/controllers/Nib.h"
+#include "platform/ui/lists/StaticTable.h"
+#include "platform/ui/lists/TableView.h"
 #include "platform/ui/test/Harness.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/PanGestureRecognizer.h"
-#include "platform/ui/TapGestureRecognizer.h"
-#include "platform/ui/TouchRouter.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/input/PanGestureRecognizer.h"
+#include "platform/ui/input/TapGestureRecognizer.h"
+#include "platform/ui/input/TouchRouter.h"
 #include "platform/ui/test/Harness.h"
 
 namespace {

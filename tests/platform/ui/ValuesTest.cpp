@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/ui/Color.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/TextMetrics.h"
+#include "platform/ui/views/Color.h"
+#include "platform/ui/resources/Image.h"
+#include "platform/ui/resources/TextMetrics.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <thread>
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/Window.h"
 #include "platform/ui/test/Harness.h"
 
 namespace {

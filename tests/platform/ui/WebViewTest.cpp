@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Application.h"
-#include "platform/ui/WebView.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/controllers/WebView.h"
 #include "platform/ui/test/Harness.h"
 
 namespace {

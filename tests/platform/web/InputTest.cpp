@@ -4,12 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/services/UrlOpener.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/DatePicker.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/DatePicker.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/controls/Slider.h"
+#include "platform/ui/controls/TextField.h"
 #include "platform/ui/test/Harness.h"
 #include "platform/web/Input.h"
 #include "tests/support/ScopedConsoleCapture.h"

@@ -4,11 +4,11 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/services/ImageLoader.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/ImageCatalog.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/resources/ImageCatalog.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/controls/TextField.h"
 #include "platform/ui/test/Harness.h"
 #include "platform/web/Snapshotter.h"
 #include "tests/support/TempDir.h"

@@ -1,0 +1,91 @@
+#include "platform/notifications/UserNotificationCenter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+#include "platform/runloop/Queue.h"
+#include "platform/Utils.h"
+
+namespace platform {
+namespace {
+
+constexpr double kMinimumRepeatInterval = 60;
+
+struct Current {
+    std::mutex mutex;
+    std::shared_ptr<UserNotificationCenter> center = std::make_shared<UserNotificationCenter>();
+};
+
+Current& currentSlot() {
+    // Never destroyed: completions on the main queue may still reach it while the process exits.
+    static Current* c = new Current;
+    return *c;
+}
+
+std::optional<Error> triggerError(const UserNotificationRequest& request) {
+    if (!(request.timeInterval > 0)) {
+        return ::Utils::errorWithDomain(UserNotificationCenter::kErrorDomain, 1,
+                                        "time interval must be greater than 0");
+    }
+    if (request.repeats && request.timeInterval < kMinimumRepeatInterval) {
+        return ::Utils::errorWithDomain(UserNotificationCenter::kErrorDomain, 1,
+                                        "time interval must be at least 60 if repeating");
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::shared_ptr<UserNotificationCenter> UserNotificationCenter::current() {
+    auto& c = currentSlot();
+    std::lock_guard lock(c.mutex);
+    return c.center;
+}
+
+std::shared_ptr<UserNotificationCenter> UserNotificationCenter::exchange(
+    std::shared_ptr<UserNotificationCenter> center) {
+    auto& c = currentSlot();
+    std::lock_guard lock(c.mutex);
+    c.center.swap(center);
+    return center;
+}
+
+void UserNotificationCenter::addNotificationRequest(UserNotificationRequest request, Completion completion) {
+    auto error = triggerError(request);
+    if (!error) {
+        request.fireDate =
+            Clock::current()->wallNow() + std::chrono::duration_cast<Clock::WallTime::duration>(
+                                              std::chrono::duration<double>(request.timeInterval));
+        std::lock_guard lock(mutex_);
+        std::erase_if(pending_,
+                      [&](const auto& pending) { return pending.identifier == request.identifier; });
+        pending_.push_back(std::move(request));
+    }
+    if (completion) {
+        Queue::main().async(
+            [completion = std::move(completion), error = std::move(error)] { completion(error); });
+    }
+}
+
+std::vector<UserNotificationRequest> UserNotificationCenter::pendingNotificationRequests() const {
+    std::lock_guard lock(mutex_);
+    return pending_;
+}
+
+void UserNotificationCenter::removePendingNotificationRequestsWithIdentifiers(
+    const std::vector<std::string>& identifiers) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(pending_, [&](const auto& pending) {
+        return std::find(identifiers.begin(), identifiers.end(), pending.identifier) != identifiers.end();
+    });
+}
+
+UserNotificationCenter::ScopedReplacementForTesting::ScopedReplacementForTesting()
+    : center_(std::make_shared<UserNotificationCenter>()), previous_(exchange(center_)) {}
+
+UserNotificationCenter::ScopedReplacementForTesting::~ScopedReplacementForTesting() {
+    exchange(std::move(previous_));
+}
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+#include "platform/runloop/Sleeper.h"
+
+#include "platform/runloop/Queue.h"
+
+namespace platform {
+
+Sleeper::Sleeper() : state_(std::make_shared<State>()) {}
+
+Sleeper::~Sleeper() {
+    interrupt();
+}
+
+bool Sleeper::sleepFor(Clock::Duration duration) {
+    std::unique_lock lock(state_->mutex);
+    if (state_->interrupted) return false;
+    if (duration <= Clock::Duration::zero()) return true;
+    const std::uint64_t pause = ++state_->pause;
+    // The end of the pause is delayed work on the process clock; it holds the state only weakly.
+    Cancelable end = Queue::global().after(duration, [weak = std::weak_ptr<State>(state_), pause] {
+        auto state = weak.lock();
+        if (!state) return;
+        {
+            std::lock_guard endLock(state->mutex);
+            if (state->ended < pause) state->ended = pause;
+        }
+        state->changed.notify_all();
+    });
+    state_->changed.wait(lock, [&] { return state_->interrupted || state_->ended >= pause; });
+    const bool interrupted = state_->interrupted && state_->ended < pause;
+    lock.unlock();
+    end.cancel();
+    return !interrupted;
+}
+
+void Sleeper::interrupt() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->interrupted = true;
+    }
+    state_->changed.notify_all();
+}
+
+void Sleeper::resume() {
+    std::lock_guard lock(state_->mutex);
+    state_->interrupted = false;
+}
+
+}  // namespace platform

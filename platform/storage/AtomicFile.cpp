@@ -1,0 +1,84 @@
+#include "platform/storage/AtomicFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+#include "platform/storage/FileSync.h"
+
+namespace platform {
+namespace {
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> AtomicFile::write(const std::filesystem::path& file, std::string_view bytes, mode_t mode) {
+    auto folder = file.parent_path();
+    if (!folder.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::exists(folder, ec)) {
+            std::filesystem::create_directories(folder, ec);
+            if (ec) return ec.message();
+            ::chmod(folder.c_str(), 0700);
+        }
+    }
+    auto temporary = file;
+    temporary += ".tmp";
+    // A crash mid-write may have left a temporary behind; start afresh.
+    ::unlink(temporary.c_str());
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd < 0) return std::string(std::strerror(errno));
+    bool saved = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && saved) {
+        saved = false;
+        error = errno;
+    }
+    if (saved && ::rename(temporary.c_str(), file.c_str()) != 0) {
+        saved = false;
+        error = errno;
+    }
+    if (!saved) {
+        ::unlink(temporary.c_str());
+        return std::string(std::strerror(error));
+    }
+    FileSync::syncDirectory(folder.empty() ? std::filesystem::path(".") : folder);
+    return std::nullopt;
+}
+
+std::optional<std::string> AtomicFile::read(const std::filesystem::path& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string bytes;
+    char buffer[16384];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            int error = errno;
+            ::close(fd);
+            errno = error;
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+}  // namespace platform

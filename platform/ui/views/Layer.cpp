@@ -1,0 +1,92 @@
+#include "platform/ui/views/Layer.h"
+
+#include <algorithm>
+
+#include "platform/ui/views/MainThread.h"
+#include "platform/ui/views/View.h"
+
+namespace ui {
+
+void Layer::changed() {
+    assertMainThread();
+    owner_.noteChange();
+}
+
+void Layer::setCornerRadius(double radius) {
+    set(cornerRadius_, radius);
+}
+
+void Layer::setBorderWidth(double width) {
+    set(borderWidth_, width);
+}
+
+void Layer::setBorderColor(Color color) {
+    set(borderColor_, color);
+}
+
+void Layer::setShadow(const Shadow& shadow) {
+    set(shadow_, shadow);
+}
+
+void Layer::setMasksToBounds(bool masks) {
+    set(masksToBounds_, masks);
+}
+
+void Layer::setMask(std::optional<RoundedRect> mask) {
+    set(mask_, mask);
+}
+
+void Layer::addSublayer(Sublayer sublayer) {
+    sublayers_.push_back(std::move(sublayer));
+    changed();
+}
+
+void Layer::setTransform(const LayerTransform& transform) {
+    assertMainThread();
+    if (transform == transform_) return;
+    owner_.noteAnimatedChange(AnimatedProperty::Transform);
+    transform_ = transform;
+}
+
+void Layer::setShouldRasterize(bool rasterize) {
+    set(shouldRasterize_, rasterize);
+}
+
+void Layer::addAnimation(const std::string& key, LayerAnimation animation) {
+    removeAnimation(key);
+    animations_.push_back({key, std::move(animation), platform::Clock::current()->now()});
+    changed();
+}
+
+void Layer::removeAnimation(const std::string& key) {
+    if (std::erase_if(animations_, [&](const Running& running) { return running.key == key; })) changed();
+}
+
+void Layer::removeAllAnimations() {
+    if (animations_.empty()) return;
+    animations_.clear();
+    changed();
+}
+
+bool Layer::isRunning(const Running& running) const {
+    if (running.animation.repeatForever) return true;
+    return platform::Clock::current()->now() - running.start <
+           platform::Clock::fromSeconds(running.animation.duration);
+}
+
+std::vector<std::string> Layer::animationKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& running : animations_) {
+        if (isRunning(running)) keys.push_back(running.key);
+    }
+    return keys;
+}
+
+const LayerAnimation* Layer::animation(const std::string& key) const {
+    for (const auto& running : animations_) {
+        if (running.key == key && isRunning(running)) return &running.animation;
+    }
+    return nullptr;
+}
+
+}  // namespace ui

@@ -1,0 +1,155 @@
+#include "platform/ui/views/NodeJson.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/ui/views/MainThread.h"
+#include "platform/ui/views/View.h"
+#include "platform/ui/views/Window.h"
+
+namespace ui {
+
+namespace {
+
+using nlohmann::json;
+
+const char* curveName(Curve curve) {
+    switch (curve) {
+        case Curve::EaseInOut:
+            return "easeInOut";
+        case Curve::EaseIn:
+            return "easeIn";
+        case Curve::EaseOut:
+            return "easeOut";
+        case Curve::Linear:
+            return "linear";
+    }
+    return "easeInOut";
+}
+
+const char* transitionName(ViewTransition kind) {
+    switch (kind) {
+        case ViewTransition::None:
+            return "none";
+        case ViewTransition::FlipFromLeft:
+            return "flipFromLeft";
+        case ViewTransition::FlipFromRight:
+            return "flipFromRight";
+        case ViewTransition::CrossDissolve:
+            return "crossDissolve";
+    }
+    return "none";
+}
+
+json roundedRectJson(const RoundedRect& r) {
+    return {{"f", {r.rect.minX(), r.rect.minY(), r.rect.size.width, r.rect.size.height}},
+            {"c", r.corners},
+            {"r", {r.radii.width, r.radii.height}}};
+}
+
+json layerJson(const Layer& layer) {
+    json l = json::object();
+    if (layer.cornerRadius() != 0) l["cr"] = layer.cornerRadius();
+    if (layer.borderWidth() != 0) {
+        l["bw"] = layer.borderWidth();
+        l["bc"] = layer.borderColor().hex();
+    }
+    const Shadow& shadow = layer.shadow();
+    if (shadow.opacity != 0) {
+        l["sh"] = {shadow.offset.width, shadow.offset.height, shadow.radius, shadow.opacity,
+                   shadow.color.hex()};
+        if (shadow.path) l["shp"] = roundedRectJson(*shadow.path);
+    }
+    if (const auto& mask = layer.mask())
+        l["mask"] = {{"c", mask->corners}, {"r", {mask->radii.width, mask->radii.height}}};
+    if (!layer.sublayers().empty()) {
+        json sublayers = json::array();
+        for (const auto& s : layer.sublayers()) {
+            json sub = {{"f", {s.frame.minX(), s.frame.minY(), s.frame.size.width, s.frame.size.height}}};
+            if (s.borderWidth != 0) {
+                sub["bw"] = s.borderWidth;
+                sub["bc"] = s.borderColor.hex();
+            }
+            if (s.strokePath) {
+                sub["path"] = roundedRectJson(*s.strokePath);
+                sub["lw"] = s.lineWidth;
+                sub["sc"] = s.strokeColor.hex();
+            }
+            sublayers.push_back(std::move(sub));
+        }
+        l["sub"] = std::move(sublayers);
+    }
+    const LayerTransform& t = layer.transform();
+    if (t != LayerTransform{})
+        l["tf"] = {{"s", t.scale}, {"ry", t.rotateY}, {"rz", t.rotateZ}, {"m34", t.m34}};
+    if (t.zPosition != 0) l["z"] = t.zPosition;
+    if (layer.shouldRasterize()) l["rast"] = true;
+    json animations = json::array();
+    for (const auto& key : layer.animationKeys()) {
+        const LayerAnimation& a = *layer.animation(key);
+        json entry = {{"k", key},
+                      {"p", a.keyPath},
+                      {"d", a.duration},
+                      {"cum", a.cumulative},
+                      {"rep", a.repeatForever ? -1 : 1}};
+        if (a.by) entry["by"] = *a.by;
+        if (a.to) entry["to"] = *a.to;
+        animations.push_back(std::move(entry));
+    }
+    if (!animations.empty()) l["la"] = std::move(animations);
+    return l;
+}
+
+json transitionJson(const Transition& transition) {
+    std::string curve = curveName(transition.curve);
+    if (transition.spring) {
+        char text[64];
+        std::snprintf(text, sizeof text, "spring(%g,%g)", transition.spring->damping,
+                      transition.spring->initialVelocity);
+        curve = text;
+    }
+    return {{"d", transition.duration}, {"dl", transition.delay}, {"c", curve}};
+}
+
+}  // namespace
+
+json nodeJson(const View& view) {
+    assertMainThread();
+    const Rect& f = view.frame();
+    json node = {{"id", view.id()},
+                 {"t", view.kind()},
+                 {"n", view.testId()},
+                 {"f", {f.minX(), f.minY(), f.size.width, f.size.height}},
+                 {"a", view.alpha()},
+                 {"hid", view.isHidden()},
+                 {"bg", view.backgroundColor().hex()},
+                 {"clip", view.clipsToBounds()},
+                 {"ui", view.isUserInteractionEnabled()}};
+    if (auto layer = layerJson(view.layer()); !layer.empty()) node["l"] = std::move(layer);
+    if (auto transition = view.runningTransition()) node["anim"] = transitionJson(*transition);
+    if (auto transition = view.runningViewTransition()) {
+        node["vt"] = {{"k", transitionName(transition->viewTransition)}, {"d", transition->duration}};
+    }
+    view.describe(node);
+    json children = json::array();
+    if (!view.isHidden()) {
+        for (const auto& subview : view.subviews()) children.push_back(nodeJson(*subview));
+    }
+    node["c"] = std::move(children);
+    return node;
+}
+
+json windowsJson() {
+    auto windows = Window::visibleWindows();
+    std::reverse(windows.begin(), windows.end());
+    json list = json::array();
+    for (const auto& window : windows) {
+        list.push_back({{"id", window->id()},
+                        {"level", static_cast<int>(window->level())},
+                        {"key", window->isKeyWindow()},
+                        {"root", nodeJson(*window)}});
+    }
+    return {{"windows", std::move(list)}};
+}
+
+}  // namespace ui

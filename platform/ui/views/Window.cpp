@@ -1,0 +1,104 @@
+#include "platform/ui/views/Window.h"
+
+#include <algorithm>
+
+#include "platform/ui/app/Device.h"
+#include "platform/ui/views/MainThread.h"
+#include "platform/ui/controllers/ViewController.h"
+
+namespace ui {
+
+namespace {
+
+// In the order shown, the most recent last.
+std::vector<std::weak_ptr<Window>>& registry() {
+    static std::vector<std::weak_ptr<Window>> windows;
+    return windows;
+}
+
+std::weak_ptr<Window>& key() {
+    static std::weak_ptr<Window> window;
+    return window;
+}
+
+}  // namespace
+
+Window::Window(const Rect& frame, Level level) : View(frame), level_(level) {
+    setHidden(true);
+}
+
+Window::Window(Level level) : Window(Screen::main().bounds(), level) {}
+
+Window::~Window() = default;
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+    assertMainThread();
+    if (controller == rootViewController_) return;
+    auto old = std::move(rootViewController_);
+    rootViewController_ = std::move(controller);
+    if (old && old->isViewLoaded() && old->viewIfLoaded()->superview().get() == this) {
+        old->viewIfLoaded()->removeFromSuperview();
+    }
+    if (!isHidden()) installRootView();
+}
+
+void Window::installRootView() {
+    if (!rootViewController_) return;
+    auto view = rootViewController_->view();
+    if (view->superview().get() != this) addFillingSubview(view);
+    rootViewController_->viewMovedToWindow();
+}
+
+void Window::setLevel(Level level) {
+    setProperty(level_, level);
+}
+
+void Window::makeKeyAndVisible() {
+    makeKeyWindow();
+    makeVisible();
+}
+
+void Window::makeVisible() {
+    assertMainThread();
+    auto self = std::static_pointer_cast<Window>(shared_from_this());
+    auto& windows = registry();
+    std::erase_if(windows, [&](const auto& w) { return w.expired() || w.lock() == self; });
+    windows.push_back(self);
+    setHidden(false);
+    noteChange();
+    setNeedsLayout();
+    installRootView();
+}
+
+void Window::makeKeyWindow() {
+    assertMainThread();
+    key() = std::static_pointer_cast<Window>(shared_from_this());
+    noteChange();
+}
+
+bool Window::isKeyWindow() const {
+    return key().lock().get() == this;
+}
+
+std::shared_ptr<Window> Window::keyWindow() {
+    return key().lock();
+}
+
+std::vector<std::shared_ptr<Window>> Window::allWindows() {
+    std::vector<std::shared_ptr<Window>> windows;
+    for (const auto& weak : registry()) {
+        if (auto window = weak.lock()) windows.push_back(window);
+    }
+    return windows;
+}
+
+std::vector<std::shared_ptr<Window>> Window::visibleWindows() {
+    auto windows = allWindows();
+    std::erase_if(windows, [](const auto& window) { return window->isHidden(); });
+    std::reverse(windows.begin(), windows.end());
+    std::stable_sort(windows.begin(), windows.end(),
+                     [](const auto& a, const auto& b) { return a->level() > b->level(); });
+    return windows;
+}
+
+}  // namespace ui

@@ -27,6 +27,17 @@ function(zkx_subsystem name)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
+  zkx_library_folder(${name})
+endfunction()
+
+# zkx_library_folder(<name>)
+# Names the current source folder as the home of library <name> for the include-order check
+# (cmake/IncludeOrder.cmake): every header below it, but in the folders of other libraries,
+# belongs to <name>.
+function(zkx_library_folder name)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY ZKX_LIBRARIES ${name})
+  set_property(GLOBAL PROPERTY ZKX_FOLDER_${name} ${folder})
 endfunction()
 
 # zkx_test(<folder> [LABEL <label>] [DEPS <targets>...])

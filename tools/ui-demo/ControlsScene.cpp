@@ -2,7 +2,7 @@
 #include <string>
 
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
-#include "app/PlayerOutputVolume.h"
+#include "app/kit/PlayerOutputVolume.h"
 #include "platform/notifications/ApplicationNotifications.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/services/ImageLoader.h"

@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
-#include "app/PlayerOutputVolume.h"
+#include "app/kit/PlayerOutputVolume.h"
 #include "platform/ui/controls/OutputVolume.h"
 #include "platform/ui/controls/VolumeView.h"
 #include "platform/ui/test/Harness.h"

@@ -1,4 +1,4 @@
-#include "app/PlayerOutputVolume.h"
+#include "app/kit/PlayerOutputVolume.h"
 
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
 #include "platform/runloop/Queue.h"

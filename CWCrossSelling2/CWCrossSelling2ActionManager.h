@@ -3,7 +3,7 @@
 // back: the seam where the server-driven messages join the library. Library queue only.
 
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 

@@ -3,7 +3,7 @@
 // attributes a ping of each kind carries. Called on the library's queue only.
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 

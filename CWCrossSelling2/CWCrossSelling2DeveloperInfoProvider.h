@@ -2,7 +2,7 @@
 // What the library's manager needs of the library's constants (CWCrossSelling2DeveloperInfoProviderImp).
 // Any thread.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 class CWCrossSelling2DeveloperInfoProvider {
 public:

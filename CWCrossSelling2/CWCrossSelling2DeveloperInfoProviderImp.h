@@ -3,7 +3,7 @@
 // Stateless; any thread. Throws std::bad_alloc.
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "CWCrossSelling2/CWCrossSelling2DeveloperInfoProvider.h"
 

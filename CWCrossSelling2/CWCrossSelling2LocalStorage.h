@@ -2,7 +2,7 @@
 // What the library's manager needs of the device attributes last sent (CWCrossSelling2LocalStorageImp).
 // Called on the library's queue only.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 class CWCrossSelling2LocalStorage {
 public:

@@ -3,7 +3,7 @@
 // the transport tells the manager back. Library queue only.
 
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/Protocol.h"
 

@@ -1,5 +1,7 @@
 #include "CWCrossSelling2/CWCrossSelling2ServiceConfiguration.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/config/DeploymentSettings.h"
 
 namespace {

@@ -21,7 +21,7 @@
 // Nothing is cached. Called on the library's queue; the static operations from any thread. Throws
 // std::bad_alloc.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -2,9 +2,10 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <nlohmann/json.hpp>
 
-#include "platform/config/DeploymentSettings.h"
 #include "platform/Log.h"
+#include "platform/config/DeploymentSettings.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // Main queue only. Nothing throws but std::bad_alloc.
 
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 

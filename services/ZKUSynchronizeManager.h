@@ -6,7 +6,7 @@
 // ScopedSharedInstanceForTesting. Throws std::bad_alloc.
 
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 

@@ -1,5 +1,6 @@
 #include "services/ZKXAppEventsBatch.h"
 
+#include <nlohmann/json.hpp>
 #include <utility>
 
 ZKXAppEventsBatch::ZKXAppEventsBatch(const std::vector<std::shared_ptr<ENTAppPlaybackEvent>>& playbackEvents,

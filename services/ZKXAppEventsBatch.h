@@ -9,7 +9,7 @@
 // A plain value: thread-safe to read; use from one thread while it changes. Throws std::bad_alloc.
 
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 

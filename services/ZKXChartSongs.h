@@ -4,7 +4,7 @@
 //
 // Thread-safe (no state); throws std::bad_alloc only.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "platform/Error.h"

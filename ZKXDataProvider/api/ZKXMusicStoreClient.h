@@ -17,7 +17,7 @@
 // request thread can be started, and std::bad_alloc.
 
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "ZKXDataProvider/api/ZKXDataTask.h"

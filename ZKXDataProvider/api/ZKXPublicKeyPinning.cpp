@@ -5,6 +5,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "platform/Log.h"

@@ -1,6 +1,7 @@
 #include "ZKXDataProvider/api/ZKXQueryString.h"
 
 #include <charconv>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <vector>
 

@@ -13,7 +13,7 @@
 // Thread-safe (no state). Throws std::invalid_argument when the parameters are neither a map nor
 // null; std::bad_alloc.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 

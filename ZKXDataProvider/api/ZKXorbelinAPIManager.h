@@ -38,7 +38,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "ZKXDataProvider/api/ZKXDataTask.h"

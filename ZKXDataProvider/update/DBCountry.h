@@ -4,7 +4,7 @@
 // (truth). Threads and errors: as ENTCountry.
 
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "ZKXDataProvider/database/ZKXDatabase.h"
 #include "ZKXDataProvider/entities/ENTCountry.h"

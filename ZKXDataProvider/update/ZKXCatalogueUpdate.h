@@ -9,7 +9,7 @@
 // Thread-safe as a plain value. Nothing throws apart from allocation failure.
 
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 ZKXUpdateFieldReader::ZKXUpdateFieldReader(const nlohmann::json& entry)
     : entry_(entry), valid_(entry.is_object()) {}

@@ -17,7 +17,7 @@
 // outlive it. Nothing throws apart from allocation failure.
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 

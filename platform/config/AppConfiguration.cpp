@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/config/DeploymentSettings.h"

@@ -9,7 +9,7 @@
 // file is reported once on the console and reads as an empty object.
 
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string_view>
 
 namespace platform {

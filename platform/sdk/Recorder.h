@@ -2,7 +2,7 @@
 // The part every SDK stand-in shares: its SDK name and the call log it records into.
 
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 

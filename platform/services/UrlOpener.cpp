@@ -7,10 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <thread>
 
-#include "platform/config/AppConfiguration.h"
 #include "platform/Log.h"
+#include "platform/config/AppConfiguration.h"
 #include "platform/text/Text.h"
 #include "platform/text/URL.h"
 

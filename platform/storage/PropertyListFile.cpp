@@ -1,5 +1,6 @@
 #include "platform/storage/PropertyListFile.h"
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "platform/storage/AtomicFile.h"

@@ -5,7 +5,7 @@
 // their own order between readers and writers of one file.
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 
@@ -19,7 +19,8 @@ public:
 
     // Replaces `file` with `dictionary`. Answers the reason when it could not
     // (a value a property list cannot hold, or the OS error); none on success.
-    static std::optional<std::string> write(const std::filesystem::path& file, const nlohmann::json& dictionary);
+    static std::optional<std::string> write(const std::filesystem::path& file,
+                                            const nlohmann::json& dictionary);
 };
 
 }  // namespace platform

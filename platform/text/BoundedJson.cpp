@@ -1,5 +1,7 @@
 #include "platform/text/BoundedJson.h"
 
+#include <nlohmann/json.hpp>
+
 namespace platform {
 namespace {
 

@@ -11,7 +11,7 @@
 // Pure functions; any thread; nothing throws but std::bad_alloc.
 
 #include <cstddef>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <future>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,8 @@
 #include "ZKXPlayer/Playlists/PlaylistDetection.h"
 #include "ZKXPlayer/Playlists/PlaylistLinks.h"
 #include "ZKXPlayer/ZKXNetworkRequest.h"
-#include "platform/config/DeploymentSettings.h"
 #include "platform/Log.h"
+#include "platform/config/DeploymentSettings.h"
 #include "platform/testing/ScopedClock.h"
 #include "platform/testing/VirtualClock.h"
 #include "tests/ZKXPlayer/PlaylistFailure.h"

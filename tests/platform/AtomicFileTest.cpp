@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/PropertyListFile.h"

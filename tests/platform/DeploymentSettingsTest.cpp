@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/config/DeploymentSettings.h"
 #include "tests/support/TempDir.h"

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,11 +18,11 @@
 #include "ZKXDataProvider/ZKXConstraintManager.h"
 #include "ZKXDataProvider/api/ZKXAPIorbelinAPIManager.h"
 #include "ZKXDataProvider/api/ZKXorbelinAPIManager.h"
-#include "platform/config/DeploymentSettings.h"
 #include "platform/Error.h"
-#include "platform/storage/Paths.h"
+#include "platform/config/DeploymentSettings.h"
 #include "platform/runloop/Queue.h"
 #include "platform/runloop/RunLoop.h"
+#include "platform/storage/Paths.h"
 #include "platform/testing/ScopedSettingsForTesting.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"

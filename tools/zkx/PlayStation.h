@@ -4,7 +4,7 @@
 // through the stream manager (see PlayStation.cpp).
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "platform/Error.h"

@@ -1,5 +1,7 @@
 #include "platform/media/ffmpeg/OpenOptions.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/config/DeploymentSettings.h"
 #include "platform/text/Text.h"
 

@@ -21,14 +21,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/runloop/Clock.h"
 #include "platform/Error.h"
 #include "platform/Protocol.h"
+#include "platform/runloop/Clock.h"
 #include "platform/ui/resources/Image.h"
 #include "platform/ui/views/Responder.h"
 

@@ -20,16 +20,17 @@
 // Main thread only; one harness at a time (it installs the process clock and the device).
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/testing/ScopedClock.h"
 #include "platform/testing/VirtualClock.h"
-#include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/app/Device.h"
-#include "platform/ui/views/NodeJson.h"
+#include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/input/TouchRouter.h"
+#include "platform/ui/views/NodeJson.h"
 #include "platform/ui/views/Window.h"
 
 namespace ui::test {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "platform/ui/views/MainThread.h"
 #include "platform/ui/views/View.h"

@@ -10,7 +10,7 @@
 // "spring(damping,velocity)"), `vt` its running view transition; the kinds of view add `tx`, `img`,
 // `st`. The children of a hidden view are left out. Main thread only.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace ui {
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/config/AppConfiguration.h"
 #include "platform/services/UrlOpener.h"
 #include "tests/support/ScopedConsoleCapture.h"

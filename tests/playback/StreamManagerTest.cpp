@@ -1,7 +1,8 @@
 // The stream manager against real servers (the Icecast fixture and the
 // loopback test server) and stations of a catalogue of the test's own: the
 // sequence of delegate calls, cleaned titles, the failed walk, a station
-// switch while titles arrive, the statistics saved, and the stream cache.
+// switch while titles arrive, the statistics saved, and the stream cache,
+// whole 64-bit identifiers included.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "platform/network/NetworkState.h"
 #include "playback/ZKXStreamManager.h"
 #include "tests/ZKXPlayer/FFmpegFixtures.h"
+#include "tests/ZKXPlayer/HlsFixture.h"
 #include "tests/ZKXPlayer/StationAnswers.h"
 #include "tests/ZKXPlayer/StationCatalogue.h"
 #include "tests/support/FakeNetworkState.h"
@@ -320,6 +322,39 @@ TEST_F(StreamManagerTest, TheCacheRowIsWrittenWhenAStreamPlaysAndRemovedAtItsEnd
     ASSERT_TRUE(delegate_->waitFor("record 3"));
     EXPECT_EQ(triedURLs(*manager_->player()), std::vector<std::string>{url});
     EXPECT_EQ(cachedAddress(9331), url);
+}
+
+TEST_F(StreamManagerTest, ALiveStreamingStationKeepsItsWholeIdentifiersInTheCacheAndTheStatistics) {
+    // Identifiers beyond 32 bits: cut short, they would name station 26 and stream 7.
+    constexpr std::int64_t kStation = (std::int64_t{1} << 40) + 26;
+    constexpr std::int64_t kStream = (std::int64_t{1} << 40) + 7;
+    zkxtest::TestServer server;
+    const std::string hls = zkxtest::serveHls(dir_, server, 20);
+    ASSERT_FALSE(hls.empty());
+    zkxtest::StationCatalogue catalogue({{kStation, {hls}, {kStream}}});
+
+    manager_->playStreamFromRadioID(static_cast<std::uint64_t>(kStation));
+    // A live-streaming stream has no position in the station's list.
+    ASSERT_TRUE(delegate_->waitFor("playing none"));
+    ASSERT_TRUE(
+        platform::RunLoop::runUntil([] { return ZKXDataProvider::lastOpenURL(kStation) != nullptr; }, 10s));
+    const auto row = ZKXDataProvider::lastOpenURL(kStation);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->radioID, kStation);
+    EXPECT_EQ(row->streamID, kStream);
+    EXPECT_EQ(row->streamUrl, hls);
+    // Station 26 never gets the address.
+    EXPECT_EQ(ZKXDataProvider::lastOpenURL(26), nullptr);
+    // A live-streaming address is not recorded.
+    EXPECT_EQ(manager_->currentRecordStatus(), Manager::kRecordNotPossible);
+
+    manager_->stopStream();
+    const auto events = ZKXDataProvider::allAppPlaybackEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]->radio, kStation);
+    EXPECT_EQ(events[0]->stream, kStream);
+    EXPECT_EQ(events[0]->streamURL, hls);
+    EXPECT_TRUE(events[0]->success);
 }
 
 }  // namespace

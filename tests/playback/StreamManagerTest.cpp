@@ -148,6 +148,20 @@ TEST(StreamManagerTitlesTest, CapitalisesEveryWordOfUnicodeText) {
         EXPECT_EQ(Manager::capitalizedString(text), capitalised) << text;
 }
 
+TEST(StreamManagerLastPlayedURLTest, IsAnAddressTheManagerKeepsAndNothingSets) {
+    Manager manager;
+    EXPECT_EQ(manager.lastPlayedURL(), std::nullopt);
+    const auto url = platform::URL::URLWithString("http://127.0.0.1:8000/live.mp3");
+    ASSERT_TRUE(url);
+    manager.setLastPlayedURL(url);
+    EXPECT_EQ(manager.lastPlayedURL(), url);
+    // A stop leaves it as it is.
+    manager.stopStream();
+    EXPECT_EQ(manager.lastPlayedURL(), url);
+    manager.setLastPlayedURL(std::nullopt);
+    EXPECT_EQ(manager.lastPlayedURL(), std::nullopt);
+}
+
 TEST_F(StreamManagerTest, PlaysAStationAndReportsItsCleanedTitles) {
     if (auto why = zkxtest::IcecastServer::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
     zkxtest::IcecastServer icecast;

@@ -451,12 +451,15 @@ void ZKUSoundManager::routeChanged(const platform::Notification&) {
 // The engines' reports
 
 bool ZKUSoundManager::respondsToSelector(std::string_view selector) const {
-    // The episode player asks for every operation; the stream manager for its optional ones.
+    // The episode player asks for every operation; the stream manager for its optional ones; an
+    // audio player would ask for its two.
     return selector == "streamDidStartLoading" || selector == "streamIsBufferingWithPercentage:" ||
            selector == "streamDidStartPlayingObject:" || selector == "streamDidStopWithResetMessage:" ||
            selector == "streamDidReceiveError:" || selector == "streamDidComplete" ||
            selector == "updateScrubbableCurrentTime:andTotalTime:" ||
-           selector == "didCompleteRecordingWithFilePath:";
+           selector == "didCompleteRecordingWithFilePath:" ||
+           selector == "audioPlayerDidFinishPlaying:successfully:" ||
+           selector == "audioPlayerDecodeErrorDidOccur:error:";
 }
 
 void ZKUSoundManager::streamDidStartLoading() {

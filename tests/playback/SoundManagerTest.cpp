@@ -342,6 +342,25 @@ TEST_F(SoundManagerFixture, MissingObjectsReportTheUnavailableMessage) {
     EXPECT_EQ(sound_->unavailableStreamError(), "This Radio is currently unavaiable");
 }
 
+TEST_F(SoundManagerFixture, TheAudioPlayersReportsAreAnsweredAndChangeNothing) {
+    // The platform audio player's delegate: the manager conforms and answers both operations.
+    const platform::audio::AudioPlayerDelegate& audioDelegate = *sound_;
+    for (const char* selector :
+         {"audioPlayerDidFinishPlaying:successfully:", "audioPlayerDecodeErrorDidOccur:error:"})
+        EXPECT_TRUE(audioDelegate.respondsToSelector(selector)) << selector;
+    sound_->setCurrentPlayingObject(radio(1));
+    sound_->setPlaying(true);
+    // The system makes no such player; a report, were one sent, changes nothing.
+    platform::audio::AudioPlayer player;
+    sound_->audioPlayerDidFinishPlaying(player, true);
+    sound_->audioPlayerDecodeErrorDidOccur(player, platform::Error{"AudioPlayer", 1});
+    EXPECT_TRUE(device_->calls().empty());
+    EXPECT_TRUE(sound_->playing());
+    ASSERT_NE(sound_->currentPlayingObject(), nullptr);
+    EXPECT_EQ(sound_->currentPlayingObject()->objectID(), 1);
+    EXPECT_EQ(sound_->currentPlayer(), ZKUSoundManager::kStationPlayer);
+}
+
 TEST_F(SoundManagerFixture, AQueueOfItemsPlaysOnAsEachOneEnds) {
     ZKUSoundManager::Objects songs;
     for (std::int64_t id : {1, 2, 3}) {

@@ -183,7 +183,15 @@ TEST(UiDemo, LocalisedTextsAreFilledByOurOwnFormatter) {
 TEST(UiDemo, OnlyAllowedAddressesAreOpenedAndNeverThroughAShell) {
     auto refused = uiDemo({"--open-url", "javascript:alert(1)"});
     EXPECT_EQ(refused.out, "refused\n");
+    EXPECT_NE(refused.err.find("ui-demo: the scheme javascript may not be opened\n"), std::string::npos)
+        << refused.err;
     EXPECT_EQ(refused.status, 1);
+    // A blank makes no address: that is what it says, not that https was refused.
+    auto malformed = uiDemo({"--open-url", "https://example.org/x y"});
+    EXPECT_EQ(malformed.out, "refused\n");
+    EXPECT_NE(malformed.err.find("ui-demo: the address is malformed\n"), std::string::npos) << malformed.err;
+    EXPECT_EQ(malformed.err.find("scheme"), std::string::npos) << malformed.err;
+    EXPECT_EQ(malformed.status, 1);
     auto dry = uiDemo({"--open-url", "https://example.org/x", "--dry-run"});
     EXPECT_EQ(dry.out, "[\"xdg-open\",\"https://example.org/x\"]\n");
     EXPECT_EQ(dry.status, 0);

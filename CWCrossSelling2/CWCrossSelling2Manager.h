@@ -26,8 +26,8 @@
 #include "CWCrossSelling2/CWCrossSelling2ServerBridge.h"
 #include "CWCrossSelling2/CWCrossSelling2ServerBridgeImp.h"
 #include "CWCrossSelling2/CWCrossSelling2ServiceConfiguration.h"
-#include "platform/notifications/NotificationCenter.h"
 #include "platform/SharedInstance.h"
+#include "platform/notifications/NotificationCenter.h"
 
 class CWCrossSelling2ApplicationServices;
 class CWCrossSelling2DeveloperInfoProvider;

@@ -30,8 +30,8 @@
 #include "CWCrossSelling2/CWCrossSelling2PingURLConnection.h"
 #include "CWCrossSelling2/CWCrossSelling2ServerBridge.h"
 #include "CWCrossSelling2/CWCrossSelling2ServiceConfiguration.h"
-#include "platform/runloop/Queue.h"
 #include "platform/WeakDelegate.h"
+#include "platform/runloop/Queue.h"
 
 class CWCrossSelling2QueueManager;
 

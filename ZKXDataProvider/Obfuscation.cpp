@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "platform/config/DeploymentSettings.h"
 #include "platform/Log.h"
+#include "platform/config/DeploymentSettings.h"
 
 namespace {
 

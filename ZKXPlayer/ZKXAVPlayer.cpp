@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/runloop/BindWeak.h"
 #include "platform/Log.h"
-#include "platform/runloop/Queue.h"
 #include "platform/Utils.h"
+#include "platform/runloop/BindWeak.h"
+#include "platform/runloop/Queue.h"
 
 namespace {
 

@@ -33,9 +33,9 @@
 #include "ZKXDataProvider/api/ZKXSearchOrbelinAPIManager.h"
 #include "ZKXDataProvider/entities/ENTPodcast.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
-#include "platform/runloop/Cancelable.h"
 #include "platform/SharedInstance.h"
 #include "platform/WeakDelegate.h"
+#include "platform/runloop/Cancelable.h"
 #include "services/ZKXSearchDelegate.h"
 
 class ZKUSearchManager : public std::enable_shared_from_this<ZKUSearchManager> {

@@ -36,8 +36,8 @@
 #include "platform/Error.h"
 #include "platform/Protocol.h"
 #include "platform/SharedInstance.h"
-#include "platform/runloop/Timer.h"
 #include "platform/WeakDelegate.h"
+#include "platform/runloop/Timer.h"
 
 // Told of the listening goals. Optional: reachedGoal ("reachedGoal:"), called with one goal
 // identifier (ZKXListeningGoals.h) per crossing of a threshold, on the main queue.

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/config/AppConfiguration.h"
 #include "platform/Log.h"
+#include "platform/config/AppConfiguration.h"
 #include "platform/text/Text.h"
 #include "platform/text/URL.h"
 

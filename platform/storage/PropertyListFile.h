@@ -19,7 +19,8 @@ public:
 
     // Replaces `file` with `dictionary`. Answers the reason when it could not
     // (a value a property list cannot hold, or the OS error); none on success.
-    static std::optional<std::string> write(const std::filesystem::path& file, const nlohmann::json& dictionary);
+    static std::optional<std::string> write(const std::filesystem::path& file,
+                                            const nlohmann::json& dictionary);
 };
 
 }  // namespace platform

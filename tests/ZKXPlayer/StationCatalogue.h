@@ -35,9 +35,10 @@ inline void addStations(const std::filesystem::path& file, const std::vector<Tes
             const std::int64_t stream = i < station.streamIDs.size()
                                             ? station.streamIDs[i]
                                             : station.id * 100 + static_cast<std::int64_t>(i);
-            execute(file, "INSERT INTO stream(id, radio, quality, url, rank) VALUES (?, ?, 128, ?, ?)",
-                    {stream, station.id, Obfuscation::obfuscate(station.addresses[i], station.id, stream, *key),
-                     static_cast<std::int64_t>(i + 1)});
+            execute(
+                file, "INSERT INTO stream(id, radio, quality, url, rank) VALUES (?, ?, 128, ?, ?)",
+                {stream, station.id, Obfuscation::obfuscate(station.addresses[i], station.id, stream, *key),
+                 static_cast<std::int64_t>(i + 1)});
         }
     }
 }

@@ -12,9 +12,9 @@
 #include "ZKXPlayer/Exception.h"
 #include "ZKXPlayer/ZKXStreamPlayer.h"
 #include "platform/config/DeploymentSettings.h"
+#include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "platform/testing/ScopedClock.h"
 #include "platform/testing/VirtualClock.h"
-#include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "tests/ZKXPlayer/FFmpegFixtures.h"
 #include "tests/ZKXPlayer/StationAnswers.h"
 #include "tests/ZKXPlayer/StreamPlayerTestSupport.h"
@@ -244,10 +244,13 @@ TEST_F(StreamPlayerNetworkTest, AnAacStreamJoinedInMidFrameOpensWithItsOwnParame
     // A header that passes for ADTS (48 kHz, mono, 6,000 bytes), then bytes
     // without a sync word, then the real stream cut in mid-frame.
     constexpr unsigned kFalseLength = 6000;
-    std::string body = {'\xff', '\xf1', static_cast<char>(0x40 | (3 << 2)),
+    std::string body = {'\xff',
+                        '\xf1',
+                        static_cast<char>(0x40 | (3 << 2)),
                         static_cast<char>((1 << 6) | ((kFalseLength >> 11) & 3)),
                         static_cast<char>((kFalseLength >> 3) & 0xff),
-                        static_cast<char>(((kFalseLength & 7) << 5) | 0x1f), '\xfc'};
+                        static_cast<char>(((kFalseLength & 7) << 5) | 0x1f),
+                        '\xfc'};
     for (unsigned i = body.size(); i < kFalseLength; ++i) body += static_cast<char>((i * 37) % 0xf0);
     body += aac.substr(200);
     TestServer server;

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
+#include <plist/plist.h>
 
 #include <chrono>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <string>
-
-#include <plist/plist.h>
 
 #include "platform/storage/PropertyListCodec.h"
 
@@ -141,11 +140,13 @@ TEST(PropertyListCodec, LeavesOutWhatItCouldNotWriteBack) {
 
     auto decoded = PropertyListCodec::decode(file);
     ASSERT_TRUE(decoded.has_value());
-    EXPECT_EQ(*decoded, (json{{"since", PropertyListCodec::dateValue(unixMicros((978307200 + 86400) * 1000000LL))}}));
+    EXPECT_EQ(*decoded,
+              (json{{"since", PropertyListCodec::dateValue(unixMicros((978307200 + 86400) * 1000000LL))}}));
     EXPECT_NO_THROW(PropertyListCodec::encode(*decoded));
 
     const std::string xml = std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict><key>code</key><string>g)") + '\0' + R"(b</string><key>on</key><true/></dict></plist>)";
+<plist version="1.0"><dict><key>code</key><string>g)") +
+                            '\0' + R"(b</string><key>on</key><true/></dict></plist>)";
     decoded = PropertyListCodec::decode(xml);
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(*decoded, (json{{"on", true}}));

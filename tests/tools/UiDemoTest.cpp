@@ -63,7 +63,8 @@ TEST(UiDemo, ScenesPrintWhatTheScriptAsks) {
          "print table.cellCount; scroll table 0,4000; print table.cellCount; print table.firstVisibleRow; "
          "print table.row.0.91.frame; tap table.row.0.91; print log",
          "17\n19\n90\n0,4004,375,44\nselect 91\n"},
-        {"table2000", "scroll table 0,99999; print table.offset; print table.firstVisibleRow", "0,87333\n1984\n"},
+        {"table2000", "scroll table 0,99999; print table.offset; print table.firstVisibleRow",
+         "0,87333\n1984\n"},
         {"mosaic", "print grid.bigItems; print grid.item.10.frame", "0,9,10\n202.5,258.75,142.5,142.5\n"},
         {"pager",
          "scroll tabPager.pages 250,0; print pager.page; tap tabPager.tab.2; print pager.page; "

@@ -4,11 +4,11 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "platform/runloop/RunLoop.h"
-#include "platform/testing/ScopedClock.h"
-#include "platform/runloop/SystemClock.h"
 #include "platform/process/TerminationSignals.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/runloop/SystemClock.h"
 #include "platform/services/UrlOpener.h"
+#include "platform/testing/ScopedClock.h"
 #include "platform/web/RedirectFile.h"
 
 namespace uidemo {

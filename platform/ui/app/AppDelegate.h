@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/runloop/Clock.h"
 #include "platform/Error.h"
 #include "platform/Protocol.h"
+#include "platform/runloop/Clock.h"
 #include "platform/ui/resources/Image.h"
 #include "platform/ui/views/Responder.h"
 

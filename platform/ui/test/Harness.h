@@ -26,10 +26,10 @@
 
 #include "platform/testing/ScopedClock.h"
 #include "platform/testing/VirtualClock.h"
-#include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/app/Device.h"
-#include "platform/ui/views/NodeJson.h"
+#include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/input/TouchRouter.h"
+#include "platform/ui/views/NodeJson.h"
 #include "platform/ui/views/Window.h"
 
 namespace ui::test {

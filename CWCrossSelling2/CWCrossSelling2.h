@@ -50,7 +50,7 @@ public:
     // The goal's number in decimal ("-3" for -3) as its identifier.
     static void reachedGoal(long goal);
     static void reachedGoalWithIdentifier(const std::string& identifier);
-    // A session ping when the last one is more than 900 seconds old.
+    // A session ping when the last one is more than 900 seconds old; nothing before the start.
     static void hintSession();
     static void enableInAppMessages();
     static void disableInAppMessages();

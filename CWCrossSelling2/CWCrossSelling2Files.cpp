@@ -2,11 +2,28 @@
 
 #include <sys/stat.h>
 
+#include <mutex>
 #include <system_error>
 
 #include "platform/storage/Paths.h"
 
+namespace {
+
+std::mutex cachesMutex;
+std::optional<std::filesystem::path> cachesFolder;
+
+}  // namespace
+
+void CWCrossSelling2Files::setCachesFolder(std::optional<std::filesystem::path> folder) {
+    std::lock_guard lock(cachesMutex);
+    cachesFolder = std::move(folder);
+}
+
 std::filesystem::path CWCrossSelling2Files::folder() {
+    {
+        std::lock_guard lock(cachesMutex);
+        if (cachesFolder) return *cachesFolder / kFolderName;
+    }
     return platform::Paths::caches() / kFolderName;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // Where the cross-selling library keeps its files: the folder "com.calderwood.cwcs2.v5" of the
-// application's caches folder (platform::Paths::caches()), mode 0700, its files 0600 and each
-// written as a whole, atomically.
+// application's caches folder (platform::Paths::caches(), or the folder a program gave
+// setCachesFolder), mode 0700, its files 0600 and each written as a whole, atomically.
 //
-// Thread-safe (no state); nothing here throws but std::bad_alloc.
+// Thread-safe; nothing here throws but std::bad_alloc.
 
 #include <filesystem>
+#include <optional>
 
 class CWCrossSelling2Files {
 public:
@@ -19,6 +20,9 @@ public:
     // The device identifier of this installation, made once and kept.
     static constexpr const char* kDeviceIdentifier = "deviceIdentifier.plist";
 
+    // The caches folder for the rest of the process (cwcsdemo --cache DIR); none goes back to
+    // platform::Paths::caches(). Set it before the library starts.
+    static void setCachesFolder(std::optional<std::filesystem::path> folder);
     static std::filesystem::path folder();
     // folder() / name.
     static std::filesystem::path file(const char* name);

@@ -121,6 +121,9 @@ void CWCrossSelling2Manager::start() {
 }
 
 void CWCrossSelling2Manager::hintSession() {
+    // Before the library's start there is nothing to send with: the hint does nothing, and
+    // leaves the launch's own session ping to go out.
+    if (!components_.state || !components_.serverBridge) return;
     const double now = platform::Clock::current()->wallSecondsSince1970();
     if (lastSessionTimeStamp_ > 0 && now - lastSessionTimeStamp_ <= kSessionIntervalSeconds) return;
     lastSessionTimeStamp_ = now;

@@ -3,10 +3,10 @@
 #include <exception>
 #include <utility>
 
-#include "platform/device/AppInfo.h"
 #include "platform/curl/CurlEasy.h"
 #include "platform/curl/CurlReceived.h"
 #include "platform/curl/CurlSetup.h"
+#include "platform/device/AppInfo.h"
 
 CWCrossSelling2PingURLConnection::CWCrossSelling2PingURLConnection(std::shared_ptr<CWCrossSelling2Ping> ping,
                                                                    std::string address, std::string caFile)

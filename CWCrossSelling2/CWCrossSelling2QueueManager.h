@@ -13,8 +13,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/runloop/Queue.h"
 #include "platform/SharedInstance.h"
+#include "platform/runloop/Queue.h"
 
 class CWCrossSelling2QueueManager {
 public:

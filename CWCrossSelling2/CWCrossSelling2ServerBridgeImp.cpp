@@ -11,9 +11,9 @@
 #include "CWCrossSelling2/CWCrossSelling2Log.h"
 #include "CWCrossSelling2/CWCrossSelling2Ping.h"
 #include "CWCrossSelling2/CWCrossSelling2QueueManager.h"
-#include "platform/text/BoundedJson.h"
-#include "platform/storage/KeyedArchive.h"
 #include "platform/Log.h"
+#include "platform/storage/KeyedArchive.h"
+#include "platform/text/BoundedJson.h"
 #include "platform/text/URL.h"
 
 namespace {

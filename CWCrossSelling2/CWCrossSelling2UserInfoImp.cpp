@@ -6,8 +6,8 @@
 
 #include "CWCrossSelling2/CWCrossSelling2Files.h"
 #include "platform/device/AppInfo.h"
-#include "platform/runloop/Clock.h"
 #include "platform/device/DeviceFacts.h"
+#include "platform/runloop/Clock.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/text/URL.h"
 

@@ -25,7 +25,6 @@ public:
     // the title survive; to a final "'" (or the end) when no "';" follows.
     // None when the packet has no StreamTitle.
     static std::optional<std::string> streamTitle(std::string_view text);
-
 };
 
 }  // namespace ZKX::Player

@@ -2,15 +2,26 @@
 
 #include <cmath>
 
-#include "platform/runloop/BindWeak.h"
 #include "platform/Log.h"
-#include "platform/runloop/Queue.h"
 #include "platform/Utils.h"
+#include "platform/runloop/BindWeak.h"
+#include "platform/runloop/Queue.h"
 
 namespace {
 
 using platform::media::AudioMix;
 using platform::media::AudioMixInputParameters;
+
+std::mutex hookMutex;
+ZKXAVPlayer::ItemHook& beforeObserving() {
+    static ZKXAVPlayer::ItemHook hook;
+    return hook;
+}
+
+ZKXAVPlayer::ItemHook beforeObservingHook() {
+    std::lock_guard lock(hookMutex);
+    return beforeObserving();
+}
 
 // `seconds` in whole steps of the fades' timescale.
 double mediaTime(double seconds) {
@@ -29,6 +40,11 @@ std::shared_ptr<ZKXAVPlayer> ZKXAVPlayer::initPlayerWithURL(const platform::URL&
 
 ZKXAVPlayer::ZKXAVPlayer(Passkey) {}
 
+void ZKXAVPlayer::setBeforeObservingForTesting(ItemHook hook) {
+    std::lock_guard lock(hookMutex);
+    beforeObserving() = std::move(hook);
+}
+
 ZKXAVPlayer::~ZKXAVPlayer() {
     destroyPlayer();
 }
@@ -42,6 +58,7 @@ void ZKXAVPlayer::createPlayerWithURL(const platform::URL& url) {
         std::lock_guard lock(mutex_);
         tracksPlayer_ = player;
         url_ = url;
+        statusHandled_.reset();
     }
     platform::log("Tracks player %s and currentItem %s [IS MAIN THREAD? %d]", url.absoluteString().c_str(),
                   item ? "present" : "(null)", platform::Queue::main().isCurrent() ? 1 : 0);
@@ -49,6 +66,7 @@ void ZKXAVPlayer::createPlayerWithURL(const platform::URL& url) {
         comunicateError();
         return;
     }
+    if (auto hook = beforeObservingHook()) hook(*item);
     std::vector<Item::Observation> observations;
     for (const Item::Key key : {Item::Key::Status, Item::Key::PlaybackBufferEmpty,
                                 Item::Key::PlaybackBufferFull, Item::Key::DidPlayToEndTime}) {
@@ -57,8 +75,25 @@ void ZKXAVPlayer::createPlayerWithURL(const platform::URL& url) {
                 self.observeValue(item, key);
             })));
     }
+    {
+        std::lock_guard lock(mutex_);
+        observations_ = std::move(observations);
+    }
+    // The item loads on threads of its own: its status may have settled before it was observed,
+    // and then no observation will ever bring it. It is handled once, later on the main queue (the
+    // owner may be making this player under a lock that its delegate calls take), as the episode
+    // player does.
+    if (item->status() != Item::Status::Unknown) {
+        platform::Queue::main().async(platform::bindWeak(
+            weak_from_this(), [item](ZKXAVPlayer& self) { self.observeValue(*item, Item::Key::Status); }));
+    }
+}
+
+bool ZKXAVPlayer::claimStatus(Item::Status status) {
     std::lock_guard lock(mutex_);
-    observations_ = std::move(observations);
+    if (status != Item::Status::Unknown && statusHandled_ == status) return false;
+    statusHandled_ = status;
+    return true;
 }
 
 void ZKXAVPlayer::destroyPlayer() {
@@ -89,6 +124,8 @@ void ZKXAVPlayer::observeValue(Item& item, Item::Key key) {
     if (!isCurrentItem(item)) return;
     switch (key) {
         case Item::Key::Status:
+            // Seen by an observation and by the look at creation: acted on once.
+            if (!claimStatus(item.status())) break;
             if (item.status() == Item::Status::ReadyToPlay) {
                 startPlaying();
             } else {

@@ -15,13 +15,15 @@
 //   player->destroyPlayer();
 //
 // Threads: create on any thread (normally the main queue); the delegate is
-// called on the media player's event queue (and once on the main queue for
-// an address without an item). destroyPlayer may be called from any thread,
+// called on the media player's event queue (and on the main queue for an
+// address without an item, and for an item whose status settled before it
+// was observed). destroyPlayer may be called from any thread,
 // also from inside a delegate call; once it has returned no observation of
 // the released item is acted on. Nothing here throws but std::bad_alloc and
 // std::system_error (the media player's threads).
 
 #include <any>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -29,9 +31,9 @@
 
 #include "platform/Error.h"
 #include "platform/Protocol.h"
-#include "platform/text/URL.h"
 #include "platform/WeakDelegate.h"
 #include "platform/media/MediaPlayer.h"
+#include "platform/text/URL.h"
 
 // What the live-streaming player tells its owner; every operation is required.
 class ZKXAVPlayerProtocol : public platform::Protocol {
@@ -83,16 +85,27 @@ public:
 
     std::shared_ptr<platform::media::MediaPlayer> tracksPlayer() const;
 
+    // Runs on the creating thread between the making of the media player and the observing of its
+    // item, for every player made while it is set (a test lets the item settle there); none by
+    // default. Set it while no player is being made.
+    using ItemHook = std::function<void(platform::media::MediaPlayerItem& item)>;
+    static void setBeforeObservingForTesting(ItemHook hook);
+
 private:
     using Item = platform::media::MediaPlayerItem;
 
     // An observation of `item` (which must still be the current item).
     void observeValue(Item& item, Item::Key key);
     bool isCurrentItem(const Item& item) const;
+    // Whether `status` is still to be acted on: a settled status is acted on once, however
+    // often it is seen.
+    bool claimStatus(Item::Status status);
 
     mutable std::mutex mutex_;
     std::shared_ptr<platform::media::MediaPlayer> tracksPlayer_;
     std::vector<Item::Observation> observations_;
     std::optional<platform::URL> url_;
+    // The last status of the current item acted on.
+    std::optional<Item::Status> statusHandled_;
     platform::WeakDelegate<ZKXAVPlayerProtocol> delegate_;
 };

@@ -3,8 +3,8 @@
 #include "ZKXPlayer/Exception.h"
 #include "ZKXPlayer/FFmpegCheck.h"
 #include "ZKXPlayer/ZKXAudioStreamRecorder.h"
-#include "platform/media/ffmpeg/FFmpegError.h"
 #include "platform/Log.h"
+#include "platform/media/ffmpeg/FFmpegError.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -124,9 +124,10 @@ void ZKXENTPlayer::pickNextStream(std::function<void(Stream stream)> completion)
             return;
         }
         if (master->is_M3U8_Format()) {
-            auto stream = ZKXENTPlayerStream::streamWithMasterURL(
-                master->streamUrl(), static_cast<std::int32_t>(master->streamId()),
-                static_cast<std::int32_t>(master->entityId()), std::nullopt);
+            // The identifiers stay whole: cut to 32 bits they would name another station and
+            // stream, in the stream cache and in the statistics.
+            auto stream = ZKXENTPlayerStream::streamWithMasterURL(master->streamUrl(), master->streamId(),
+                                                                  master->entityId(), std::nullopt);
             stream->registerTheStartOfTest();
             // Made under the lock: its reports, which take the lock, then find it in place.
             std::lock_guard lock(mutex_);

@@ -7,11 +7,11 @@
 #include "ZKXPlayer/Exception.h"
 #include "ZKXPlayer/Playlists/PlaylistDetection.h"
 #include "ZKXPlayer/Playlists/PlaylistLinks.h"
+#include "platform/Utils.h"
 #include "platform/runloop/BindWeak.h"
 #include "platform/runloop/Clock.h"
 #include "platform/runloop/Queue.h"
 #include "platform/text/Text.h"
-#include "platform/Utils.h"
 
 namespace {
 

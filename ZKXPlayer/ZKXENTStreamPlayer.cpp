@@ -6,10 +6,10 @@
 #include "ZKXPlayer/IcyMetadata.h"
 #include "ZKXPlayer/ZKXAudioStreamRecorder.h"
 #include "platform/Log.h"
-#include "platform/runloop/Queue.h"
-#include "platform/text/Utf8.h"
 #include "platform/Utils.h"
 #include "platform/media/ffmpeg/FFmpegError.h"
+#include "platform/runloop/Queue.h"
+#include "platform/text/Utf8.h"
 
 namespace {
 

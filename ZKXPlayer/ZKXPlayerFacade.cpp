@@ -5,8 +5,8 @@
 #include "ZKXPlayer/RecordingFileName.h"
 #include "platform/runloop/BindWeak.h"
 #include "platform/runloop/Clock.h"
-#include "platform/storage/Paths.h"
 #include "platform/runloop/Queue.h"
+#include "platform/storage/Paths.h"
 
 namespace {
 
@@ -121,7 +121,8 @@ bool ZKXPlayer::testPlayerWithURL(const platform::URL& url, bool* ICYMetadaAvail
         }
         finish();
     };
-    player->blockStateChanged = [finish](ZKXENTStreamPlayer&, int state, const std::optional<platform::Error>&) {
+    player->blockStateChanged = [finish](ZKXENTStreamPlayer&, int state,
+                                         const std::optional<platform::Error>&) {
         if (state == ZKXStreamPlayer::kEventFinished || state == ZKXStreamPlayer::kEventError) finish();
     };
     player->reportCurrentPosition = [probe, finish](ZKXENTStreamPlayer&, float seconds) {

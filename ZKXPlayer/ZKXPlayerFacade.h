@@ -20,8 +20,8 @@
 
 #include "ZKXPlayer/ZKXENTStreamPlayer.h"
 #include "platform/Protocol.h"
-#include "platform/text/URL.h"
 #include "platform/WeakDelegate.h"
+#include "platform/text/URL.h"
 
 class ZKXPlayer;
 

@@ -10,12 +10,12 @@
 #include "ZKXPlayer/Nat64Resolver.h"
 #include "ZKXPlayer/Url.h"
 #include "platform/Log.h"
-#include "platform/text/Text.h"
 #include "platform/media/ffmpeg/FFmpegError.h"
 #include "platform/media/ffmpeg/IOContext.h"
 #include "platform/media/ffmpeg/Library.h"
 #include "platform/media/ffmpeg/OpenOptions.h"
 #include "platform/media/ffmpeg/Packet.h"
+#include "platform/text/Text.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

@@ -43,10 +43,9 @@
 //
 // Errors. open throws ZKX::Exception "ExceptionDomainAVFormat" code 0 (no
 // context), 1 (FFmpeg cannot open the input: also a protocol that is not
-// allowed, a time-out, a stop, FFmpeg's libraries that cannot be loaded) or 3 (no stream information), with FFmpeg's
-// text and the error line FFmpeg logged about it, or a text of its own for a
-// time-out and a stop; selectAudioStream
-// throws code 2 (no audio stream) or the reader's exceptions (domain
+// allowed, a time-out, a stop, FFmpeg's libraries that cannot be loaded) or 3 (no stream information), with
+// FFmpeg's text and the error line FFmpeg logged about it, or a text of its own for a time-out and a stop;
+// selectAudioStream throws code 2 (no audio stream) or the reader's exceptions (domain
 // "ExceptionDomainAudioStreamReader", codes 4 to 7). Nothing else escapes
 // them; play, seekTo, stop and the destructor do not throw.
 
@@ -61,10 +60,10 @@
 
 #include "ZKXPlayer/ZKXAudioStreamReader.h"
 #include "ZKXPlayer/ZKXTimeoutHandler.h"
-#include "platform/runloop/Queue.h"
-#include "platform/runloop/Sleeper.h"
 #include "platform/media/ffmpeg/IOContext.h"
 #include "platform/media/ffmpeg/InputFormatContext.h"
+#include "platform/runloop/Queue.h"
+#include "platform/runloop/Sleeper.h"
 
 class ZKXFFmpegGraphPlayer;
 

@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/runloop/Queue.h"
-#include "platform/text/Text.h"
 #include "platform/curl/CurlURLError.h"
 #include "platform/curl/CurlUrl.h"
+#include "platform/runloop/Queue.h"
+#include "platform/text/Text.h"
 
 namespace {
 
@@ -257,7 +257,7 @@ void HTTPRequest::answerChallenge(const std::shared_ptr<Exchange>& exchange, con
             return;
         case Challenge::Disposition::Cancel:
             fail(500, platform::URLError::make(platform::URLError::kUserCancelledAuthentication,
-                                          "The authentication was cancelled"));
+                                               "The authentication was cancelled"));
             return;
     }
 }

@@ -51,8 +51,8 @@
 
 #include "ads/HTTPRequestDelegate.h"
 #include "ads/HTTPTransfer.h"
-#include "platform/text/URL.h"
 #include "platform/WeakDelegate.h"
+#include "platform/text/URL.h"
 
 class HTTPRequest : public std::enable_shared_from_this<HTTPRequest> {
     struct Passkey {};

@@ -7,16 +7,16 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/device/AppInfo.h"
 #include "platform/Log.h"
-#include "platform/runloop/RunCatching.h"
-#include "platform/text/Text.h"
 #include "platform/curl/CurlEasy.h"
 #include "platform/curl/CurlSetup.h"
 #include "platform/curl/CurlSlist.h"
 #include "platform/curl/CurlTimeLimits.h"
 #include "platform/curl/CurlURLError.h"
 #include "platform/curl/CurlUrl.h"
+#include "platform/device/AppInfo.h"
+#include "platform/runloop/RunCatching.h"
+#include "platform/text/Text.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <new>
 #include <string>
 
-#include "platform/ui/views/Label.h"
-#include "platform/ui/views/NodeJson.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/test/Harness.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/NodeJson.h"
 
 namespace {
 

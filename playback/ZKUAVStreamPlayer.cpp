@@ -1,8 +1,8 @@
 #include "playback/ZKUAVStreamPlayer.h"
 
 #include "ZKXPlayer/ZKXAVPlayer.h"
-#include "platform/runloop/BindWeak.h"
 #include "platform/Log.h"
+#include "platform/runloop/BindWeak.h"
 #include "platform/runloop/Queue.h"
 #include "platform/text/URL.h"
 

@@ -29,9 +29,9 @@
 
 #include "platform/Error.h"
 #include "platform/Protocol.h"
-#include "platform/runloop/Timer.h"
 #include "platform/WeakDelegate.h"
 #include "platform/media/MediaPlayer.h"
+#include "platform/runloop/Timer.h"
 
 // What the episode player tells the sound manager. Every operation is sent
 // only when the receiver says it implements it (respondsToSelector with the

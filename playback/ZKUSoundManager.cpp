@@ -13,10 +13,10 @@
 #include "ZKXDataProvider/entities/ENTScrubbableObject.h"
 #include "ZKXDataProvider/entities/ENTTop.h"
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
-#include "platform/runloop/Clock.h"
 #include "platform/Log.h"
-#include "platform/runloop/Queue.h"
 #include "platform/audio/AudioSession.h"
+#include "platform/runloop/Clock.h"
+#include "platform/runloop/Queue.h"
 #include "playback/ZKUAudioSettingsManager.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUDeviceInfo.h"
@@ -451,12 +451,15 @@ void ZKUSoundManager::routeChanged(const platform::Notification&) {
 // The engines' reports
 
 bool ZKUSoundManager::respondsToSelector(std::string_view selector) const {
-    // The episode player asks for every operation; the stream manager for its optional ones.
+    // The episode player asks for every operation; the stream manager for its optional ones; an
+    // audio player would ask for its two.
     return selector == "streamDidStartLoading" || selector == "streamIsBufferingWithPercentage:" ||
            selector == "streamDidStartPlayingObject:" || selector == "streamDidStopWithResetMessage:" ||
            selector == "streamDidReceiveError:" || selector == "streamDidComplete" ||
            selector == "updateScrubbableCurrentTime:andTotalTime:" ||
-           selector == "didCompleteRecordingWithFilePath:";
+           selector == "didCompleteRecordingWithFilePath:" ||
+           selector == "audioPlayerDidFinishPlaying:successfully:" ||
+           selector == "audioPlayerDecodeErrorDidOccur:error:";
 }
 
 void ZKUSoundManager::streamDidStartLoading() {

@@ -36,16 +36,18 @@
 #include "ZKXDataProvider/entities/ENTAppPodcastEvent.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ZKXDataProvider/entities/ENTStreamableObject.h"
-#include "platform/notifications/Notification.h"
-#include "platform/notifications/NotificationCenter.h"
 #include "platform/SharedInstance.h"
 #include "platform/WeakDelegate.h"
+#include "platform/audio/AudioPlayerDelegate.h"
+#include "platform/notifications/Notification.h"
+#include "platform/notifications/NotificationCenter.h"
 #include "playback/ZKUAVStreamPlayer.h"
 #include "playback/ZKUSoundManagerDelegate.h"
 #include "playback/ZKXStreamManager.h"
 
 class ZKUSoundManager : public ZKXStreamManagerDelegate,
                         public ZKUAVStreamPlayerProtocol,
+                        public platform::audio::AudioPlayerDelegate,
                         public std::enable_shared_from_this<ZKUSoundManager> {
     struct Passkey {};
 
@@ -162,6 +164,11 @@ public:
     void streamDidReceiveNewMetaInfo(const std::string& title, bool atAcquisitionTime) override;
     void recordStateChanged(std::int32_t status) override;
     void didCompleteRecordingWithFilePath(const std::string& path) override {}
+    // The platform audio player's reports. The system makes no audio player of that kind, so
+    // neither is ever sent; both do nothing.
+    void audioPlayerDidFinishPlaying(platform::audio::AudioPlayer& player, bool successfully) override {}
+    void audioPlayerDecodeErrorDidOccur(platform::audio::AudioPlayer& player,
+                                        const std::optional<platform::Error>& error) override {}
     void updateScrubbableCurrentTime(double currentTime, double totalTime) override;
     void playerDidPause();
 

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
-#include "platform/storage/DirectoryLocations.h"
 #include "platform/runloop/Queue.h"
+#include "platform/storage/DirectoryLocations.h"
 #include "services/ZKUDefaults.h"
 
 namespace {

@@ -32,6 +32,7 @@
 #include "platform/Protocol.h"
 #include "platform/SharedInstance.h"
 #include "platform/WeakDelegate.h"
+#include "platform/text/URL.h"
 
 class ZKXStreamManagerDelegate : public platform::Protocol {
 public:
@@ -117,6 +118,9 @@ public:
     void setLastMetaInfo(std::optional<std::string> title) { lastMetaInfo_ = std::move(title); }
     const std::shared_ptr<ZKXENTPlayer>& player() const { return player_; }
     void setPlayer(std::shared_ptr<ZKXENTPlayer> player) { player_ = std::move(player); }
+    // An address the manager owns; nothing in the system reads or writes it.
+    const std::optional<platform::URL>& lastPlayedURL() const { return lastPlayedURL_; }
+    void setLastPlayedURL(std::optional<platform::URL> url) { lastPlayedURL_ = std::move(url); }
     std::shared_ptr<ZKXStreamManagerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(platform::WeakDelegate<ZKXStreamManagerDelegate> delegate) {
         delegate_ = std::move(delegate);
@@ -168,6 +172,7 @@ private:
     std::atomic<std::int32_t> currentRecordStatus_ = kRecordIdle;
     std::optional<std::string> lastMetaInfo_;
     std::shared_ptr<ZKXENTPlayer> player_;
+    std::optional<platform::URL> lastPlayedURL_;
     // Counts the play requests and stops: a replay queued for an older one is dropped.
     std::uint64_t playRequest_ = 0;
     // Set once the current play request replayed its station after an error.

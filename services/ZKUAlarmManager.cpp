@@ -12,9 +12,9 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/Log.h"
 #include "platform/runloop/Clock.h"
 #include "platform/storage/AtomicFile.h"
-#include "platform/Log.h"
 #include "platform/storage/Paths.h"
 
 namespace {

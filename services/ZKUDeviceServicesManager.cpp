@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "ZKXDataProvider/ZKXConstraintManager.h"
-#include "platform/device/AppInfo.h"
-#include "platform/runloop/BindWeak.h"
-#include "platform/device/DeviceFacts.h"
 #include "platform/Log.h"
+#include "platform/device/AppInfo.h"
+#include "platform/device/DeviceFacts.h"
+#include "platform/runloop/BindWeak.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/text/Text.h"
 #include "services/ZKUDeviceInfo.h"

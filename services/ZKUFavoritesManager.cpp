@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "ZKXDataProvider/entities/ENTFormat.h"
-#include "platform/runloop/BindWeak.h"
 #include "platform/Log.h"
 #include "platform/notifications/NotificationCenter.h"
+#include "platform/runloop/BindWeak.h"
 #include "platform/runloop/Queue.h"
 #include "platform/storage/SettingsStore.h"
 #include "services/ZKIDeviceInfo.h"

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/runloop/BindWeak.h"
 #include "platform/notifications/NotificationCenter.h"
+#include "platform/runloop/BindWeak.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
 #include "services/ZKULoginServices.h"

@@ -6,8 +6,8 @@
 #include "ZKXDataProvider/ZKXConstraintManager.h"
 #include "ZKXDataProvider/entities/ENTFormat.h"
 #include "ZKXDataProvider/update/ZKXUpdateFieldReader.h"
-#include "platform/text/Text.h"
 #include "platform/Utils.h"
+#include "platform/text/Text.h"
 #include "services/InternetDateTime.h"
 #include "services/ZKXChartSongs.h"
 

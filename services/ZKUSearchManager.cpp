@@ -8,9 +8,9 @@
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXDataProvider/entities/ENTFormat.h"
 #include "ZKXDataProvider/update/ZKXUpdateFieldReader.h"
+#include "platform/Utils.h"
 #include "platform/runloop/BindWeak.h"
 #include "platform/runloop/Queue.h"
-#include "platform/Utils.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUDeviceInfo.h"
 

@@ -2,8 +2,8 @@
 
 #include "ZKXDataProvider/api/ZKXorbelinAPIManager.h"
 #include "platform/config/DeploymentSettings.h"
-#include "platform/storage/Paths.h"
 #include "platform/curl/CurlUrl.h"
+#include "platform/storage/Paths.h"
 
 std::string DefaultDataProviderSettingsItem::host() const {
     auto url = platform::curl::CurlUrl::parse(hostUrl());

@@ -12,17 +12,17 @@
 #include <memory>
 #include <utility>
 
-#include "platform/device/AppInfo.h"
-#include "platform/text/BoundedJson.h"
-#include "platform/device/DeviceFacts.h"
-#include "platform/runloop/Queue.h"
-#include "platform/text/Text.h"
 #include "platform/curl/CurlEasy.h"
 #include "platform/curl/CurlReceived.h"
 #include "platform/curl/CurlSetup.h"
 #include "platform/curl/CurlSlist.h"
 #include "platform/curl/CurlURLError.h"
 #include "platform/curl/CurlUrl.h"
+#include "platform/device/AppInfo.h"
+#include "platform/device/DeviceFacts.h"
+#include "platform/runloop/Queue.h"
+#include "platform/text/BoundedJson.h"
+#include "platform/text/Text.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "ZKXDataProvider/api/ZKXQueryString.h"
-#include "platform/config/DeploymentSettings.h"
 #include "platform/Log.h"
+#include "platform/config/DeploymentSettings.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <utility>
 
 #include "ZKXDataProvider/database/CustomFuntions.h"
+#include "platform/Log.h"
+#include "platform/Utils.h"
+#include "platform/runloop/Queue.h"
 #include "platform/storage/FileAttributes.h"
 #include "platform/storage/FileSync.h"
-#include "platform/Log.h"
 #include "platform/storage/Paths.h"
-#include "platform/runloop/Queue.h"
-#include "platform/Utils.h"
 
 namespace fs = std::filesystem;
 
@@ -530,7 +530,8 @@ ZKXDatabaseWrapper::Preparation ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBV
     // stays in memory and no journal file is written beside it. The file is
     // synchronised once, before the rename, instead of at every commit.
     db->executeStatements(
-        "PRAGMA main.journal_mode = MEMORY; PRAGMA main.synchronous = OFF; PRAGMA main.locking_mode = EXCLUSIVE");
+        "PRAGMA main.journal_mode = MEMORY; PRAGMA main.synchronous = OFF; PRAGMA main.locking_mode = "
+        "EXCLUSIVE");
     // The kept rows go from the working file to the new one inside SQLite, a
     // table in one statement, never through copies in memory.
     std::optional<std::string> failure;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/Utils.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/runloop/Queue.h"
-#include "platform/Utils.h"
 
 namespace platform::audio {
 

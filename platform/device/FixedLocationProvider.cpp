@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "platform/Log.h"
+#include "platform/Utils.h"
 #include "platform/runloop/Queue.h"
 #include "platform/storage/SettingsStore.h"
-#include "platform/Utils.h"
 
 namespace platform {
 

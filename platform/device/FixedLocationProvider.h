@@ -19,9 +19,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/runloop/Cancelable.h"
-#include "platform/device/LocationProvider.h"
 #include "platform/WeakDelegate.h"
+#include "platform/device/LocationProvider.h"
+#include "platform/runloop/Cancelable.h"
 
 namespace platform {
 

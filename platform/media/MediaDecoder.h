@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/runloop/Clock.h"
 #include "platform/media/ffmpeg/CodecContext.h"
 #include "platform/media/ffmpeg/Frame.h"
 #include "platform/media/ffmpeg/InputFormatContext.h"
 #include "platform/media/ffmpeg/Packet.h"
 #include "platform/media/ffmpeg/ResampleContext.h"
+#include "platform/runloop/Clock.h"
 
 namespace platform::media {
 

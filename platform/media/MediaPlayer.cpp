@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/Log.h"
-#include "platform/runloop/Queue.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/media/MediaDecoder.h"
 #include "platform/media/ffmpeg/FFmpegError.h"
+#include "platform/runloop/Queue.h"
 
 namespace platform::media {
 

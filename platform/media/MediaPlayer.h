@@ -31,8 +31,8 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/text/URL.h"
 #include "platform/media/MediaPlayerItem.h"
+#include "platform/text/URL.h"
 
 namespace platform::media {
 

@@ -4,9 +4,9 @@
 #include <cctype>
 #include <string_view>
 
+#include "platform/media/MediaPlayer.h"
 #include "platform/storage/DirectoryLocations.h"
 #include "platform/text/Text.h"
-#include "platform/media/MediaPlayer.h"
 
 namespace platform::media {
 

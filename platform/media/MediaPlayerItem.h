@@ -27,9 +27,9 @@
 #include <vector>
 
 #include "platform/Error.h"
+#include "platform/media/AudioMix.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/text/URL.h"
-#include "platform/media/AudioMix.h"
 
 namespace platform::media {
 

@@ -16,8 +16,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/notifications/NotificationCenter.h"
 #include "platform/SharedInstance.h"
+#include "platform/notifications/NotificationCenter.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #include "platform/network/Reachability.h"
 
-#include "platform/runloop/BindWeak.h"
 #include "platform/notifications/NotificationCenter.h"
+#include "platform/runloop/BindWeak.h"
 
 namespace platform {
 

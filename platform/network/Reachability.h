@@ -22,8 +22,8 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/runloop/Queue.h"
 #include "platform/network/NetworkState.h"
+#include "platform/runloop/Queue.h"
 
 namespace platform {
 

@@ -19,8 +19,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/runloop/Cancelable.h"
 #include "platform/notifications/Notification.h"
+#include "platform/runloop/Cancelable.h"
 
 namespace platform {
 

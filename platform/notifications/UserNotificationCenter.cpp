@@ -4,8 +4,8 @@
 #include <chrono>
 #include <utility>
 
-#include "platform/runloop/Queue.h"
 #include "platform/Utils.h"
+#include "platform/runloop/Queue.h"
 
 namespace platform {
 namespace {

@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/runloop/Clock.h"
 #include "platform/Error.h"
+#include "platform/runloop/Clock.h"
 
 namespace platform {
 

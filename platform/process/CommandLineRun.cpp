@@ -3,11 +3,11 @@
 #include <chrono>
 #include <iostream>
 
+#include "platform/audio/AudioSinkFactory.h"
+#include "platform/process/TerminationSignals.h"
 #include "platform/runloop/Cancelable.h"
 #include "platform/runloop/Queue.h"
 #include "platform/runloop/RunLoop.h"
-#include "platform/process/TerminationSignals.h"
-#include "platform/audio/AudioSinkFactory.h"
 
 namespace platform {
 

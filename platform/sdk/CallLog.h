@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/runloop/Clock.h"
 #include "platform/SharedInstance.h"
+#include "platform/runloop/Clock.h"
 
 namespace sdk {
 

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "platform/storage/AtomicFile.h"
 #include "platform/Log.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace platform {
 

@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "platform/Log.h"
-#include "platform/storage/Paths.h"
 #include "platform/curl/CurlEasy.h"
 #include "platform/curl/CurlReceived.h"
 #include "platform/curl/CurlUrl.h"
+#include "platform/storage/Paths.h"
 #include "platform/ui/views/MainThread.h"
 
 namespace platform {

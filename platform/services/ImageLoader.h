@@ -26,10 +26,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/runloop/Cancelable.h"
-#include "platform/runloop/Queue.h"
 #include "platform/SharedInstance.h"
 #include "platform/curl/CurlSetup.h"
+#include "platform/runloop/Cancelable.h"
+#include "platform/runloop/Queue.h"
 #include "platform/services/ImageDiskCache.h"
 #include "platform/services/ImageMemoryCache.h"
 #include "platform/ui/resources/Image.h"

@@ -85,9 +85,16 @@ bool UrlOpener::canOpen(std::string_view url) const {
 
 UrlOpener::Outcome UrlOpener::open(std::string_view url) {
     Outcome outcome;
+    // A malformed address is refused as such, whatever scheme it starts with.
+    const auto scheme = schemeOf(url);
+    if (!scheme || !URL::URLWithString(std::string(url))) {
+        outcome.reason = "the address is malformed";
+        log("UrlOpener: refused a malformed address");
+        return outcome;
+    }
     if (!canOpen(url)) {
-        outcome.reason = "the address is not one that may be opened";
-        log("UrlOpener: refused an address with scheme %s", schemeOf(url).value_or("(none)").c_str());
+        outcome.reason = "the scheme " + *scheme + " may not be opened";
+        log("UrlOpener: refused an address with scheme %s", scheme->c_str());
         return outcome;
     }
     outcome.arguments = {kProgram, std::string(url)};

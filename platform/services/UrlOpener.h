@@ -29,7 +29,8 @@ public:
         bool opened = false;
         // The argument vector of xdg-open when the address was allowed.
         std::vector<std::string> arguments;
-        // Why the address was refused or could not be opened.
+        // Why the address was refused ("the address is malformed", "the scheme ftp may not be
+        // opened") or could not be opened.
         std::string reason;
     };
 

@@ -1,10 +1,11 @@
 #include "platform/storage/AtomicFile.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "platform/storage/FileSync.h"
@@ -26,7 +27,8 @@ bool writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::optional<std::string> AtomicFile::write(const std::filesystem::path& file, std::string_view bytes, mode_t mode) {
+std::optional<std::string> AtomicFile::write(const std::filesystem::path& file, std::string_view bytes,
+                                             mode_t mode) {
     auto folder = file.parent_path();
     if (!folder.empty()) {
         std::error_code ec;

@@ -5,11 +5,12 @@
 // renamed over the file, and the rename is synchronised with the folder.
 // Any thread; nothing throws but std::bad_alloc.
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace platform {
 

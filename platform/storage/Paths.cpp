@@ -28,11 +28,17 @@ std::filesystem::path appFolder(const char* xdgVar, const char* fallback, const 
 
 }  // namespace
 
-std::filesystem::path Paths::documents() { return appFolder("XDG_DATA_HOME", ".local/share", "Documents"); }
+std::filesystem::path Paths::documents() {
+    return appFolder("XDG_DATA_HOME", ".local/share", "Documents");
+}
 
-std::filesystem::path Paths::caches() { return appFolder("XDG_CACHE_HOME", ".cache", "Caches"); }
+std::filesystem::path Paths::caches() {
+    return appFolder("XDG_CACHE_HOME", ".cache", "Caches");
+}
 
-std::filesystem::path Paths::preferences() { return appFolder("XDG_CONFIG_HOME", ".config", "Preferences"); }
+std::filesystem::path Paths::preferences() {
+    return appFolder("XDG_CONFIG_HOME", ".config", "Preferences");
+}
 
 std::filesystem::path Paths::resources() {
     if (auto dir = fromEnv("ZKX_RESOURCES_DIR"); !dir.empty()) return dir;

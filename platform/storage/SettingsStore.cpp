@@ -14,8 +14,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/storage/AtomicFile.h"
 #include "platform/Log.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/storage/Paths.h"
 
 namespace platform {

@@ -4,15 +4,15 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "platform/text/BoundedJson.h"
 #include "platform/Log.h"
 #include "platform/services/UrlOpener.h"
+#include "platform/text/BoundedJson.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controls/DatePicker.h"
-#include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/input/TouchRouter.h"
+#include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/views/Window.h"
 
 namespace web {
@@ -239,7 +239,7 @@ void applyScroll(const InputEvent& event) {
     if (!scrollView) return;
     const auto phase = event.drag == InputEvent::Drag::Begin ? ui::ScrollPhase::Begin
                        : event.drag == InputEvent::Drag::End ? ui::ScrollPhase::End
-                                                              : ui::ScrollPhase::Move;
+                                                             : ui::ScrollPhase::Move;
     scrollView->scrollFromUser({event.x, event.y}, phase);
 }
 

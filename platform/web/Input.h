@@ -68,9 +68,9 @@ inline constexpr std::size_t kMaximumInputText = 4096;
 // The events of a body, or none with `why` set when it is not JSON of the shapes above.
 std::optional<std::vector<InputEvent>> parseInput(std::string_view body, std::string* why);
 
-// Main thread: touches go to `router`, text, keys, focus, values and scrolls to the view with the event's id, the
-// toolbar's events to the running application (none running: dropped). Viewport events are the
-// renderer's own (the device profile) and are not handled here.
+// Main thread: touches go to `router`, text, keys, focus, values and scrolls to the view with the event's id,
+// the toolbar's events to the running application (none running: dropped). Viewport events are the renderer's
+// own (the device profile) and are not handled here.
 void apply(const InputEvent& event, ui::TouchRouter& router);
 
 }  // namespace web

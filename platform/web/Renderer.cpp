@@ -7,13 +7,13 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/storage/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/runloop/Queue.h"
 #include "platform/runloop/Timer.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/ui/input/TouchRouter.h"
 #include "platform/ui/resources/FontRegistry.h"
 #include "platform/ui/resources/ImageHeader.h"
-#include "platform/ui/input/TouchRouter.h"
 #include "platform/ui/views/Window.h"
 #include "platform/web/ImageTable.h"
 #include "platform/web/Input.h"

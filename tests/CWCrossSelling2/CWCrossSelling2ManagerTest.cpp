@@ -70,6 +70,25 @@ TEST_F(CWCrossSelling2ManagerTest, ForegroundStartsASessionOnlyAfter900Seconds) 
     EXPECT_EQ(pingKinds().size(), 2u);
 }
 
+TEST_F(CWCrossSelling2ManagerTest, AHintBeforeTheStartDoesNothing) {
+    answer("pi", Answer::json(R"({"success":true,"i":123})"));
+    launch();
+    server_.clearRequests();
+
+    // The next process hints a session before it starts the library: nothing is sent, and the
+    // launch's own session ping still goes out.
+    newProcess();
+    CWCrossSelling2::hintSession();
+    onLibraryQueue([] {});
+    EXPECT_TRUE(pingKinds().empty());
+    double lastSession = 0;
+    onLibraryQueue(
+        [&lastSession] { lastSession = CWCrossSelling2Manager::sharedInstance()->lastSessionTimeStamp(); });
+    EXPECT_EQ(lastSession, -1.0);
+    startLibrary();
+    EXPECT_EQ(pingKinds(), Kinds{"ps"});
+}
+
 TEST_F(CWCrossSelling2ManagerTest, ChangedDeviceSendsAnUpdateInsteadOfASession) {
     answer("pi", Answer::json(R"({"success":true,"i":123})"));
     launch();

@@ -78,6 +78,13 @@ protected:
 
     // A new process that starts the library, and waits until its pings are answered.
     void launch(std::string baseAddress = {}, std::string caFile = {}) {
+        newProcess(std::move(baseAddress), std::move(caFile));
+        startLibrary();
+    }
+
+    // A new process whose library is not started yet: a new queue and a new manager over the
+    // same files.
+    void newProcess(std::string baseAddress = {}, std::string caFile = {}) {
         if (manager_) settle();
         manager_.reset();
         queueManager_.reset();
@@ -86,6 +93,10 @@ protected:
         auto manager = CWCrossSelling2Manager::sharedInstance();
         manager->setServiceConfiguration(
             {baseAddress.empty() ? server_.baseUrl() : baseAddress, kAppKey, caFile});
+    }
+
+    // The application's start of the library, and the wait until its pings are answered.
+    void startLibrary() {
         CWCrossSelling2::requestWithAppKey(kAppKey, CWCrossSelling2::NotificationRegister::No,
                                            CWCrossSelling2::Newsstand::No, CWCrossSelling2::ClearBadge::Yes);
         settle();

@@ -193,7 +193,7 @@ TEST(CatalogueQueries, NearestStationsOnAChineseDeviceAreChinese) {
     EXPECT_EQ(idsOf(ZKXDataProvider::allNearRadios(31.2304, 121.4737)), (Ids{55, 54}));
 }
 
-TEST(CatalogueQueries, CountriesStatesAndReferenceLists) {
+TEST(CatalogueQueries, Countries) {
     QueryHome home;
     std::vector<std::string> names;
     for (const auto& country : ZKXDataProvider::allCountries()) names.push_back(country->name.value_or(""));
@@ -220,27 +220,40 @@ TEST(CatalogueQueries, CountriesStatesAndReferenceLists) {
     }
     EXPECT_EQ(ZKXDataProvider::countryWithCountryCode(std::nullopt), nullptr);
     EXPECT_EQ(ZKXDataProvider::countryWithCountryCode("'; DROP TABLE country; --"), nullptr);
-    ASSERT_NE(ZKXDataProvider::chinaCountry(), nullptr);
-    EXPECT_EQ(ZKXDataProvider::chinaCountry()->countryID, 8);
-    ASSERT_NE(ZKXDataProvider::countryOfRadio(54), nullptr);
-    EXPECT_EQ(ZKXDataProvider::countryOfRadio(54)->countryCode, "cn");
+    const auto china = ZKXDataProvider::chinaCountry();
+    ASSERT_NE(china, nullptr);
+    EXPECT_EQ(china->countryID, 8);
+    const auto ofRadio = ZKXDataProvider::countryOfRadio(54);
+    ASSERT_NE(ofRadio, nullptr);
+    EXPECT_EQ(ofRadio->countryCode, "cn");
     EXPECT_EQ(ZKXDataProvider::countryOfRadio(999), nullptr);
     EXPECT_TRUE(ZKXDataProvider::countryHasCities(10));
     EXPECT_FALSE(ZKXDataProvider::countryHasCities(999));
+}
 
+TEST(CatalogueQueries, States) {
+    QueryHome home;
     std::vector<std::string> states;
     for (const auto& state : ZKXDataProvider::allStatesByCountry(2))
         states.push_back(state->name.value_or(""));
     EXPECT_EQ(states, (std::vector<std::string>{"California", "Massachusetts", "New York", "Washington"}));
-    EXPECT_EQ(ZKXDataProvider::stateById(202)->name, "New York");
+    const auto newYork = ZKXDataProvider::stateById(202);
+    ASSERT_NE(newYork, nullptr);
+    EXPECT_EQ(newYork->name, "New York");
     EXPECT_EQ(ZKXDataProvider::stateById(999), nullptr);
     EXPECT_EQ(ZKXDataProvider::stateById(std::nullopt), nullptr);
     std::optional<std::string> near;
-    ZKXDataProvider::stateNearTo(47.0, -122.0, [&](std::shared_ptr<ENTState> state) { near = state->name; });
+    ZKXDataProvider::stateNearTo(47.0, -122.0, [&](std::shared_ptr<ENTState> state) {
+        ASSERT_NE(state, nullptr);
+        near = state->name;
+    });
     EXPECT_TRUE(zkxtest::waitForMain(near));
     EXPECT_EQ(near, "Washington");
     std::optional<std::string> byId;
-    ZKXDataProvider::stateById(204, [&](std::shared_ptr<ENTState> state) { byId = state->name; });
+    ZKXDataProvider::stateById(204, [&](std::shared_ptr<ENTState> state) {
+        ASSERT_NE(state, nullptr);
+        byId = state->name;
+    });
     EXPECT_TRUE(zkxtest::waitForMain(byId));
     EXPECT_EQ(byId, "Massachusetts");
     // No state: the block is not called.
@@ -249,14 +262,22 @@ TEST(CatalogueQueries, CountriesStatesAndReferenceLists) {
     ZKXDataProvider::stateNearTo(std::nullopt, 1.0, [&](std::shared_ptr<ENTState>) { called = true; });
     EXPECT_TRUE(platform::RunLoop::runUntilIdle());
     EXPECT_FALSE(called);
+}
 
+TEST(CatalogueQueries, RadioLists) {
+    QueryHome home;
     std::vector<std::string> lists;
     for (const auto& list : ZKXDataProvider::allRadioLists()) lists.push_back(list->name.value_or(""));
     EXPECT_EQ(lists,
               (std::vector<std::string>{"Public broadcasters", "Jazz and lounge", "Listen in French"}));
-    EXPECT_EQ(ZKXDataProvider::radioListById(3)->name, "Listen in French");
+    const auto french = ZKXDataProvider::radioListById(3);
+    ASSERT_NE(french, nullptr);
+    EXPECT_EQ(french->name, "Listen in French");
     EXPECT_EQ(ZKXDataProvider::radioListById(9), nullptr);
+}
 
+TEST(CatalogueQueries, Genres) {
+    QueryHome home;
     // Netherlands: Electronic belongs only to hidden 31.
     std::vector<std::string> genres;
     for (const auto& genre : ZKXDataProvider::allGenresForCountryId(6))
@@ -275,10 +296,13 @@ TEST(CatalogueQueries, CountriesStatesAndReferenceLists) {
     zkxtest::execute(home.workingFile(),
                      "UPDATE radio SET hidden = 1 WHERE id IN (42, 52);"
                      "INSERT INTO genre(id, name) VALUES (99, 'Unused')");
+    allGenres.reset();
     ZKXDataProvider::allGenresOnComplete([&](ENTList<ENTGenre> list) { allGenres = list.size(); });
     EXPECT_EQ(allGenres, 16u);
-    zkxtest::execute(home.workingFile(), "UPDATE radio SET hidden = 0 WHERE id IN (42, 52)");
+}
 
+TEST(CatalogueQueries, CitiesAndFrequencies) {
+    QueryHome home;
     zkxtest::execute(home.workingFile(), "UPDATE radio SET hidden = 1 WHERE id = 44");
     std::optional<std::vector<std::string>> cities;
     ZKXDataProvider::allCitiesForCountryCode(6, [&](ENTList<ENTCity> list) {
@@ -286,7 +310,9 @@ TEST(CatalogueQueries, CountriesStatesAndReferenceLists) {
         for (const auto& city : list) cities->push_back(city->name.value_or(""));
     });
     EXPECT_EQ(cities, std::vector<std::string>{"Hilversum"});  // Amsterdam has only hidden stations now
-    EXPECT_EQ(ZKXDataProvider::cityById(1001)->name, "Reykjavík");
+    const auto reykjavik = ZKXDataProvider::cityById(1001);
+    ASSERT_NE(reykjavik, nullptr);
+    EXPECT_EQ(reykjavik->name, "Reykjavík");
     EXPECT_EQ(ZKXDataProvider::allCitiesByState(201).size(), 2u);
     std::optional<std::vector<std::string>> frequencies;
     ZKXDataProvider::allFrequencesOfRadio(4, [&](ENTList<ENTFrequency> list) {
@@ -314,8 +340,12 @@ TEST(CatalogueQueries, StreamsComeUnscrambledInRankOrder) {
 TEST(CatalogueQueries, AStationRebuiltFromADictionaryHasItsLabelBeforeAnyQuery) {
     QueryHome home;
     // The alarm file and the watch link hand stations over as dictionaries.
-    EXPECT_EQ(ENTRadio::createFromDictionary({{"id", 2}})->cityAndFrequency(), "London - 93.5");
-    EXPECT_EQ(ENTRadio::createRadioFromDictionary({{"id", 1}})->cityAndFrequency(), "London");
+    const auto two = ENTRadio::createFromDictionary({{"id", 2}});
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->cityAndFrequency(), "London - 93.5");
+    const auto one = ENTRadio::createRadioFromDictionary({{"id", 1}});
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->cityAndFrequency(), "London");
 }
 
 TEST(CatalogueQueries, CityAndFrequencyLabel) {
@@ -337,7 +367,9 @@ TEST(CatalogueQueries, CityAndFrequencyLabel) {
         EXPECT_EQ(ZKXDataProvider::cityAndFrequencyById(c.radio), c.label);
     }
     // A station from a query asks for its label through the same operation.
-    EXPECT_EQ(ZKXDataProvider::radioWithID(2)->cityAndFrequency(), "London - 93.5");
+    const auto queried = ZKXDataProvider::radioWithID(2);
+    ASSERT_NE(queried, nullptr);
+    EXPECT_EQ(queried->cityAndFrequency(), "London - 93.5");
 
     home.locateAt(55.8642, -4.2518);  // Glasgow
     const Case nearGlasgow[] = {
@@ -349,7 +381,9 @@ TEST(CatalogueQueries, CityAndFrequencyLabel) {
         SCOPED_TRACE(c.radio.value_or(-1));
         EXPECT_EQ(ZKXDataProvider::cityAndFrequencyById(c.radio), c.label);
     }
-    EXPECT_EQ(ZKXDataProvider::radioWithID(2)->cityAndFrequency(), "Glasgow - 94.3");
+    const auto queriedNearGlasgow = ZKXDataProvider::radioWithID(2);
+    ASSERT_NE(queriedNearGlasgow, nullptr);
+    EXPECT_EQ(queriedNearGlasgow->cityAndFrequency(), "Glasgow - 94.3");
 
     // A city without coordinates is never the nearest.
     zkxtest::execute(home.workingFile(),

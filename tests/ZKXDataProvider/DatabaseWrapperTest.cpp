@@ -5,8 +5,8 @@
 #include <chrono>
 
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
-#include "platform/storage/FileAttributes.h"
 #include "platform/runloop/RunLoop.h"
+#include "platform/storage/FileAttributes.h"
 #include "tests/ZKXDataProvider/DatabaseTestSupport.h"
 #include "tests/platform/PlatformTestSupport.h"
 

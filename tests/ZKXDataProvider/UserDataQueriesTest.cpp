@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
-#include "platform/testing/ScopedClock.h"
 #include "platform/Utils.h"
+#include "platform/testing/ScopedClock.h"
 #include "platform/testing/VirtualClock.h"
 #include "tests/ZKXDataProvider/QueryTestSupport.h"
 

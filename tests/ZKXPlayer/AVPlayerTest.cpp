@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 #include "ZKXPlayer/ZKXAVPlayer.h"
 #include "platform/runloop/RunLoop.h"
@@ -133,6 +134,68 @@ TEST(AVPlayer, BuffersWhenTheBufferRunsEmptyAndPlaysOnWhenItIsFull) {
     player->destroyPlayer();
     EXPECT_EQ(player->tracksPlayer(), nullptr);
     player->destroyPlayer();
+}
+
+// Lets each item the live-streaming player makes settle before the player observes it.
+class ScopedSettleBeforeObserving {
+public:
+    using Item = platform::media::MediaPlayerItem;
+
+    explicit ScopedSettleBeforeObserving(std::function<bool(const Item& item)> settled) {
+        ZKXAVPlayer::setBeforeObservingForTesting([settled = std::move(settled)](Item& item) {
+            const auto deadline = std::chrono::steady_clock::now() + platform::RunLoop::scaledTimeout(10s);
+            while (!settled(item)) {
+                if (std::chrono::steady_clock::now() > deadline) {
+                    ADD_FAILURE() << "the item did not settle before it was observed";
+                    return;
+                }
+                std::this_thread::yield();
+            }
+        });
+    }
+    ~ScopedSettleBeforeObserving() { ZKXAVPlayer::setBeforeObservingForTesting(nullptr); }
+    ScopedSettleBeforeObserving(const ScopedSettleBeforeObserving&) = delete;
+    ScopedSettleBeforeObserving& operator=(const ScopedSettleBeforeObserving&) = delete;
+};
+
+TEST(AVPlayer, AStatusThatSettledBeforeItWasObservedIsHandledOnce) {
+    if (auto why = zkxtest::ffmpegUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    using Item = platform::media::MediaPlayerItem;
+    auto sink = std::make_shared<platform::audio::ManualSink>();
+    platform::audio::ScopedAudioSinkForTesting scoped(sink);
+    {
+        // A refused address fails before it is observed: the failure is still reported, once.
+        ScopedSettleBeforeObserving settle(
+            [](const Item& item) { return item.status() == Item::Status::Failed; });
+        auto delegate = std::make_shared<Delegate>();
+        auto player =
+            ZKXAVPlayer::initPlayerWithURL(zkxtest::address("http://127.0.0.1:1/live.m3u8"), delegate);
+        ASSERT_TRUE(platform::RunLoop::runUntil([&] { return !delegate->calls().empty(); }, 10s));
+        EXPECT_TRUE(platform::RunLoop::runUntilIdle());
+        EXPECT_EQ(delegate->calls(), std::vector<std::string>{"error MediaPlayer"});
+        // The failed media player was released.
+        EXPECT_EQ(player->tracksPlayer(), nullptr);
+    }
+    {
+        // An item ready, its buffer full, before it is observed: it plays, reported once.
+        zkxtest::TempDir dir;
+        zkxtest::TestServer server;
+        const std::string address = zkxtest::serveHls(dir, server, 4);
+        ASSERT_FALSE(address.empty());
+        // The buffer is found full when the output pulls, also while paused.
+        ScopedSettleBeforeObserving settle([sink](const Item& item) {
+            sink->render(441);
+            return item.status() == Item::Status::ReadyToPlay && item.isPlaybackBufferFull();
+        });
+        auto delegate = std::make_shared<Delegate>();
+        auto player = ZKXAVPlayer::initPlayerWithURL(zkxtest::address(address), delegate);
+        ASSERT_TRUE(platform::RunLoop::runUntil([&] { return !delegate->calls().empty(); }, 10s));
+        EXPECT_TRUE(platform::RunLoop::runUntilIdle());
+        EXPECT_EQ(delegate->calls(), std::vector<std::string>{"playing"});
+        ASSERT_NE(player->tracksPlayer(), nullptr);
+        EXPECT_EQ(player->tracksPlayer()->rate(), 1.0f);
+        player->destroyPlayer();
+    }
 }
 
 }  // namespace

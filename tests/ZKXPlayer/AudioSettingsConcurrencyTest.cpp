@@ -12,8 +12,8 @@
 
 #include "ZKXPlayer/AudioGraph/ZKXFFmpegGraphPlayer.h"
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
-#include "platform/testing/ScopedSettingsForTesting.h"
 #include "platform/testing/ScopedAudioSinkForTesting.h"
+#include "platform/testing/ScopedSettingsForTesting.h"
 #include "tests/ZKXPlayer/GraphTestSupport.h"
 
 namespace {

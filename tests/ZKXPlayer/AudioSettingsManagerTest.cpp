@@ -9,8 +9,8 @@
 #include "ZKXPlayer/AudioGraph/ZKXIPodEQAU.h"
 #include "ZKXPlayer/AudioGraph/ZKXMixerAU.h"
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
-#include "platform/testing/ScopedSettingsForTesting.h"
 #include "platform/storage/SettingsStore.h"
+#include "platform/testing/ScopedSettingsForTesting.h"
 #include "tests/ZKXPlayer/GraphTestSupport.h"
 
 namespace {

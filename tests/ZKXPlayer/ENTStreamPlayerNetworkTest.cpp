@@ -16,9 +16,9 @@
 
 #include "ZKXPlayer/ZKXENTStreamPlayer.h"
 #include "platform/runloop/RunLoop.h"
+#include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "platform/testing/ScopedClock.h"
 #include "platform/testing/VirtualClock.h"
-#include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "tests/ZKXPlayer/FFmpegFixtures.h"
 #include "tests/ZKXPlayer/StationAnswers.h"
 #include "tests/ZKXPlayer/StreamPlayerTestSupport.h"

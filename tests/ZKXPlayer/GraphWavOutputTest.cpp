@@ -13,8 +13,8 @@
 
 #include "ZKXPlayer/AudioGraph/ZKXFFmpegGraphPlayer.h"
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
-#include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "platform/audio/WavFileSink.h"
+#include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "tests/ZKXPlayer/GraphTestSupport.h"
 #include "tests/support/TempDir.h"
 

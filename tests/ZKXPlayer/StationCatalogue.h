@@ -19,8 +19,9 @@ namespace zkxtest {
 
 struct TestStation {
     std::int64_t id;
-    // In rank order; stream i gets the identifier id * 100 + i.
+    // In rank order; stream i gets the identifier id * 100 + i, or streamIDs[i] when given.
     std::vector<std::string> addresses;
+    std::vector<std::int64_t> streamIDs = {};
 };
 
 // Adds `stations` to the catalogue file `file` (the packaged one, before the
@@ -31,10 +32,13 @@ inline void addStations(const std::filesystem::path& file, const std::vector<Tes
     for (const auto& station : stations) {
         execute(file, "INSERT INTO radio(id, ord, name, hidden) VALUES (?, 1, 'Test FM', 0)", {station.id});
         for (size_t i = 0; i < station.addresses.size(); ++i) {
-            const std::int64_t stream = station.id * 100 + static_cast<std::int64_t>(i);
-            execute(file, "INSERT INTO stream(id, radio, quality, url, rank) VALUES (?, ?, 128, ?, ?)",
-                    {stream, station.id, Obfuscation::obfuscate(station.addresses[i], station.id, stream, *key),
-                     static_cast<std::int64_t>(i + 1)});
+            const std::int64_t stream = i < station.streamIDs.size()
+                                            ? station.streamIDs[i]
+                                            : station.id * 100 + static_cast<std::int64_t>(i);
+            execute(
+                file, "INSERT INTO stream(id, radio, quality, url, rank) VALUES (?, ?, 128, ?, ?)",
+                {stream, station.id, Obfuscation::obfuscate(station.addresses[i], station.id, stream, *key),
+                 static_cast<std::int64_t>(i + 1)});
         }
     }
 }

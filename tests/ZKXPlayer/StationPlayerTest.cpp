@@ -14,10 +14,10 @@
 #include "ZKXPlayer/Playlists/ParserLifecycle.h"
 #include "ZKXPlayer/ZKXENTPlayer.h"
 #include "platform/runloop/RunLoop.h"
-#include "platform/testing/ScopedClock.h"
-#include "platform/testing/VirtualClock.h"
 #include "platform/testing/ManualSink.h"
 #include "platform/testing/ScopedAudioSinkForTesting.h"
+#include "platform/testing/ScopedClock.h"
+#include "platform/testing/VirtualClock.h"
 #include "tests/ZKXPlayer/FFmpegFixtures.h"
 #include "tests/ZKXPlayer/HlsFixture.h"
 #include "tests/ZKXPlayer/StationAnswers.h"
@@ -364,6 +364,25 @@ TEST_F(StationPlayerTest, RecordingsAreNamedAfterTheCleanedPrefixAndNeverShareAF
         EXPECT_TRUE(std::filesystem::exists(dir_ / c.name));
     }
     EXPECT_EQ(player->recordedFiles().size(), std::size(cases));
+    release(player);
+}
+
+TEST_F(StationPlayerTest, ALiveStreamingAttemptKeepsTheWholeStationAndStreamIdentifiers) {
+    // Identifiers beyond 32 bits: cut short, they would name station 26 and stream 7.
+    constexpr std::int64_t kStation = (std::int64_t{1} << 40) + 26;
+    constexpr std::int64_t kStream = (std::int64_t{1} << 40) + 7;
+    // An address the media player refuses: the attempt is made and fails at once.
+    const std::string refused = "ftp://127.0.0.1/live.m3u8";
+    PlayerLog log;
+    auto player = log.start(List::createWithStreamMaster(
+        Master::playerStreamWithID(kStream, kStation, address(refused), 0, true)));
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(log.waitFor("completed"));
+    const auto streams = player->testedStreams();
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_TRUE(streams[0]->isMaster());
+    EXPECT_EQ(streams[0]->entityID(), kStation);
+    EXPECT_EQ(streams[0]->streamID(), kStream);
     release(player);
 }
 

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "ads/HTTPRequest.h"
+#include "platform/curl/CurlURLError.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/testing/ScopedClock.h"
 #include "platform/testing/VirtualClock.h"
-#include "platform/curl/CurlURLError.h"
 #include "tests/support/ScopedConsoleCapture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"

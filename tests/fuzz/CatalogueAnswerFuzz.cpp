@@ -14,8 +14,8 @@
 #include "ZKXDataProvider/database/ZKXDatabaseQueue.h"
 #include "ZKXDataProvider/update/ZKXCatalogueUpdate.h"
 #include "ZKXDataProvider/update/ZKXCatalogueUpdateWriter.h"
-#include "platform/text/BoundedJson.h"
 #include "platform/Log.h"
+#include "platform/text/BoundedJson.h"
 
 namespace {
 

@@ -38,7 +38,8 @@ void readEveryWay(const platform::SettingsStore& store, const std::string& key) 
 // Equality of stored values in which a NaN, which a file can hold, is itself
 // (nlohmann::json compares NaN unequal to everything, NaN included).
 bool same(const nlohmann::json& a, const nlohmann::json& b) {
-    if (a.is_number_float() && b.is_number_float() && std::isnan(a.get<double>()) && std::isnan(b.get<double>()))
+    if (a.is_number_float() && b.is_number_float() && std::isnan(a.get<double>()) &&
+        std::isnan(b.get<double>()))
         return true;
     if (a.type() != b.type() || a.size() != b.size()) return a == b;
     if (a.is_object()) {
@@ -93,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const std::invalid_argument&) {
         return 0;  // a value no property list can hold is never written
     }
-    if (!same(*platform::PropertyListCodec::decode(platform::PropertyListCodec::encode(held)), held)) std::abort();
+    if (!same(*platform::PropertyListCodec::decode(platform::PropertyListCodec::encode(held)), held))
+        std::abort();
     platform::SettingsStore reread(file);
     for (const auto& [key, value] : held.items()) {
         if (key == "fuzz.written") continue;

@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "platform/runloop/Clock.h"
-#include "platform/testing/ScopedClock.h"
 #include "platform/runloop/SystemClock.h"
+#include "platform/testing/ScopedClock.h"
 #include "platform/testing/VirtualClock.h"
 
 namespace {

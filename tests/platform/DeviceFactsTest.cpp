@@ -9,8 +9,8 @@
 
 #include "platform/device/DeviceFacts.h"
 #include "platform/storage/PropertyListCodec.h"
-#include "platform/testing/ScopedSettingsForTesting.h"
 #include "platform/storage/SettingsStore.h"
+#include "platform/testing/ScopedSettingsForTesting.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 

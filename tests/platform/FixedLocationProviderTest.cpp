@@ -6,8 +6,8 @@
 
 #include "platform/device/FixedLocationProvider.h"
 #include "platform/runloop/RunLoop.h"
-#include "platform/testing/ScopedSettingsForTesting.h"
 #include "platform/storage/SettingsStore.h"
+#include "platform/testing/ScopedSettingsForTesting.h"
 #include "tests/platform/PlatformTestSupport.h"
 #include "tests/support/ScopedEnv.h"
 

@@ -1,7 +1,6 @@
-#include "platform/storage/Paths.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/storage/Paths.h"
 #include "tests/support/ScopedEnv.h"
 
 namespace {

@@ -13,8 +13,8 @@
 
 #include "platform/Log.h"
 #include "platform/storage/PropertyListCodec.h"
-#include "platform/testing/ScopedSettingsForTesting.h"
 #include "platform/storage/SettingsStore.h"
+#include "platform/testing/ScopedSettingsForTesting.h"
 
 namespace {
 

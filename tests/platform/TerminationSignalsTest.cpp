@@ -3,9 +3,9 @@
 
 #include <chrono>
 
+#include "platform/process/TerminationSignals.h"
 #include "platform/runloop/Queue.h"
 #include "platform/runloop/RunLoop.h"
-#include "platform/process/TerminationSignals.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "platform/text/URL.h"
 #include "platform/Utils.h"
+#include "platform/text/URL.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/runloop/RunLoop.h"
 #include "platform/notifications/UserNotificationCenter.h"
+#include "platform/runloop/RunLoop.h"
 #include "tests/platform/PlatformTestSupport.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <mutex>
 
+#include "platform/audio/WavFileSink.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/testing/ManualSink.h"
 #include "platform/testing/ScopedAudioSinkForTesting.h"
-#include "platform/audio/WavFileSink.h"
 #include "playback/ZKUAVStreamPlayer.h"
 #include "tests/ZKXPlayer/FFmpegFixtures.h"
 #include "tests/ZKXPlayer/StationAnswers.h"

@@ -15,12 +15,12 @@
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ZKXDataProvider/entities/ENTTop.h"
 #include "ZKXPlayer/Playlists/ParserLifecycle.h"
+#include "platform/audio/AudioSession.h"
+#include "platform/network/NetworkState.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/runloop/Queue.h"
 #include "platform/runloop/RunLoop.h"
-#include "platform/audio/AudioSession.h"
 #include "platform/testing/ScopedAudioSinkForTesting.h"
-#include "platform/network/NetworkState.h"
 #include "playback/ZKUSoundManager.h"
 #include "playback/ZKUSoundManagerDelegateManager.h"
 #include "services/ZKUDefaults.h"
@@ -340,6 +340,25 @@ TEST_F(SoundManagerFixture, MissingObjectsReportTheUnavailableMessage) {
                                                           "error This item is currently unavaiable"}));
     sound_->setCurrentPlayingObject(radio(1));
     EXPECT_EQ(sound_->unavailableStreamError(), "This Radio is currently unavaiable");
+}
+
+TEST_F(SoundManagerFixture, TheAudioPlayersReportsAreAnsweredAndChangeNothing) {
+    // The platform audio player's delegate: the manager conforms and answers both operations.
+    const platform::audio::AudioPlayerDelegate& audioDelegate = *sound_;
+    for (const char* selector :
+         {"audioPlayerDidFinishPlaying:successfully:", "audioPlayerDecodeErrorDidOccur:error:"})
+        EXPECT_TRUE(audioDelegate.respondsToSelector(selector)) << selector;
+    sound_->setCurrentPlayingObject(radio(1));
+    sound_->setPlaying(true);
+    // The system makes no such player; a report, were one sent, changes nothing.
+    platform::audio::AudioPlayer player;
+    sound_->audioPlayerDidFinishPlaying(player, true);
+    sound_->audioPlayerDecodeErrorDidOccur(player, platform::Error{"AudioPlayer", 1});
+    EXPECT_TRUE(device_->calls().empty());
+    EXPECT_TRUE(sound_->playing());
+    ASSERT_NE(sound_->currentPlayingObject(), nullptr);
+    EXPECT_EQ(sound_->currentPlayingObject()->objectID(), 1);
+    EXPECT_EQ(sound_->currentPlayer(), ZKUSoundManager::kStationPlayer);
 }
 
 TEST_F(SoundManagerFixture, AQueueOfItemsPlaysOnAsEachOneEnds) {

@@ -1,19 +1,26 @@
 // The stream manager against real servers (the Icecast fixture and the
 // loopback test server) and stations of a catalogue of the test's own: the
 // sequence of delegate calls, cleaned titles, the failed walk, a station
-// switch while titles arrive, the statistics saved, and the stream cache.
+// switch while titles arrive, the statistics saved, the stream cache,
+// recording (split at song changes, automatic, file names) and the
+// live-streaming path, whole 64-bit identifiers included.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <mutex>
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXPlayer/Playlists/ParserLifecycle.h"
-#include "platform/runloop/RunLoop.h"
-#include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "platform/network/NetworkState.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/storage/DirectoryLocations.h"
+#include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "playback/ZKXStreamManager.h"
+#include "services/ZKUDefaults.h"
 #include "tests/ZKXPlayer/FFmpegFixtures.h"
+#include "tests/ZKXPlayer/HlsFixture.h"
 #include "tests/ZKXPlayer/StationAnswers.h"
 #include "tests/ZKXPlayer/StationCatalogue.h"
 #include "tests/support/FakeNetworkState.h"
@@ -139,6 +146,20 @@ TEST(StreamManagerTitlesTest, CapitalisesEveryWordOfUnicodeText) {
     };
     for (const auto& [text, capitalised] : cases)
         EXPECT_EQ(Manager::capitalizedString(text), capitalised) << text;
+}
+
+TEST(StreamManagerLastPlayedURLTest, IsAnAddressTheManagerKeepsAndNothingSets) {
+    Manager manager;
+    EXPECT_EQ(manager.lastPlayedURL(), std::nullopt);
+    const auto url = platform::URL::URLWithString("http://127.0.0.1:8000/live.mp3");
+    ASSERT_TRUE(url);
+    manager.setLastPlayedURL(url);
+    EXPECT_EQ(manager.lastPlayedURL(), url);
+    // A stop leaves it as it is.
+    manager.stopStream();
+    EXPECT_EQ(manager.lastPlayedURL(), url);
+    manager.setLastPlayedURL(std::nullopt);
+    EXPECT_EQ(manager.lastPlayedURL(), std::nullopt);
 }
 
 TEST_F(StreamManagerTest, PlaysAStationAndReportsItsCleanedTitles) {
@@ -320,6 +341,265 @@ TEST_F(StreamManagerTest, TheCacheRowIsWrittenWhenAStreamPlaysAndRemovedAtItsEnd
     ASSERT_TRUE(delegate_->waitFor("record 3"));
     EXPECT_EQ(triedURLs(*manager_->player()), std::vector<std::string>{url});
     EXPECT_EQ(cachedAddress(9331), url);
+}
+
+TEST_F(StreamManagerTest, ALiveStreamingStationKeepsItsWholeIdentifiersInTheCacheAndTheStatistics) {
+    // Identifiers beyond 32 bits: cut short, they would name station 26 and stream 7.
+    constexpr std::int64_t kStation = (std::int64_t{1} << 40) + 26;
+    constexpr std::int64_t kStream = (std::int64_t{1} << 40) + 7;
+    zkxtest::TestServer server;
+    const std::string hls = zkxtest::serveHls(dir_, server, 20);
+    ASSERT_FALSE(hls.empty());
+    zkxtest::StationCatalogue catalogue({{kStation, {hls}, {kStream}}});
+
+    manager_->playStreamFromRadioID(static_cast<std::uint64_t>(kStation));
+    // A live-streaming stream has no position in the station's list.
+    ASSERT_TRUE(delegate_->waitFor("playing none"));
+    ASSERT_TRUE(
+        platform::RunLoop::runUntil([] { return ZKXDataProvider::lastOpenURL(kStation) != nullptr; }, 10s));
+    const auto row = ZKXDataProvider::lastOpenURL(kStation);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->radioID, kStation);
+    EXPECT_EQ(row->streamID, kStream);
+    EXPECT_EQ(row->streamUrl, hls);
+    // Station 26 never gets the address.
+    EXPECT_EQ(ZKXDataProvider::lastOpenURL(26), nullptr);
+    // A live-streaming address is not recorded.
+    EXPECT_EQ(manager_->currentRecordStatus(), Manager::kRecordNotPossible);
+
+    manager_->stopStream();
+    const auto events = ZKXDataProvider::allAppPlaybackEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]->radio, kStation);
+    EXPECT_EQ(events[0]->stream, kStream);
+    EXPECT_EQ(events[0]->streamURL, hls);
+    EXPECT_TRUE(events[0]->success);
+}
+
+// What a case of the tables below does to the manager while its station plays.
+struct Step {
+    enum class Kind { Title, Record, RecordAuto, StopRecord };
+    Kind kind;
+    // A title's text as the station sends it; it is reported capitalised.
+    std::string text = {};
+};
+
+Step title(std::string text) {
+    return {Step::Kind::Title, std::move(text)};
+}
+const Step kRecord{Step::Kind::Record};
+const Step kRecordAuto{Step::Kind::RecordAuto};
+const Step kStopRecord{Step::Kind::StopRecord};
+
+// The names of the recorded files, without " - <date and time>.mp3", in the order the delegate
+// heard of them.
+std::vector<std::string> recordedStems(const std::vector<std::string>& lines) {
+    std::vector<std::string> stems;
+    for (const auto& line : lines) {
+        if (!line.starts_with("recorded ")) continue;
+        const std::string name = std::filesystem::path(line.substr(9)).filename().string();
+        const auto dash = name.rfind(" - ");
+        stems.push_back(dash == std::string::npos ? name : name.substr(0, dash));
+    }
+    return stems;
+}
+
+std::vector<std::string> recordLines(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const auto& line : lines)
+        if (line.starts_with("record ")) out.push_back(line);
+    return out;
+}
+
+TEST_F(StreamManagerTest, RecordingSplitsAtSongChangesStopsAutomaticallyAndNamesItsFiles) {
+    if (auto why = zkxtest::IcecastServer::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    struct Case {
+        const char* name;
+        bool split;
+        std::vector<Step> steps;
+        // The files the delegate was told of, by name.
+        std::vector<std::string> recorded;
+        // The record statuses once the stream plays (status 3).
+        std::vector<std::string> records;
+    };
+    const Case cases[] = {
+        {"a song change splits a recording; each file is named after its song",
+         true,
+         {title("first song"), kRecord, title("second song"), kStopRecord},
+         {"First Song", "Second Song"},
+         {"record 1", "record 0"}},
+        {"without splitting a song change goes on in the file, named after the station",
+         false,
+         {title("first song"), kRecord, title("second song"), kStopRecord},
+         {"Test FM"},
+         {"record 1", "record 0"}},
+        {"before any title the station names the file",
+         true,
+         {kRecord, kStopRecord},
+         {"Test FM"},
+         {"record 1", "record 0"}},
+        {"an automatic recording takes the current song and stops at the next",
+         true,
+         {title("first song"), kRecordAuto, title("second song")},
+         {"First Song"},
+         {"record 4", "record 0"}},
+        {"an automatic recording is not started over a recording by hand",
+         true,
+         {title("first song"), kRecord, kRecordAuto, kStopRecord},
+         {"First Song"},
+         {"record 1", "record 0"}},
+        {"a stop without a recording changes nothing", true, {kStopRecord}, {}, {}},
+    };
+    zkxtest::IcecastServer icecast;
+    std::vector<zkxtest::TestStation> stations;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        stations.push_back(
+            {9401 + static_cast<std::int64_t>(i), {icecast.mountUrl("/rec" + std::to_string(i) + ".mp3")}});
+    zkxtest::StationCatalogue catalogue(stations);
+
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        // A mount of its own: a new listener gets the mount's last title at once.
+        const std::string mount = "/rec" + std::to_string(i) + ".mp3";
+        icecast.startSource(mount);
+        ZKUDefaults::setDefaultShouldSplitRecords(c.split);
+        delegate_->clear();
+        manager_->playStreamFromRadioID(static_cast<std::uint64_t>(stations[i].id));
+        ASSERT_TRUE(delegate_->waitFor("record 3"));
+        const size_t playingAt = delegate_->lines().size();
+        for (const Step& step : c.steps) {
+            switch (step.kind) {
+                case Step::Kind::Title:
+                    icecast.setTitle(mount, step.text);
+                    ASSERT_TRUE(
+                        delegate_->waitFor("title " + Manager::capitalizedString(step.text) + " received"));
+                    break;
+                case Step::Kind::Record:
+                    manager_->startRecordStream();
+                    break;
+                case Step::Kind::RecordAuto:
+                    manager_->startRecordStreamAuto();
+                    break;
+                case Step::Kind::StopRecord:
+                    manager_->stopRecordStream();
+                    break;
+            }
+        }
+        const auto all = delegate_->lines();
+        const std::vector<std::string> lines(all.begin() + static_cast<std::ptrdiff_t>(playingAt), all.end());
+        EXPECT_EQ(recordedStems(lines), c.recorded);
+        EXPECT_EQ(recordLines(lines), c.records);
+        EXPECT_FALSE(manager_->player()->isRecording());
+        // Every file told of was written.
+        for (const auto& line : lines) {
+            if (!line.starts_with("recorded ")) continue;
+            const std::filesystem::path file = line.substr(9);
+            EXPECT_EQ(file.parent_path(), DirectoryLocations::recordDirectory()) << file;
+            std::error_code error;
+            EXPECT_GT(std::filesystem::file_size(file, error), 0u) << file;
+        }
+        std::weak_ptr<ZKXENTPlayer> player = manager_->player();
+        manager_->stopStream();
+        ASSERT_TRUE(platform::RunLoop::runUntil([&] { return player.expired(); }, 60s));
+        icecast.stopSource(mount);
+    }
+}
+
+TEST_F(StreamManagerTest, ALiveStreamingAddressPlaysThroughTheMediaPlayerWithoutRecordingOrTitles) {
+    if (auto why = zkxtest::IcecastServer::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    // An address that contains ".m3u8" goes to the live-streaming player (the media player),
+    // whatever the stream is: here Icecast's MP3 streams.
+    struct Case {
+        const char* name;
+        // The station's streams; "MOUNT" stands for the case's mount.
+        std::vector<std::string> streams;
+        // What the case does once the station plays (none when it never plays).
+        std::function<void(zkxtest::IcecastServer& icecast, const std::string& mount)> whilePlaying;
+        std::vector<std::string> lines;  // without buffering and record statuses
+        std::vector<std::string> records;
+        // One per attempt handed to the statistics: whether it succeeded.
+        std::vector<bool> events;
+        bool cached;
+    };
+    const std::string refused = "http://127.0.0.1:1/live.m3u8";
+    const Case cases[] = {
+        {"a live stream plays, and neither records nor carries titles",
+         {"MOUNT"},
+         [this](zkxtest::IcecastServer& icecast, const std::string& mount) {
+             // Not recordable: a recording by hand is refused; an automatic one only sets
+             // its status, and no file is started.
+             manager_->startRecordStream();
+             manager_->startRecordStreamAuto();
+             EXPECT_FALSE(manager_->player()->isRecording());
+             EXPECT_TRUE(manager_->player()->recordedFiles().empty());
+             icecast.setTitle(mount, "not shown");
+             manager_->stopStream();
+         },
+         {"loading", "playing none", "title  heard", "stop reset"},
+         {"record 2", "record 4", "record 2"},
+         {true},
+         true},
+        // The error hook replays the station once: its first address fails again, so the
+        // address that would play is never reached.
+        {"a refused live address is an error: the station is replayed once, then given up",
+         {refused, "MOUNT"},
+         nullptr,
+         {"loading", "loading", "error Error: Try other radio.", "stop error"},
+         {},
+         {false, false},
+         false},
+        {"a live stream whose source goes away is an error: replayed once, then given up",
+         {"MOUNT"},
+         [](zkxtest::IcecastServer& icecast, const std::string& mount) { icecast.stopSource(mount); },
+         {"loading", "playing none", "title  heard", "loading", "error Error: Try other radio.",
+          "stop error"},
+         {},
+         {false, false},
+         false},
+    };
+    zkxtest::IcecastServer icecast;
+    std::vector<zkxtest::TestStation> stations;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        zkxtest::TestStation station{9501 + static_cast<std::int64_t>(i), {}};
+        for (const auto& stream : cases[i].streams)
+            station.addresses.push_back(
+                stream == "MOUNT" ? icecast.mountUrl("/live" + std::to_string(i) + ".m3u8.mp3") : stream);
+        stations.push_back(std::move(station));
+    }
+    zkxtest::StationCatalogue catalogue(stations);
+
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string mount = "/live" + std::to_string(i) + ".m3u8.mp3";
+        icecast.startSource(mount);
+        const auto eventsBefore = ZKXDataProvider::allAppPlaybackEvents().size();
+        delegate_->clear();
+        manager_->playStreamFromRadioID(static_cast<std::uint64_t>(stations[i].id));
+        if (c.whilePlaying) {
+            ASSERT_TRUE(delegate_->waitFor("playing none"));
+            // A live-streaming address is never recordable.
+            EXPECT_EQ(manager_->currentRecordStatus(), Manager::kRecordNotPossible);
+            c.whilePlaying(icecast, mount);
+        }
+        ASSERT_TRUE(platform::RunLoop::runUntil(
+            [&] { return delegate_->count("stop reset") + delegate_->count("stop error") > 0; }, 60s))
+            << testing::PrintToString(delegate_->lines());
+        EXPECT_EQ(delegate_->mainLines(), c.lines);
+        EXPECT_EQ(recordLines(delegate_->lines()), c.records);
+        EXPECT_EQ(manager_->currentPlayerStatus(), Manager::kStatusStopped);
+        EXPECT_EQ(manager_->player(), nullptr);
+        const auto events = ZKXDataProvider::allAppPlaybackEvents();
+        std::vector<bool> successes;
+        for (std::size_t e = eventsBefore; e < events.size(); ++e) {
+            EXPECT_EQ(events[e]->radio, stations[i].id);
+            successes.push_back(events[e]->success);
+        }
+        EXPECT_EQ(successes, c.events);
+        EXPECT_EQ(ZKXDataProvider::lastOpenURL(stations[i].id) != nullptr, c.cached);
+        if (icecast.mountStatus(mount).is_object()) icecast.stopSource(mount);
+    }
 }
 
 }  // namespace

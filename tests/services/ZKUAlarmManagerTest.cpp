@@ -11,10 +11,10 @@
 
 #include "ZKXDataProvider/entities/ENTPodcast.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
-#include "platform/storage/Paths.h"
-#include "platform/runloop/RunLoop.h"
-#include "platform/testing/ScopedClock.h"
 #include "platform/notifications/UserNotificationCenter.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/storage/Paths.h"
+#include "platform/testing/ScopedClock.h"
 #include "platform/testing/VirtualClock.h"
 #include "services/ZKUAlarmManager.h"
 #include "tests/services/ServicesTestSupport.h"

@@ -5,8 +5,8 @@
 
 #include "ZKXDataProvider/ZKXConstraintManager.h"
 #include "platform/runloop/RunLoop.h"
-#include "platform/testing/ScopedClock.h"
 #include "platform/storage/SettingsStore.h"
+#include "platform/testing/ScopedClock.h"
 #include "platform/testing/VirtualClock.h"
 #include "services/ZKUAppSettingsManager.h"
 #include "services/ZKUDefaults.h"

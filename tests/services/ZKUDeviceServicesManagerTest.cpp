@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "ZKXDataProvider/ZKXConstraintManager.h"
+#include "platform/Log.h"
 #include "platform/device/AppInfo.h"
 #include "platform/device/DeviceFacts.h"
-#include "platform/Log.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/storage/SettingsStore.h"
 #include "services/ZKUDefaults.h"

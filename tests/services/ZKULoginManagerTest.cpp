@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
-#include "platform/storage/SettingsStore.h"
 #include "platform/sdk/CallLog.h"
 #include "platform/sdk/SignInService.h"
 #include "platform/sdk/SocialSdk.h"
+#include "platform/storage/SettingsStore.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoriteSynchroniseManager.h"
 #include "services/ZKUFavoritesManager.h"

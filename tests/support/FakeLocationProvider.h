@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/device/LocationProvider.h"
 #include "platform/Utils.h"
+#include "platform/device/LocationProvider.h"
 
 namespace zkxtest {
 

@@ -52,7 +52,7 @@ protected:
         return {"--base", server_.baseUrl(), "--cache", cache_.path().string(), "--app-key", "42"};
     }
     std::filesystem::path libraryFile(const char* name) const {
-        return cache_ / "kestar" / "com.calderwood.cwcs2.v5" / name;
+        return cache_ / "com.calderwood.cwcs2.v5" / name;
     }
 
     zkxtest::TempDir cache_;
@@ -63,11 +63,13 @@ TEST_F(CwcsDemo, FirstRunRegistersAndTheSecondStartsASession) {
     ToolRun first = cwcsdemo(arguments());
     EXPECT_EQ(first.exitCode, 0);
     ASSERT_EQ(kinds(first), (std::vector<std::string>{"pi 200", "ps 200"}));
-    EXPECT_EQ(first.lines.front(),
-              (json{{"event", "folder"}, {"path", libraryFile("").parent_path().string()}}));
-    // The token the service echoes is not shown.
-    EXPECT_EQ(first.lines[1]["answer"], (json{{"success", true}, {"i", 123}, {"tk", "<redacted>"}}));
+    // One line per ping, then the end, as the README says; the token the service echoes is not shown.
+    ASSERT_EQ(first.lines.size(), 3u);
+    EXPECT_EQ(first.lines[0]["answer"], (json{{"success", true}, {"i", 123}, {"tk", "<redacted>"}}));
     EXPECT_EQ(first.lines.back(), (json{{"event", "done"}, {"pending", 0}}));
+    // DIR is the caches folder itself: the library's folder is right in it.
+    EXPECT_TRUE(std::filesystem::is_directory(cache_ / "com.calderwood.cwcs2.v5"));
+    EXPECT_FALSE(std::filesystem::exists(cache_ / "kestar"));
     EXPECT_EQ(platform::PropertyListFile::read(libraryFile("state.plist")).value().at("i"), 123);
 
     ToolRun second = cwcsdemo(arguments());

@@ -63,7 +63,8 @@ TEST(UiDemo, ScenesPrintWhatTheScriptAsks) {
          "print table.cellCount; scroll table 0,4000; print table.cellCount; print table.firstVisibleRow; "
          "print table.row.0.91.frame; tap table.row.0.91; print log",
          "17\n19\n90\n0,4004,375,44\nselect 91\n"},
-        {"table2000", "scroll table 0,99999; print table.offset; print table.firstVisibleRow", "0,87333\n1984\n"},
+        {"table2000", "scroll table 0,99999; print table.offset; print table.firstVisibleRow",
+         "0,87333\n1984\n"},
         {"mosaic", "print grid.bigItems; print grid.item.10.frame", "0,9,10\n202.5,258.75,142.5,142.5\n"},
         {"pager",
          "scroll tabPager.pages 250,0; print pager.page; tap tabPager.tab.2; print pager.page; "
@@ -183,7 +184,15 @@ TEST(UiDemo, LocalisedTextsAreFilledByOurOwnFormatter) {
 TEST(UiDemo, OnlyAllowedAddressesAreOpenedAndNeverThroughAShell) {
     auto refused = uiDemo({"--open-url", "javascript:alert(1)"});
     EXPECT_EQ(refused.out, "refused\n");
+    EXPECT_NE(refused.err.find("ui-demo: the scheme javascript may not be opened\n"), std::string::npos)
+        << refused.err;
     EXPECT_EQ(refused.status, 1);
+    // A blank makes no address: that is what it says, not that https was refused.
+    auto malformed = uiDemo({"--open-url", "https://example.org/x y"});
+    EXPECT_EQ(malformed.out, "refused\n");
+    EXPECT_NE(malformed.err.find("ui-demo: the address is malformed\n"), std::string::npos) << malformed.err;
+    EXPECT_EQ(malformed.err.find("scheme"), std::string::npos) << malformed.err;
+    EXPECT_EQ(malformed.status, 1);
     auto dry = uiDemo({"--open-url", "https://example.org/x", "--dry-run"});
     EXPECT_EQ(dry.out, "[\"xdg-open\",\"https://example.org/x\"]\n");
     EXPECT_EQ(dry.status, 0);

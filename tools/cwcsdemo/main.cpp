@@ -1,14 +1,15 @@
 // cwcsdemo --base URL --cache DIR --app-key N [--ca-file FILE]
 //
 // Starts the cross-selling library as the application does at launch, against the service at URL
-// (http or https, "https://host[:port]"), keeping the library's files below DIR (as the caches
-// folder), and prints one JSON line per ping that ends: {"p": "pi", "status": 200, "answer": {...}}
-// or {"p": "pi", "error": "..."}; then, once no ping is on its way, {"event": "done", "pending": N}
-// with the number of pings still waiting for delivery. Token, cookie text and device identifier are
-// shown as "<redacted>". Exits with 2 on bad arguments, 1 when pings were still on their way after
-// two minutes.
+// (http or https, "https://host[:port]"), with DIR as the caches folder (the library's files are in
+// DIR/com.calderwood.cwcs2.v5), and prints one JSON line per ping that ends: {"p": "pi", "status": 200,
+// "answer": {...}} or {"p": "pi", "error": "..."}; then, once no ping is on its way, {"event": "done",
+// "pending": N} with the number of pings still waiting for delivery. Token, cookie text and device identifier
+// are shown as "<redacted>". Exits with 2 on bad arguments, 1 when pings were still on their way after two
+// minutes.
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -81,10 +82,8 @@ int main(int argc, char** argv) {
     if (appKeyText.empty() || *end != '\0') return usage("--app-key takes a whole number");
     configuration.appKey = appKey;
 
-    // The library's folder lives in the caches folder, which DIR stands for.
-    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
-    unsetenv("ZKX_HOME");
-    emit({{"event", "folder"}, {"path", CWCrossSelling2Files::folder().string()}});
+    // DIR stands for the caches folder: the library's folder is DIR/com.calderwood.cwcs2.v5.
+    CWCrossSelling2Files::setCachesFolder(std::filesystem::path(cache));
 
     auto manager = CWCrossSelling2Manager::sharedInstance();
     manager->setServiceConfiguration(configuration);

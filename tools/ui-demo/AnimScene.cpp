@@ -1,5 +1,5 @@
-#include "platform/ui/views/Animation.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/views/Animation.h"
 #include "tools/ui-demo/Scene.h"
 
 namespace uidemo {

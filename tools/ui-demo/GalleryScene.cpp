@@ -1,10 +1,10 @@
 #include <string>
 
-#include "platform/ui/views/Animation.h"
+#include "platform/ui/controls/TextField.h"
 #include "platform/ui/resources/ImageCatalog.h"
+#include "platform/ui/views/Animation.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
-#include "platform/ui/controls/TextField.h"
 #include "tools/ui-demo/Scene.h"
 
 namespace uidemo {

@@ -1,10 +1,10 @@
 #include <string>
 
 #include "platform/ui/lists/CollectionView.h"
-#include "platform/ui/views/Label.h"
 #include "platform/ui/lists/TabPagerViewController.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/test/Script.h"
+#include "platform/ui/views/Label.h"
 #include "tools/ui-demo/Scene.h"
 
 namespace uidemo {

@@ -44,6 +44,7 @@ int runOpenUrl(const std::vector<std::string>& arguments) {
     auto outcome = opener.open(*url);
     if (outcome.arguments.empty()) {
         std::cout << "refused\n";
+        std::cerr << "ui-demo: " << outcome.reason << '\n';
         return 1;
     }
     if (!outcome.opened) {

@@ -10,7 +10,8 @@ namespace uidemo {
 // --l10n FORMAT [ARGS...]: prints the localised FORMAT filled with ARGS.
 int runLocalization(const std::vector<std::string>& arguments);
 // --open-url URL [--dry-run]: opens URL through the URL opener; prints "refused" when it may not be
-// opened, the argument vector as a JSON array with --dry-run, else "opened".
+// opened (and why on standard error: a malformed address, or a scheme not allowed), the argument
+// vector as a JSON array with --dry-run, else "opened".
 int runOpenUrl(const std::vector<std::string>& arguments);
 // --sdk-demo [--sdk-log FILE]: calls every SDK stand-in as the launch sequence and a short session
 // do, with identifiers from the configuration, and prints the call log's lines (also written to

@@ -85,11 +85,11 @@ void buildPagerScene(SceneContext& scene);
 
 inline const std::vector<Scene>& scenes() {
     static const std::vector<Scene> all = {
-        {"alert", buildAlertScene},     {"anim", buildAnimScene},     {"app", buildAppScene},
+        {"alert", buildAlertScene},       {"anim", buildAnimScene},       {"app", buildAppScene},
         {"controls", buildControlsScene}, {"gallery", buildGalleryScene}, {"mosaic", buildMosaicScene},
-        {"nav", buildNavScene},         {"pager", buildPagerScene},   {"pins", buildPinsScene},
-        {"segues", buildSeguesScene},   {"sheet", buildSheetScene},   {"table2000", buildTable2000Scene},
-        {"touch", buildTouchScene},     {"web", buildWebScene},
+        {"nav", buildNavScene},           {"pager", buildPagerScene},     {"pins", buildPinsScene},
+        {"segues", buildSeguesScene},     {"sheet", buildSheetScene},     {"table2000", buildTable2000Scene},
+        {"touch", buildTouchScene},       {"web", buildWebScene},
     };
     return all;
 }

@@ -1,7 +1,7 @@
-#include "platform/ui/views/Label.h"
 #include "platform/ui/controllers/Segue.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Label.h"
 #include "tools/ui-demo/Scene.h"
 
 namespace uidemo {

@@ -3,10 +3,9 @@
 // subcommand prints JSON lines on standard output (one object per line and
 // nothing else), diagnostics on standard error, and returns the exit code.
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

@@ -36,11 +36,11 @@
 #include "ZKXPlayer/IcyMetadata.h"
 #include "ZKXPlayer/RecordingFileName.h"
 #include "ZKXPlayer/ZKXENTStreamPlayer.h"
-#include "platform/runloop/Clock.h"
+#include "platform/media/ffmpeg/Library.h"
 #include "platform/process/CommandLineRun.h"
+#include "platform/runloop/Clock.h"
 #include "platform/runloop/Queue.h"
 #include "platform/runloop/RunLoop.h"
-#include "platform/media/ffmpeg/Library.h"
 #include "tools/zkx/Command.h"
 #include "tools/zkx/PlayStation.h"
 

@@ -16,8 +16,8 @@
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/update/ZKXCatalogueDownload.h"
 #include "platform/config/DeploymentSettings.h"
-#include "platform/storage/Paths.h"
 #include "platform/runloop/RunLoop.h"
+#include "platform/storage/Paths.h"
 #include "tools/zkx/Command.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "tools/zkx/Command.h"
-
 #include <curl/curl.h>
 #include <lame/lame.h>
 #include <libavformat/version.h>
 #include <libxml/xmlversion.h>
 #include <sqlite3.h>
+
+#include "tools/zkx/Command.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

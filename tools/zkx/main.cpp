@@ -1,8 +1,8 @@
-#include "tools/zkx/Command.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+
+#include "tools/zkx/Command.h"
 
 namespace zkx {
 

@@ -33,7 +33,6 @@ public:
     int openInput(const std::string& url, const AVInputFormat* format, Dictionary& options) noexcept;
     // avformat_find_stream_info without per-stream options.
     int findStreamInfo() noexcept { return avformat_find_stream_info(get(), nullptr); }
-
 };
 
 }  // namespace platform::ffmpeg

@@ -1,12 +1,12 @@
 #include "platform/ui/app/Application.h"
 
-#include "platform/notifications/ApplicationNotifications.h"
 #include "platform/Log.h"
+#include "platform/notifications/ApplicationNotifications.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/app/Device.h"
-#include "platform/ui/views/MainThread.h"
 #include "platform/ui/controllers/Storyboard.h"
+#include "platform/ui/views/MainThread.h"
 #include "platform/ui/views/Window.h"
 
 namespace ui {

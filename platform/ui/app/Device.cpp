@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "platform/notifications/ApplicationNotifications.h"
 #include "platform/device/DeviceFacts.h"
+#include "platform/notifications/ApplicationNotifications.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/ui/views/MainThread.h"
 

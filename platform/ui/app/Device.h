@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/device/Version.h"
 #include "platform/ui/views/Geometry.h"
 
 namespace ui {
@@ -50,7 +51,7 @@ struct Device {
     std::string systemName = "Linux";
     // Compared component by component: "10.3" is below "10.10".
     std::string systemVersion = "10.3";
-    double foundationVersion = 1349;
+    double foundationVersion = Version::kFoundationVersionNumber;
     LayoutDirection layoutDirection = LayoutDirection::LeftToRight;
     // Upper case ("US"), from the user's locale.
     std::string regionCode = "US";

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/resources/TextMetrics.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
-#include "platform/ui/resources/TextMetrics.h"
 
 namespace ui {
 

@@ -13,8 +13,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/ui/resources/Image.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/resources/Image.h"
 
 namespace ui {
 

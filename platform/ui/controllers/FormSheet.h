@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "platform/notifications/NotificationCenter.h"
-#include "platform/ui/controls/Control.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controls/Control.h"
 
 namespace ui {
 

@@ -14,9 +14,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/Label.h"
-#include "platform/ui/controllers/ViewController.h"
 
 namespace ui {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/ui/controls/Control.h"
 #include "platform/ui/app/Device.h"
+#include "platform/ui/controls/Control.h"
 #include "platform/ui/views/MainThread.h"
 #include "platform/ui/views/Window.h"
 

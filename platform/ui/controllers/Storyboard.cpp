@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "platform/ui/views/MainThread.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/MainThread.h"
 
 namespace ui {
 

@@ -5,11 +5,11 @@
 
 #include "platform/Log.h"
 #include "platform/ui/app/Device.h"
-#include "platform/ui/views/MainThread.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/Nib.h"
 #include "platform/ui/controllers/Popover.h"
 #include "platform/ui/controllers/Storyboard.h"
+#include "platform/ui/views/MainThread.h"
 #include "platform/ui/views/Window.h"
 
 namespace ui {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/ui/resources/TextMetrics.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/MainThread.h"
-#include "platform/ui/resources/TextMetrics.h"
 
 namespace ui {
 

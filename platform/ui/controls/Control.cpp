@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/ui/views/MainThread.h"
 #include "platform/ui/input/Touch.h"
+#include "platform/ui/views/MainThread.h"
 
 namespace ui {
 

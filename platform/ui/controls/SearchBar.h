@@ -10,8 +10,8 @@
 #include <string>
 
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/views/ImageView.h"
 #include "platform/ui/controls/TextField.h"
+#include "platform/ui/views/ImageView.h"
 
 namespace ui {
 

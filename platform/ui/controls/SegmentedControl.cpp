@@ -4,8 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "platform/ui/views/Label.h"
 #include "platform/ui/input/Touch.h"
+#include "platform/ui/views/Label.h"
 
 namespace ui {
 

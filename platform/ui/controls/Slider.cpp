@@ -4,9 +4,9 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/ui/input/Touch.h"
 #include "platform/ui/resources/Appearance.h"
 #include "platform/ui/views/ImageView.h"
-#include "platform/ui/input/Touch.h"
 
 namespace ui {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/runloop/BindWeak.h"
-#include "platform/ui/views/Geometry.h"
 #include "platform/ui/input/Touch.h"
+#include "platform/ui/views/Geometry.h"
 
 namespace ui {
 

@@ -3,8 +3,8 @@
 // bar's field), at a fixed height per idiom. Each time it comes up it posts
 // kKeyboardWillShowNotification then kKeyboardDidShowNotification with the height in points under
 // kKeyboardHeightUserInfoKey; each time it goes down, kKeyboardWillHideNotification then
-// kKeyboardDidHideNotification (platform/notifications/ApplicationNotifications.h). Focus moving from one text
-// field to another keeps it up and posts nothing.
+// kKeyboardDidHideNotification (platform/notifications/ApplicationNotifications.h). Focus moving from one
+// text field to another keeps it up and posts nothing.
 //
 // Main thread only. Nothing throws but std::bad_alloc (from the notifications' observers).
 

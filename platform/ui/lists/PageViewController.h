@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/WeakDelegate.h"
-#include "platform/ui/lists/PageStrip.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/lists/PageStrip.h"
 
 namespace ui {
 

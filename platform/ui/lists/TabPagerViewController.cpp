@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/ui/controls/Button.h"
 #include "platform/ui/app/Device.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/resources/TextMetrics.h"
 
 namespace ui {

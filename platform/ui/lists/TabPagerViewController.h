@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "platform/WeakDelegate.h"
-#include "platform/ui/views/Font.h"
-#include "platform/ui/lists/PageStrip.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/lists/PageStrip.h"
+#include "platform/ui/views/Font.h"
 
 namespace ui {
 

@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "platform/ui/views/Animation.h"
-#include "platform/ui/resources/Appearance.h"
 #include "platform/ui/input/Touch.h"
+#include "platform/ui/resources/Appearance.h"
+#include "platform/ui/views/Animation.h"
 
 namespace ui {
 

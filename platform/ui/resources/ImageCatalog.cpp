@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "platform/storage/AtomicFile.h"
 #include "platform/Log.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/ui/resources/Bundle.h"
 #include "platform/ui/resources/ImageHeader.h"
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "platform/storage/AtomicFile.h"
 #include "platform/Log.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/text/Text.h"
 #include "platform/ui/resources/Bundle.h"
 

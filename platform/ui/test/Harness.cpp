@@ -7,9 +7,9 @@
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controllers/FormSheet.h"
-#include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/lists/ScrollView.h"
 
 namespace ui::test {
 

@@ -8,14 +8,14 @@
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/DatePicker.h"
-#include "platform/ui/views/ImageView.h"
-#include "platform/ui/views/Label.h"
-#include "platform/ui/views/NodeJson.h"
 #include "platform/ui/controls/PageControl.h"
 #include "platform/ui/controls/SearchBar.h"
 #include "platform/ui/controls/SegmentedControl.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/controls/Switch.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/NodeJson.h"
 
 namespace ui::test {
 

@@ -4,13 +4,13 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "platform/ui/views/AnimationGroup.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/input/GestureRecognizer.h"
+#include "platform/ui/input/Touch.h"
+#include "platform/ui/views/AnimationGroup.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/MainThread.h"
 #include "platform/ui/views/NodeJson.h"
-#include "platform/ui/input/Touch.h"
-#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/views/Window.h"
 
 namespace ui {

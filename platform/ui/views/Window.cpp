@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/ui/app/Device.h"
-#include "platform/ui/views/MainThread.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/MainThread.h"
 
 namespace ui {
 

@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "platform/sdk/Sdks.h"
-#include "platform/ui/views/Label.h"
 #include "platform/ui/test/Harness.h"
+#include "platform/ui/views/Label.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -13,25 +13,32 @@ using platform::UrlOpener;
 TEST(UrlOpener, OnlyAllowedSchemesReachXdgOpenAsOneArgument) {
     zkxtest::ScopedConsoleCapture console;
     UrlOpener opener({"https", "http", "mailto", "itms-apps"}, UrlOpener::Mode::DryRun);
-    const std::pair<const char*, bool> cases[] = {
-        {"https://example.org/x", true},
-        {"HTTP://example.org/a?b=c&d=e", true},
-        {"mailto:team@example.org?subject=Hi", true},
-        {"itms-apps://store.example/app/id1", true},
-        {"javascript:alert(1)", false},
-        {"file:///etc/passwd", false},
-        {"https://example.org/a b", false},       // a blank would split nothing, but is no address
-        {"https://example.org/$(reboot)", true},  // harmless: never seen by a shell
-        {"--help", false},
-        {"", false},
-        {"x-unknown://a", false},
+    struct Case {
+        const char* url;
+        bool allowed;
+        const char* reason;
     };
-    for (const auto& [url, allowed] : cases) {
-        auto outcome = opener.open(url);
-        EXPECT_EQ(outcome.opened, allowed) << url;
+    const Case cases[] = {
+        {"https://example.org/x", true, ""},
+        {"HTTP://example.org/a?b=c&d=e", true, ""},
+        {"mailto:team@example.org?subject=Hi", true, ""},
+        {"itms-apps://store.example/app/id1", true, ""},
+        {"javascript:alert(1)", false, "the scheme javascript may not be opened"},
+        {"file:///etc/passwd", false, "the scheme file may not be opened"},
+        // A blank would split nothing, but is no address: malformed, whatever the scheme.
+        {"https://example.org/a b", false, "the address is malformed"},
+        {"https://example.org/$(reboot)", true, ""},  // harmless: never seen by a shell
+        {"--help", false, "the address is malformed"},
+        {"", false, "the address is malformed"},
+        {"x-unknown://a", false, "the scheme x-unknown may not be opened"},
+    };
+    for (const auto& c : cases) {
+        auto outcome = opener.open(c.url);
+        EXPECT_EQ(outcome.opened, c.allowed) << c.url;
         const auto expected =
-            allowed ? std::vector<std::string>{"xdg-open", url} : std::vector<std::string>{};
-        EXPECT_EQ(outcome.arguments, expected) << url;
+            c.allowed ? std::vector<std::string>{"xdg-open", c.url} : std::vector<std::string>{};
+        EXPECT_EQ(outcome.arguments, expected) << c.url;
+        EXPECT_EQ(outcome.reason, c.reason) << c.url;
     }
     EXPECT_EQ(opener.opened().size(), 5u);
 }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/test/Harness.h"
 #include "platform/ui/views/Animation.h"
 #include "platform/ui/views/NodeJson.h"
 #include "platform/ui/views/View.h"
-#include "platform/ui/test/Harness.h"
 
 namespace {
 

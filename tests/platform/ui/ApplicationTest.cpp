@@ -12,8 +12,8 @@
 #include "platform/ui/app/Device.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/controllers/ViewController.h"
-#include "platform/ui/views/Window.h"
 #include "platform/ui/test/Harness.h"
+#include "platform/ui/views/Window.h"
 
 namespace {
 

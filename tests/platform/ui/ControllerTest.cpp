@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/views/Label.h"
 #include "platform/ui/controllers/Nib.h"
 #include "platform/ui/controllers/Segue.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/test/Harness.h"
+#include "platform/ui/views/Label.h"
 
 namespace {
 

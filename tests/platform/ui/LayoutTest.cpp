@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/test/Harness.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
-#include "platform/ui/test/Harness.h"
 
 namespace {
 

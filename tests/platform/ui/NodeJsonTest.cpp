@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/test/Harness.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/NodeJson.h"
-#include "platform/ui/test/Harness.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/views/Label.h"
 #include "platform/ui/lists/PageViewController.h"
 #include "platform/ui/lists/TabPagerViewController.h"
 #include "platform/ui/test/Harness.h"
+#include "platform/ui/views/Label.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/Popover.h"
 #include "platform/ui/controllers/ViewController.h"
-#include "platform/ui/views/Window.h"
 #include "platform/ui/test/Harness.h"
+#include "platform/ui/views/Window.h"
 
 namespace {
 

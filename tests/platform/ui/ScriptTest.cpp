@@ -3,12 +3,12 @@
 #include <sstream>
 
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/views/ImageView.h"
-#include "platform/ui/views/Label.h"
 #include "platform/ui/controls/SegmentedControl.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/test/Script.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 
 namespace {
 

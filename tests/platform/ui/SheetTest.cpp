@@ -8,10 +8,10 @@
 #include "platform/ui/controllers/ActivitySheet.h"
 #include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/controllers/FormSheet.h"
+#include "platform/ui/test/Harness.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
-#include "platform/ui/test/Harness.h"
 
 namespace {
 

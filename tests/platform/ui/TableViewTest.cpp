@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/views/Animation.h"
-#include "platform/ui/views/Label.h"
 #include "platform/ui/controllers/Nib.h"
 #include "platform/ui/lists/StaticTable.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/test/Harness.h"
+#include "platform/ui/views/Animation.h"
+#include "platform/ui/views/Label.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/views/Label.h"
 #include "platform/ui/input/PanGestureRecognizer.h"
 #include "platform/ui/input/TapGestureRecognizer.h"
 #include "platform/ui/input/TouchRouter.h"
 #include "platform/ui/test/Harness.h"
+#include "platform/ui/views/Label.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/ui/views/Color.h"
 #include "platform/ui/resources/Image.h"
 #include "platform/ui/resources/TextMetrics.h"
+#include "platform/ui/views/Color.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <thread>
 
+#include "platform/ui/test/Harness.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
-#include "platform/ui/test/Harness.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/DatePicker.h"
-#include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/controls/TextField.h"
+#include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/test/Harness.h"
 #include "platform/web/Input.h"
 #include "tests/support/ScopedConsoleCapture.h"
@@ -283,9 +283,10 @@ TEST(WebInput, TheToolbarReachesTheApplicationThroughItsEntryPoints) {
 }
 
 TEST(WebInput, ScrollsReachScrollViewsAsAPersonsScroll) {
-    for (const char* bad : {R"({"k":"scroll","id":3,"x":1,"y":2})", R"({"k":"scroll","id":3,"x":1,"drag":"none"})",
-                            R"({"k":"scroll","id":3,"x":1,"y":1e999,"drag":"none"})",
-                            R"({"k":"scroll","id":3,"x":1,"y":2,"drag":"fling"})"}) {
+    for (const char* bad :
+         {R"({"k":"scroll","id":3,"x":1,"y":2})", R"({"k":"scroll","id":3,"x":1,"drag":"none"})",
+          R"({"k":"scroll","id":3,"x":1,"y":1e999,"drag":"none"})",
+          R"({"k":"scroll","id":3,"x":1,"y":2,"drag":"fling"})"}) {
         std::string why;
         EXPECT_FALSE(web::parseInput(bad, &why)) << bad;
         EXPECT_FALSE(why.empty());

@@ -5,11 +5,11 @@
 
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/app/Application.h"
+#include "platform/ui/controls/TextField.h"
 #include "platform/ui/resources/ImageCatalog.h"
+#include "platform/ui/test/Harness.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
-#include "platform/ui/controls/TextField.h"
-#include "platform/ui/test/Harness.h"
 #include "platform/web/Snapshotter.h"
 #include "tests/support/TempDir.h"
 

@@ -521,6 +521,10 @@ TEST_F(StreamManagerTest, ALiveStreamingAddressPlaysThroughTheMediaPlayerWithout
         // One per attempt handed to the statistics: whether it succeeded.
         std::vector<bool> events;
         bool cached;
+        // Icecast drops a mount a moment after its source goes: the replay may still reach it and
+        // play once more before it fails; these are then the lines and records.
+        std::vector<std::string> linesIfTheReplayPlayed = {};
+        std::vector<std::string> recordsIfTheReplayPlayed = {};
     };
     const std::string refused = "http://127.0.0.1:1/live.m3u8";
     const Case cases[] = {
@@ -556,7 +560,10 @@ TEST_F(StreamManagerTest, ALiveStreamingAddressPlaysThroughTheMediaPlayerWithout
           "stop error"},
          {},
          {false, false},
-         false},
+         false,
+         {"loading", "playing none", "title  heard", "playing none", "title  heard", "loading",
+          "error Error: Try other radio.", "stop error"},
+         {"record 3", "record 2"}},
     };
     zkxtest::IcecastServer icecast;
     std::vector<zkxtest::TestStation> stations;
@@ -586,8 +593,10 @@ TEST_F(StreamManagerTest, ALiveStreamingAddressPlaysThroughTheMediaPlayerWithout
         ASSERT_TRUE(platform::RunLoop::runUntil(
             [&] { return delegate_->count("stop reset") + delegate_->count("stop error") > 0; }, 60s))
             << testing::PrintToString(delegate_->lines());
-        EXPECT_EQ(delegate_->mainLines(), c.lines);
-        EXPECT_EQ(recordLines(delegate_->lines()), c.records);
+        const bool replayPlayed =
+            !c.linesIfTheReplayPlayed.empty() && delegate_->mainLines() == c.linesIfTheReplayPlayed;
+        EXPECT_EQ(delegate_->mainLines(), replayPlayed ? c.linesIfTheReplayPlayed : c.lines);
+        EXPECT_EQ(recordLines(delegate_->lines()), replayPlayed ? c.recordsIfTheReplayPlayed : c.records);
         EXPECT_EQ(manager_->currentPlayerStatus(), Manager::kStatusStopped);
         EXPECT_EQ(manager_->player(), nullptr);
         const auto events = ZKXDataProvider::allAppPlaybackEvents();

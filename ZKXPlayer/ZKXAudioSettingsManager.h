@@ -17,10 +17,11 @@
 #include <mutex>
 #include <vector>
 
+#include "ZKXPlayer/ZKXAudioSettings.h"
 #include "ZKXPlayer/ZKXAudioSettingsManagerInterface.h"
 #include "ZKXPlayer/ZKXEqualizerPreset.h"
 
-class ZKXAudioSettingsManager {
+class ZKXAudioSettingsManager : public ZKXAudioSettings {
 public:
     static constexpr float kDefaultVolume = 0.7f;
 
@@ -28,7 +29,7 @@ public:
     // outlives every thread that uses it (or the instance a test installed).
     static ZKXAudioSettingsManager& getInstance();
 
-    float getVolume() const;
+    float getVolume() const override;
     // Stores the volume and calls every listener with event 0. A volume outside
     // 0..1 is refused with the mixer's console message; nothing changes.
     void setVolume(float volume);
@@ -43,10 +44,8 @@ public:
     // The preset at `index`; nullptr outside 0..count-1.
     const ZKXEqualizerPreset* getPresetAtIndex(int index) const;
 
-    // Appends a listener (not owned).
-    void addListener(ZKXAudioSettingsManagerInterface* listener);
-    // Removes its first occurrence; nothing when absent.
-    void removeListener(ZKXAudioSettingsManagerInterface* listener);
+    void addListener(ZKXAudioSettingsManagerInterface* listener) override;
+    void removeListener(ZKXAudioSettingsManagerInterface* listener) override;
 
     // Installs a fresh instance (volume 0.7, preset 0) for the life of the
     // object, and puts the earlier one back afterwards. With

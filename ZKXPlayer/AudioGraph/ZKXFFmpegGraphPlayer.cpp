@@ -21,6 +21,7 @@ void require(status::Status result, const char* operation) {
 ZKXFFmpegGraphPlayer::ZKXFFmpegGraphPlayer(ZKXAudioChunkQueue& queue, double sampleRate)
     : ZKXGraphPlayer(queue, sampleRate),
       settings_(ZKXAudioSettingsManager::getInstance()),
+      mixer_(settings_),
       input_("Input AU"),
       current_(nullptr, ZKXAudioChunkQueue::Release{&queue}),
       events_(&ZKXFFmpegGraphPlayer::deliver, &ZKXFFmpegGraphPlayer::resync, this) {

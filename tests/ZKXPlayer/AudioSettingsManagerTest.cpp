@@ -70,7 +70,7 @@ TEST(AudioSettingsManager, TellsEveryListenerInOrderUntilRemoved) {
 TEST(AudioSettingsManager, RefusesAVolumeOutsideZeroToOne) {
     ZKXAudioSettingsManager::ScopedInstanceForTesting scoped;
     auto& settings = scoped.instance();
-    ZKXMixerAU mixer;
+    ZKXMixerAU mixer(settings);
     struct Case {
         float volume;
         bool accepted;
@@ -115,7 +115,7 @@ TEST(AudioSettingsManager, ANewChainTakesTheStoredVolumeAndPresetAndLaterChanges
     settings.setVolume(0.3f);
     settings.setPreset(2);
     {
-        ZKXMixerAU mixer;
+        ZKXMixerAU mixer(settings);
         ZKXIPodEQAU equalizer;
         EXPECT_FLOAT_EQ(mixer.volume(), 0.3f);
         EXPECT_EQ(equalizer.presentPreset(), 2);
@@ -158,7 +158,7 @@ TEST(AudioSettingsManager, TheEqualiserAnswersBypass) {
     EXPECT_EQ(console.lines(), (std::vector<std::string>{"BYPASS: 1", "BYPASS: 0"}));
 
     // Only an effect has a bypass.
-    ZKXMixerAU mixer;
+    ZKXMixerAU mixer(scoped.instance());
     ScopedConsoleCapture again;
     EXPECT_NE(mixer.setBypass(1), platform::audio::kNoError);
     EXPECT_EQ(again.lines(),

@@ -6,7 +6,10 @@
 // Threads: every operation from any thread except the audio render thread. Nothing throws,
 // except std::bad_alloc from addListener.
 
+#include <cstdint>
+
 #include "ZKXPlayer/ZKXAudioSettingsManagerInterface.h"
+#include "ZKXPlayer/ZKXEqualizerPreset.h"
 
 class ZKXAudioSettings {
 public:
@@ -14,6 +17,10 @@ public:
 
     // The output volume, 0.0 to 1.0.
     virtual float getVolume() const = 0;
+    // The equaliser preset's index; it may lie outside the table.
+    virtual int16_t getPreset() const = 0;
+    // The preset at `index`; nullptr outside the table.
+    virtual const ZKXEqualizerPreset* getPresetAtIndex(int index) const = 0;
 
     // Appends a listener (not owned).
     virtual void addListener(ZKXAudioSettingsManagerInterface* listener) = 0;

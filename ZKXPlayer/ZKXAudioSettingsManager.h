@@ -37,12 +37,12 @@ public:
     // The equaliser's presets, "Flat" first.
     const std::vector<ZKXEqualizerPreset>& getPresets() const;
     // The stored preset index.
-    int16_t getPreset() const;
+    int16_t getPreset() const override;
     // Stores the index (as 16 bits) and calls every listener with event 1. An
     // index outside the table is stored too; the equaliser then sets nothing.
     void setPreset(int index);
     // The preset at `index`; nullptr outside 0..count-1.
-    const ZKXEqualizerPreset* getPresetAtIndex(int index) const;
+    const ZKXEqualizerPreset* getPresetAtIndex(int index) const override;
 
     void addListener(ZKXAudioSettingsManagerInterface* listener) override;
     void removeListener(ZKXAudioSettingsManagerInterface* listener) override;

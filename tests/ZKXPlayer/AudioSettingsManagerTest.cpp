@@ -116,7 +116,7 @@ TEST(AudioSettingsManager, ANewChainTakesTheStoredVolumeAndPresetAndLaterChanges
     settings.setPreset(2);
     {
         ZKXMixerAU mixer(settings);
-        ZKXIPodEQAU equalizer;
+        ZKXIPodEQAU equalizer(settings);
         EXPECT_FLOAT_EQ(mixer.volume(), 0.3f);
         EXPECT_EQ(equalizer.presentPreset(), 2);
 
@@ -141,13 +141,13 @@ TEST(AudioSettingsManager, ANewChainTakesTheStoredVolumeAndPresetAndLaterChanges
     EXPECT_EQ(calls, std::vector<std::string>{"only 0 0.400000"});
 
     // A chain built with an index outside the table starts flat.
-    ZKXIPodEQAU equalizer;
+    ZKXIPodEQAU equalizer(settings);
     EXPECT_EQ(equalizer.presentPreset(), -1);
 }
 
 TEST(AudioSettingsManager, TheEqualiserAnswersBypass) {
     ZKXAudioSettingsManager::ScopedInstanceForTesting scoped;
-    ZKXIPodEQAU equalizer;
+    ZKXIPodEQAU equalizer(scoped.instance());
     ScopedConsoleCapture console;
     const uint8_t on = 1;
     const uint8_t off = 0;
@@ -197,7 +197,7 @@ TEST(AudioSettingsManager, KeepsThePresetInTheSettingsStore) {
     ZKXAudioSettingsManager::ScopedInstanceForTesting second(
         ZKXAudioSettingsManager::ScopedInstanceForTesting::Store::SharedSettings);
     EXPECT_EQ(second.instance().getPreset(), 4);
-    ZKXIPodEQAU equalizer;
+    ZKXIPodEQAU equalizer(second.instance());
     EXPECT_EQ(equalizer.presentPreset(), 4);
 }
 

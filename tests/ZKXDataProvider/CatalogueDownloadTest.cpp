@@ -21,12 +21,12 @@
 #include "platform/device/AppInfo.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/runloop/RunLoop.h"
+#include "platform/storage/SettingsStore.h"
 #include "platform/testing/ScopedClock.h"
 #include "platform/testing/ScopedSettingsForTesting.h"
-#include "platform/storage/SettingsStore.h"
 #include "platform/testing/VirtualClock.h"
-#include "tests/ZKXDataProvider/DatabaseTestSupport.h"
-#include "tests/platform/PlatformTestSupport.h"
+#include "tests/support/DatabaseTestSupport.h"
+#include "tests/support/PlatformTestSupport.h"
 #include "tests/support/WebServiceTestSupport.h"
 
 namespace {

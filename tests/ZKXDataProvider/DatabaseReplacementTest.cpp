@@ -6,7 +6,7 @@
 #include <map>
 
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
-#include "tests/ZKXDataProvider/DatabaseTestSupport.h"
+#include "tests/support/DatabaseTestSupport.h"
 #include "tests/support/ScopedFileSizeLimit.h"
 
 namespace {

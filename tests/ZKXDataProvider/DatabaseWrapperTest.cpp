@@ -5,10 +5,10 @@
 #include <chrono>
 
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
-#include "platform/storage/FileAttributes.h"
 #include "platform/runloop/RunLoop.h"
-#include "tests/ZKXDataProvider/DatabaseTestSupport.h"
-#include "tests/platform/PlatformTestSupport.h"
+#include "platform/storage/FileAttributes.h"
+#include "tests/support/DatabaseTestSupport.h"
+#include "tests/support/PlatformTestSupport.h"
 
 namespace {
 

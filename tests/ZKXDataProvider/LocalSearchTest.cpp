@@ -4,8 +4,8 @@
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXDataProvider/ZKXSearchStatements.h"
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
-#include "tests/ZKXDataProvider/DatabaseTestSupport.h"
-#include "tests/platform/PlatformTestSupport.h"
+#include "tests/support/DatabaseTestSupport.h"
+#include "tests/support/PlatformTestSupport.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "ZKXDataProvider/ZKXNearestStations.h"
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
-#include "tests/ZKXDataProvider/DatabaseTestSupport.h"
+#include "tests/support/DatabaseTestSupport.h"
 
 namespace {
 

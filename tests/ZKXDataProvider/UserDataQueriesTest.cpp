@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
-#include "platform/testing/ScopedClock.h"
 #include "platform/Utils.h"
+#include "platform/testing/ScopedClock.h"
 #include "platform/testing/VirtualClock.h"
-#include "tests/ZKXDataProvider/QueryTestSupport.h"
+#include "tests/support/QueryTestSupport.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXPlayer/Playlists/ParserLifecycle.h"
 #include "ZKXPlayer/ZKXENTPlayerStreamMaster.h"
+#include "platform/Utils.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/testing/ScopedClock.h"
-#include "platform/Utils.h"
 #include "platform/testing/VirtualClock.h"
-#include "tests/ZKXPlayer/StationCatalogue.h"
 #include "tests/ZKXPlayer/StreamPlayerTestSupport.h"
+#include "tests/support/StationCatalogue.h"
 #include "tests/support/TestServer.h"
 
 namespace {

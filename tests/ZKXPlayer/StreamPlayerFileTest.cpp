@@ -12,14 +12,14 @@
 #include "ZKXPlayer/Exception.h"
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
 #include "ZKXPlayer/ZKXStreamPlayer.h"
+#include "platform/audio/WavFileSink.h"
 #include "platform/runloop/RunLoop.h"
-#include "platform/testing/ScopedClock.h"
-#include "platform/testing/VirtualClock.h"
 #include "platform/testing/ManualSink.h"
 #include "platform/testing/ScopedAudioSinkForTesting.h"
-#include "platform/audio/WavFileSink.h"
-#include "tests/ZKXPlayer/FFmpegFixtures.h"
+#include "platform/testing/ScopedClock.h"
+#include "platform/testing/VirtualClock.h"
 #include "tests/ZKXPlayer/StreamPlayerTestSupport.h"
+#include "tests/support/FFmpegFixtures.h"
 
 namespace {
 

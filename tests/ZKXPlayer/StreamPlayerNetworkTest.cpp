@@ -12,12 +12,12 @@
 #include "ZKXPlayer/Exception.h"
 #include "ZKXPlayer/ZKXStreamPlayer.h"
 #include "platform/config/DeploymentSettings.h"
+#include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "platform/testing/ScopedClock.h"
 #include "platform/testing/VirtualClock.h"
-#include "platform/testing/ScopedAudioSinkForTesting.h"
-#include "tests/ZKXPlayer/FFmpegFixtures.h"
-#include "tests/ZKXPlayer/StationAnswers.h"
 #include "tests/ZKXPlayer/StreamPlayerTestSupport.h"
+#include "tests/support/FFmpegFixtures.h"
+#include "tests/support/StationAnswers.h"
 #include "tests/support/TestServer.h"
 
 extern "C" {

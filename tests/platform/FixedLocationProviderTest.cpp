@@ -6,9 +6,9 @@
 
 #include "platform/device/FixedLocationProvider.h"
 #include "platform/runloop/RunLoop.h"
-#include "platform/testing/ScopedSettingsForTesting.h"
 #include "platform/storage/SettingsStore.h"
-#include "tests/platform/PlatformTestSupport.h"
+#include "platform/testing/ScopedSettingsForTesting.h"
+#include "tests/support/PlatformTestSupport.h"
 #include "tests/support/ScopedEnv.h"
 
 namespace {

@@ -10,14 +10,14 @@
 #include <iterator>
 #include <thread>
 
+#include "platform/network/KernelNetworkState.h"
+#include "platform/network/Reachability.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/runloop/Queue.h"
 #include "platform/runloop/RunLoop.h"
-#include "platform/network/KernelNetworkState.h"
-#include "platform/network/Reachability.h"
-#include "tests/platform/PlatformTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FakeNetworkState.h"
+#include "tests/support/PlatformTestSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/runloop/RunLoop.h"
 #include "platform/notifications/UserNotificationCenter.h"
-#include "tests/platform/PlatformTestSupport.h"
+#include "platform/runloop/RunLoop.h"
+#include "tests/support/PlatformTestSupport.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include <fstream>
 #include <mutex>
 
+#include "platform/audio/WavFileSink.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/testing/ManualSink.h"
 #include "platform/testing/ScopedAudioSinkForTesting.h"
-#include "platform/audio/WavFileSink.h"
 #include "playback/ZKUAVStreamPlayer.h"
-#include "tests/ZKXPlayer/FFmpegFixtures.h"
-#include "tests/ZKXPlayer/StationAnswers.h"
-#include "tests/platform/PlatformTestSupport.h"
+#include "tests/support/FFmpegFixtures.h"
+#include "tests/support/PlatformTestSupport.h"
+#include "tests/support/StationAnswers.h"
 #include "tests/support/TestServer.h"
 
 namespace {

@@ -9,15 +9,15 @@
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXPlayer/Playlists/ParserLifecycle.h"
+#include "platform/network/NetworkState.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/testing/ScopedAudioSinkForTesting.h"
-#include "platform/network/NetworkState.h"
 #include "playback/ZKXStreamManager.h"
-#include "tests/ZKXPlayer/FFmpegFixtures.h"
-#include "tests/ZKXPlayer/StationAnswers.h"
-#include "tests/ZKXPlayer/StationCatalogue.h"
+#include "tests/support/FFmpegFixtures.h"
 #include "tests/support/FakeNetworkState.h"
 #include "tests/support/IcecastServer.h"
+#include "tests/support/StationAnswers.h"
+#include "tests/support/StationCatalogue.h"
 #include "tests/support/TestServer.h"
 
 namespace {

@@ -25,15 +25,15 @@
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXPlayer/Playlists/ParserLifecycle.h"
-#include "platform/runloop/RunLoop.h"
 #include "platform/audio/AudioSession.h"
-#include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "platform/network/NetworkState.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "playback/ZKUSoundManager.h"
 #include "playback/ZKXStreamManager.h"
-#include "tests/ZKXPlayer/StationCatalogue.h"
 #include "tests/support/FakeNetworkState.h"
 #include "tests/support/IcecastServer.h"
+#include "tests/support/StationCatalogue.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/media/MediaPlayer.h"
 #include "platform/storage/DirectoryLocations.h"
 #include "platform/testing/ManualSink.h"
 #include "platform/testing/ScopedAudioSinkForTesting.h"
-#include "platform/media/MediaPlayer.h"
-#include "tests/ZKXPlayer/FFmpegFixtures.h"
-#include "tests/ZKXPlayer/HlsFixture.h"
+#include "tests/support/FFmpegFixtures.h"
+#include "tests/support/HlsFixture.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestServer.h"
 

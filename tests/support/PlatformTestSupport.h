@@ -1,6 +1,6 @@
 #pragma once
-// Helpers shared by the platform tests: a virtual process clock, bounded waits for real threads and
-// a captured log.
+// Helpers for tests of code on the platform's queues: a virtual process clock, bounded waits for real threads
+// and a captured log.
 
 #include <gtest/gtest.h>
 

@@ -79,7 +79,7 @@ public:
             disk_ = std::make_unique<zkxtest::ScopedTmpfs>(platform::Paths::documents(), documentsBytes);
         zkxtest::addStations(home_.packagedFile(), stations);
         database_ = std::make_unique<ZKXDatabaseWrapper::ScopedSharedInstanceForTesting>();
-        auto& db = database_->wrapper();
+        auto& db = database_->instance();
         EXPECT_TRUE(db.executeUpdate(
             "INSERT INTO user_selected_entities(id, type, subtype, timestamp) VALUES (4, 0, 0, 1400000000)",
             {}));
@@ -111,7 +111,7 @@ private:
     std::map<std::string, ZKXDatabaseRows> rows() {
         std::map<std::string, ZKXDatabaseRows> all;
         for (const auto& table : ZKXDatabaseWrapper::keptTables())
-            all[table] = database_->wrapper().executeQuery("SELECT * FROM " + table);
+            all[table] = database_->instance().executeQuery("SELECT * FROM " + table);
         return all;
     }
 

@@ -127,7 +127,6 @@ protected:
     void SetUp() override {
         if (auto why = zkxtest::IcecastServer::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
         ZKX::Player::Playlists::InitializeParsers();
-        platform::audio::AudioSession::sharedInstance().resetForTesting();
         sound_->setDelegate(reports_);
     }
     void TearDown() override { stop(); }
@@ -159,6 +158,7 @@ protected:
     std::shared_ptr<zkxtest::FakeNetworkState> network_ = std::make_shared<zkxtest::FakeNetworkState>();
     platform::ScopedNetworkStateForTesting scopedNetwork_{network_};
     platform::audio::ScopedAudioSinkForTesting sink_{std::string("null")};
+    platform::audio::AudioSession::ScopedSharedInstanceForTesting session_;
     std::shared_ptr<ZKXStreamManager> streams_ = std::make_shared<ZKXStreamManager>();
     ZKXStreamManager::ScopedSharedInstanceForTesting scopedStreams_{streams_};
     std::shared_ptr<ZKUSoundManager> sound_ = ZKUSoundManager::create();

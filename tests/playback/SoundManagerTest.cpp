@@ -98,14 +98,12 @@ protected:
         fanOut_->setDeviceDelegate(device_);
         fanOut_->setWcDelegate(watch_);
         fanOut_->setOnBoardingDelegate(onboarding_);
-        AudioSession::sharedInstance().resetForTesting();
     }
     void TearDown() override {
         sound_->stopCurrentPlayingObject();
         std::weak_ptr<ZKXENTPlayer> player = streams_->player();
         streams_->stopStream();
         EXPECT_TRUE(platform::RunLoop::runUntil([&] { return player.expired(); }, 60s));
-        AudioSession::sharedInstance().resetForTesting();
     }
     bool waitFor(const std::string& line, std::chrono::milliseconds timeout = 60s) {
         return platform::RunLoop::runUntil(
@@ -122,6 +120,7 @@ protected:
     }
 
     platform::ScopedSettingsForTesting settings_;
+    AudioSession::ScopedSharedInstanceForTesting session_;
     std::shared_ptr<ZKXStreamManager> streams_ = std::make_shared<ZKXStreamManager>();
     ZKXStreamManager::ScopedSharedInstanceForTesting scopedStreams_{streams_};
     std::shared_ptr<ZKUSoundManager> sound_ = ZKUSoundManager::create();

@@ -186,16 +186,17 @@ namespace {
 
 TEST(AudioSettingsManager, KeepsThePresetInTheSettingsStore) {
     platform::ScopedSettingsForTesting store;
+    const auto stored = ZKXAudioSettingsManager::Persistence::StoredPreset;
     {
         ZKXAudioSettingsManager::ScopedInstanceForTesting first(
-            ZKXAudioSettingsManager::ScopedInstanceForTesting::Store::SharedSettings);
+            std::make_shared<ZKXAudioSettingsManager>(stored));
         EXPECT_EQ(first.instance().getPreset(), 0);
         first.instance().setPreset(4);
         EXPECT_EQ(platform::SettingsStore::standard().integerForKey("kCurrentEQPresent"), 4);
     }
     // As after a relaunch: the chosen preset is used again at the next start.
     ZKXAudioSettingsManager::ScopedInstanceForTesting second(
-        ZKXAudioSettingsManager::ScopedInstanceForTesting::Store::SharedSettings);
+        std::make_shared<ZKXAudioSettingsManager>(stored));
     EXPECT_EQ(second.instance().getPreset(), 4);
     ZKXIPodEQAU equalizer(second.instance());
     EXPECT_EQ(equalizer.presentPreset(), 4);

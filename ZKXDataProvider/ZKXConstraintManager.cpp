@@ -1,9 +1,8 @@
 #include "ZKXDataProvider/ZKXConstraintManager.h"
 
 ZKXConstraintManager& ZKXConstraintManager::sharedInstance() {
-    // Never destroyed: requests on other threads may still ask at exit.
-    static auto* instance = new ZKXConstraintManager();
-    return *instance;
+    return *platform::SharedInstance<ZKXConstraintManager>::get(
+        [] { return std::make_shared<ZKXConstraintManager>(); });
 }
 
 void ZKXConstraintManager::setDelegate(std::weak_ptr<ZKXConstraintDelegate> delegate) {

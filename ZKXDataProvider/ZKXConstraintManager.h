@@ -15,11 +15,13 @@
 
 #include "ZKXDataProvider/ZKXConstraintDelegate.h"
 #include "ZKXDataProvider/api/ZKXorbelinAPIManager.h"
+#include "platform/SharedInstance.h"
 
 class ZKXConstraintManager : public ZKXorbelinAPIManager {
 public:
     // The shared holder, created on first use and kept for the process.
     static ZKXConstraintManager& sharedInstance();
+    using ScopedSharedInstanceForTesting = platform::SharedInstance<ZKXConstraintManager>::ScopedReplacement;
 
     ZKXConstraintManager() = default;
     ZKXConstraintManager(const ZKXConstraintManager&) = delete;

@@ -28,8 +28,8 @@ bool readChar(std::string_view text, size_t& pos, char expected) {
 }  // namespace
 
 const ZKXDateFormatter& ZKXDateFormatter::sharedInstance() {
-    static const ZKXDateFormatter instance;
-    return instance;
+    return *platform::SharedInstance<ZKXDateFormatter>::get(
+        [] { return std::make_shared<ZKXDateFormatter>(); });
 }
 
 std::string ZKXDateFormatter::stringFromDate(ZKXDate date) const {

@@ -12,18 +12,18 @@
 #include <string>
 #include <string_view>
 
+#include "platform/SharedInstance.h"
+
 using ZKXDate = std::chrono::system_clock::time_point;
 
 class ZKXDateFormatter {
 public:
     static const ZKXDateFormatter& sharedInstance();
+    using ScopedSharedInstanceForTesting = platform::SharedInstance<ZKXDateFormatter>::ScopedReplacement;
 
     // The date, cut to whole seconds, in local time with its offset.
     std::string stringFromDate(ZKXDate date) const;
     // The date a text of the same pattern stands for (its own offset counts);
     // none for the empty text or any text not of that form.
     std::optional<ZKXDate> dateFromString(std::string_view text) const;
-
-private:
-    ZKXDateFormatter() = default;
 };

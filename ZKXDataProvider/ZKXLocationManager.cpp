@@ -2,29 +2,12 @@
 
 #include "platform/notifications/NotificationCenter.h"
 
-namespace {
-
-std::mutex& sharedMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-// Never destroyed: readers on other threads may still ask at exit.
-std::shared_ptr<ZKXLocationManager>& sharedSlot() {
-    static auto* slot = new std::shared_ptr<ZKXLocationManager>();
-    return *slot;
-}
-
-}  // namespace
-
 ZKXLocationManager::ZKXLocationManager(platform::LocationProviderFactory factory)
     : factory_(std::move(factory)) {}
 
 ZKXLocationManager& ZKXLocationManager::sharedManager() {
-    std::lock_guard lock(sharedMutex());
-    auto& slot = sharedSlot();
-    if (!slot) slot = create(&platform::LocationProvider::makeDefault);
-    return *slot;
+    return *platform::SharedInstance<ZKXLocationManager>::get(
+        [] { return create(&platform::LocationProvider::makeDefault); });
 }
 
 std::shared_ptr<ZKXLocationManager> ZKXLocationManager::create(platform::LocationProviderFactory factory) {
@@ -82,15 +65,4 @@ void ZKXLocationManager::locationManager(platform::LocationProvider&, const plat
 bool ZKXLocationManager::respondsToSelector(std::string_view selector) const {
     return selector == platform::LocationProvider::kDidUpdateLocations ||
            selector == platform::LocationProvider::kDidFailWithError;
-}
-
-ZKXLocationManager::ScopedSharedManagerForTesting::ScopedSharedManagerForTesting(
-    std::shared_ptr<ZKXLocationManager> manager) {
-    std::lock_guard lock(sharedMutex());
-    previous_ = std::exchange(sharedSlot(), std::move(manager));
-}
-
-ZKXLocationManager::ScopedSharedManagerForTesting::~ScopedSharedManagerForTesting() {
-    std::lock_guard lock(sharedMutex());
-    sharedSlot() = std::move(previous_);
 }

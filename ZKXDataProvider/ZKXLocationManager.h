@@ -26,6 +26,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/SharedInstance.h"
 #include "platform/device/LocationProvider.h"
 
 class ZKXLocationManager final : public platform::LocationProviderDelegate,
@@ -71,19 +72,10 @@ public:
                          const platform::Error& didFailWithError) override;
     bool respondsToSelector(std::string_view selector) const override;
 
-    // While alive, sharedManager() is `manager`; the previous one comes back
-    // at the end. Create and end it on the test's thread while no other
-    // thread uses the shared manager.
-    class ScopedSharedManagerForTesting {
-    public:
-        explicit ScopedSharedManagerForTesting(std::shared_ptr<ZKXLocationManager> manager);
-        ~ScopedSharedManagerForTesting();
-        ScopedSharedManagerForTesting(const ScopedSharedManagerForTesting&) = delete;
-        ScopedSharedManagerForTesting& operator=(const ScopedSharedManagerForTesting&) = delete;
-
-    private:
-        std::shared_ptr<ZKXLocationManager> previous_;
-    };
+    // While alive, sharedManager() is the manager given (made with create()); the previous one
+    // comes back at the end. Create and end it on the test's thread while no other thread uses the
+    // shared manager.
+    using ScopedSharedManagerForTesting = platform::SharedInstance<ZKXLocationManager>::ScopedReplacement;
 
 private:
     explicit ZKXLocationManager(platform::LocationProviderFactory factory);

@@ -1,7 +1,6 @@
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "ZKXPlayer/AudioGraph/ZKXAudioUnitError.h"
 #include "ZKXPlayer/AudioGraph/ZKXMixerAU.h"
@@ -9,8 +8,6 @@
 #include "platform/storage/SettingsStore.h"
 
 namespace {
-
-std::atomic<ZKXAudioSettingsManager*> installedForTesting{nullptr};
 
 // The equaliser screen's setting: the index of the preset the user chose.
 constexpr const char* kCurrentEQPresentKey = "kCurrentEQPresent";
@@ -30,11 +27,8 @@ void storePreset(int16_t preset) {
 }  // namespace
 
 ZKXAudioSettingsManager& ZKXAudioSettingsManager::getInstance() {
-    if (auto* installed = installedForTesting.load(std::memory_order_acquire)) return *installed;
-    // Never destroyed: a decode thread may still tear a chain down, and remove
-    // its listeners, while the process exits.
-    static auto* instance = new ZKXAudioSettingsManager(Persistence::StoredPreset);
-    return *instance;
+    return *platform::SharedInstance<ZKXAudioSettingsManager>::get(
+        [] { return std::make_shared<ZKXAudioSettingsManager>(Persistence::StoredPreset); });
 }
 
 ZKXAudioSettingsManager::ZKXAudioSettingsManager(Persistence persistence)
@@ -94,13 +88,4 @@ void ZKXAudioSettingsManager::removeListener(ZKXAudioSettingsManagerInterface* l
     std::lock_guard lock(mutex_);
     auto it = std::find(listeners_.begin(), listeners_.end(), listener);
     if (it != listeners_.end()) listeners_.erase(it);
-}
-
-ZKXAudioSettingsManager::ScopedInstanceForTesting::ScopedInstanceForTesting(Store store)
-    : instance_(new ZKXAudioSettingsManager(store == Store::SharedSettings ? Persistence::StoredPreset
-                                                                           : Persistence::None)),
-      previous_(installedForTesting.exchange(instance_.get(), std::memory_order_acq_rel)) {}
-
-ZKXAudioSettingsManager::ScopedInstanceForTesting::~ScopedInstanceForTesting() {
-    installedForTesting.store(previous_, std::memory_order_release);
 }

@@ -2,9 +2,9 @@
 // The process-wide holder of the output volume (0.7 at first) and the
 // equaliser preset (an index into getPresets(), "Flat" at 0), which passes
 // every change to its listeners: the mixer and equaliser of each chain that
-// exists at that moment. The preset chosen is kept in the settings store
-// ("kCurrentEQPresent", read when the instance is created) and is what a chain
-// built later starts with.
+// exists at that moment. The shared instance keeps the preset chosen in the
+// settings store ("kCurrentEQPresent", read when the instance is created); it
+// is what a chain built later starts with.
 //
 // Threads: every operation from any thread except the audio render thread.
 // Changes and listener calls are serialised by one lock; removeListener waits
@@ -17,18 +17,32 @@
 #include <mutex>
 #include <vector>
 
+#include "ZKXPlayer/ZKXAudioSettings.h"
 #include "ZKXPlayer/ZKXAudioSettingsManagerInterface.h"
 #include "ZKXPlayer/ZKXEqualizerPreset.h"
+#include "platform/SharedInstance.h"
 
-class ZKXAudioSettingsManager {
+class ZKXAudioSettingsManager : public ZKXAudioSettings {
 public:
     static constexpr float kDefaultVolume = 0.7f;
 
-    // The instance, created on first use and never destroyed, so that it
-    // outlives every thread that uses it (or the instance a test installed).
-    static ZKXAudioSettingsManager& getInstance();
+    // Where the preset chosen is kept: the settings store, or only the instance.
+    enum class Persistence { StoredPreset, None };
 
-    float getVolume() const;
+    // The instance, created on first use (with Persistence::StoredPreset) and
+    // never destroyed, so that it outlives every thread that uses it.
+    static ZKXAudioSettingsManager& getInstance();
+    // Installs another instance for the life of the guard; by default a fresh
+    // one (volume 0.7, preset 0) that keeps nothing in the settings store. One
+    // made with Persistence::StoredPreset reads and keeps the preset in the
+    // shared settings store, as the real instance does (pair it with
+    // platform::ScopedSettingsForTesting). Install and remove while no chain
+    // exists.
+    using ScopedInstanceForTesting = platform::SharedInstance<ZKXAudioSettingsManager>::ScopedReplacement;
+
+    explicit ZKXAudioSettingsManager(Persistence persistence = Persistence::None);
+
+    float getVolume() const override;
     // Stores the volume and calls every listener with event 0. A volume outside
     // 0..1 is refused with the mixer's console message; nothing changes.
     void setVolume(float volume);
@@ -36,43 +50,17 @@ public:
     // The equaliser's presets, "Flat" first.
     const std::vector<ZKXEqualizerPreset>& getPresets() const;
     // The stored preset index.
-    int16_t getPreset() const;
+    int16_t getPreset() const override;
     // Stores the index (as 16 bits) and calls every listener with event 1. An
     // index outside the table is stored too; the equaliser then sets nothing.
     void setPreset(int index);
     // The preset at `index`; nullptr outside 0..count-1.
-    const ZKXEqualizerPreset* getPresetAtIndex(int index) const;
+    const ZKXEqualizerPreset* getPresetAtIndex(int index) const override;
 
-    // Appends a listener (not owned).
-    void addListener(ZKXAudioSettingsManagerInterface* listener);
-    // Removes its first occurrence; nothing when absent.
-    void removeListener(ZKXAudioSettingsManagerInterface* listener);
-
-    // Installs a fresh instance (volume 0.7, preset 0) for the life of the
-    // object, and puts the earlier one back afterwards. With
-    // Store::SharedSettings it reads and keeps the preset in the shared
-    // settings store, as the real instance does (pair it with
-    // platform::ScopedSettingsForTesting). Install and remove while no chain
-    // exists.
-    class ScopedInstanceForTesting {
-    public:
-        enum class Store { None, SharedSettings };
-        explicit ScopedInstanceForTesting(Store store = Store::None);
-        ~ScopedInstanceForTesting();
-        ScopedInstanceForTesting(const ScopedInstanceForTesting&) = delete;
-        ScopedInstanceForTesting& operator=(const ScopedInstanceForTesting&) = delete;
-        ZKXAudioSettingsManager& instance() { return *instance_; }
-
-    private:
-        std::unique_ptr<ZKXAudioSettingsManager> instance_;
-        ZKXAudioSettingsManager* previous_;
-    };
+    void addListener(ZKXAudioSettingsManagerInterface* listener) override;
+    void removeListener(ZKXAudioSettingsManagerInterface* listener) override;
 
 private:
-    enum class Persistence { StoredPreset, None };
-
-    explicit ZKXAudioSettingsManager(Persistence persistence);
-
     const Persistence persistence_;
     mutable std::mutex mutex_;
     float volume_ = kDefaultVolume;

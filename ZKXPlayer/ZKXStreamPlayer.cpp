@@ -9,6 +9,7 @@
 #include "ZKXPlayer/Exception.h"
 #include "ZKXPlayer/Nat64Resolver.h"
 #include "ZKXPlayer/Url.h"
+#include "ZKXPlayer/ZKXAudioSettingsManager.h"
 #include "platform/Log.h"
 #include "platform/media/ffmpeg/FFmpegError.h"
 #include "platform/media/ffmpeg/IOContext.h"
@@ -314,7 +315,8 @@ bool ZKXStreamPlayer::startPlayback() {
     // then take this one.
     std::shared_ptr<ZKXFFmpegGraphPlayer> graph;
     try {
-        graph = std::make_shared<ZKXFFmpegGraphPlayer>(reader_->queue(), reader_->sampleRate());
+        graph = std::make_shared<ZKXFFmpegGraphPlayer>(reader_->queue(), reader_->sampleRate(),
+                                                       ZKXAudioSettingsManager::getInstance());
         graph->setEventCallback(&ZKXStreamPlayer::graphEvent, this);
     } catch (const std::exception& e) {
         platform::log("ZKXStreamPlayer: cannot play: %s", e.what());

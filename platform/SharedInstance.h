@@ -41,12 +41,16 @@ public:
     class ScopedReplacement {
     public:
         explicit ScopedReplacement(std::shared_ptr<T> replacement = std::make_shared<T>())
-            : previous_(exchange(std::move(replacement))) {}
+            : replacement_(replacement), previous_(exchange(std::move(replacement))) {}
         ~ScopedReplacement() { exchange(std::move(previous_)); }
         ScopedReplacement(const ScopedReplacement&) = delete;
         ScopedReplacement& operator=(const ScopedReplacement&) = delete;
 
+        // The instance installed; not for an empty replacement.
+        T& instance() const { return *replacement_; }
+
     private:
+        std::shared_ptr<T> replacement_;
         std::shared_ptr<T> previous_;
     };
 

@@ -1,7 +1,5 @@
 #include "services/ZKUAppSettingsManager.h"
 
-#include <mutex>
-
 #include "ZKXDataProvider/ZKXConstraintManager.h"
 #include "ZKXDataProvider/api/ZKXAPIorbelinAPIManager.h"
 #include "platform/runloop/BindWeak.h"
@@ -33,10 +31,8 @@ constexpr RaterSetting kRaterSettings[] = {
 }  // namespace
 
 std::shared_ptr<ZKUAppSettingsManager> ZKUAppSettingsManager::sharedInstance() {
-    static std::once_flag once;
-    static std::shared_ptr<ZKUAppSettingsManager> shared;
-    std::call_once(once, [] { shared = std::make_shared<ZKUAppSettingsManager>(); });
-    return shared;
+    return platform::SharedInstance<ZKUAppSettingsManager>::get(
+        [] { return std::make_shared<ZKUAppSettingsManager>(); });
 }
 
 void ZKUAppSettingsManager::requestAppSettings() {

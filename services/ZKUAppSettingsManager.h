@@ -15,6 +15,7 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/SharedInstance.h"
 #include "platform/runloop/Timer.h"
 
 class ZKUAppSettingsManager : public std::enable_shared_from_this<ZKUAppSettingsManager> {
@@ -22,6 +23,7 @@ public:
     static constexpr std::chrono::seconds kRequestInterval{28800};
 
     static std::shared_ptr<ZKUAppSettingsManager> sharedInstance();
+    using ScopedSharedInstanceForTesting = platform::SharedInstance<ZKUAppSettingsManager>::ScopedReplacement;
 
     // Asks now when due, and starts the repeating request timer.
     void requestAppSettings();

@@ -4,9 +4,9 @@
 #include "platform/runloop/Queue.h"
 
 ZKUSleepManager& ZKUSleepManager::sharedInstance() {
-    // Never destroyed, so that its timer is not torn down after the main queue at exit.
-    static auto* shared = new ZKUSleepManager();
-    return *shared;
+    // The slot is never destroyed, so that the timer is not torn down after the main queue at exit.
+    return *platform::SharedInstance<ZKUSleepManager>::get(
+        [] { return std::make_shared<ZKUSleepManager>(); });
 }
 
 void ZKUSleepManager::selectSleepTimeAtIndex(int index) {

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 
+#include "platform/SharedInstance.h"
 #include "platform/runloop/Timer.h"
 
 class ZKUSleepManager {
@@ -32,6 +33,7 @@ public:
     ZKUSleepManager& operator=(const ZKUSleepManager&) = delete;
 
     static ZKUSleepManager& sharedInstance();
+    using ScopedSharedInstanceForTesting = platform::SharedInstance<ZKUSleepManager>::ScopedReplacement;
 
     // What the timer does when it fires; empty: nothing.
     void setPauseAction(PauseAction action) { pauseAction_ = std::move(action); }

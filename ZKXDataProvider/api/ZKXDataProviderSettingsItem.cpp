@@ -24,8 +24,8 @@ std::filesystem::path DefaultDataProviderSettingsItem::databaseInitScriptFilePat
 }
 
 ZKXDataProviderSettings& ZKXDataProviderSettings::sharedInstance() {
-    static auto* instance = new ZKXDataProviderSettings();
-    return *instance;
+    return *platform::SharedInstance<ZKXDataProviderSettings>::get(
+        [] { return std::make_shared<ZKXDataProviderSettings>(); });
 }
 
 std::shared_ptr<const ZKXDataProviderSettingsItem> ZKXDataProviderSettings::settingsItem() const {

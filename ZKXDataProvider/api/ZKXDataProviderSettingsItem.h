@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/Protocol.h"
+#include "platform/SharedInstance.h"
 
 class ZKXDataProviderSettingsItem : public platform::Protocol {
 public:
@@ -44,6 +45,8 @@ class ZKXDataProviderSettings {
 public:
     // Made on first use with the default item, kept for the process.
     static ZKXDataProviderSettings& sharedInstance();
+    using ScopedSharedInstanceForTesting =
+        platform::SharedInstance<ZKXDataProviderSettings>::ScopedReplacement;
 
     std::shared_ptr<const ZKXDataProviderSettingsItem> settingsItem() const;
     // None puts the default item back.

@@ -27,16 +27,6 @@ constexpr const char* kBackupAttribute = "com.apple.MobileBackup";
 // The name the working file is attached under while its rows are carried over.
 constexpr const char* kKeptSchema = "kept";
 
-std::mutex& sharedMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<ZKXDatabaseWrapper>& sharedSlot() {
-    static std::shared_ptr<ZKXDatabaseWrapper> slot;
-    return slot;
-}
-
 ZKXDatabaseWrapper::ReplacementHook& replacementHook() {
     static ZKXDatabaseWrapper::ReplacementHook hook;
     return hook;
@@ -203,24 +193,13 @@ ZKXDatabaseWrapper::~ZKXDatabaseWrapper() {
 }
 
 ZKXDatabaseWrapper& ZKXDatabaseWrapper::sharedInstance() {
-    std::lock_guard lock(sharedMutex());
-    auto& slot = sharedSlot();
-    if (!slot) slot.reset(new ZKXDatabaseWrapper());
-    return *slot;
-}
-
-ZKXDatabaseWrapper::ScopedSharedInstanceForTesting::ScopedSharedInstanceForTesting()
-    : current_(new ZKXDatabaseWrapper()) {
-    std::lock_guard lock(sharedMutex());
-    previous_ = std::exchange(sharedSlot(), current_);
-}
-
-ZKXDatabaseWrapper::ScopedSharedInstanceForTesting::~ScopedSharedInstanceForTesting() {
-    {
-        std::lock_guard lock(sharedMutex());
-        sharedSlot() = std::move(previous_);
-    }
-    current_->close();
+    // Unlike other shared instances, the wrapper is closed when the program ends: closing the last
+    // connection folds the write-ahead log into the file, which a later run may only read.
+    static const struct CloseAtExit {
+        ~CloseAtExit() { platform::SharedInstance<ZKXDatabaseWrapper>::exchange(nullptr); }
+    } closeAtExit;
+    return *platform::SharedInstance<ZKXDatabaseWrapper>::get(
+        [] { return std::make_shared<ZKXDatabaseWrapper>(); });
 }
 
 namespace {

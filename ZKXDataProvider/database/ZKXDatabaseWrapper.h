@@ -43,6 +43,7 @@
 #include "ZKXDataProvider/database/ZKXDatabase.h"
 #include "ZKXDataProvider/database/ZKXDatabaseQueue.h"
 #include "platform/Error.h"
+#include "platform/SharedInstance.h"
 
 class ZKXDatabaseWrapper {
 public:
@@ -50,8 +51,12 @@ public:
     using TransactionBlock = std::function<void(ZKXDatabase& db, bool& rollback)>;
 
     // The single wrapper, created (file prepared, connection open) on first
-    // use; a second thread asking during creation waits for it.
+    // use; a second thread asking during creation waits for it. It is closed
+    // when the program ends.
     static ZKXDatabaseWrapper& sharedInstance();
+    // A wrapper of its own (tests): working folder made, file prepared and
+    // connection opened for the Documents and resource folders in force.
+    ZKXDatabaseWrapper();
     ~ZKXDatabaseWrapper();
     ZKXDatabaseWrapper(const ZKXDatabaseWrapper&) = delete;
     ZKXDatabaseWrapper& operator=(const ZKXDatabaseWrapper&) = delete;
@@ -169,27 +174,13 @@ public:
     static void setReplacementHookForTesting(ReplacementHook hook);
 
     // While alive, sharedInstance() is a new wrapper created for the current
-    // Documents and resource folders; the previous one comes back at the end.
-    // References taken inside its life must not be used after it. Create and
-    // end it on the test's thread while no other thread uses the wrapper.
-    class ScopedSharedInstanceForTesting {
-    public:
-        ScopedSharedInstanceForTesting();
-        ~ScopedSharedInstanceForTesting();
-        ScopedSharedInstanceForTesting(const ScopedSharedInstanceForTesting&) = delete;
-        ScopedSharedInstanceForTesting& operator=(const ScopedSharedInstanceForTesting&) = delete;
-
-        ZKXDatabaseWrapper& wrapper() { return *current_; }
-
-    private:
-        std::shared_ptr<ZKXDatabaseWrapper> current_;
-        std::shared_ptr<ZKXDatabaseWrapper> previous_;
-    };
+    // Documents and resource folders; the previous one comes back at the end
+    // and the new one is closed. References taken inside its life must not be
+    // used after it. Create and end it on the test's thread while no other
+    // thread uses the wrapper.
+    using ScopedSharedInstanceForTesting = platform::SharedInstance<ZKXDatabaseWrapper>::ScopedReplacement;
 
 private:
-    // Creation: working folder, file preparation, connection.
-    ZKXDatabaseWrapper();
-
     // Runs `work` with the connection on the database queue; false (and
     // nothing run) without a connection, or when the work threw.
     bool inDatabase(const std::function<void(ZKXDatabase& db)>& work);

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "ZKXPlayer/AudioGraph/ZKXAudioUnitError.h"
-#include "ZKXPlayer/ZKXAudioSettingsManager.h"
 
 namespace status = platform::audio;
 using platform::audio::StreamFormat;
@@ -18,9 +17,12 @@ void require(status::Status result, const char* operation) {
 
 }  // namespace
 
-ZKXFFmpegGraphPlayer::ZKXFFmpegGraphPlayer(ZKXAudioChunkQueue& queue, double sampleRate)
+ZKXFFmpegGraphPlayer::ZKXFFmpegGraphPlayer(ZKXAudioChunkQueue& queue, double sampleRate,
+                                           ZKXAudioSettings& settings)
     : ZKXGraphPlayer(queue, sampleRate),
-      settings_(ZKXAudioSettingsManager::getInstance()),
+      settings_(settings),
+      equalizer_(settings),
+      mixer_(settings),
       input_("Input AU"),
       current_(nullptr, ZKXAudioChunkQueue::Release{&queue}),
       events_(&ZKXFFmpegGraphPlayer::deliver, &ZKXFFmpegGraphPlayer::resync, this) {

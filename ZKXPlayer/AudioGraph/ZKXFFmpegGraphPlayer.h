@@ -8,7 +8,8 @@
 // How a stream player feeds it: push decoded blocks (16-bit interleaved stereo
 // at `sampleRate`, each with the stream's ICY text) into the
 // ZKXAudioChunkQueue given at construction, set the event callback, start;
-// clear the callback, stop and destroy when done.
+// clear the callback, stop and destroy when done. The audio settings given at
+// construction (the volume and preset its units follow) must outlive it.
 //
 // Events, delivered in order on the graph's own event thread (never on the
 // render thread): 0 playing (buffering ended), 1 buffering progress (value
@@ -34,9 +35,8 @@
 #include "ZKXPlayer/AudioGraph/ZKXGraphPlayer.h"
 #include "ZKXPlayer/AudioGraph/ZKXIPodEQAU.h"
 #include "ZKXPlayer/AudioGraph/ZKXMixerAU.h"
+#include "ZKXPlayer/ZKXAudioSettings.h"
 #include "ZKXPlayer/ZKXAudioSettingsManagerInterface.h"
-
-class ZKXAudioSettingsManager;
 
 class ZKXFFmpegGraphPlayer : public ZKXGraphPlayer, public ZKXAudioSettingsManagerInterface {
 public:
@@ -50,7 +50,7 @@ public:
     // More queued bytes than this end buffering (about 1.5 s of 44.1 kHz stereo).
     static constexpr int64_t kBufferingThreshold = 262144;
 
-    ZKXFFmpegGraphPlayer(ZKXAudioChunkQueue& queue, double sampleRate);
+    ZKXFFmpegGraphPlayer(ZKXAudioChunkQueue& queue, double sampleRate, ZKXAudioSettings& settings);
     ~ZKXFFmpegGraphPlayer() override;
 
     bool start() override;
@@ -82,7 +82,7 @@ private:
     void setProgress(float progress) noexcept;
     void report(int event, float value) noexcept;
 
-    ZKXAudioSettingsManager& settings_;
+    ZKXAudioSettings& settings_;
 
     // The chain, in the order it is built (and destroyed in reverse).
     ZKXIPodEQAU equalizer_;

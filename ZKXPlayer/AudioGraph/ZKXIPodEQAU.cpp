@@ -1,14 +1,11 @@
 #include "ZKXPlayer/AudioGraph/ZKXIPodEQAU.h"
 
 #include "ZKXPlayer/AudioGraph/ZKXAudioUnitError.h"
-#include "ZKXPlayer/ZKXAudioSettingsManager.h"
 
 namespace status = platform::audio;
 
-ZKXIPodEQAU::ZKXIPodEQAU()
-    : ZKXGraphAU("iPodEQ AU"),
-      settings_(ZKXAudioSettingsManager::getInstance()),
-      presets_(ZKXEqualizerPreset::factoryPresets()) {
+ZKXIPodEQAU::ZKXIPodEQAU(ZKXAudioSettings& settings)
+    : ZKXGraphAU("iPodEQ AU"), settings_(settings), presets_(ZKXEqualizerPreset::factoryPresets()) {
     settings_.addListener(this);
     const int stored = settings_.getPreset();
     std::lock_guard lock(applyMutex_);

@@ -1,8 +1,9 @@
 #pragma once
 // The equaliser: last unit before the output; ten peaking filters an octave
-// apart (31 Hz to 16 kHz) set by the named presets of the audio settings. It
-// listens to the settings from construction to destruction: a preset change
-// (event 1) or a bypass change (event 2) reaches the render thread at once.
+// apart (31 Hz to 16 kHz) set by the named presets of the audio settings it is
+// given. It listens to the settings from construction to destruction (they
+// must outlive it): a preset change (event 1) or a bypass change (event 2)
+// reaches the render thread at once.
 // A new equaliser starts with the preset stored in the settings, so a preset
 // chosen earlier is used again at the next start.
 //
@@ -17,16 +18,15 @@
 
 #include "ZKXPlayer/AudioGraph/ZKXBiquad.h"
 #include "ZKXPlayer/AudioGraph/ZKXGraphAU.h"
+#include "ZKXPlayer/ZKXAudioSettings.h"
 #include "ZKXPlayer/ZKXAudioSettingsManagerInterface.h"
 #include "ZKXPlayer/ZKXEqualizerPreset.h"
-
-class ZKXAudioSettingsManager;
 
 class ZKXIPodEQAU : public ZKXGraphAU, public ZKXAudioSettingsManagerInterface {
 public:
     static constexpr size_t kMaximumChannels = 8;
 
-    ZKXIPodEQAU();
+    explicit ZKXIPodEQAU(ZKXAudioSettings& settings);
     ~ZKXIPodEQAU() override;
 
     Status initialize() override;
@@ -54,7 +54,7 @@ private:
 
     void applyPresetIndex(int index);
 
-    ZKXAudioSettingsManager& settings_;
+    ZKXAudioSettings& settings_;
     const std::vector<ZKXEqualizerPreset>& presets_;
     std::vector<BandSet> bandSets_;  // one per preset, built by initialize
     std::atomic<int> present_{-1};

@@ -1,11 +1,10 @@
 #include "ZKXPlayer/AudioGraph/ZKXMixerAU.h"
 
 #include "ZKXPlayer/AudioGraph/ZKXAudioUnitError.h"
-#include "ZKXPlayer/ZKXAudioSettingsManager.h"
 
 namespace status = platform::audio;
 
-ZKXMixerAU::ZKXMixerAU() : ZKXGraphAU("Mixer AU"), settings_(ZKXAudioSettingsManager::getInstance()) {
+ZKXMixerAU::ZKXMixerAU(ZKXAudioSettings& settings) : ZKXGraphAU("Mixer AU"), settings_(settings) {
     settings_.addListener(this);
     const float volume = settings_.getVolume();
     std::lock_guard lock(applyMutex_);

@@ -1,7 +1,8 @@
 #pragma once
 // The mixer: first unit after the input; turns the stream's samples into float
-// and applies the volume of the audio settings. It listens to the settings from
-// construction to destruction and takes each volume change at once.
+// and applies the volume of the audio settings it is given. It listens to the
+// settings from construction to destruction and takes each volume change at
+// once; the settings must outlive it.
 //
 // Threads: the volume may change from any thread (through the settings) while
 // the render thread plays; the render thread reads it without a lock. The
@@ -11,15 +12,14 @@
 #include <mutex>
 
 #include "ZKXPlayer/AudioGraph/ZKXGraphAU.h"
+#include "ZKXPlayer/ZKXAudioSettings.h"
 #include "ZKXPlayer/ZKXAudioSettingsManagerInterface.h"
-
-class ZKXAudioSettingsManager;
 
 class ZKXMixerAU : public ZKXGraphAU, public ZKXAudioSettingsManagerInterface {
 public:
     static constexpr const char* kVolumeFailure = "Unable to set volume";
 
-    ZKXMixerAU();
+    explicit ZKXMixerAU(ZKXAudioSettings& settings);
     ~ZKXMixerAU() override;
 
     // Sets the volume parameter (0.0 to 1.0); failure text "Unable to set volume".
@@ -36,7 +36,7 @@ protected:
     Status process(uint32_t frames, AudioBuffer& out) noexcept override;
 
 private:
-    ZKXAudioSettingsManager& settings_;
+    ZKXAudioSettings& settings_;
     std::atomic<float> gain_{1.0f};
     // Orders the first volume taken from the settings against a change that
     // arrives while the mixer is being built. Never taken on the render thread.

@@ -9,8 +9,8 @@
 namespace ZKX::Network {
 
 RequestSettingsManager& RequestSettingsManager::getInstance() {
-    static RequestSettingsManager instance;
-    return instance;
+    return *platform::SharedInstance<RequestSettingsManager>::get(
+        [] { return std::make_shared<RequestSettingsManager>(); });
 }
 
 std::chrono::seconds RequestSettingsManager::requestTimeout() const {

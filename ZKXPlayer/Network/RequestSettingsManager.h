@@ -2,11 +2,13 @@
 // The process-wide settings of the player core's HTTP requests: the user
 // agent "Orbelin Ravir Oru", which nothing changes, and the deadline of a
 // whole request. getInstance creates the one instance on first use
-// (thread-safe) and it lives until process exit. Read-only after creation, so
+// (thread-safe) and it is never destroyed. Read-only after creation, so
 // every thread may use it. Nothing throws.
 
 #include <chrono>
 #include <string>
+
+#include "platform/SharedInstance.h"
 
 namespace ZKX::Network {
 
@@ -15,6 +17,11 @@ public:
     static constexpr std::chrono::seconds kDefaultRequestTimeout{60};
 
     static RequestSettingsManager& getInstance();
+    using ScopedInstanceForTesting = platform::SharedInstance<RequestSettingsManager>::ScopedReplacement;
+
+    RequestSettingsManager() = default;
+    RequestSettingsManager(const RequestSettingsManager&) = delete;
+    RequestSettingsManager& operator=(const RequestSettingsManager&) = delete;
 
     const std::string& userAgent() const noexcept { return userAgent_; }
     // How long a playlist or type request may take in all, connecting
@@ -23,12 +30,7 @@ public:
     // kDefaultRequestTimeout.
     std::chrono::seconds requestTimeout() const;
 
-    RequestSettingsManager(const RequestSettingsManager&) = delete;
-    RequestSettingsManager& operator=(const RequestSettingsManager&) = delete;
-
 private:
-    RequestSettingsManager() = default;
-
     const std::string userAgent_ = "Orbelin Ravir Oru";
 };
 

@@ -17,8 +17,7 @@ constexpr long kCannotStartPlaying = 0x21706c61;  // '!pla'
 AudioSession::AudioSession() : outputs_{kPortBuiltInSpeaker} {}
 
 AudioSession& AudioSession::sharedInstance() {
-    static auto* session = new AudioSession;
-    return *session;
+    return *SharedInstance<AudioSession>::get([] { return std::make_shared<AudioSession>(); });
 }
 
 std::optional<Error> AudioSession::setCategory(const std::string& category, std::uint32_t options) {
@@ -119,18 +118,6 @@ void AudioSession::setRoute(std::vector<std::string> outputs) {
 void AudioSession::setActivationFailsForTesting(bool fails) {
     std::lock_guard lock(mutex_);
     activationFails_ = fails;
-}
-
-void AudioSession::resetForTesting() {
-    std::lock_guard lock(mutex_);
-    category_.clear();
-    options_ = 0;
-    active_ = false;
-    activationFails_ = false;
-    silenced_ = false;
-    outputs_ = {kPortBuiltInSpeaker};
-    listener_ = nullptr;
-    legacyProperties_.clear();
 }
 
 }  // namespace platform::audio

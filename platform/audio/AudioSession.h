@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/Error.h"
+#include "platform/SharedInstance.h"
 
 namespace platform::audio {
 
@@ -56,6 +57,12 @@ public:
     using InterruptionListener = std::function<void(InterruptionState state)>;
 
     static AudioSession& sharedInstance();
+    // Tests install a new session (the state of a session never used) for a scope.
+    using ScopedSharedInstanceForTesting = SharedInstance<AudioSession>::ScopedReplacement;
+
+    AudioSession();
+    AudioSession(const AudioSession&) = delete;
+    AudioSession& operator=(const AudioSession&) = delete;
 
     // Session settings.
     std::optional<Error> setCategory(const std::string& category, std::uint32_t options);
@@ -81,11 +88,7 @@ public:
     // Makes the next setActive(true) fail (a driver that refuses the session).
     void setActivationFailsForTesting(bool fails);
 
-    // Back to the state of a new session (tests).
-    void resetForTesting();
-
 private:
-    AudioSession();
     void callListener(InterruptionState state);
 
     mutable std::mutex mutex_;

@@ -56,8 +56,7 @@ NotificationCenter::NotificationCenter() : registry_(std::make_shared<Registry>(
 NotificationCenter::~NotificationCenter() = default;
 
 NotificationCenter& NotificationCenter::defaultCenter() {
-    static NotificationCenter* center = new NotificationCenter;
-    return *center;
+    return *SharedInstance<NotificationCenter>::get([] { return std::make_shared<NotificationCenter>(); });
 }
 
 NotificationCenter::Token NotificationCenter::addObserver(std::string name, Handler handler) {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/SharedInstance.h"
 #include "platform/notifications/Notification.h"
 #include "platform/runloop/Cancelable.h"
 
@@ -58,6 +59,7 @@ public:
 
     // The process-wide centre. Never destroyed.
     static NotificationCenter& defaultCenter();
+    using ScopedDefaultCenterForTesting = SharedInstance<NotificationCenter>::ScopedReplacement;
 
     // Dropping the returned token removes the observer at once.
     [[nodiscard]] Token addObserver(std::string name, Handler handler);

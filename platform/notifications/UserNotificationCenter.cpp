@@ -12,17 +12,6 @@ namespace {
 
 constexpr double kMinimumRepeatInterval = 60;
 
-struct Current {
-    std::mutex mutex;
-    std::shared_ptr<UserNotificationCenter> center = std::make_shared<UserNotificationCenter>();
-};
-
-Current& currentSlot() {
-    // Never destroyed: completions on the main queue may still reach it while the process exits.
-    static Current* c = new Current;
-    return *c;
-}
-
 std::optional<Error> triggerError(const UserNotificationRequest& request) {
     if (!(request.timeInterval > 0)) {
         return ::Utils::errorWithDomain(UserNotificationCenter::kErrorDomain, 1,
@@ -38,17 +27,10 @@ std::optional<Error> triggerError(const UserNotificationRequest& request) {
 }  // namespace
 
 std::shared_ptr<UserNotificationCenter> UserNotificationCenter::current() {
-    auto& c = currentSlot();
-    std::lock_guard lock(c.mutex);
-    return c.center;
-}
-
-std::shared_ptr<UserNotificationCenter> UserNotificationCenter::exchange(
-    std::shared_ptr<UserNotificationCenter> center) {
-    auto& c = currentSlot();
-    std::lock_guard lock(c.mutex);
-    c.center.swap(center);
-    return center;
+    // The slot is never destroyed: completions on the main queue may still reach the centre while
+    // the process exits.
+    return SharedInstance<UserNotificationCenter>::get(
+        [] { return std::make_shared<UserNotificationCenter>(); });
 }
 
 void UserNotificationCenter::addNotificationRequest(UserNotificationRequest request, Completion completion) {
@@ -79,13 +61,6 @@ void UserNotificationCenter::removePendingNotificationRequestsWithIdentifiers(
     std::erase_if(pending_, [&](const auto& pending) {
         return std::find(identifiers.begin(), identifiers.end(), pending.identifier) != identifiers.end();
     });
-}
-
-UserNotificationCenter::ScopedReplacementForTesting::ScopedReplacementForTesting()
-    : center_(std::make_shared<UserNotificationCenter>()), previous_(exchange(center_)) {}
-
-UserNotificationCenter::ScopedReplacementForTesting::~ScopedReplacementForTesting() {
-    exchange(std::move(previous_));
 }
 
 }  // namespace platform

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/Error.h"
+#include "platform/SharedInstance.h"
 #include "platform/runloop/Clock.h"
 
 namespace platform {
@@ -69,23 +70,9 @@ public:
 
     // Installs a fresh, empty centre as current() for the life of the guard and restores the previous
     // one afterwards. Guards must end in the reverse order of their creation.
-    class ScopedReplacementForTesting {
-    public:
-        ScopedReplacementForTesting();
-        ~ScopedReplacementForTesting();
-        ScopedReplacementForTesting(const ScopedReplacementForTesting&) = delete;
-        ScopedReplacementForTesting& operator=(const ScopedReplacementForTesting&) = delete;
-
-        UserNotificationCenter& center() const { return *center_; }
-
-    private:
-        std::shared_ptr<UserNotificationCenter> center_;
-        std::shared_ptr<UserNotificationCenter> previous_;
-    };
+    using ScopedReplacementForTesting = SharedInstance<UserNotificationCenter>::ScopedReplacement;
 
 private:
-    static std::shared_ptr<UserNotificationCenter> exchange(std::shared_ptr<UserNotificationCenter> center);
-
     mutable std::mutex mutex_;
     std::vector<UserNotificationRequest> pending_;
 };

@@ -25,8 +25,8 @@
 #include "platform/testing/ScopedClock.h"
 #include "platform/testing/ScopedSettingsForTesting.h"
 #include "platform/testing/VirtualClock.h"
-#include "tests/ZKXDataProvider/DatabaseTestSupport.h"
-#include "tests/platform/PlatformTestSupport.h"
+#include "tests/support/DatabaseTestSupport.h"
+#include "tests/support/PlatformTestSupport.h"
 #include "tests/support/WebServiceTestSupport.h"
 
 namespace {
@@ -89,14 +89,14 @@ public:
             ASSERT_TRUE(ZKXDataProvider::setSettingWithKey(key, value));
         } else {
             ASSERT_TRUE(
-                database_.wrapper().executeUpdate("DELETE FROM settings WHERE key = ?", {std::string(key)}));
+                database_.instance().executeUpdate("DELETE FROM settings WHERE key = ?", {std::string(key)}));
         }
     }
-    void execute(const std::string& sql) { ASSERT_TRUE(database_.wrapper().executeUpdate(sql, {})) << sql; }
+    void execute(const std::string& sql) { ASSERT_TRUE(database_.instance().executeUpdate(sql, {})) << sql; }
     // One text per row: the query's single column "line".
     Lines lines(const std::string& sql) {
         Lines result;
-        for (const auto& row : database_.wrapper().executeQuery(sql)) {
+        for (const auto& row : database_.instance().executeQuery(sql)) {
             result.push_back(ZKXRowValue::text(row, "line").value_or("NULL"));
         }
         return result;

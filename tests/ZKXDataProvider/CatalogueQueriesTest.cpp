@@ -7,7 +7,7 @@
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "platform/runloop/RunLoop.h"
-#include "tests/ZKXDataProvider/QueryTestSupport.h"
+#include "tests/support/QueryTestSupport.h"
 
 namespace {
 

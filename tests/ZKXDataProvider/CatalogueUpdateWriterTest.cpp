@@ -2,8 +2,8 @@
 
 #include "ZKXDataProvider/database/ZKXDatabaseQueue.h"
 #include "ZKXDataProvider/update/ZKXCatalogueUpdateWriter.h"
-#include "tests/ZKXDataProvider/DatabaseTestSupport.h"
-#include "tests/platform/PlatformTestSupport.h"
+#include "tests/support/DatabaseTestSupport.h"
+#include "tests/support/PlatformTestSupport.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
-#include "tests/ZKXDataProvider/DatabaseTestSupport.h"
+#include "tests/support/DatabaseTestSupport.h"
 #include "tests/support/ScopedFileSizeLimit.h"
 
 namespace {
@@ -90,13 +90,13 @@ TEST(DatabaseReplacement, ANewVersionKeepsEveryUserRowWithTheNewCatalogue) {
               setting(home.packagedFile(), "setting_key.server_timestamp"));
     EXPECT_TRUE(query(home.workingFile(), "SELECT * FROM last_open_urls").empty());
     // The new file is the working one: writable, WAL, nothing left beside it.
-    EXPECT_TRUE(scoped.wrapper().executeUpdate(
+    EXPECT_TRUE(scoped.instance().executeUpdate(
         "INSERT INTO user_selected_entities(id, type, subtype) VALUES (?, 0, 0)", {std::int64_t{6}}));
     EXPECT_FALSE(std::filesystem::exists(home.workingFile().string() + ".new"));
     EXPECT_FALSE(std::filesystem::exists(home.workingFile().string() + ".old"));
     EXPECT_EQ(std::filesystem::status(home.workingFile()).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    EXPECT_EQ(scoped.wrapper().preparation().action, ZKXDatabaseWrapper::Preparation::Action::Replaced);
+    EXPECT_EQ(scoped.instance().preparation().action, ZKXDatabaseWrapper::Preparation::Action::Replaced);
 }
 
 TEST(DatabaseReplacement, ADamagedPackagedFileNeverReplacesTheWorkingOne) {
@@ -180,7 +180,7 @@ TEST(DatabaseReplacement, AnUnreadableWorkingFileIsKeptAsOld) {
     ZKXDatabaseWrapper::ScopedSharedInstanceForTesting scoped;
     EXPECT_EQ(zkxtest::readFile(home.workingFile().string() + ".old"), garbage);
     EXPECT_EQ(radioName(home.workingFile(), 2), "BBC Radio 4");
-    EXPECT_EQ(scoped.wrapper().countResultForQueryWithFormat("SELECT * FROM country", {}), 10);
+    EXPECT_EQ(scoped.instance().countResultForQueryWithFormat("SELECT * FROM country", {}), 10);
 }
 
 TEST(DatabaseReplacement, ADamagedKeptTableIsLeftOutAndTheOthersAreCarriedOver) {

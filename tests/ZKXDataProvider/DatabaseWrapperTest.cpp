@@ -7,8 +7,8 @@
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/storage/FileAttributes.h"
-#include "tests/ZKXDataProvider/DatabaseTestSupport.h"
-#include "tests/platform/PlatformTestSupport.h"
+#include "tests/support/DatabaseTestSupport.h"
+#include "tests/support/PlatformTestSupport.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ TEST(ZKXDatabaseWrapper, FirstStartCopiesThePackagedFileWritableInWalMode) {
 
     ZKXDatabaseWrapper::ScopedSharedInstanceForTesting scoped;
     auto& wrapper = ZKXDatabaseWrapper::sharedInstance();
-    EXPECT_EQ(&wrapper, &scoped.wrapper());
+    EXPECT_EQ(&wrapper, &scoped.instance());
     EXPECT_TRUE(ZKXDatabaseWrapper::databaseFileExist());
     EXPECT_EQ(textOf(wrapper.executeQuery("PRAGMA journal_mode"), "journal_mode"), "wal");
     EXPECT_EQ(textOf(wrapper.executeQuery("PRAGMA synchronous"), "synchronous"), "1");  // NORMAL
@@ -52,14 +52,14 @@ TEST(ZKXDatabaseWrapper, WithoutAPackagedFileTheWorkingFileStartsEmpty) {
     EXPECT_FALSE(ZKXDatabaseWrapper::copyDatabaseFromMainBundle());
     platformtest::CapturedLog log;
     ZKXDatabaseWrapper::ScopedSharedInstanceForTesting scoped;
-    EXPECT_TRUE(scoped.wrapper().executeQuery("SELECT * FROM radio").empty());
-    EXPECT_EQ(scoped.wrapper().countResultForQueryWithFormat("SELECT * FROM radio", {}), 0);
+    EXPECT_TRUE(scoped.instance().executeQuery("SELECT * FROM radio").empty());
+    EXPECT_EQ(scoped.instance().countResultForQueryWithFormat("SELECT * FROM radio", {}), 0);
 }
 
 TEST(ZKXDatabaseWrapper, QueryFormsAndTheirFailures) {
     CatalogueHome home;
     ZKXDatabaseWrapper::ScopedSharedInstanceForTesting scoped;
-    auto& wrapper = scoped.wrapper();
+    auto& wrapper = scoped.instance();
 
     auto rows = wrapper.executeQueryWithFormat("SELECT id, name FROM country WHERE id IN (?, ?) ORDER BY id",
                                                {std::int64_t{1}, std::int64_t{3}});
@@ -110,7 +110,7 @@ TEST(ZKXDatabaseWrapper, QueryFormsAndTheirFailures) {
 TEST(ZKXDatabaseWrapper, TransactionsAndCallsFromTheDatabaseQueue) {
     CatalogueHome home;
     ZKXDatabaseWrapper::ScopedSharedInstanceForTesting scoped;
-    auto& wrapper = scoped.wrapper();
+    auto& wrapper = scoped.instance();
     const std::string insert = "INSERT INTO settings(key, value) VALUES(?, ?)";
 
     // One failing statement rolls back the whole list.

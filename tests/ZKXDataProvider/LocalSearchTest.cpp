@@ -4,8 +4,8 @@
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXDataProvider/ZKXSearchStatements.h"
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
-#include "tests/ZKXDataProvider/DatabaseTestSupport.h"
-#include "tests/platform/PlatformTestSupport.h"
+#include "tests/support/DatabaseTestSupport.h"
+#include "tests/support/PlatformTestSupport.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ TEST(LocalSearch, AnswersAtMostFiftyVisibleStationsByOrd) {
 TEST(LocalSearch, HostileTextsChangeNothing) {
     CatalogueHome home;
     ZKXDatabaseWrapper::ScopedSharedInstanceForTesting scoped;
-    auto& wrapper = scoped.wrapper();
+    auto& wrapper = scoped.instance();
     const auto stations = wrapper.countResultForQueryWithFormat("SELECT * FROM radio", {});
     const auto tables = wrapper.countResultForQueryWithFormat("SELECT * FROM sqlite_master", {});
     platformtest::CapturedLog log;
@@ -103,7 +103,7 @@ TEST(LocalSearch, BothPathsFindWhatTheNameConditionFinds) {
     for (const char* text :
          {"common jazz", "jazz", "Jazz 12", "kraków", "KRAKÓW", "Blues 3", "ther 2", "mon"}) {
         SCOPED_TRACE(text);
-        auto plain = ENTRadio::createRadiosFromDB(scoped.wrapper().executeQueryWithFormat(
+        auto plain = ENTRadio::createRadiosFromDB(scoped.instance().executeQueryWithFormat(
             ZKXSearchStatements::kLocalSearch,
             {"%" +
              StringUtils::escapeLikePattern(
@@ -164,7 +164,7 @@ TEST(StringUtils, GlobalSearchStatementsBindTheText) {
     ZKXDatabaseWrapper::ScopedSharedInstanceForTesting scoped;
     auto run = [&](const ZKXSQLStatement& statement) {
         return idsOf(ENTRadio::createRadiosFromDB(
-            scoped.wrapper().executeQueryWithFormat(statement.sql, statement.arguments)));
+            scoped.instance().executeQueryWithFormat(statement.sql, statement.arguments)));
     };
     platformtest::CapturedLog log;
     auto jazz = run(StringUtils::createFTSQueryToGlobalSearch("jazz", "Switzerland"));

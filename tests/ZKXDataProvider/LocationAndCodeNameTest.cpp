@@ -8,9 +8,9 @@
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXDataProvider/ZKXLocationManager.h"
 #include "platform/notifications/NotificationCenter.h"
-#include "tests/ZKXDataProvider/QueryTestSupport.h"
-#include "tests/platform/PlatformTestSupport.h"
 #include "tests/support/FakeLocationProvider.h"
+#include "tests/support/PlatformTestSupport.h"
+#include "tests/support/QueryTestSupport.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "ZKXDataProvider/ZKXNearestStations.h"
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
-#include "tests/ZKXDataProvider/DatabaseTestSupport.h"
+#include "tests/support/DatabaseTestSupport.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ TEST(NearestStations, RowsAreThoseOfThePlainStatement) {
     CatalogueHome home;
     fillSyntheticCatalogue(home.packagedFile());
     ZKXDatabaseWrapper::ScopedSharedInstanceForTesting scoped;
-    auto& wrapper = scoped.wrapper();
+    auto& wrapper = scoped.instance();
     std::mt19937 random(5);
     std::uniform_real_distribution<double> latitude(30, 65), longitude(-15, 35);
     std::vector<std::pair<double, double>> places = {{0, 0}, {-80, 170}};

@@ -4,7 +4,7 @@
 
 #include "ZKXDataProvider/Obfuscation.h"
 #include "ZKXDataProvider/entities/ENTStream.h"
-#include "tests/ZKXDataProvider/DatabaseTestSupport.h"
+#include "tests/support/DatabaseTestSupport.h"
 
 namespace {
 

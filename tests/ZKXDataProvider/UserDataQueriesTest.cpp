@@ -9,7 +9,7 @@
 #include "platform/Utils.h"
 #include "platform/testing/ScopedClock.h"
 #include "platform/testing/VirtualClock.h"
-#include "tests/ZKXDataProvider/QueryTestSupport.h"
+#include "tests/support/QueryTestSupport.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "platform/runloop/RunLoop.h"
 #include "platform/testing/ManualSink.h"
 #include "platform/testing/ScopedAudioSinkForTesting.h"
-#include "tests/ZKXPlayer/FFmpegFixtures.h"
-#include "tests/ZKXPlayer/HlsFixture.h"
 #include "tests/ZKXPlayer/StreamPlayerTestSupport.h"
-#include "tests/platform/PlatformTestSupport.h"
+#include "tests/support/FFmpegFixtures.h"
+#include "tests/support/HlsFixture.h"
+#include "tests/support/PlatformTestSupport.h"
 
 namespace {
 

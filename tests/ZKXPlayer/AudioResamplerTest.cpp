@@ -8,7 +8,7 @@
 #include "ZKXPlayer/Exception.h"
 #include "ZKXPlayer/ZKXAudioResampler.h"
 #include "platform/media/ffmpeg/Frame.h"
-#include "tests/ZKXPlayer/FFmpegFixtures.h"
+#include "tests/support/FFmpegFixtures.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>

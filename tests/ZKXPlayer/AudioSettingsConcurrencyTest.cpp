@@ -38,7 +38,7 @@ TEST(AudioSettingsConcurrency, SettingsChangeWhileChainsComeAndGo) {
                 ZKXAudioChunkQueue queue;
                 queue.push(zkxtest::makeChunk(zkxtest::patternBytes(300000)));
                 zkxtest::GraphEventLog log;
-                ZKXFFmpegGraphPlayer graph(queue, 44100);
+                ZKXFFmpegGraphPlayer graph(queue, 44100, settings);
                 graph.setEventCallback(&zkxtest::GraphEventLog::callback, &log);
                 EXPECT_TRUE(graph.start());
                 queue.push(zkxtest::makeChunk(zkxtest::patternBytes(4096), "title"));

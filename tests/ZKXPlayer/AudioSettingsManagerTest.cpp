@@ -70,7 +70,7 @@ TEST(AudioSettingsManager, TellsEveryListenerInOrderUntilRemoved) {
 TEST(AudioSettingsManager, RefusesAVolumeOutsideZeroToOne) {
     ZKXAudioSettingsManager::ScopedInstanceForTesting scoped;
     auto& settings = scoped.instance();
-    ZKXMixerAU mixer;
+    ZKXMixerAU mixer(settings);
     struct Case {
         float volume;
         bool accepted;
@@ -115,8 +115,8 @@ TEST(AudioSettingsManager, ANewChainTakesTheStoredVolumeAndPresetAndLaterChanges
     settings.setVolume(0.3f);
     settings.setPreset(2);
     {
-        ZKXMixerAU mixer;
-        ZKXIPodEQAU equalizer;
+        ZKXMixerAU mixer(settings);
+        ZKXIPodEQAU equalizer(settings);
         EXPECT_FLOAT_EQ(mixer.volume(), 0.3f);
         EXPECT_EQ(equalizer.presentPreset(), 2);
 
@@ -141,13 +141,13 @@ TEST(AudioSettingsManager, ANewChainTakesTheStoredVolumeAndPresetAndLaterChanges
     EXPECT_EQ(calls, std::vector<std::string>{"only 0 0.400000"});
 
     // A chain built with an index outside the table starts flat.
-    ZKXIPodEQAU equalizer;
+    ZKXIPodEQAU equalizer(settings);
     EXPECT_EQ(equalizer.presentPreset(), -1);
 }
 
 TEST(AudioSettingsManager, TheEqualiserAnswersBypass) {
     ZKXAudioSettingsManager::ScopedInstanceForTesting scoped;
-    ZKXIPodEQAU equalizer;
+    ZKXIPodEQAU equalizer(scoped.instance());
     ScopedConsoleCapture console;
     const uint8_t on = 1;
     const uint8_t off = 0;
@@ -158,7 +158,7 @@ TEST(AudioSettingsManager, TheEqualiserAnswersBypass) {
     EXPECT_EQ(console.lines(), (std::vector<std::string>{"BYPASS: 1", "BYPASS: 0"}));
 
     // Only an effect has a bypass.
-    ZKXMixerAU mixer;
+    ZKXMixerAU mixer(scoped.instance());
     ScopedConsoleCapture again;
     EXPECT_NE(mixer.setBypass(1), platform::audio::kNoError);
     EXPECT_EQ(again.lines(),
@@ -186,18 +186,19 @@ namespace {
 
 TEST(AudioSettingsManager, KeepsThePresetInTheSettingsStore) {
     platform::ScopedSettingsForTesting store;
+    const auto stored = ZKXAudioSettingsManager::Persistence::StoredPreset;
     {
         ZKXAudioSettingsManager::ScopedInstanceForTesting first(
-            ZKXAudioSettingsManager::ScopedInstanceForTesting::Store::SharedSettings);
+            std::make_shared<ZKXAudioSettingsManager>(stored));
         EXPECT_EQ(first.instance().getPreset(), 0);
         first.instance().setPreset(4);
         EXPECT_EQ(platform::SettingsStore::standard().integerForKey("kCurrentEQPresent"), 4);
     }
     // As after a relaunch: the chosen preset is used again at the next start.
     ZKXAudioSettingsManager::ScopedInstanceForTesting second(
-        ZKXAudioSettingsManager::ScopedInstanceForTesting::Store::SharedSettings);
+        std::make_shared<ZKXAudioSettingsManager>(stored));
     EXPECT_EQ(second.instance().getPreset(), 4);
-    ZKXIPodEQAU equalizer;
+    ZKXIPodEQAU equalizer(second.instance());
     EXPECT_EQ(equalizer.presentPreset(), 4);
 }
 

@@ -9,7 +9,7 @@
 #include "ZKXPlayer/ZKXAudioStreamReader.h"
 #include "platform/media/ffmpeg/Dictionary.h"
 #include "platform/media/ffmpeg/Packet.h"
-#include "tests/ZKXPlayer/FFmpegFixtures.h"
+#include "tests/support/FFmpegFixtures.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

@@ -14,10 +14,10 @@
 #include "ZKXPlayer/ZKXENTStreamPlayer.h"
 #include "platform/testing/ManualSink.h"
 #include "platform/testing/ScopedAudioSinkForTesting.h"
-#include "tests/ZKXPlayer/FFmpegFixtures.h"
-#include "tests/ZKXPlayer/StationAnswers.h"
 #include "tests/ZKXPlayer/StreamPlayerTestSupport.h"
-#include "tests/platform/PlatformTestSupport.h"
+#include "tests/support/FFmpegFixtures.h"
+#include "tests/support/PlatformTestSupport.h"
+#include "tests/support/StationAnswers.h"
 #include "tests/support/TestServer.h"
 
 namespace {

@@ -32,7 +32,7 @@ protected:
     void SetUp() override {
         settings.instance().setVolume(1.0f);
         sink->setSliceFrames(kSlice);
-        graph = std::make_unique<ZKXFFmpegGraphPlayer>(queue, 44100);
+        graph = std::make_unique<ZKXFFmpegGraphPlayer>(queue, 44100, settings.instance());
         graph->setEventCallback(&GraphEventLog::callback, &log);
         ASSERT_TRUE(graph->start());
         ASSERT_TRUE(sink->isStarted());
@@ -246,7 +246,7 @@ TEST(FFmpegGraphPlayer, PlaysAt44100HzWithoutADecoderRate) {
     const double rates[] = {0, -1, 22050, 48000};
     const double expected[] = {44100, 44100, 22050, 48000};
     for (size_t i = 0; i < std::size(rates); ++i) {
-        ZKXFFmpegGraphPlayer graph(queue, rates[i]);
+        ZKXFFmpegGraphPlayer graph(queue, rates[i], settings.instance());
         EXPECT_EQ(graph.streamFormat(), platform::audio::StreamFormat::interleavedInt16(expected[i], 2));
         EXPECT_EQ(graph.streamFormat().formatFlags, 12u);
         EXPECT_EQ(graph.streamFormat().bytesPerFrame, 4u);

@@ -10,7 +10,7 @@
 
 #include "ZKXPlayer/ZKXStreamPlayer.h"
 #include "platform/media/ffmpeg/Loader.h"
-#include "tests/ZKXPlayer/FFmpegFixtures.h"
+#include "tests/support/FFmpegFixtures.h"
 
 namespace {
 

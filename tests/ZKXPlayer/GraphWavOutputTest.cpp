@@ -83,7 +83,7 @@ std::vector<int16_t> playToWav(const std::vector<int16_t>& input) {
             queue.push(ZKXAudioChunk::make(&input[at], static_cast<uint32_t>(n * 2)));
         }
         GraphEventLog log;
-        ZKXFFmpegGraphPlayer graph(queue, kRate);
+        ZKXFFmpegGraphPlayer graph(queue, kRate, ZKXAudioSettingsManager::getInstance());
         graph.setEventCallback(&GraphEventLog::callback, &log);
         EXPECT_TRUE(graph.start());
         EXPECT_EQ(graph.sinkName(), "wav");

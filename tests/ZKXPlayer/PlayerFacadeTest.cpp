@@ -9,8 +9,8 @@
 #include "platform/runloop/Queue.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/testing/ScopedAudioSinkForTesting.h"
-#include "tests/ZKXPlayer/FFmpegFixtures.h"
-#include "tests/ZKXPlayer/StationAnswers.h"
+#include "tests/support/FFmpegFixtures.h"
+#include "tests/support/StationAnswers.h"
 #include "tests/support/TestServer.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "platform/runloop/RunLoop.h"
 #include "platform/testing/ScopedClock.h"
 #include "platform/testing/VirtualClock.h"
-#include "tests/ZKXPlayer/StationCatalogue.h"
 #include "tests/ZKXPlayer/StreamPlayerTestSupport.h"
+#include "tests/support/StationCatalogue.h"
 #include "tests/support/TestServer.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "platform/testing/ScopedClock.h"
 #include "platform/testing/VirtualClock.h"
-#include "tests/ZKXPlayer/FFmpegFixtures.h"
 #include "tests/ZKXPlayer/StreamPlayerTestSupport.h"
+#include "tests/support/FFmpegFixtures.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "platform/testing/ScopedClock.h"
 #include "platform/testing/VirtualClock.h"
-#include "tests/ZKXPlayer/FFmpegFixtures.h"
-#include "tests/ZKXPlayer/StationAnswers.h"
 #include "tests/ZKXPlayer/StreamPlayerTestSupport.h"
+#include "tests/support/FFmpegFixtures.h"
+#include "tests/support/StationAnswers.h"
 #include "tests/support/TestServer.h"
 
 extern "C" {

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
-#include "tests/ZKXDataProvider/DatabaseTestSupport.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DatabaseTestSupport.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/ScopedTmpfs.h"
 

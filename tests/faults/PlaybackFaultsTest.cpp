@@ -31,11 +31,11 @@
 #include "platform/testing/VirtualClock.h"
 #include "playback/ZKUSoundManager.h"
 #include "playback/ZKXStreamManager.h"
-#include "tests/ZKXPlayer/StationAnswers.h"
-#include "tests/ZKXPlayer/StationCatalogue.h"
 #include "tests/support/FakeNetworkState.h"
 #include "tests/support/IcecastServer.h"
 #include "tests/support/ScopedTmpfs.h"
+#include "tests/support/StationAnswers.h"
+#include "tests/support/StationCatalogue.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ public:
             disk_ = std::make_unique<zkxtest::ScopedTmpfs>(platform::Paths::documents(), documentsBytes);
         zkxtest::addStations(home_.packagedFile(), stations);
         database_ = std::make_unique<ZKXDatabaseWrapper::ScopedSharedInstanceForTesting>();
-        auto& db = database_->wrapper();
+        auto& db = database_->instance();
         EXPECT_TRUE(db.executeUpdate(
             "INSERT INTO user_selected_entities(id, type, subtype, timestamp) VALUES (4, 0, 0, 1400000000)",
             {}));
@@ -111,7 +111,7 @@ private:
     std::map<std::string, ZKXDatabaseRows> rows() {
         std::map<std::string, ZKXDatabaseRows> all;
         for (const auto& table : ZKXDatabaseWrapper::keptTables())
-            all[table] = database_->wrapper().executeQuery("SELECT * FROM " + table);
+            all[table] = database_->instance().executeQuery("SELECT * FROM " + table);
         return all;
     }
 
@@ -127,7 +127,6 @@ protected:
     void SetUp() override {
         if (auto why = zkxtest::IcecastServer::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
         ZKX::Player::Playlists::InitializeParsers();
-        platform::audio::AudioSession::sharedInstance().resetForTesting();
         sound_->setDelegate(reports_);
     }
     void TearDown() override { stop(); }
@@ -159,6 +158,7 @@ protected:
     std::shared_ptr<zkxtest::FakeNetworkState> network_ = std::make_shared<zkxtest::FakeNetworkState>();
     platform::ScopedNetworkStateForTesting scopedNetwork_{network_};
     platform::audio::ScopedAudioSinkForTesting sink_{std::string("null")};
+    platform::audio::AudioSession::ScopedSharedInstanceForTesting session_;
     std::shared_ptr<ZKXStreamManager> streams_ = std::make_shared<ZKXStreamManager>();
     ZKXStreamManager::ScopedSharedInstanceForTesting scopedStreams_{streams_};
     std::shared_ptr<ZKUSoundManager> sound_ = ZKUSoundManager::create();

@@ -6,7 +6,7 @@
 
 #include "platform/runloop/BindWeak.h"
 #include "platform/runloop/Cancelable.h"
-#include "tests/platform/PlatformTestSupport.h"
+#include "tests/support/PlatformTestSupport.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/runloop/RunLoop.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/testing/ScopedSettingsForTesting.h"
-#include "tests/platform/PlatformTestSupport.h"
+#include "tests/support/PlatformTestSupport.h"
 #include "tests/support/ScopedEnv.h"
 
 namespace {

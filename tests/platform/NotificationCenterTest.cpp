@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "platform/notifications/NotificationCenter.h"
-#include "tests/platform/PlatformTestSupport.h"
+#include "tests/support/PlatformTestSupport.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "platform/runloop/Queue.h"
 #include "platform/runloop/RunLoop.h"
-#include "tests/platform/PlatformTestSupport.h"
+#include "tests/support/PlatformTestSupport.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/runloop/Queue.h"
 #include "platform/runloop/RunLoop.h"
-#include "tests/platform/PlatformTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FakeNetworkState.h"
+#include "tests/support/PlatformTestSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace {

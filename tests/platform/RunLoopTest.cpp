@@ -9,7 +9,7 @@
 #include "platform/runloop/RunLoop.h"
 #include "platform/testing/ScopedClock.h"
 #include "platform/testing/VirtualClock.h"
-#include "tests/platform/PlatformTestSupport.h"
+#include "tests/support/PlatformTestSupport.h"
 
 namespace {
 

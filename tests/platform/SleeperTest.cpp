@@ -3,7 +3,7 @@
 #include <future>
 
 #include "platform/runloop/Sleeper.h"
-#include "tests/platform/PlatformTestSupport.h"
+#include "tests/support/PlatformTestSupport.h"
 
 namespace {
 

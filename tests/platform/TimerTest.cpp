@@ -5,7 +5,7 @@
 
 #include "platform/runloop/RunLoop.h"
 #include "platform/runloop/Timer.h"
-#include "tests/platform/PlatformTestSupport.h"
+#include "tests/support/PlatformTestSupport.h"
 
 namespace {
 

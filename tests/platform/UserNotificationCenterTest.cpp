@@ -7,7 +7,7 @@
 
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/runloop/RunLoop.h"
-#include "tests/platform/PlatformTestSupport.h"
+#include "tests/support/PlatformTestSupport.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ using platform::UserNotificationRequest;
 class UserNotificationCenterTest : public platformtest::VirtualTimeTest {
 protected:
     UserNotificationCenter::ScopedReplacementForTesting replacement_;
-    UserNotificationCenter& center_ = replacement_.center();
+    UserNotificationCenter& center_ = replacement_.instance();
 };
 
 UserNotificationRequest request(std::string identifier, double interval, bool repeats = false) {
@@ -80,15 +80,15 @@ TEST_F(UserNotificationCenterTest, RefusesTriggersThePhoneRefuses) {
         SCOPED_TRACE(testing::Message() << c.interval << (c.repeats ? " repeating" : ""));
         UserNotificationCenter::ScopedReplacementForTesting fresh;
         std::optional<std::optional<Error>> answer;
-        fresh.center().addNotificationRequest(request("a", c.interval, c.repeats),
-                                              [&](std::optional<Error> error) { answer = error; });
+        fresh.instance().addNotificationRequest(request("a", c.interval, c.repeats),
+                                                [&](std::optional<Error> error) { answer = error; });
         ASSERT_TRUE(platform::RunLoop::runUntilIdle());
         ASSERT_TRUE(answer);
         EXPECT_EQ(!answer->has_value(), c.accepted);
         if (answer->has_value()) {
             EXPECT_EQ((*answer)->domain, UserNotificationCenter::kErrorDomain);
         }
-        EXPECT_EQ(fresh.center().pendingNotificationRequests().size(), c.accepted ? 1u : 0u);
+        EXPECT_EQ(fresh.instance().pendingNotificationRequests().size(), c.accepted ? 1u : 0u);
     }
 }
 
@@ -104,12 +104,12 @@ TEST(UserNotificationCenter, ReplacementIsCurrentOnlyWhileItLives) {
     auto before = UserNotificationCenter::current();
     {
         UserNotificationCenter::ScopedReplacementForTesting outer;
-        EXPECT_EQ(UserNotificationCenter::current().get(), &outer.center());
+        EXPECT_EQ(UserNotificationCenter::current().get(), &outer.instance());
         {
             UserNotificationCenter::ScopedReplacementForTesting inner;
-            EXPECT_EQ(UserNotificationCenter::current().get(), &inner.center());
+            EXPECT_EQ(UserNotificationCenter::current().get(), &inner.instance());
         }
-        EXPECT_EQ(UserNotificationCenter::current().get(), &outer.center());
+        EXPECT_EQ(UserNotificationCenter::current().get(), &outer.instance());
     }
     EXPECT_EQ(UserNotificationCenter::current(), before);
 }

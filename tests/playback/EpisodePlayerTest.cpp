@@ -15,9 +15,9 @@
 #include "platform/testing/ManualSink.h"
 #include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "playback/ZKUAVStreamPlayer.h"
-#include "tests/ZKXPlayer/FFmpegFixtures.h"
-#include "tests/ZKXPlayer/StationAnswers.h"
-#include "tests/platform/PlatformTestSupport.h"
+#include "tests/support/FFmpegFixtures.h"
+#include "tests/support/PlatformTestSupport.h"
+#include "tests/support/StationAnswers.h"
 #include "tests/support/TestServer.h"
 
 namespace {

@@ -24,11 +24,11 @@
 #include "playback/ZKUSoundManager.h"
 #include "playback/ZKUSoundManagerDelegateManager.h"
 #include "services/ZKUDefaults.h"
-#include "tests/ZKXPlayer/FFmpegFixtures.h"
-#include "tests/ZKXPlayer/StationCatalogue.h"
+#include "tests/support/FFmpegFixtures.h"
 #include "tests/support/FakeNetworkState.h"
 #include "tests/support/IcecastServer.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/StationCatalogue.h"
 
 namespace {
 
@@ -98,14 +98,12 @@ protected:
         fanOut_->setDeviceDelegate(device_);
         fanOut_->setWcDelegate(watch_);
         fanOut_->setOnBoardingDelegate(onboarding_);
-        AudioSession::sharedInstance().resetForTesting();
     }
     void TearDown() override {
         sound_->stopCurrentPlayingObject();
         std::weak_ptr<ZKXENTPlayer> player = streams_->player();
         streams_->stopStream();
         EXPECT_TRUE(platform::RunLoop::runUntil([&] { return player.expired(); }, 60s));
-        AudioSession::sharedInstance().resetForTesting();
     }
     bool waitFor(const std::string& line, std::chrono::milliseconds timeout = 60s) {
         return platform::RunLoop::runUntil(
@@ -122,6 +120,7 @@ protected:
     }
 
     platform::ScopedSettingsForTesting settings_;
+    AudioSession::ScopedSharedInstanceForTesting session_;
     std::shared_ptr<ZKXStreamManager> streams_ = std::make_shared<ZKXStreamManager>();
     ZKXStreamManager::ScopedSharedInstanceForTesting scopedStreams_{streams_};
     std::shared_ptr<ZKUSoundManager> sound_ = ZKUSoundManager::create();

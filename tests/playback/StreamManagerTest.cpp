@@ -19,12 +19,12 @@
 #include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "playback/ZKXStreamManager.h"
 #include "services/ZKUDefaults.h"
-#include "tests/ZKXPlayer/FFmpegFixtures.h"
-#include "tests/ZKXPlayer/HlsFixture.h"
-#include "tests/ZKXPlayer/StationAnswers.h"
-#include "tests/ZKXPlayer/StationCatalogue.h"
+#include "tests/support/FFmpegFixtures.h"
 #include "tests/support/FakeNetworkState.h"
+#include "tests/support/HlsFixture.h"
 #include "tests/support/IcecastServer.h"
+#include "tests/support/StationAnswers.h"
+#include "tests/support/StationCatalogue.h"
 #include "tests/support/TestServer.h"
 
 namespace {

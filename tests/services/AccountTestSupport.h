@@ -23,8 +23,8 @@
 #include "services/ZKUOperationManager.h"
 #include "services/ZKUPodcastsDataProvider.h"
 #include "services/ZKUSynchronizeManager.h"
-#include "tests/ZKXDataProvider/QueryTestSupport.h"
 #include "tests/services/ServicesTestSupport.h"
+#include "tests/support/QueryTestSupport.h"
 
 namespace accounttest {
 

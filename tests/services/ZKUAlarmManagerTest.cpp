@@ -41,7 +41,7 @@ protected:
     }
 
     std::vector<UserNotificationRequest> pending() const {
-        return notifications_.center().pendingNotificationRequests();
+        return notifications_.instance().pendingNotificationRequests();
     }
 
     static std::shared_ptr<ENTAlarm> alarm(int hour, int minute,
@@ -207,7 +207,7 @@ TEST_F(ZKUAlarmManagerTest, OneShotAlarmGetsOneNotificationTodayOrTomorrow) {
         EXPECT_TRUE(ZKUAlarmManager::isDefaultDay(*set));
         ZKUAlarmManager::registerAlarm(set);
 
-        auto requests = fresh.center().pendingNotificationRequests();
+        auto requests = fresh.instance().pendingNotificationRequests();
         if (!c.interval) {
             EXPECT_TRUE(requests.empty());
             continue;
@@ -245,7 +245,7 @@ TEST_F(ZKUAlarmManagerTest, RepeatingAlarmGetsADayNotificationPerChosenWeekdayUp
         EXPECT_FALSE(ZKUAlarmManager::isDefaultDay(*set));
         ZKUAlarmManager::registerAlarm(set);
 
-        auto requests = fresh.center().pendingNotificationRequests();
+        auto requests = fresh.instance().pendingNotificationRequests();
         std::vector<std::string> expected;
         for (int day : c.days) expected.push_back("Start Orbelin - " + std::to_string(day));
         ASSERT_EQ(identifiersOf(requests), expected);
@@ -284,7 +284,7 @@ TEST_F(ZKUAlarmManagerTest, DaysKeepTheAlarmTimeAcrossADaylightSavingChange) {
 }
 
 TEST_F(ZKUAlarmManagerTest, RegisteringCancelsOnlyTheAlarmsNotifications) {
-    notifications_.center().addNotificationRequest(
+    notifications_.instance().addNotificationRequest(
         {.identifier = "kZKIRememberNotificationTab_0", .body = "Come back", .timeInterval = 604800});
     ZKUAlarmManager::registerAlarm(alarm(7, 0, "0000001"));
     ZKUAlarmManager::createNotificationForDate(kMonday8am + 600s, ZKUAlarmManager::alarmAlertAction());

@@ -411,7 +411,7 @@ TEST_F(ZKUDefaultsTest, CurrentCountryFollowsStoredCodeLocaleAndCatalogue) {
 
 }  // namespace
 
-#include "tests/ZKXDataProvider/QueryTestSupport.h"
+#include "tests/support/QueryTestSupport.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "services/ZKUDefaults.h"
 #include "services/ZKUDeviceServicesManager.h"
 #include "services/ZKUEntitiesManager.h"
-#include "tests/ZKXDataProvider/QueryTestSupport.h"
 #include "tests/services/ServicesTestSupport.h"
+#include "tests/support/QueryTestSupport.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "platform/runloop/RunLoop.h"
 #include "services/ZKUSearchManager.h"
-#include "tests/ZKXDataProvider/QueryTestSupport.h"
 #include "tests/services/ServicesTestSupport.h"
+#include "tests/support/QueryTestSupport.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "services/ZKUDefaults.h"
 #include "services/ZKUDeviceServicesManager.h"
 #include "services/ZKXAppEventsManager.h"
-#include "tests/ZKXDataProvider/QueryTestSupport.h"
 #include "tests/support/FreePort.h"
+#include "tests/support/QueryTestSupport.h"
 #include "tests/support/ScopedConsoleCapture.h"
 #include "tests/support/WebServiceTestSupport.h"
 

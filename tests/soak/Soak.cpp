@@ -31,9 +31,9 @@
 #include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "playback/ZKUSoundManager.h"
 #include "playback/ZKXStreamManager.h"
-#include "tests/ZKXPlayer/StationCatalogue.h"
 #include "tests/support/FakeNetworkState.h"
 #include "tests/support/IcecastServer.h"
+#include "tests/support/StationCatalogue.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     ZKX::Player::Playlists::InitializeParsers();
     platform::ScopedNetworkStateForTesting network(std::make_shared<zkxtest::FakeNetworkState>());
     platform::audio::ScopedAudioSinkForTesting sink(std::string("null"));
-    platform::audio::AudioSession::sharedInstance().resetForTesting();
+    platform::audio::AudioSession::ScopedSharedInstanceForTesting session;
     auto streams = std::make_shared<ZKXStreamManager>();
     ZKXStreamManager::ScopedSharedInstanceForTesting scopedStreams(streams);
     auto sound = ZKUSoundManager::create();

@@ -23,13 +23,13 @@ public:
     ScopedConsoleCapture(const ScopedConsoleCapture&) = delete;
     ScopedConsoleCapture& operator=(const ScopedConsoleCapture&) = delete;
 
-    std::vector<std::string> lines() {
+    std::vector<std::string> lines() const {
         std::lock_guard lock(mutex_);
         return lines_;
     }
 
 private:
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::vector<std::string> lines_;
 };
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/ZKXDataProvider/DatabaseTestSupport.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DatabaseTestSupport.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScopedFileSizeLimit.h"

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/ZKXPlayer/StationCatalogue.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/IcecastTest.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/StationCatalogue.h"
 
 namespace {
 

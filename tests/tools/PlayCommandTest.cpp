@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/ZKXPlayer/StationCatalogue.h"
 #include "tests/support/IcecastTest.h"
 #include "tests/support/RunProgram.h"
+#include "tests/support/StationCatalogue.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"
 

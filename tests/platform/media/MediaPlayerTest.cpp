@@ -15,8 +15,8 @@
 #include "platform/storage/DirectoryLocations.h"
 #include "platform/testing/ManualSink.h"
 #include "platform/testing/ScopedAudioSinkForTesting.h"
-#include "tests/ZKXPlayer/FFmpegFixtures.h"
-#include "tests/ZKXPlayer/HlsFixture.h"
+#include "tests/support/FFmpegFixtures.h"
+#include "tests/support/HlsFixture.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestServer.h"
 

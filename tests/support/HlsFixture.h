@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "tests/ZKXPlayer/FFmpegFixtures.h"
+#include "tests/support/FFmpegFixtures.h"
 #include "tests/support/TestServer.h"
 
 namespace zkxtest {

@@ -1,4 +1,4 @@
-#include "services/player/ZKUPlaylistsParserManager.h"
+#include "playback/ZKUPlaylistsParserManager.h"
 
 #include "ZKXPlayer/Playlists/ParserLifecycle.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/ZKXPlayer/FFmpegFixtures.h"
+#include "tests/support/FFmpegFixtures.h"
 #include "tests/support/TestServer.h"
 
 namespace zkxtest {

@@ -5,7 +5,7 @@
 
 #include "ZKXPlayer/Playlists/ParserLifecycle.h"
 #include "ZKXPlayer/Playlists/PlaylistLinks.h"
-#include "services/player/ZKUPlaylistsParserManager.h"
+#include "playback/ZKUPlaylistsParserManager.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers shared by the platform tests: a virtual process clock, bounded waits for real threads and
-// a captured log.
+// Helpers for tests of code on the platform's queues: a virtual process clock, bounded waits for real threads
+// and a captured log.
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Log.h"
 #include "platform/runloop/Queue.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/testing/ScopedClock.h"
 #include "platform/testing/VirtualClock.h"
+#include "tests/support/ScopedConsoleCapture.h"
 
 namespace platformtest {
 
@@ -42,27 +42,17 @@ inline bool waitFor(const std::function<bool()>& condition) {
     return true;
 }
 
-// Collects the log lines written while it exists.
+// The log lines written while it exists, as one text.
 class CapturedLog {
 public:
-    CapturedLog() {
-        platform::setLogSinkForTesting([this](const std::string& line) {
-            std::lock_guard lock(mutex_);
-            lines_.push_back(line);
-        });
-    }
-    ~CapturedLog() { platform::setLogSinkForTesting(nullptr); }
-
     std::string text() const {
-        std::lock_guard lock(mutex_);
         std::string all;
-        for (const auto& line : lines_) all += line + "\n";
+        for (const auto& line : console_.lines()) all += line + "\n";
         return all;
     }
 
 private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
+    zkxtest::ScopedConsoleCapture console_;
 };
 
 // One of each kind of queue, for tables of cases.

@@ -2,8 +2,7 @@
 // The application's hold on the playlist parsers' XML library: set up once at launch, released when
 // the application is torn down (see ZKXPlayer/Playlists/ParserLifecycle.h).
 //
-// It lives in a library of its own above the player core, since the rest of services/ sits below
-// it. Threads: any thread. Nothing throws.
+// Threads: any thread. Nothing throws.
 
 class ZKUPlaylistsParserManager {
 public:

@@ -13,7 +13,7 @@
 #include "ZKXDataProvider/Obfuscation.h"
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "platform/testing/ScopedSettingsForTesting.h"
-#include "tests/ZKXDataProvider/DatabaseTestSupport.h"
+#include "tests/support/DatabaseTestSupport.h"
 
 namespace zkxtest {
 

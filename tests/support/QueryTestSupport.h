@@ -15,7 +15,7 @@
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/testing/ScopedSettingsForTesting.h"
-#include "tests/ZKXDataProvider/DatabaseTestSupport.h"
+#include "tests/support/DatabaseTestSupport.h"
 #include "tests/support/FakeLocationProvider.h"
 #include "tests/support/ScopedEnv.h"
 

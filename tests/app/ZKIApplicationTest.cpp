@@ -51,7 +51,8 @@ TEST(ZKIApplication, RemoteControlTableCoversEverySubtypeAtEveryStatus) {
             EXPECT_STREQ(name(ZKIApplication::commandForEvent(event, statuses[column])), row.commands[column])
                 << "subtype " << row.subtype << " at status " << statuses[column];
             // Only remote-control events act.
-            for (const int type : {RemoteControlEvent::Touches, RemoteControlEvent::Motion, 7}) {
+            for (const int type : {static_cast<int>(RemoteControlEvent::Touches),
+                                   static_cast<int>(RemoteControlEvent::Motion), 7}) {
                 EXPECT_EQ(ZKIApplication::commandForEvent({type, row.subtype}, statuses[column]),
                           Command::None)
                     << "type " << type;

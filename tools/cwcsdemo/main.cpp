@@ -24,6 +24,8 @@
 #include "CWCrossSelling2/CWCrossSelling2Ping.h"
 #include "CWCrossSelling2/CWCrossSelling2QueueManager.h"
 #include "CWCrossSelling2/CWCrossSelling2ServerBridgeImp.h"
+#include "platform/text/BoundedJson.h"
+#include "platform/text/Utf8.h"
 
 namespace {
 
@@ -33,7 +35,8 @@ std::mutex outputMutex;
 
 void emit(const json& line) {
     std::lock_guard lock(outputMutex);
-    std::cout << line.dump(-1, ' ', false, json::error_handler_t::replace) << '\n' << std::flush;
+    std::cout << platform::printableText(line.dump(-1, ' ', false, json::error_handler_t::replace)) << '\n'
+              << std::flush;
 }
 
 int usage(const std::string& problem) {
@@ -93,8 +96,9 @@ int main(int argc, char** argv) {
             if (outcome.statusCode != 0) {
                 line["status"] = outcome.statusCode;
                 if (outcome.bodyComplete) {
-                    auto answer = json::parse(outcome.body, nullptr, /*allow_exceptions=*/false);
-                    if (!answer.is_discarded()) line["answer"] = redacted(std::move(answer));
+                    // Read as the library reads it, within the same depth.
+                    if (auto answer = platform::parseBoundedJson(outcome.body))
+                        line["answer"] = redacted(std::move(*answer));
                 }
             } else {
                 line["error"] = outcome.error;

@@ -117,15 +117,12 @@ std::string addressText(const sockaddr_storage& address, int& port) {
 // A connection whose reads must all be done by the deadline of the request being read.
 class DeadlineStream final : public httplib::Stream {
 public:
-    DeadlineStream(int socket, std::chrono::milliseconds writeTime)
-        : socket_(socket), writeTime_(writeTime) {}
+    DeadlineStream(int socket, Clock::time_point readDeadline, std::chrono::milliseconds writeTime)
+        : socket_(socket), readDeadline_(readDeadline), writeTime_(writeTime) {}
 
-    void readUntil(Clock::time_point deadline) { readDeadline_ = deadline; }
     // Whether a read failed because the request's time was up: the server may have answered it
     // 400 and would otherwise read on.
     bool ranOutOfTime() const { return ranOutOfTime_; }
-    // Whether bytes of a next request are buffered already (a client that pipelines).
-    bool hasBufferedBytes() const { return begin_ < end_; }
 
     bool is_readable() const override {
         return hasBufferedBytes() || waitFor(socket_, POLLIN, readDeadline_);
@@ -178,9 +175,11 @@ public:
     socket_t socket() const override { return socket_; }
 
 private:
+    bool hasBufferedBytes() const { return begin_ < end_; }
+
     int socket_;
+    Clock::time_point readDeadline_;
     std::chrono::milliseconds writeTime_;
-    Clock::time_point readDeadline_ = Clock::now();
     bool ranOutOfTime_ = false;
     std::array<char, 4096> buffer_{};
     std::size_t begin_ = 0;
@@ -214,17 +213,18 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
         closeSocket(sock);
         return false;
     }
-    DeadlineStream stream(sock, limits_.request);
     bool served = false;
     for (std::size_t left = keep_alive_max_count_; left > 0; --left) {
         // Waits for the request in slices, so that a stopping server is noticed.
         const auto idleUntil = Clock::now() + limits_.idle;
-        bool arrived = stream.hasBufferedBytes();
+        bool arrived = false;
         while (!arrived && svr_sock_ != INVALID_SOCKET && Clock::now() < idleUntil)
             arrived =
                 waitFor(sock, POLLIN, std::min(idleUntil, Clock::now() + std::chrono::milliseconds(50)));
         if (!arrived || svr_sock_ == INVALID_SOCKET) break;
-        stream.readUntil(Clock::now() + limits_.request);
+        // A stream per request, as cpp-httplib's own: what a request left unread (a refused body)
+        // is dropped with it.
+        DeadlineStream stream(sock, Clock::now() + limits_.request, limits_.request);
         bool closed = false;
         served = process_request(stream, left == 1, closed, nullptr);
         if (!served || closed || stream.ranOutOfTime()) break;

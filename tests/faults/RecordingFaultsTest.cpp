@@ -58,7 +58,8 @@ TEST_F(RecordingFaults, ARecordingThatCannotBeWrittenIsAnErrorAndNamesNoFile) {
         if (!disk.mounted()) GTEST_SKIP() << disk.unavailableReason();
         std::vector<std::string> lines;
         const int status = playAndRecord(id, {}, lines, [&](const std::string& line) {
-            if (line == "Recording") disk.fillLeaving(16 * 1024);
+            // No room for the next block of the file, however little plays before the end.
+            if (line == "Recording") disk.fillLeaving(0);
         });
         expectFailed(status, lines);
         bool partial = false;

@@ -16,8 +16,8 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/IcecastTest.h"
 #include "tests/support/RunProgram.h"
-#include "tests/support/StationCatalogue.h"
 #include "tests/support/ScopedTmpfs.h"
+#include "tests/support/StationCatalogue.h"
 
 namespace {
 

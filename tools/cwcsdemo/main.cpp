@@ -1,12 +1,12 @@
 // cwcsdemo --base URL --cache DIR --app-key N [--ca-file FILE]
 //
 // Starts the cross-selling library as the application does at launch, against the service at URL
-// (http or https, "https://host[:port]"), with DIR as the caches folder (the library's files are in
-// DIR/com.calderwood.cwcs2.v5), and prints one JSON line per ping that ends: {"p": "pi", "status": 200,
-// "answer": {...}} or {"p": "pi", "error": "..."}; then, once no ping is on its way, {"event": "done",
-// "pending": N} with the number of pings still waiting for delivery. Token, cookie text and device identifier
-// are shown as "<redacted>". Exits with 2 on bad arguments, 1 when pings were still on their way after two
-// minutes.
+// ("https://host[:port]"; plain http reaches this machine only), with DIR as the caches folder (the
+// library's files are in DIR/com.calderwood.cwcs2.v5), and prints one JSON line per ping that ends: {"p":
+// "pi", "status": 200, "answer": {...}} or {"p": "pi", "error": "..."}; then, once no ping is on its way,
+// {"event": "done", "pending": N} with the number of pings still waiting for delivery. Token, cookie text and
+// device identifier are shown as "<redacted>". Exits with 2 on bad arguments, 1 when pings were still on
+// their way after two minutes.
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>

@@ -43,12 +43,14 @@ TEST(CwcsDemoAnswers, HostileAnswersAreShownSafelyOrNotAtAll) {
             EXPECT_TRUE(code == '\n' || (code >= 0x20 && code != 0x7F)) << "a control byte " << int{code};
         }
         EXPECT_EQ(run.output.find("\xC2\x9B"), std::string::npos);
-        if (run.lines.size() < 3) {
-            ADD_FAILURE() << "no ping line: " << run.output;
+        // The ping's line, then "done".
+        if (run.lines.size() != 2) {
+            ADD_FAILURE() << "not a ping line and done: " << run.output;
             continue;
         }
-        EXPECT_EQ(run.lines[1]["p"], "pi");
-        EXPECT_EQ(run.lines[1].value("answer", json()), c.shown);
+        EXPECT_EQ(run.lines[0]["p"], "pi");
+        EXPECT_EQ(run.lines[0]["status"], 200);
+        EXPECT_EQ(run.lines[0].value("answer", json()), c.shown);
     }
 }
 

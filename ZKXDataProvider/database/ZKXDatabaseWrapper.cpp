@@ -209,14 +209,13 @@ Preparation copyPackagedFile() {
     const auto working = ZKXDatabaseWrapper::databaseFilePath();
     const auto temporary = withSuffix(working, ".new");
     if (auto why = copyUserOnly(*bundle, temporary)) return failed(*why);
-    if (auto copy = ZKXDatabase::open(temporary, ZKXDatabase::OpenMode::ReadOnly)) {
-        auto damage = damagedPackagedCopy(*copy, *bundle);
-        copy->close();
-        if (damage) {
-            platform::log("ZKXDatabaseWrapper: %s", damage->c_str());
-            removeWithCompanions(temporary);
-            return failed(*damage);
-        }
+    auto copy = ZKXDatabase::open(temporary, ZKXDatabase::OpenMode::ReadOnly);
+    auto problem = copy ? damagedPackagedCopy(*copy, *bundle) : "cannot open " + temporary.string();
+    if (copy) copy->close();
+    if (problem) {
+        platform::log("ZKXDatabaseWrapper: %s", problem->c_str());
+        removeWithCompanions(temporary);
+        return failed(*problem);
     }
     // A WAL left by an earlier file must not be applied to the new one.
     std::error_code ec;

@@ -246,7 +246,7 @@ void zeroedButItsVersionPages(const fs::path& packaged) {
     std::ofstream(packaged, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-TEST(CatalogueFaults, APackagedFileDamagedBeyondItsVersionPageNeverReplacesTheWorkingOne) {
+TEST(CatalogueFaults, APackagedFileDamagedBeyondItsVersionPageIsNeverUsed) {
     struct Case {
         const char* name;
         std::function<void(const fs::path& packaged)> harm;
@@ -279,6 +279,17 @@ TEST(CatalogueFaults, APackagedFileDamagedBeyondItsVersionPageNeverReplacesTheWo
             EXPECT_FALSE(fs::exists(home.workingFile().string() + ".old"));
             EXPECT_FALSE(fs::exists(home.workingFile().string() + ".new"));
         }
+
+        // Nor is it copied where there is no working file yet.
+        fs::remove(home.workingFile());
+        const auto first = zkxtest::runProgram({kZkx, "db", "init"});
+        EXPECT_EQ(first.status, 1) << first.out << first.err;
+        EXPECT_NE(first.out.find("the packaged catalogue " + home.packagedFile().string() + " is damaged"),
+                  std::string::npos)
+            << first.out;
+        // What opens in its place is an empty database, not the damaged copy.
+        EXPECT_TRUE(query(home.workingFile(), "SELECT name FROM sqlite_master").empty());
+        EXPECT_FALSE(fs::exists(home.workingFile().string() + ".new"));
     }
 }
 

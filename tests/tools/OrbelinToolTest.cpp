@@ -1,8 +1,7 @@
-// orbelin, the command-line front end: a station played through the sound
-// manager against a loopback Icecast server and stopped with Ctrl-C while it
-// records, the failure of an address that cannot be opened, the region rule,
-// and the catalogue search. The program runs from an argument list, never
-// through a shell.
+// orbelin, the command-line front end: a station played through the sound manager against a loopback
+// Icecast server and stopped with Ctrl-C while it records, a station's title with terminal control
+// sequences, the failure of an address that cannot be opened, the region rule, and the catalogue
+// search. The program runs from an argument list, never through a shell.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -101,6 +100,34 @@ TEST_F(OrbelinIcecast, PlaysTheCountrysTopStationAndCtrlCLeavesACompleteRecordin
         // The first file ends when the title arrives, which can be soon after the start.
         EXPECT_GT(std::stod(format.value("duration", "0")), 0.0);
     }
+}
+
+TEST_F(OrbelinIcecast, AStationsTitleReachesTheTerminalWithItsControlCharactersEscaped) {
+    icecast().startSource("/live.mp3");
+    zkxtest::CatalogueHome home;
+    // A window title with the bell, then clear screen.
+    const std::string title = "\x1B]0;owned\x07\x1B[2Jsong";
+    bool titled = false;
+    bool interrupted = false;
+    const auto run =
+        runOrbelin({"play", icecast().mountUrl("/live.mp3"), "--sink", "null", "--seconds", "60"},
+                   [&](const std::string& line, pid_t program) {
+                       if (line == "Playing" && !titled) {
+                           titled = true;
+                           icecast().setTitle("/live.mp3", title);
+                       }
+                       if (line.starts_with("Now playing: ") && !interrupted)
+                           interrupted = kill(program, SIGINT) == 0;
+                   });
+    EXPECT_TRUE(interrupted) << ::testing::PrintToString(run.lines);
+    for (const auto& line : run.lines)
+        for (const char byte : line) EXPECT_GE(static_cast<unsigned char>(byte), 0x20u) << line;
+    const auto heard = std::find_if(run.lines.begin(), run.lines.end(), [](const std::string& line) {
+        return line.starts_with("Now playing: ");
+    });
+    ASSERT_NE(heard, run.lines.end());
+    // (The player changes the title's case: "[2J" may come as "[2j".)
+    EXPECT_NE(heard->find("\\u001B]0;owned\\u0007\\u001B[2"), std::string::npos) << *heard;
 }
 
 TEST(Orbelin, AnAddressThatCannotBeOpenedEndsWithThePlayersMessage) {

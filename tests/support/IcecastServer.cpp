@@ -14,6 +14,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/text/Utf8.h"
 #include "tests/support/Fetch.h"
 #include "tests/support/FreePort.h"
 
@@ -373,7 +374,8 @@ nlohmann::json IcecastServer::status() const {
                                  (answer.ok() ? std::to_string(answer.status) : answer.error) + ")");
     }
     try {
-        return nlohmann::json::parse(answer.body).at("icestats");
+        // Icecast writes a title's control characters into its JSON as they are.
+        return nlohmann::json::parse(platform::printableText(answer.body)).at("icestats");
     } catch (const nlohmann::json::exception& error) {
         throw std::runtime_error(std::string("icecast: unreadable status: ") + error.what() + "\n" +
                                  answer.body);

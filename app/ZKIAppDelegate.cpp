@@ -104,7 +104,7 @@ bool ZKIAppDelegate::applicationDidFinishLaunching(ui::Application& application,
     // 17. The home-screen shortcuts.
     pending->addDynamicShortcutItems();
     // 18. The deep-link and messaging platform.
-    sdks->deepLinks->setDeepLinkUrlScheme(kDeepLinkUrlScheme);
+    sdks->deepLinks->setDeepLinkUrlScheme(AppConfiguration::text("deep_links.url_scheme"));
     sdks->deepLinks->configure();
     // 19. The sign-in service.
     sdks->signIn->setClientId(sdks->deepLinks->defaultClientId());

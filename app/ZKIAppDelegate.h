@@ -36,7 +36,6 @@ class ZKIAppDelegate : public ui::AppDelegate,
                        public std::enable_shared_from_this<ZKIAppDelegate> {
 public:
     static constexpr const char* kAppCodeName = "zirizorevu";
-    static constexpr const char* kDeepLinkUrlScheme = "mobi.norhaven.zirizorevu";
     // The alarm alert.
     static constexpr int kAlarmAlertTag = 183;
     static constexpr const char* kAlarmAlertTitle = "Orbelin Radio (Free) iOS";

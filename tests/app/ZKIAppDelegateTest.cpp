@@ -20,64 +20,61 @@
 #include "playback/ZKUSoundManager.h"
 #include "playback/ZKXStreamManager.h"
 #include "services/ZKUAlarmManager.h"
-#include "tests/support/DatabaseTestSupport.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebServiceTestSupport.h"
+#include "tests/support/app/AppEnvironment.h"
 
 namespace {
 
-// The application launched on a home of its own, with the outside SDKs' stand-ins and the pending
-// steps recording into one log, the service and the cross-selling server on loopback.
-class Launch : public ::testing::Test {
+// The identifiers the launch hands the outside SDKs, in place before the environment makes their
+// stand-ins (the deep-link platform reads its client identifier then).
+struct LaunchConfiguration {
+    platform::AppConfiguration::ScopedReplacementForTesting configuration_{
+        {{"analytics", {{"tracking_id", "UA-12345678-9"}}},
+         {"conversion", {{"conversion_id", "123456789"}, {"label", "AbCdEfGhIjKlMnOpQrS"}}},
+         {"location_data", {{"key", "ABCDEF"}}},
+         {"deep_links", {{"url_scheme", "test.scheme"}, {"client_id", "42-test.apps.invalid"}}}}};
+};
+
+// The application launched in an environment of its own (home, settings, device, the outside SDKs'
+// stand-ins), with the pending steps recording into the SDKs' log, the service and the cross-selling
+// server on loopback.
+class Launch : public ::testing::Test, private LaunchConfiguration, protected app::test::AppEnvironment {
 protected:
-    Launch() {
-        auto settings = zkxtest::webServiceSettings(server_.baseUrl());
-        settings["cross_selling"] = {{"base_address", server_.baseUrl()}, {"app_key", 12}};
-        deployment_.emplace(settings);
-        ui::Device device = ui::Device::phone();
-        harness_.emplace(device);
-        app::registerAppScenes();
-    }
-    ~Launch() override {
-        harness_.reset();
-        ZKUAlarmManager::forgetAlarmForTesting();
-    }
+    Launch() { app::registerAppScenes(); }
 
     void launch(ui::LaunchOptions options = {}) {
         application_ = std::make_shared<ZKIApplication>();
         delegate_ = std::make_shared<ZKIAppDelegate>();
         ui::Application::start(application_, delegate_, {app::mainStoryboardName(), std::move(options)});
-        harness_->settle();
+        harness().settle();
     }
 
     // "sdk.call" of every call, in order.
-    std::vector<std::string> calls() const {
+    std::vector<std::string> calls() {
         std::vector<std::string> names;
-        for (const auto& call : log_->calls()) names.push_back(call.sdk + "." + call.name);
+        for (const auto& call : callLog().calls()) names.push_back(call.sdk + "." + call.name);
         return names;
     }
-    std::vector<nlohmann::json> sentHits() const {
+    std::vector<nlohmann::json> sentHits() {
         std::vector<nlohmann::json> hits;
-        for (const auto& call : log_->calls())
+        for (const auto& call : callLog().calls())
             if (call.name == "tracker.send") hits.push_back(call.arguments["hit"]);
         return hits;
     }
 
-    zkxtest::CatalogueHome home_;
+    static nlohmann::json deploymentSettings(const zkxtest::TestServer& server) {
+        auto settings = zkxtest::webServiceSettings(server.baseUrl());
+        settings["cross_selling"] = {{"base_address", server.baseUrl()}, {"app_key", 12}};
+        return settings;
+    }
+
     zkxtest::TestServer server_;
-    std::optional<platform::DeploymentSettings::ScopedReplacementForTesting> deployment_;
-    platform::AppConfiguration::ScopedReplacementForTesting configuration_{
-        {{"analytics", {{"tracking_id", "UA-12345678-9"}}},
-         {"conversion", {{"conversion_id", "123456789"}, {"label", "AbCdEfGhIjKlMnOpQrS"}}},
-         {"location_data", {{"key", "ABCDEF"}}},
-         {"deep_links", {{"client_id", "42-test.apps.invalid"}}}}};
-    std::shared_ptr<sdk::CallLog> log_ = std::make_shared<sdk::CallLog>();
-    sdk::Sdks::ScopedSharedForTesting sdks_{sdk::Sdks::recording(log_)};
-    PendingLaunchSteps::ScopedSharedInstanceForTesting pending_{std::make_shared<PendingLaunchSteps>(log_)};
-    platform::UserNotificationCenter::ScopedReplacementForTesting notificationCentre_;
+    platform::DeploymentSettings::ScopedReplacementForTesting deployment_{deploymentSettings(server_)};
+    PendingLaunchSteps::ScopedSharedInstanceForTesting pending_{
+        std::make_shared<PendingLaunchSteps>(sdk::CallLog::shared())};
     ZKXStreamManager::ScopedSharedInstanceForTesting streams_;
     ZKUSoundManager::ScopedSharedInstanceForTesting sound_{ZKUSoundManager::create()};
-    std::optional<ui::test::Harness> harness_;
     std::shared_ptr<ZKIApplication> application_;
     std::shared_ptr<ZKIAppDelegate> delegate_;
 };
@@ -104,7 +101,7 @@ TEST_F(Launch, StartsEveryServiceInTheLaunchOrder) {
     };
     EXPECT_EQ(calls(), expected);
 
-    const auto recorded = log_->calls();
+    const auto recorded = callLog().calls();
     auto arguments = [&](const std::string& name) {
         for (const auto& call : recorded)
             if (call.sdk + "." + call.name == name) return call.arguments;
@@ -117,7 +114,7 @@ TEST_F(Launch, StartsEveryServiceInTheLaunchOrder) {
                                                                         {"value", "0.10"},
                                                                         {"repeatable", false}}));
     EXPECT_EQ(arguments("location_data.initialize")["environment"], 0);
-    EXPECT_EQ(arguments("deep_links.setDeepLinkUrlScheme")["scheme"], "mobi.norhaven.zirizorevu");
+    EXPECT_EQ(arguments("deep_links.setDeepLinkUrlScheme")["scheme"], "test.scheme");
     EXPECT_EQ(arguments("sign_in.setClientId")["client_id"], "42-test.apps.invalid");
 
     // The steps that record nothing in the SDKs' log.
@@ -129,7 +126,7 @@ TEST_F(Launch, StartsEveryServiceInTheLaunchOrder) {
     EXPECT_EQ(application_->backgroundTaskCount(), 1u);
     // An ordinary launch reports no notification.
     EXPECT_TRUE(sentHits().empty());
-    EXPECT_THROW(harness_->alert(), std::out_of_range);
+    EXPECT_THROW(harness().alert(), std::out_of_range);
 }
 
 TEST_F(Launch, AnAlarmNotificationPlaysTheAlarmsRadioThenShowsTheAlarmAlert) {
@@ -146,7 +143,7 @@ TEST_F(Launch, AnAlarmNotificationPlaysTheAlarmsRadioThenShowsTheAlarmAlert) {
 
     ASSERT_TRUE(ZKUSoundManager::sharedInstance()->currentPlayingObject());
     EXPECT_EQ(ZKUSoundManager::sharedInstance()->currentPlayingObject()->title(), "Alarm FM");
-    auto alert = harness_->alert();
+    auto alert = harness().alert();
     EXPECT_EQ(alert.view().tag(), 183);
     EXPECT_EQ(alert.view().title(), "Orbelin Radio (Free) iOS");
     EXPECT_EQ(alert.view().message(), "Wake up!");
@@ -163,13 +160,13 @@ TEST_F(Launch, AReminderNotificationIsReportedWithItsTextAndAnUnknownOneIsIgnore
     EXPECT_EQ(hits[0]["&ec"], "APP_OPENED_BY");
     EXPECT_EQ(hits[0]["&ea"], "REMEMBER_NOTIFICATON");
     EXPECT_EQ(hits[0]["&el"], "We miss you");
-    EXPECT_THROW(harness_->alert(), std::out_of_range);
+    EXPECT_THROW(harness().alert(), std::out_of_range);
 }
 
 TEST_F(Launch, ANotificationOfAnotherKindIsIgnoredAndTheLaunchGoesOn) {
     launch({.localNotification = ui::LocalNotification{.alertBody = "?", .alertAction = "Something else"}});
     EXPECT_TRUE(sentHits().empty());
-    EXPECT_THROW(harness_->alert(), std::out_of_range);
+    EXPECT_THROW(harness().alert(), std::out_of_range);
     EXPECT_FALSE(ZKUSoundManager::sharedInstance()->currentPlayingObject());
     EXPECT_EQ(calls().back(), "sign_in.setClientId");
 }

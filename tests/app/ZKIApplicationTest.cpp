@@ -76,9 +76,10 @@ TEST(ZKIApplication, EveryEventArmsReceptionAgainAndAnUnknownOneIsLoggedOnce) {
     }
     const std::string text = log.text();
     EXPECT_NE(text.find("type 1 and subtype 0 ignored"), std::string::npos) << text;
-    const auto first = text.find("type 2 and subtype 42 ignored");
+    const std::string unknown = "type 2 and subtype 42 ignored";
+    const auto first = text.find(unknown);
     ASSERT_NE(first, std::string::npos) << text;
-    EXPECT_EQ(text.find("subtype 42", first + 1), std::string::npos) << "logged twice:\n" << text;
+    EXPECT_EQ(text.find(unknown, first + unknown.size()), std::string::npos) << "logged twice:\n" << text;
     EXPECT_EQ(text.find("subtype 105"), std::string::npos) << "a known event is not logged:\n" << text;
 }
 

@@ -194,9 +194,8 @@
     style.transitionDelay = anim.dl > 0 ? `${anim.dl}s` : '0s';
   }
 
-  function transformFor(node) {
+  function transformFor(tf) {
     const parts = [];
-    const tf = node.l && node.l.tf;
     if (tf) {
       if (tf.m34) parts.push(`perspective(${Math.abs(1 / tf.m34)}px)`);
       if (tf.s !== undefined && tf.s !== 1) parts.push(`scale(${tf.s})`);
@@ -204,6 +203,45 @@
       if (tf.rz) parts.push(`rotateZ(${tf.rz}rad)`);
     }
     return parts.length ? parts.join(' ') : 'none';
+  }
+
+  // A node's frame, alpha, background colour and transform as style values; `values` may hold only
+  // some of them (an animation's start values).
+  function styleValues(values) {
+    const style = {};
+    if (values.f) {
+      const [x, y, w, h] = values.f;
+      Object.assign(style, { left: px(x), top: px(y), width: px(w), height: px(h) });
+    }
+    if (values.a !== undefined) style.opacity = String(values.a);
+    if (values.bg !== undefined) style.backgroundColor = colour(values.bg);
+    if (values.tf !== undefined) style.transform = transformFor(values.tf);
+    return style;
+  }
+
+  // The start of a node's animation when the page must draw it first: the animation is new to the
+  // element and the element does not show its start values (it is new, as a presented or pushed
+  // screen added in the same step as its animation, or the model moved it there without animation).
+  // Otherwise CSS transitions run from what shows, so that an interrupted animation goes on smoothly.
+  function animationStart(el, anim) {
+    if (!anim || anim.id === el.animId) return null;
+    el.animId = anim.id;
+    if (!anim.from || !(anim.d > 0)) return null;
+    const start = styleValues(anim.from);
+    const drawn = el.drawn;
+    return !drawn || Object.keys(start).some((key) => drawn[key] !== start[key]) ? start : null;
+  }
+
+  function playFrom(el, start, values, anim) {
+    const end = {};
+    for (const key of Object.keys(start)) end[key] = values[key];
+    if (el.startAnimation) el.startAnimation.cancel();
+    el.startAnimation = el.animate([start, end], {
+      duration: anim.d * 1000,
+      delay: anim.dl > 0 ? anim.dl * 1000 : 0,
+      easing: timing(anim.c),
+      fill: 'backwards',
+    });
   }
 
   function stateWords(st) {
@@ -585,8 +623,11 @@
     seen.add(node.id);
     const el = element(node);
     const s = el.style;
+    const l = node.l || {};
+    const values = styleValues({ f: node.f, a: node.a, bg: node.bg, tf: l.tf || null });
+    const start = animationStart(el, node.anim);
     // The transition of this update is in place before the new values.
-    applyTransition(s, node.anim);
+    applyTransition(s, start ? null : node.anim);
     if (node.n) {
       if (el.dataset.testid !== node.n) el.dataset.testid = node.n;
     } else if (el.dataset.testid) {
@@ -594,16 +635,12 @@
     }
     el.dataset.kind = node.t;
     el.classList.toggle('btn', node.t === 'Button');
-    const [x, y, w, h] = node.f;
-    s.left = px(x);
-    s.top = px(y);
-    s.width = px(w);
-    s.height = px(h);
-    s.opacity = String(node.a);
+    Object.assign(s, values);
+    if (start) playFrom(el, start, values, node.anim);
+    el.drawn = values;
+    el.frame = node.f;
     s.display = node.hid ? 'none' : '';
-    s.backgroundColor = colour(node.bg);
     s.overflow = node.clip ? 'hidden' : '';
-    const l = node.l || {};
     const radius = l.cr || 0;
     if (l.mask) {
       const [rx, ry] = l.mask.r;
@@ -618,7 +655,6 @@
     }
     s.border = l.bw ? `${l.bw}px solid ${colour(l.bc)}` : '';
     s.boxShadow = l.sh ? `${l.sh[0]}px ${l.sh[1]}px ${l.sh[2]}px ${colour(l.sh[4], l.sh[3])}` : '';
-    s.transform = transformFor(node);
     s.zIndex = l.z ? String(Math.round(l.z)) : '';
     const state = stateWords(node.st);
     if (state) el.dataset.state = state;

@@ -56,7 +56,7 @@ TEST(UiPresentation, FullScreenTellsThePresenterAndFormSheetAndPopoverDoNot) {
     child->present(full, true, [&] { ++completions; });
     EXPECT_EQ(f.take(),
               (std::vector<std::string>{"root.willDisappear", "child.willDisappear", "full.willAppear"}));
-    EXPECT_EQ(full->view()->frame(), (Rect{0, 0, 375, 667}));
+    EXPECT_EQ(full->view()->frame(), (Rect{0, 20, 375, 647}));  // below the status bar
     EXPECT_EQ(full->view()->window()->level(), ui::Window::Level::Presenter);
     EXPECT_EQ(child->presentedViewController(), full);
     EXPECT_EQ(full->presentingViewController(), f.root);
@@ -152,7 +152,7 @@ TEST(UiNavigation, PushAndPopTellTheScreensAndAPopDuringAPushTakesOver) {
     EXPECT_EQ(f.h.viewAs<ui::Label>("navigation.title")->text(), "two");
     f.h.advance(ui::NavigationController::kTransitionDuration);
     EXPECT_EQ(f.take(), (std::vector<std::string>{"one.didDisappear", "two.didAppear"}));
-    EXPECT_EQ(two->view()->frame(), (Rect{0, 44, 375, 623}));
+    EXPECT_EQ(two->view()->frame(), (Rect{0, 44, 375, 603}));
     EXPECT_EQ(one->view()->superview(), nullptr);
     EXPECT_EQ(two->navigationController(), navigation);
 
@@ -177,7 +177,7 @@ TEST(UiNavigation, PushAndPopTellTheScreensAndAPopDuringAPushTakesOver) {
     EXPECT_EQ(navigation->pop(true), nullptr);
 
     navigation->setNavigationBarHidden(true, false);
-    EXPECT_EQ(one->view()->frame(), (Rect{0, 0, 375, 667}));
+    EXPECT_EQ(one->view()->frame(), (Rect{0, 0, 375, 647}));
 }
 
 class PopoverDelegate : public ui::PopoverDelegate {

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/app/Device.h"
 #include "platform/ui/test/Harness.h"
@@ -52,8 +53,11 @@ struct Options {
 // registers for `print`.
 using Build = std::function<void(ui::test::Harness& harness, ui::test::Script& script)>;
 
+// The entries of a program's log, oldest first, which a served page's toolbar shows.
+using Log = std::function<std::vector<std::string>()>;
+
 // Runs `build` as `options` say and answers the exit status: 0, or 1 after an error, which goes to
 // standard error after "PROGRAM: ".
-int run(const Options& options, const Build& build, std::string_view program);
+int run(const Options& options, const Build& build, std::string_view program, Log log = nullptr);
 
 }  // namespace uirunner

@@ -16,6 +16,7 @@ class SceneLog {
 public:
     void add(std::string entry) { entries_.push_back(std::move(entry)); }
     std::string take();
+    const std::vector<std::string>& entries() const { return entries_; }
 
 private:
     std::vector<std::string> entries_;

@@ -1,9 +1,10 @@
 // The renderer's page: draws the snapshots of the view tree that the application pushes
 // (server-sent events, long polling as a fallback) and sends a person's input back. Elements are
-// kept by node id from one snapshot to the next, so CSS transitions run between them. Beside the
-// device, when the window has room, a toolbar moves the application to the background and back,
-// ends it, and hands it links, shortcuts and remote-control buttons. Text is only ever set as
-// text, never as markup; every address is relative to the page (the token's path).
+// kept by node id from one snapshot to the next, so CSS transitions run between them; a view that
+// comes with its animation starts from the values the animation began with. Beside the device,
+// when the window has room, a toolbar moves the application to the background and back, ends it,
+// hands it links, shortcuts and remote-control buttons, and shows the tool's log. Text is only
+// ever set as text, never as markup; every address is relative to the page (the token's path).
 'use strict';
 
 (() => {
@@ -18,14 +19,17 @@
   const linkEl = document.getElementById('link');
   const shortcutsEl = document.getElementById('shortcuts');
   const noShortcutsEl = document.getElementById('no-shortcuts');
+  const logSectionEl = document.getElementById('log-section');
+  const logEl = document.getElementById('log');
 
   let elements = new Map();       // node id -> element
   const windowEls = new Map();    // window id -> element
-  let screen = { w: 375, h: 667, idiom: 'phone', statusBar: true };
+  let screen = { w: 375, h: 667, idiom: 'phone', statusBar: true, statusBarStyle: 'default' };
   let seq = 0;
   let scale = 1;
   let ended = false;
   let app = null;
+  let log = null;  // the tool's log, when it has one
 
   // ---- input -------------------------------------------------------------------------------
 
@@ -135,7 +139,12 @@
     deviceEl.style.top = `${Math.max(0, (height - screen.h * scale) / 2)}px`;
     deviceEl.style.transform = scale === 1 ? 'none' : `scale(${scale})`;
     deviceEl.dataset.idiom = screen.idiom;
+  }
+
+  // The application's status bar: light text on a dark bar in the light style, dark on light else.
+  function drawStatusBar() {
     statusBar.hidden = !screen.statusBar;
+    statusBar.classList.toggle('light', screen.statusBarStyle === 'light');
   }
 
   function tick() {
@@ -691,6 +700,7 @@
       snapshot.screen.idiom !== screen.idiom;
     screen = snapshot.screen;
     if (resized) place();
+    drawStatusBar();
     const seen = new Set();
     const seenWindows = new Set();
     snapshot.windows.forEach((win, index) => {
@@ -723,11 +733,8 @@
         elements.delete(id);
       }
     }
-    // A dark screen under the status bar gets light status-bar text.
-    const back = snapshot.windows.length ? snapshot.windows[0].root.bg : '#FFFFFFFF';
-    const lum = (parseInt(back.substr(1, 2), 16) + parseInt(back.substr(3, 2), 16) + parseInt(back.substr(5, 2), 16)) / 3;
-    statusBar.classList.toggle('light', lum < 128);
     app = snapshot.app || null;
+    log = Array.isArray(snapshot.log) ? snapshot.log : null;
     drawToolbar();
     document.body.dataset.seq = String(seq);
   }
@@ -767,9 +774,26 @@
     noShortcutsEl.hidden = shortcuts.length > 0;
   }
 
+  let logKey = '';
+
+  // The tool's last log entries, the newest at the bottom and in view.
+  function drawLog() {
+    logSectionEl.hidden = log === null;
+    const key = JSON.stringify(log);
+    if (key === logKey) return;
+    logKey = key;
+    logEl.replaceChildren(...(log || []).map((entry) => {
+      const item = document.createElement('li');
+      item.textContent = String(entry);
+      return item;
+    }));
+    logEl.scrollTop = logEl.scrollHeight;
+  }
+
   // The application's state as the last snapshot had it; without a running application the
   // controls do nothing and are off.
   function drawToolbar() {
+    drawLog();
     const state = app ? app.state : 'none';
     toolbarEl.dataset.state = state;
     appStateEl.textContent = state;
@@ -821,6 +845,7 @@
 
   drawToolbar();
   place();
+  drawStatusBar();
   reportViewport();
   listen();
 })();

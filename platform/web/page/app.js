@@ -424,7 +424,10 @@
 
   // The browser scrolls; the offsets go back to the model, one per animation frame, with "begin"
   // first and "end" once the scroll settled. The model's own offset changes move the element
-  // unless a person is scrolling it.
+  // unless a person is scrolling it: animated ones slide (a pager's tab chosen), others jump. After
+  // a person's scroll the element waits for the model to reach its offset (snapshots made before the
+  // model heard of the end still have an older one), or for a second at most when the model settles
+  // elsewhere (a page of its own choosing).
   const pendingScrolls = new Map();  // node id -> element
 
   function flushScrolls() {
@@ -435,17 +438,49 @@
     pendingScrolls.clear();
   }
 
+  const settleTime = 1000;
+
   function endScroll(el, id) {
     if (!el.scrollBegun && !pendingScrolls.has(id)) return;
     flushScrolls();
     el.scrollBegun = false;
     el.userScrolling = false;
+    el.settling = true;
+    clearTimeout(el.settleTimer);
+    el.settleTimer = setTimeout(() => {
+      el.settling = false;
+      if (!el.userScrolling) followModel(el, false);
+    }, settleTime);
     send({ k: 'scroll', id, x: el.scrollLeft, y: el.scrollTop, drag: 'end' });
   }
 
+  // Whether the element's offset is a person's rather than the model's for now.
+  const personsOffset = (el) => el.userScrolling || el.settling;
+
+  // Moves the element to the model's offset, sliding there or at once. After the children are in
+  // place, so that the range is there.
+  function followModel(el, slide) {
+    requestAnimationFrame(() => {
+      if (personsOffset(el) || atModelOffset(el)) return;
+      if (slide) {
+        el.modelScrolling = true;
+        el.scrollTo({ left: el.modelX, top: el.modelY, behavior: 'smooth' });
+      } else {
+        el.scrollLeft = el.modelX;
+        el.scrollTop = el.modelY;
+      }
+    });
+  }
+
+  const atModelOffset = (el) => Math.abs(el.scrollLeft - el.modelX) < 0.5 && Math.abs(el.scrollTop - el.modelY) < 0.5;
+
   function onScroll(el, id) {
-    // The model's own offset, set below, is no scroll of a person's.
-    if (Math.abs(el.scrollLeft - el.modelX) < 0.5 && Math.abs(el.scrollTop - el.modelY) < 0.5 && !el.userScrolling) return;
+    // The model's own offset, set below, is no scroll of a person's, nor is its slide there.
+    if (el.modelScrolling) {
+      if (atModelOffset(el)) el.modelScrolling = false;
+      return;
+    }
+    if (atModelOffset(el) && !el.userScrolling) return;
     el.userScrolling = true;
     if (pointerId !== null) scrolledSinceDown = true;
     if (pendingScrolls.size === 0) requestAnimationFrame(flushScrolls);
@@ -497,17 +532,53 @@
       el.modelX = 0;
       el.modelY = 0;
       el.addEventListener('scroll', () => onScroll(el, node.id), { passive: true });
-      el.addEventListener('scrollend', () => endScroll(el, node.id));
+      el.addEventListener('scrollend', () => {
+        // A slide of the model's that a person cut short is that person's scroll.
+        if (el.modelScrolling) {
+          el.modelScrolling = false;
+          if (atModelOffset(el)) return;
+          onScroll(el, node.id);
+        }
+        endScroll(el, node.id);
+      });
     }
     el.modelX = sc.x;
     el.modelY = sc.y;
-    if (!el.userScrolling && (Math.abs(el.scrollLeft - sc.x) >= 0.5 || Math.abs(el.scrollTop - sc.y) >= 0.5)) {
-      // After the children are in place, so that the range is there.
-      requestAnimationFrame(() => {
-        if (el.userScrolling) return;
-        el.scrollLeft = el.modelX;
-        el.scrollTop = el.modelY;
-      });
+    if (el.settling && atModelOffset(el)) {
+      el.settling = false;
+      clearTimeout(el.settleTimer);
+    }
+    if (!personsOffset(el) && !atModelOffset(el)) followModel(el, !!node.anim && 'onscrollend' in window);
+  }
+
+  // While a person scrolls a list, a cell the model hands to a row elsewhere leaves a copy of the
+  // row it showed, so that the page keeps the old rows until the new ones arrive rather than
+  // showing a blank band; the copies go once the model has caught up with the scroll.
+  function keepOldRow(listEl, row) {
+    const rowEl = elements.get(row.id);
+    if (!personsOffset(listEl) || !rowEl || !rowEl.frame || rowEl.style.display === 'none') return;
+    const [x, y, w, h] = rowEl.frame;
+    if (Math.abs(row.f[0] - x) < w && Math.abs(row.f[1] - y) < h) return;
+    const holder = content(listEl, 'oldRowsEl', () => newElement('div', 'old-rows'));
+    const copy = rowEl.cloneNode(true);
+    copy.removeAttribute('data-testid');
+    copy.querySelectorAll('[data-testid]').forEach((copied) => copied.removeAttribute('data-testid'));
+    copy.frame = rowEl.frame;
+    holder.appendChild(copy);
+    while (holder.childNodes.length > 200) holder.firstChild.remove();
+  }
+
+  // Copies under a live row are gone; all are once the model shows the offset the page shows.
+  function dropOldRows(listEl, node) {
+    const holder = listEl.oldRowsEl;
+    if (!holder) return;
+    if (!personsOffset(listEl) && atModelOffset(listEl)) {
+      dropContent(listEl, 'oldRowsEl');
+      return;
+    }
+    const overlaps = (a, b) => a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+    for (const copy of [...holder.childNodes]) {
+      if ((node.c || []).some((row) => !row.hid && overlaps(row.f, copy.frame))) copy.remove();
     }
   }
 
@@ -685,11 +756,13 @@
 
     const children = node.c || [];
     children.forEach((child, index) => {
+      if (node.sc) keepOldRow(el, child);
       const childEl = draw(child, seen);
       const at = el.childNodes[el.contentCount + index];
       if (at !== childEl) el.insertBefore(childEl, at || null);
     });
     while (el.childNodes.length > el.contentCount + children.length) el.lastChild.remove();
+    if (node.sc) dropOldRows(el, node);
     return el;
   }
 

@@ -30,6 +30,9 @@ namespace {
 constexpr std::size_t kMaximumBody = 64 * 1024;
 constexpr std::size_t kMaximumFile = 10 * 1024 * 1024;
 constexpr int kMaximumStreams = 4;
+// Requests that wait (the event streams, a long poll of every page beyond them) each hold a thread;
+// the short ones need the threads beside them.
+constexpr int kServerThreads = 32;
 constexpr auto kHeartbeat = std::chrono::seconds(15);
 constexpr auto kLongPoll = std::chrono::seconds(25);
 constexpr auto kSnapshotInterval = std::chrono::milliseconds(16);
@@ -63,7 +66,7 @@ std::string mediaTypeOf(const std::filesystem::path& path, std::string_view byte
 // The main-thread half: the tree's snapshots, the touches in progress and the device profile.
 struct MainSide {
     MainSide(ImageTable& images, SnapshotChannel& channel, RendererOptions& options)
-        : snapshotter(images), channel(channel), options(options) {}
+        : snapshotter(images, options.log), channel(channel), options(options) {}
 
     void publishIfChanged() {
         if (auto json = snapshotter.next())
@@ -273,9 +276,12 @@ void Renderer::start() {
     Impl& impl = *impl_;
     if (impl.listener.joinable()) return;
     auto& server = impl.server;
-    server.new_task_queue = [] { return new httplib::ThreadPool(8); };
+    server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
     server.set_payload_max_length(kMaximumBody);
-    server.set_keep_alive_timeout(2);
+    // A connection closes after its answer: one kept alive holds a thread while it waits for the
+    // next request, and with a few pages open their idle connections took every thread the event
+    // streams and long polls left, so a tap waited for one to time out (2 s).
+    server.set_keep_alive_max_count(1);
     httplib::Headers headers;
     for (const auto& [name, value] : securityHeaders()) headers.emplace(name, value);
     server.set_default_headers(std::move(headers));

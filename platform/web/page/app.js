@@ -167,9 +167,14 @@
     return `${Number.isFinite(value) ? value : 0}px`;
   }
 
+  // The system font is Open Sans; Chinese, Japanese and Korean characters, which none of the
+  // application's fonts has, come from the CJK font.
+  const systemFonts = { System: 'OpenSans-Regular', 'System-Bold': 'OpenSans-Bold' };
+
   function fontFamily(name) {
-    if (typeof name !== 'string' || name === '' || name === 'System') return '"OpenSans-Regular", sans-serif';
-    return `"${name.replace(/["\\]/g, '')}", "OpenSans-Regular", sans-serif`;
+    const wanted = typeof name === 'string' && name !== '' ? name : 'System';
+    const family = systemFonts[wanted] || wanted.replace(/["\\]/g, '');
+    return `"${family}", "OpenSans-Regular", "WenQuanYiMicroHei", sans-serif`;
   }
 
   const curves = {

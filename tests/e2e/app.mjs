@@ -18,6 +18,30 @@ export function binDir() {
 
 export const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 
+// A deadline of `ms` milliseconds times ZKX_TEST_TIMEOUT_SCALE (a slow machine sets it above 1).
+export function deadline(ms) {
+  const scale = Number(process.env.ZKX_TEST_TIMEOUT_SCALE);
+  return ms * (scale > 1 ? scale : 1);
+}
+
+// Waits until `condition` (run in the page with `argument`) answers true; fails naming `what`.
+export async function waitInPage(page, what, condition, argument) {
+  try {
+    await page.waitForFunction(condition, argument, { timeout: deadline(10000) });
+  } catch (error) {
+    throw new Error(`waited in vain for ${what}: ${error.message.split('\n')[0]}`);
+  }
+}
+
+// Plays the page's animations and transitions at `rate` of their speed (1: as they are), so that
+// a test can look at one halfway on a busy machine.
+export async function setAnimationRate(page, rate) {
+  const session = await page.context().newCDPSession(page);
+  await session.send('Animation.enable');
+  await session.send('Animation.setPlaybackRate', { playbackRate: rate });
+  await session.detach();
+}
+
 export async function loadPlaywright() {
   try {
     return await import('playwright-core');

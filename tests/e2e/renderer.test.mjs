@@ -125,9 +125,6 @@ test('the status bar shows dark text on a light bar, and the content starts belo
 });
 
 test('labels are drawn in the application\'s fonts, and Chinese, Japanese and Korean in the CJK font', async () => {
-  // The CJK font (the machine's own, not served) loads once a character needs it.
-  await waitInPage(page, 'the CJK font loaded', () =>
-    [...document.fonts].some((font) => font.family.replace(/"/g, '') === 'WenQuanYiMicroHei' && font.status === 'loaded'));
   await page.evaluate(() => document.fonts.ready);
   const session = await page.context().newCDPSession(page);
   await session.send('DOM.enable');
@@ -141,6 +138,9 @@ test('labels are drawn in the application\'s fonts, and Chinese, Japanese and Ko
   };
   assert.deepEqual(await fontsOf('gallery.Quicksand-Bold'), ['Quicksand-Bold (served)']);
   assert.deepEqual(await fontsOf('gallery.OpenSans-Regular'), ['OpenSans (served)']);
+  // The CJK font, the machine's own (not served), loads once a character needs it.
+  await waitInPage(page, 'the CJK font loaded', () =>
+    [...document.fonts].some((font) => font.family.replace(/"/g, '') === 'WenQuanYiMicroHei' && font.status === 'loaded'));
   const cjk = await fontsOf('gallery.cjk');
   assert.ok(cjk.includes('WenQuanYiMicroHei'), `the CJK line is drawn in ${cjk.join(', ')}`);
   await session.detach();

@@ -11,7 +11,8 @@
 //
 // --print-url prints the page's address (with its token) on standard output; --open-browser hands
 // the browser a 0600 redirect file instead (the token stays off every command line), and with
-// --dry-run prints xdg-open's argument vector as a JSON array instead of starting it.
+// --dry-run prints xdg-open's argument vector as a JSON array instead of starting it. A served run
+// hands the renderer the program's log, if it has one, for the page's toolbar.
 //
 // Main thread only. Errors of a run are written to standard error with the program's name.
 

@@ -33,13 +33,18 @@ export async function waitInPage(page, what, condition, argument) {
   }
 }
 
+const animationSessions = new WeakMap();  // page -> its DevTools session for the rate
+
 // Plays the page's animations and transitions at `rate` of their speed (1: as they are), so that
-// a test can look at one halfway on a busy machine.
+// a test can look at one halfway on a busy machine. The session stays open with the page: closing
+// it puts the rate back to 1.
 export async function setAnimationRate(page, rate) {
-  const session = await page.context().newCDPSession(page);
-  await session.send('Animation.enable');
-  await session.send('Animation.setPlaybackRate', { playbackRate: rate });
-  await session.detach();
+  if (!animationSessions.has(page)) {
+    const session = await page.context().newCDPSession(page);
+    await session.send('Animation.enable');
+    animationSessions.set(page, session);
+  }
+  await animationSessions.get(page).send('Animation.setPlaybackRate', { playbackRate: rate });
 }
 
 export async function loadPlaywright() {

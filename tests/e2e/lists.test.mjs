@@ -35,8 +35,9 @@ after(async () => {
 
 test('the mouse wheel scrolls the table, new rows appear and the model follows', async () => {
   const app = await serve(program, ['--scene', 'table2000', '--device', 'phone']);
+  let page;
   try {
-    const page = await openPage(browser, app, { width: 375, height: 667 });
+    page = await openPage(browser, app, { width: 375, height: 667 });
     await page.waitForSelector(byTestId('table.row.0.0'));
     assert.equal(await page.locator(byTestId('table.row.0.50')).count(), 0);
     await page.mouse.move(180, 300);
@@ -59,14 +60,16 @@ test('the mouse wheel scrolls the table, new rows appear and the model follows',
         getComputedStyle(el).backgroundColor === 'rgb(217, 217, 217)'), byTestId('table.row.0.50'));
     assert.equal((await modelNode(app, 'table.row.0.50', (node) => node.st.sel)).st.sel, true);
   } finally {
+    await page?.context().close();
     assert.equal(await app.stop(), 0);
   }
 });
 
 test('a swipe settles the tab pager on page 1 and the model reports it', async () => {
   const app = await serve(program, ['--scene', 'pager', '--device', 'phone']);
+  let page;
   try {
-    const page = await openPage(browser, app, { width: 375, height: 667 }, { hasTouch: true });
+    page = await openPage(browser, app, { width: 375, height: 667 }, { hasTouch: true });
     await page.waitForSelector(byTestId('pager.page.0'));
     // The strip can scroll once its content is laid out.
     await page.waitForFunction(
@@ -101,14 +104,16 @@ test('a swipe settles the tab pager on page 1 and the model reports it', async (
     const scrollLeft = await page.locator(byTestId('tabPager.pages')).evaluate((el) => el.scrollLeft);
     assert.equal(scrollLeft, 375);
   } finally {
+    await page?.context().close();
     assert.equal(await app.stop(), 0);
   }
 });
 
 test('a click on a tab slides the pages to it', async () => {
   const app = await serve(program, ['--scene', 'pager', '--device', 'phone']);
+  let page;
   try {
-    const page = await openPage(browser, app, { width: 375, height: 667 });
+    page = await openPage(browser, app, { width: 375, height: 667 });
     await page.waitForSelector(byTestId('pager.page.0'));
     const strip = byTestId('tabPager.pages');
     await page.locator(strip).evaluate((el) => {
@@ -130,6 +135,7 @@ test('a click on a tab slides the pages to it', async () => {
     }
     assert.equal((await modelNode(app, 'tabPager.pages', (node) => node.sc.x % 375 === 0)).sc.pg, true);
   } finally {
+    await page?.context().close();
     assert.equal(await app.stop(), 0);
   }
 });

@@ -454,7 +454,9 @@
     clearTimeout(el.settleTimer);
     el.settleTimer = setTimeout(() => {
       el.settling = false;
-      if (!el.userScrolling) followModel(el, false);
+      if (el.userScrolling) return;
+      dropContent(el, 'oldRowsEl');
+      followModel(el, false);
     }, settleTime);
     send({ k: 'scroll', id, x: el.scrollLeft, y: el.scrollTop, drag: 'end' });
   }

@@ -127,6 +127,23 @@ export async function openPage(browser, app, viewport, options = {}) {
   return page;
 }
 
+// Serves ui-demo's `scene` on a phone, opens it in `browser` at `viewport` (`options` as openPage()
+// takes them), runs `body(page, app)`, then closes the page and ends the application, which must end
+// with status 0.
+export async function withScene(browser, scene, viewport, body, options = {}) {
+  const { program } = commandWords('ui-demo');
+  const app = await serve(program, ['--scene', scene, '--device', 'phone']);
+  let page;
+  try {
+    page = await openPage(browser, app, viewport, options);
+    await body(page, app);
+  } finally {
+    await page?.context().close();
+    const status = await app.stop();
+    if (status !== 0) throw new Error(`ui-demo --scene ${scene} ended with ${status}: ${app.stderr()}`);
+  }
+}
+
 // One HTTP request with exactly these headers (fetch would set Host and Origin itself); a body gets
 // its Content-Length unless `chunked`.
 export function request(port, { method = 'GET', path: target = '/', headers = {}, body, chunked = false } = {}) {

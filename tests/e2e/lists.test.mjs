@@ -4,9 +4,8 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { commandWords, deadline, findNode, latestSnapshot, launchBrowser, openPage, serve, waitInPage } from './app.mjs';
+import { deadline, findNode, latestSnapshot, launchBrowser, waitInPage, withScene } from './app.mjs';
 
-const { program } = commandWords('ui-demo');
 let browser;
 
 const byTestId = (id) => `[data-testid="${id}"]`;
@@ -34,10 +33,7 @@ after(async () => {
 });
 
 test('the mouse wheel scrolls the table, new rows appear and the model follows', async () => {
-  const app = await serve(program, ['--scene', 'table2000', '--device', 'phone']);
-  let page;
-  try {
-    page = await openPage(browser, app, { width: 375, height: 667 });
+  await withScene(browser, 'table2000', { width: 375, height: 667 }, async (page, app) => {
     await page.waitForSelector(byTestId('table.row.0.0'));
     assert.equal(await page.locator(byTestId('table.row.0.50')).count(), 0);
     await page.mouse.move(180, 300);
@@ -59,17 +55,11 @@ test('the mouse wheel scrolls the table, new rows appear and the model follows',
       .some((el) => el.dataset.kind === 'View' && getComputedStyle(el).display !== 'none' &&
         getComputedStyle(el).backgroundColor === 'rgb(217, 217, 217)'), byTestId('table.row.0.50'));
     assert.equal((await modelNode(app, 'table.row.0.50', (node) => node.st.sel)).st.sel, true);
-  } finally {
-    await page?.context().close();
-    assert.equal(await app.stop(), 0);
-  }
+  });
 });
 
 test('a swipe settles the tab pager on page 1 and the model reports it', async () => {
-  const app = await serve(program, ['--scene', 'pager', '--device', 'phone']);
-  let page;
-  try {
-    page = await openPage(browser, app, { width: 375, height: 667 }, { hasTouch: true });
+  await withScene(browser, 'pager', { width: 375, height: 667 }, async (page, app) => {
     await page.waitForSelector(byTestId('pager.page.0'));
     // The strip can scroll once its content is laid out.
     await page.waitForFunction(
@@ -103,17 +93,11 @@ test('a swipe settles the tab pager on page 1 and the model reports it', async (
     assert.equal(await page.locator(byTestId('pager.page.0')).count(), 0);
     const scrollLeft = await page.locator(byTestId('tabPager.pages')).evaluate((el) => el.scrollLeft);
     assert.equal(scrollLeft, 375);
-  } finally {
-    await page?.context().close();
-    assert.equal(await app.stop(), 0);
-  }
+  }, { hasTouch: true });
 });
 
 test('a click on a tab slides the pages to it', async () => {
-  const app = await serve(program, ['--scene', 'pager', '--device', 'phone']);
-  let page;
-  try {
-    page = await openPage(browser, app, { width: 375, height: 667 });
+  await withScene(browser, 'pager', { width: 375, height: 667 }, async (page, app) => {
     await page.waitForSelector(byTestId('pager.page.0'));
     const strip = byTestId('tabPager.pages');
     await page.locator(strip).evaluate((el) => {
@@ -134,8 +118,5 @@ test('a click on a tab slides the pages to it', async () => {
       assert.ok(attempt < 2, 'the pages jumped to the tab three times');
     }
     assert.equal((await modelNode(app, 'tabPager.pages', (node) => node.sc.x % 375 === 0)).sc.pg, true);
-  } finally {
-    await page?.context().close();
-    assert.equal(await app.stop(), 0);
-  }
+  });
 });

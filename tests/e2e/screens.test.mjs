@@ -4,9 +4,8 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { commandWords, launchBrowser, openPage, serve, setAnimationRate, waitInPage } from './app.mjs';
+import { launchBrowser, setAnimationRate, waitInPage, withScene } from './app.mjs';
 
-const { program } = commandWords('ui-demo');
 let browser;
 
 const byTestId = (id) => `[data-testid="${id}"]`;
@@ -19,18 +18,8 @@ after(async () => {
   await browser?.close();
 });
 
-// Serves `scene` on a phone in a window with room for the toolbar, runs `body` with the page, and
-// ends the application.
-async function withScene(scene, body) {
-  const app = await serve(program, ['--scene', scene, '--device', 'phone']);
-  try {
-    const page = await openPage(browser, app, { width: 800, height: 700 });
-    await body(page);
-    await page.context().close();
-  } finally {
-    assert.equal(await app.stop(), 0, `the application ended badly: ${app.stderr()}`);
-  }
-}
+// A window with room for the toolbar beside the phone.
+const wide = { width: 800, height: 700 };
 
 // The element's box relative to the device's screen, and its opacity as drawn now.
 function drawn(page, testId) {
@@ -67,7 +56,7 @@ async function seeComingIn(page, { open, testId, onItsWay, close }) {
 }
 
 test('a form sheet slides in from the bottom over a fading dim, and leaves', async () => {
-  await withScene('sheet', async (page) => {
+  await withScene(browser, 'sheet', wide, async (page) => {
     await setAnimationRate(page, 0.01);
     // Halfway: below where it rests (y = 83.5), over a dim still fading in.
     await seeComingIn(page, {
@@ -90,7 +79,7 @@ test('a form sheet slides in from the bottom over a fading dim, and leaves', asy
 });
 
 test('an alert fades in, a button closes it, and the delegate\'s calls show in the log', async () => {
-  await withScene('alert', async (page) => {
+  await withScene(browser, 'alert', wide, async (page) => {
     await setAnimationRate(page, 0.01);
     await seeComingIn(page, {
       open: 'show',
@@ -108,7 +97,7 @@ test('an alert fades in, a button closes it, and the delegate\'s calls show in t
 });
 
 test('a pushed screen slides in from the right under the navigation bar, and back pops it', async () => {
-  await withScene('nav', async (page) => {
+  await withScene(browser, 'nav', wide, async (page) => {
     // The navigation bar starts below the status bar.
     assert.equal((await drawn(page, 'navigation.bar')).y, 20);
     await setAnimationRate(page, 0.01);

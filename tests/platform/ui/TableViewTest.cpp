@@ -10,6 +10,7 @@
 #include "platform/ui/controllers/Nib.h"
 #include "platform/ui/lists/StaticTable.h"
 #include "platform/ui/lists/TableView.h"
+#include "platform/ui/resources/Appearance.h"
 #include "platform/ui/test/Harness.h"
 #include "platform/ui/views/Animation.h"
 #include "platform/ui/views/Label.h"
@@ -248,6 +249,35 @@ TEST(UiTableView, ATapSelectsARowUnlessTheDelegateRefusesOrTheFingerMoves) {
     t.table->scrollToTop(false);
     EXPECT_EQ(t.table->contentOffset().y, 0);
     EXPECT_EQ(t.rows->calls.size(), 1u);
+}
+
+// A person sees which row a finger is on and which row is chosen: a cell given no selected
+// background gets the platform's grey one (or the appearance's colour), one given its own, even
+// none, keeps it.
+TEST(UiTableView, ATouchedOrSelectedRowShowsAGreyBackgroundUnlessTheCellHasItsOwn) {
+    Table t({20});
+    auto background = [&](int row) { return t.table->cellForRow({0, row})->selectedBackgroundView(); };
+    EXPECT_FALSE(background(2));  // made when first needed
+    t.harness.touches().touchDown({160, 110});
+    ASSERT_TRUE(background(2));
+    EXPECT_FALSE(background(2)->isHidden());
+    EXPECT_EQ(background(2)->backgroundColor(), ui::Color::rgb255(217, 217, 217));
+    EXPECT_EQ(background(2)->frame(), (Rect{0, 0, 320, 44}));
+    t.harness.touches().touchUp({160, 110});
+    EXPECT_TRUE(t.table->cellForRow({0, 2})->isSelected());
+    EXPECT_FALSE(background(2)->isHidden());
+    t.table->deselectRow({0, 2}, false);
+    EXPECT_TRUE(background(2)->isHidden());
+
+    t.table->cellForRow({0, 3})->setSelectedBackgroundView(nullptr);
+    t.table->selectRow({0, 3}, false, ui::TableScrollPosition::None);
+    EXPECT_FALSE(background(3));
+
+    ui::Appearance::setColor("TableViewCell.selectedBackgroundColor", ui::Color::rgb255(0, 0, 255));
+    t.table->selectRow({0, 4}, false, ui::TableScrollPosition::None);
+    ui::Appearance::resetForTesting();
+    ASSERT_TRUE(background(4));
+    EXPECT_EQ(background(4)->backgroundColor(), ui::Color::rgb255(0, 0, 255));
 }
 
 TEST(UiTableView, CellsFromNibsAndTheirAccessories) {

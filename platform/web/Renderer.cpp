@@ -30,9 +30,6 @@ namespace {
 constexpr std::size_t kMaximumBody = 64 * 1024;
 constexpr std::size_t kMaximumFile = 10 * 1024 * 1024;
 constexpr int kMaximumStreams = 4;
-// Requests that wait (the event streams, a long poll of every page beyond them) each hold a thread;
-// the short ones need the threads beside them.
-constexpr int kServerThreads = 32;
 constexpr auto kHeartbeat = std::chrono::seconds(15);
 constexpr auto kLongPoll = std::chrono::seconds(25);
 constexpr auto kSnapshotInterval = std::chrono::milliseconds(16);
@@ -276,15 +273,16 @@ void Renderer::start() {
     Impl& impl = *impl_;
     if (impl.listener.joinable()) return;
     auto& server = impl.server;
-    server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
+    server.new_task_queue = [] { return new httplib::ThreadPool(8); };
     server.set_payload_max_length(kMaximumBody);
-    // A connection closes after its answer: one kept alive holds a thread while it waits for the
-    // next request, and with a few pages open their idle connections took every thread the event
-    // streams and long polls left, so a tap waited for one to time out (2 s).
-    server.set_keep_alive_max_count(1);
+    server.set_keep_alive_timeout(2);
     httplib::Headers headers;
     for (const auto& [name, value] : securityHeaders()) headers.emplace(name, value);
     server.set_default_headers(std::move(headers));
+    // A connection closes after its answer: an idle one kept alive holds a server thread, and with
+    // more than four pages open (their event streams and long polls hold threads too) a tap waited
+    // for one to time out.
+    server.set_keep_alive_max_count(1);
     server.set_pre_routing_handler([&impl](const httplib::Request& request, httplib::Response& response) {
         return impl.route(request, response);
     });

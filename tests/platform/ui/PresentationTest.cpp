@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "platform/ui/controllers/Popover.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/test/Harness.h"
+#include "platform/ui/views/NodeJson.h"
 #include "platform/ui/views/Window.h"
 
 namespace {
@@ -57,6 +59,8 @@ TEST(UiPresentation, FullScreenTellsThePresenterAndFormSheetAndPopoverDoNot) {
     EXPECT_EQ(f.take(),
               (std::vector<std::string>{"root.willDisappear", "child.willDisappear", "full.willAppear"}));
     EXPECT_EQ(full->view()->frame(), (Rect{0, 20, 375, 647}));  // below the status bar
+    // Added and animated in one step: the page shows it coming up from below the screen.
+    EXPECT_EQ(ui::nodeJson(*full->view())["anim"]["from"], nlohmann::json::parse(R"({"f":[0,667,375,647]})"));
     EXPECT_EQ(full->view()->window()->level(), ui::Window::Level::Presenter);
     EXPECT_EQ(child->presentedViewController(), full);
     EXPECT_EQ(full->presentingViewController(), f.root);
@@ -149,6 +153,8 @@ TEST(UiNavigation, PushAndPopTellTheScreensAndAPopDuringAPushTakesOver) {
 
     navigation->push(two, true);
     EXPECT_EQ(f.take(), (std::vector<std::string>{"one.willDisappear", "two.willAppear"}));
+    // It comes in from the right, and the page is told so.
+    EXPECT_EQ(ui::nodeJson(*two->view())["anim"]["from"], nlohmann::json::parse(R"({"f":[375,44,375,603]})"));
     EXPECT_EQ(f.h.viewAs<ui::Label>("navigation.title")->text(), "two");
     f.h.advance(ui::NavigationController::kTransitionDuration);
     EXPECT_EQ(f.take(), (std::vector<std::string>{"one.didDisappear", "two.didAppear"}));

@@ -35,6 +35,10 @@ TEST(UiFormSheet, PlacedCentredDismissedOnceAndFoundByItsContent) {
 
     sheet->present(presenter.get(), true);
     EXPECT_EQ(h.view("sheet")->frame(), (Rect{27.5, 83.5, 320, 500}));
+    // Added and animated in one step: the page shows it sliding up over the dim fading in.
+    EXPECT_EQ(ui::nodeJson(*h.view("sheet"))["anim"]["from"],
+              nlohmann::json::parse(R"({"f":[27.5,667,320,500]})"));
+    EXPECT_EQ(ui::nodeJson(*h.view("sheet.dim"))["anim"]["from"], nlohmann::json::parse(R"({"a":0})"));
     EXPECT_EQ(content->view()->frame(), (Rect{0, 0, 320, 500}));
     EXPECT_TRUE(h.view("sheet")->window()->isKeyWindow());
     EXPECT_EQ(content->appearance(), ui::ViewController::Appearance::Appearing);

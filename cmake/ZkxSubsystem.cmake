@@ -57,10 +57,6 @@ function(zkx_test folder)
   string(REPLACE "/" "_" target "${folder}_tests")
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} zkx_test_support GTest::gtest GTest::gmock GTest::gtest_main)
-  # GoogleTest and the JSON library, which nearly every test includes, parsed once per executable
-  # rather than once per file: 12 % off the build of the tests in Release (217 s to 190 s for
-  # tests/services on 2 cores).
-  target_precompile_headers(${target} PRIVATE <gmock/gmock.h> <gtest/gtest.h> <nlohmann/json.hpp>)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

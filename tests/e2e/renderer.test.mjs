@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { commandWords, findNode, latestSnapshot, launchBrowser, openPage, serve } from './app.mjs';
+import { commandWords, findNode, latestSnapshot, launchBrowser, openPage, serve, waitUntil } from './app.mjs';
 
 const { program } = commandWords('ui-demo');
 let app;
@@ -60,11 +60,7 @@ test('typing reaches the model', async () => {
   assert.equal(snapshot.focus, field.id);
   // A tap elsewhere ends the editing: the model's field resigns.
   await page.click(byTestId('gallery.title'));
-  for (let i = 0; i < 50; i += 1) {
-    if ((await latestSnapshot(app)).focus === null) break;
-    await page.waitForTimeout(50);
-  }
-  assert.equal((await latestSnapshot(app)).focus, null);
+  await waitUntil("the model's field to resign", async () => (await latestSnapshot(app)).focus === null);
 });
 
 test('markup in a label shows as those characters', async () => {

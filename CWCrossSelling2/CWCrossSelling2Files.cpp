@@ -35,7 +35,17 @@ void CWCrossSelling2Files::createFolder() noexcept {
     try {
         const auto path = folder();
         std::error_code error;
-        if (std::filesystem::create_directories(path, error)) ::chmod(path.c_str(), 0700);
+        std::filesystem::create_directories(path, error);
+        // Also a folder or files found open to others (made by hand, or by an older version):
+        // they hold the device identifier, the push token and the cookie text.
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && (info.st_mode & 07777) != 0700)
+            ::chmod(path.c_str(), 0700);
+        for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
+            const auto& file = entry.path();
+            if (::lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 07777) != 0600)
+                ::chmod(file.c_str(), 0600);
+        }
     } catch (...) {
         // Out of memory for a path: the writes will fail and say nothing either.
     }

@@ -27,7 +27,8 @@ public:
     // folder() / name.
     static std::filesystem::path file(const char* name);
 
-    // Makes the folder (and the folders above it) when it is missing. A failure is not reported:
-    // it shows later as failed writes, which leave the previous files in place.
+    // Makes the folder (and the folders above it) when it is missing, and brings the folder back
+    // to 0700 and the library's files to 0600 when they were found otherwise. A failure is not
+    // reported: it shows later as failed writes, which leave the previous files in place.
     static void createFolder() noexcept;
 };

@@ -261,6 +261,7 @@ void ZKXENTPlayer::destroyCurrentStreamPlayer() {
     std::shared_ptr<ZKXENTStreamPlayer> wrapper;
     {
         std::lock_guard lock(mutex_);
+        noteFailedRecordingLocked();
         av = std::move(avPlayer_);
         wrapper = std::move(streamPlayer_);
         active_ = false;
@@ -331,6 +332,7 @@ std::string ZKXENTPlayer::currentFormatedDate() {
 void ZKXENTPlayer::recordInPath(const std::string& directoryPath, const std::optional<std::string>& prefix) {
     std::lock_guard lock(mutex_);
     if (!streamPlayer_) return;
+    noteFailedRecordingLocked();
     namePrefixForRecordedFiles_ =
         (prefix ? sanitizeFileNameString(*prefix) : std::nullopt).value_or(kDefaultRecordingPrefix);
     directoryPathForRecordedFiles_ = directoryPath;
@@ -355,8 +357,16 @@ std::optional<platform::URL> ZKXENTPlayer::startRecordingFile(
                                    stem);
 }
 
+void ZKXENTPlayer::noteFailedRecordingLocked() {
+    // The current stream's recording is the file started last.
+    if (!recording_ || !streamPlayer_ || !streamPlayer_->recordingFailed() || recordedFiles_.empty()) return;
+    if (failedRecordedFiles_.empty() || failedRecordedFiles_.back() != recordedFiles_.back())
+        failedRecordedFiles_.push_back(recordedFiles_.back());
+}
+
 void ZKXENTPlayer::stopRecord() {
     std::lock_guard lock(mutex_);
+    noteFailedRecordingLocked();
     recording_ = false;
     if (streamPlayer_) streamPlayer_->stopRecording();
 }
@@ -445,6 +455,11 @@ bool ZKXENTPlayer::playerIsActive() const {
 std::vector<platform::URL> ZKXENTPlayer::recordedFiles() const {
     std::lock_guard lock(mutex_);
     return recordedFiles_;
+}
+
+std::vector<platform::URL> ZKXENTPlayer::failedRecordedFiles() const {
+    std::lock_guard lock(mutex_);
+    return failedRecordedFiles_;
 }
 
 std::vector<ZKXENTPlayer::Stream> ZKXENTPlayer::testedStreams() const {

@@ -122,6 +122,9 @@ public:
     bool isReachable() const;
     bool playerIsActive() const;
     std::vector<platform::URL> recordedFiles() const;
+    // The recorded files that could not be written whole (a full disk): each
+    // ends where its write failed.
+    std::vector<platform::URL> failedRecordedFiles() const;
     std::vector<Stream> testedStreams() const;
     std::shared_ptr<ZKXAVPlayer> avPlayer() const;
     std::shared_ptr<ZKXENTStreamPlayer> streamPlayer() const;
@@ -171,6 +174,9 @@ private:
     // Starts a file for the current stream while recording (on the player queue).
     void recordCurrentStream();
     std::optional<platform::URL> startRecordingFile(const std::shared_ptr<ZKXENTStreamPlayer>& wrapper);
+    // Adds the current stream's file to the failed ones when its recording
+    // stopped on a failed write. Under mutex_.
+    void noteFailedRecordingLocked();
     void startReachability();
     void clearReachabilityBlocks();
     void networkBecameReachable();
@@ -185,6 +191,7 @@ private:
     std::shared_ptr<ZKXENTPlayerStreamMaster> currentStreamMaster_;
     Blocks blocks_;
     std::vector<platform::URL> recordedFiles_;
+    std::vector<platform::URL> failedRecordedFiles_;
     std::vector<Stream> testedStreams_;
     std::shared_ptr<ZKXAVPlayer> avPlayer_;
     std::shared_ptr<ZKXENTStreamPlayer> streamPlayer_;

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/text/Utf8.h"
+
 namespace platform {
 namespace {
 
@@ -29,6 +31,8 @@ void logv(const char* format, va_list args) {
     std::vsnprintf(buffer.data(), buffer.size(), format, args);
     std::string line(buffer.data(), static_cast<size_t>(size));
     while (!line.empty() && line.back() == '\n') line.pop_back();
+    // Log lines carry outside texts (addresses, titles, server messages).
+    line = printableText(line);
 
     std::lock_guard lock(sinkMutex());
     if (sink()) {

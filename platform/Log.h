@@ -1,6 +1,7 @@
 #pragma once
 // Plain console logging, the system's only kind: one line per call on standard
-// error, printf-style with the code's own format strings. There are no levels.
+// error, printf-style with the code's own format strings, control characters
+// shown escaped (platform/text/Utf8.h: printableText). There are no levels.
 // Never pass a secret (tokens, passwords) to it. Thread-safe.
 
 #include <cstdarg>

@@ -6,10 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <system_error>
 
 #include "platform/Log.h"
@@ -65,11 +63,9 @@ std::string notificationBody(ZKXDate date) {
 }
 
 std::optional<std::shared_ptr<ENTAlarm>> readAlarmFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto parsed = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    const auto text = platform::AtomicFile::read(path);
+    if (!text) return std::nullopt;
+    auto parsed = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
     // Only an object is an alarm; anything else reads as no file.
     if (!parsed.is_object()) return std::nullopt;
     return ENTAlarm::createFromDictionary(parsed);

@@ -16,6 +16,7 @@
 #include "platform/curl/CurlReceived.h"
 #include "platform/curl/CurlSetup.h"
 #include "platform/curl/CurlSlist.h"
+#include "platform/curl/CurlTimeLimits.h"
 #include "platform/curl/CurlURLError.h"
 #include "platform/curl/CurlUrl.h"
 #include "platform/device/AppInfo.h"
@@ -40,11 +41,6 @@ std::string mediaType(const std::string& contentType) {
 
 bool isJsonType(const std::string& type) {
     return type == "application/json" || type == "text/json" || type == "text/javascript";
-}
-
-// A host of this machine, which plain HTTP may reach (the tests' servers).
-bool isLoopback(const std::string& host) {
-    return host == "localhost" || host == "[::1]" || host.starts_with("127.");
 }
 
 // Header values must stay printable ASCII; other bytes are dropped.
@@ -108,7 +104,7 @@ std::optional<platform::Error> ZKXHTTPSession::checkBaseAddress(const std::strin
     if (!url->isOriginOnly())
         return refuse(URLError::kBadURL,
                       "must be a scheme, a host and a port only, without user, path, query or fragment");
-    if (scheme == "http" && !isLoopback(url->host().value_or("")))
+    if (!url->keepsTrafficPrivate())
         return refuse(URLError::kSecureConnectionRequired,
                       "is plain HTTP: the service is reached over HTTPS only, so that its token never "
                       "travels in clear");
@@ -195,11 +191,15 @@ ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configurati
         }
         setup.maximumAnswerBytes =
             maximumAnswerBytes > 0 ? maximumAnswerBytes : configuration.maximumAnswerBytes;
-        setup.apply(easy, url, received);
-        received.setCancelled([&task] { return task.isCancelled(); });
         // A redirect may not take the token from HTTPS to plain HTTP.
         if (strncasecmp(configuration.baseAddress.c_str(), "http:", 5) != 0)
-            easy.setOption(CURLOPT_REDIR_PROTOCOLS_STR, "https");
+            setup.redirects = platform::curl::CurlSetup::Redirects::HttpsOnly;
+        setup.apply(easy, url, received);
+        // The deadline is watched as the playlist requests' is, on the process clock.
+        platform::curl::CurlTimeLimits limits(platform::Clock::Duration::zero(), configuration.deadline);
+        received.setCancelled([&task, &limits, &received] {
+            return task.isCancelled() || limits.passed(received.headers().size() + received.body().size());
+        });
         easy.setOption(CURLOPT_ACCEPT_ENCODING, "gzip");
         if (!configuration.caFile.empty()) easy.setOption(CURLOPT_CAINFO, configuration.caFile.c_str());
         configuration.pinning.install(easy);
@@ -219,11 +219,14 @@ ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configurati
             easy.setOption(CURLOPT_COPYPOSTFIELDS, body.c_str());
         }
 
+        limits.start();
         const CURLcode code = easy.perform();
         if (task.isCancelled()) {
             outcome.cancelled = true;
             return outcome;
         }
+        if (limits.passed() != platform::curl::CurlTimeLimits::Passed::None)
+            return fail(URLError::kTimedOut, limits.message());
         if (received.bodyTooLarge() || received.receivedTooLarge()) {
             return fail(URLError::kDataLengthExceedsMaximum, "The answer is larger than the limit of " +
                                                                  std::to_string(setup.maximumAnswerBytes) +

@@ -14,8 +14,9 @@
 //     "text/javascript"; it receives the decoded JSON value, or none when the body is empty or a
 //     single blank;
 //   - error block: a transport or TLS failure (domain "NSURLErrorDomain" with the platform's URL
-//     error codes: -1001 timed out, -1003 host not found, -1004 cannot connect, -1005 connection
-//     lost, -1202 untrusted server, ...), a status outside 200..299 (-1011), another content type
+//     error codes: -1001 timed out (also past the configuration's deadline), -1003 host not found,
+//     -1004 cannot connect, -1005 connection lost, -1202 untrusted server, ...), a status outside
+//     200..299 (-1011), another content type
 //     (-1016), a body that is not JSON or nests deeper than platform::kMaximumJsonDepth (-1017),
 //     an answer larger than its limit, compressed or decoded (-1103), or a base address that
 //     cannot carry the token (checkBaseAddress: -1000, or -1022 for plain HTTP);
@@ -59,6 +60,9 @@ public:
         // How long a request may wait to connect, and then for each next byte of the answer; zero
         // keeps the transport's defaults (30 seconds each).
         std::chrono::seconds timeout{0};
+        // How long a request may take in all, however slowly its server answers (measured on the
+        // process clock, platform::Clock); zero: no such limit.
+        std::chrono::seconds deadline = kDefaultDeadline;
         ZKXPublicKeyPinning pinning;
         // A PEM file of the authorities to trust instead of the system's; empty: the system's.
         std::string caFile;
@@ -78,11 +82,13 @@ public:
     };
 
     static constexpr std::size_t kDefaultMaximumAnswerBytes = 8 * 1024 * 1024;
+    static constexpr std::chrono::seconds kDefaultDeadline{60};
 
     // Why `baseAddress` cannot be the base address of a session, none when it can. It must be
     // "https://host[:port]", without user, path (but a lone "/"), query or fragment; plain
-    // "http://" only for a host of this machine (tests): the token never crosses a network in
-    // clear. The error is of "NSURLErrorDomain", -1022 for plain HTTP, -1000 otherwise.
+    // "http://" only for a host of this machine written literally ("localhost", 127.0.0.0/8,
+    // "[::1]"; platform::curl::CurlUrl::keepsTrafficPrivate), as test servers are: the token never
+    // crosses a network in clear. The error is of "NSURLErrorDomain", -1022 for plain HTTP, -1000 otherwise.
     static std::optional<platform::Error> checkBaseAddress(const std::string& baseAddress);
 
     explicit ZKXHTTPSession(Configuration configuration);

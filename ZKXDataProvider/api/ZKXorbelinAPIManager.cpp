@@ -1,5 +1,6 @@
 #include "ZKXDataProvider/api/ZKXorbelinAPIManager.h"
 
+#include <algorithm>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
@@ -48,6 +49,11 @@ void ZKXorbelinAPIManager::setupHeaders(std::string baseAddress, std::chrono::se
     auto configuration = ZKXHTTPSession::Configuration::forThisDevice(std::move(baseAddress));
     configuration.authorization = std::move(authorization);
     configuration.timeout = timeout;
+    configuration.deadline = std::chrono::seconds(platform::DeploymentSettings::positiveIntegerOr(
+        webServiceSetting("request_timeout_seconds"), ZKXHTTPSession::kDefaultDeadline.count()));
+    // A client's own time-out bounds its whole request too: a search the field waits for longer
+    // is given up (and the catalogue's search answers instead).
+    if (timeout.count() > 0) configuration.deadline = std::min(configuration.deadline, timeout);
     configuration.pinning = ZKXPublicKeyPinning::fromSetting(webServiceSetting("pinned_public_keys"));
     if (!configuration.pinning.isEnabled()) {
         static std::once_flag said;

@@ -29,6 +29,9 @@
 //   "answer_limit_bytes"                     optional: the largest answer a request takes,
 //                                            compressed and decoded (8 MiB when absent); a request
 //                                            may ask for more (the catalogue update does)
+//   "request_timeout_seconds"                optional: how long a request may take in all, however
+//                                            slowly its server answers (60 when absent; a client's
+//                                            own shorter time-out, the search's 10 s, bounds it too)
 //
 // Thread-safe: requests may be started from any thread; a client's session and headers never
 // change. engineWithPath throws std::logic_error on a client made without a session,

@@ -116,14 +116,53 @@ bool isDamage(int code) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-// Keeps an unreadable working file as "<file>.old" (hard-linked, so that the
-// working path never goes missing), with its WAL and shared-memory files.
-void keepUnreadableFile(const fs::path& file) {
-    const fs::path old = withSuffix(file, ".old");
-    removeWithCompanions(old);
+// The first problem SQLite's quick check finds in the database attached to
+// `db` as `schema`; none when it finds none.
+std::optional<std::string> damageIn(ZKXDatabase& db, const std::string& schema) {
+    auto result = db.executeQuery("PRAGMA " + ZKXDatabase::quotedIdentifier(schema) + ".quick_check(1)");
+    if (!result) return db.lastErrorMessage();
+    std::optional<std::string> problem;
+    if (result->next()) {
+        const auto text = result->stringForColumn("quick_check").value_or("");
+        if (text != "ok") problem = text;
+    }
+    if (result->failed()) return db.lastErrorMessage();
+    return problem;
+}
+
+// Why the copy of the packaged catalogue at `copy` must not be used (a
+// download cut short, a damaged page); none when it is whole.
+std::optional<std::string> damagedPackagedCopy(ZKXDatabase& copy, const fs::path& packaged) {
+    const auto problem = damageIn(copy, "main");
+    if (!problem) return std::nullopt;
+    return "the packaged catalogue " + packaged.string() + " is damaged (" + sqlite3_errstr(SQLITE_CORRUPT) +
+           "): " + *problem;
+}
+
+// A name beside `file` that nothing uses: "<file>.old", else "<file>.old.2",
+// ".old.3", ... so that a file kept earlier, which may hold the user's rows,
+// is never overwritten.
+fs::path unusedOldName(const fs::path& file) {
+    std::error_code ec;
+    fs::path old = withSuffix(file, ".old");
+    for (int n = 2; fs::exists(old, ec) || fs::exists(withSuffix(old, "-wal"), ec); ++n)
+        old = withSuffix(file, (".old." + std::to_string(n)).c_str());
+    return old;
+}
+
+// Keeps an unreadable working file under an unused ".old" name (hard-linked,
+// so that the working path never goes missing), with its WAL and
+// shared-memory files; answers that name, or none when it cannot be kept.
+std::optional<fs::path> keepUnreadableFile(const fs::path& file) {
+    const fs::path old = unusedOldName(file);
     std::error_code ec;
     fs::create_hard_link(file, old, ec);
-    if (ec) fs::copy_file(file, old, fs::copy_options::overwrite_existing, ec);
+    if (ec && !fs::copy_file(file, old, fs::copy_options::none, ec)) {
+        platform::log("ZKXDatabaseWrapper: cannot keep %s as %s: %s", file.c_str(), old.c_str(),
+                      ec.message().c_str());
+        removeWithCompanions(old);
+        return std::nullopt;
+    }
     for (const char* suffix : {"-wal", "-shm"}) {
         std::error_code ignored;
         if (fs::exists(withSuffix(file, suffix), ignored)) {
@@ -131,6 +170,7 @@ void keepUnreadableFile(const fs::path& file) {
         }
     }
     platform::log("ZKXDatabaseWrapper: the unreadable database was kept as %s", old.c_str());
+    return old;
 }
 
 // Whether the working file is to be replaced by the packaged one.
@@ -157,7 +197,7 @@ Comparison compareVersions() {
 using Preparation = ZKXDatabaseWrapper::Preparation;
 
 Preparation failed(std::string why) {
-    return {Preparation::Action::Failed, std::move(why)};
+    return {Preparation::Action::Failed, std::move(why), std::nullopt};
 }
 
 // Copies the packaged file to the working path through a temporary file
@@ -169,11 +209,19 @@ Preparation copyPackagedFile() {
     const auto working = ZKXDatabaseWrapper::databaseFilePath();
     const auto temporary = withSuffix(working, ".new");
     if (auto why = copyUserOnly(*bundle, temporary)) return failed(*why);
+    auto copy = ZKXDatabase::open(temporary, ZKXDatabase::OpenMode::ReadOnly);
+    auto problem = copy ? damagedPackagedCopy(*copy, *bundle) : "cannot open " + temporary.string();
+    if (copy) copy->close();
+    if (problem) {
+        platform::log("ZKXDatabaseWrapper: %s", problem->c_str());
+        removeWithCompanions(temporary);
+        return failed(*problem);
+    }
     // A WAL left by an earlier file must not be applied to the new one.
     std::error_code ec;
     for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(withSuffix(working, suffix), ec);
     fs::rename(temporary, working, ec);
-    if (!ec) return {Preparation::Action::Copied, ""};
+    if (!ec) return {Preparation::Action::Copied, "", std::nullopt};
     removeWithCompanions(temporary);
     return failed("cannot rename " + temporary.string() + ": " + ec.message());
 }
@@ -504,6 +552,14 @@ ZKXDatabaseWrapper::Preparation ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBV
         removeWithCompanions(temporary);
         return failed("cannot open " + temporary.string());
     }
+    // A packaged file whose version page reads may still be cut short or
+    // damaged further on; it must never take the working file's place.
+    if (auto damage = damagedPackagedCopy(*db, *bundle)) {
+        platform::log("ZKXDatabaseWrapper: %s; the working database is kept", damage->c_str());
+        db->close();
+        removeWithCompanions(temporary);
+        return failed(*damage);
+    }
     // The new file is renamed into place whole, or removed when anything here
     // fails: its rollback journal (a skipped row's statement, a failed commit)
     // stays in memory and no journal file is written beside it. The file is
@@ -527,8 +583,12 @@ ZKXDatabaseWrapper::Preparation ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBV
                 failure = "cannot carry the user's rows over: " + db->lastErrorMessage();
                 break;
             }
-            platform::log("ZKXDatabaseWrapper: cannot read %s: %s", table.c_str(),
-                          db->lastErrorMessage().c_str());
+            // Damage the quick check missed may be on either side: only the
+            // working file's is worked around.
+            const std::string message = db->lastErrorMessage();
+            if ((failure = damagedPackagedCopy(*db, *bundle))) break;
+            platform::log("ZKXDatabaseWrapper: cannot read %s of %s: %s", table.c_str(), working.c_str(),
+                          message.c_str());
             readability = Readability::Unreadable;
         }
     }
@@ -546,8 +606,10 @@ ZKXDatabaseWrapper::Preparation ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBV
     }
     reached(ReplacementStep::KeptRowsInserted);
 
-    if (readability == Readability::Unreadable) {
-        keepUnreadableFile(working);
+    std::optional<fs::path> keptAside;
+    if (readability == Readability::Unreadable && !(keptAside = keepUnreadableFile(working))) {
+        removeWithCompanions(temporary);
+        return failed("cannot keep the unreadable " + working.string() + " aside");
     }
     std::error_code ec;
     for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(withSuffix(working, suffix), ec);
@@ -562,7 +624,7 @@ ZKXDatabaseWrapper::Preparation ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBV
     }
     platform::FileSync::syncDirectory(working.parent_path());
     reached(ReplacementStep::Renamed);
-    return {Preparation::Action::Replaced, ""};
+    return {Preparation::Action::Replaced, "", keptAside};
 }
 
 bool ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBVersionDiffers_aux(ZKXDatabase& db,

@@ -11,8 +11,11 @@
 // replacement builds the new file beside the old one and renames it into
 // place, so an interrupted replacement leaves either the old file or the new
 // one, each with every user row; a working file that cannot be read is kept
-// as "KestarOSX.sqlite.old". A packaged file whose version cannot be read
-// (damaged) never replaces the working file. The working file is readable and
+// as "KestarOSX.sqlite.old" (".old.2", ".old.3", ... when that name is taken:
+// a file kept earlier is never overwritten). A packaged file that is damaged
+// (its version cannot be read, or SQLite's quick check of its copy finds a
+// problem) is never copied nor replaces the working file, and the error names
+// it. The working file is readable and
 // writable by the user alone. The connection then gets the custom SQL
 // functions (CustomFuntions.h), synchronous writes NORMAL and the WAL journal.
 //
@@ -103,6 +106,9 @@ public:
         Action action = Action::Kept;
         // Why it failed (Failed only); the working file, if any, is unchanged.
         std::string error;
+        // Replaced only: where the working file was kept when its user rows
+        // could not all be read.
+        std::optional<std::filesystem::path> keptAside;
     };
     // What the preparation did when this wrapper was created.
     const Preparation& preparation() const noexcept { return preparation_; }

@@ -6,15 +6,16 @@
 // manager, as the application's player screen plays it, and PlayerConsole
 // prints what happens. With --record the stream is recorded to MP3 in the
 // Documents folder from the moment it plays; the file is closed at the end and
-// named last ("Recorded: PATH").
+// named last ("Recorded: PATH"), unless it could not be written whole.
 //
 // The run ends when playback stops by itself, after --seconds, or at Ctrl-C or
 // SIGTERM, which stop playback the normal way. Exit codes: 0 after playing,
-// 1 after an error or when nothing played (a refused station, nothing found), 2 for
-// wrong usage.
+// 1 after an error, a failed recording or when nothing played (a refused
+// station, nothing found, a catalogue that cannot be searched), 2 for wrong usage.
 
 #include "app/orbelin/Play.h"
 
+#include <algorithm>
 #include <charconv>
 #include <iostream>
 #include <memory>
@@ -26,6 +27,8 @@
 #include "app/orbelin/PlayerConsole.h"
 #include "platform/process/CommandLineRun.h"
 #include "platform/runloop/RunLoop.h"
+#include "platform/storage/DirectoryLocations.h"
+#include "platform/text/Utf8.h"
 #include "playback/ZKUSoundManager.h"
 #include "playback/ZKUSoundManagerDelegateManager.h"
 #include "services/ZKUDefaults.h"
@@ -59,7 +62,7 @@ bool takeFlag(Args& args, const std::string& name) {
 }
 
 int fail(const std::string& message) {
-    std::cerr << "orbelin: " << message << "\n";
+    std::cerr << "orbelin: " << platform::printableText(message) << "\n";
     return 1;
 }
 
@@ -74,8 +77,22 @@ bool looksLikeAddress(const std::string& text) {
     return text.find("://") != std::string::npos;
 }
 
-std::string stationLine(const ENTRadio& radio) {
-    return std::to_string(radio.objectID().value_or(0)) + "\t" + radio.title().value_or("");
+// "ID<TAB>NAME", the name printable on its own so that a tab or line end in it cannot make columns.
+void printStationLine(const ENTRadio& radio) {
+    std::cout << radio.objectID().value_or(0) << '\t' << platform::printableText(radio.title().value_or(""))
+              << std::endl;
+}
+
+// The stations named like `terms`; none, with the reason printed, when the catalogue cannot be
+// searched (a damaged or unreadable file), which is not the same as finding nothing.
+std::optional<std::vector<std::shared_ptr<ENTRadio>>> searchCatalogue(const std::string& terms) {
+    ZKXDatabaseWrapper::FailureCapture failures;
+    auto found = ZKXDataProvider::SQLSearchByTerms(terms);
+    if (failures.firstFailure()) {
+        fail("the catalogue cannot be searched: " + *failures.firstFailure());
+        return std::nullopt;
+    }
+    return found;
 }
 
 // The station STATION names, or the top one of the user's country; none with
@@ -103,12 +120,32 @@ std::shared_ptr<ENTRadio> chooseStation(const std::optional<std::string>& statio
         if (!radio) fail("no station " + *station + " in the catalogue");
         return radio;
     }
-    const auto found = ZKXDataProvider::SQLSearchByTerms(*station);
-    if (found.empty()) {
+    const auto found = searchCatalogue(*station);
+    if (!found) return nullptr;
+    if (found->empty()) {
         fail("no station named like \"" + *station + "\" in the catalogue");
         return nullptr;
     }
-    return found.front();
+    return found->front();
+}
+
+// Names each file recorded whole ("Recorded: PATH") and each that could not be written whole (a
+// full disk); whether every file was recorded whole and there was one at least.
+bool reportRecordings(const std::shared_ptr<ZKXENTPlayer>& player) {
+    const auto files = player ? player->recordedFiles() : std::vector<platform::URL>();
+    if (files.empty()) {
+        fail("nothing was recorded in " + DirectoryLocations::recordDirectory().string());
+        return false;
+    }
+    const auto failed = player->failedRecordedFiles();
+    for (const auto& file : files) {
+        if (std::find(failed.begin(), failed.end(), file) == failed.end()) {
+            PlayerConsole::print("Recorded: " + file.path());
+        } else {
+            fail("the recording " + file.path() + " is incomplete: its file could not be written");
+        }
+    }
+    return failed.empty();
 }
 
 bool catalogueOpens() {
@@ -159,9 +196,8 @@ int runPlay(Args args) {
     ZKXStreamManager::sharedInstance()->stopRecordStream();
     if (sound->isPlaying()) sound->stopCurrentPlayingObject();
     ZKUSoundManagerDelegateManager::sharedInstance()->setDeviceDelegate({});
-    if (const auto& player = console->recordingPlayer())
-        for (const auto& file : player->recordedFiles()) PlayerConsole::print("Recorded: " + file.path());
-    return console->played() && !console->failed() ? 0 : 1;
+    const bool recorded = !record || !console->played() || reportRecordings(console->recordingPlayer());
+    return console->played() && !console->failed() && recorded ? 0 : 1;
 }
 
 int runSearch(const Args& args) {
@@ -170,10 +206,11 @@ int runSearch(const Args& args) {
         return 2;
     }
     if (!catalogueOpens()) return 1;
-    const auto found = ZKXDataProvider::SQLSearchByTerms(args[0]);
-    for (const auto& radio : found) PlayerConsole::print(stationLine(*radio));
-    if (found.empty()) std::cerr << "orbelin: nothing found for \"" << args[0] << "\"\n";
-    return found.empty() ? 1 : 0;
+    const auto found = searchCatalogue(args[0]);
+    if (!found) return 1;
+    for (const auto& radio : *found) printStationLine(*radio);
+    if (found->empty()) fail("nothing found for \"" + args[0] + "\"");
+    return found->empty() ? 1 : 0;
 }
 
 }  // namespace orbelin

@@ -2,7 +2,10 @@
 
 #include <iostream>
 
+#include "ZKXPlayer/Url.h"
+#include "ZKXPlayer/ZKXENTPlayerStreamMaster.h"
 #include "platform/runloop/RunLoop.h"
+#include "platform/text/Utf8.h"
 #include "playback/ZKXStreamManager.h"
 
 namespace orbelin {
@@ -12,7 +15,9 @@ bool PlayerConsole::respondsToSelector(std::string_view selector) const {
 }
 
 void PlayerConsole::print(const std::string& line) {
-    std::cout << line << std::endl;
+    // Titles and names come from stations and the catalogue: their control characters must not
+    // reach the terminal.
+    std::cout << platform::printableText(line) << std::endl;
 }
 
 void PlayerConsole::end() {
@@ -25,17 +30,43 @@ void PlayerConsole::playerDidStartLoadingObject(const Object&) {
     loading_ = true;
     buffering_ = -1;
     print("Loading");
+    // A server that accepts and never answers holds each request for its whole time-out: say what
+    // the wait is for.
+    loadingSince_ = platform::Clock::current()->now();
+    waitReports_ = platform::Timer(platform::Queue::main(), kWaitReportInterval,
+                                   platform::Timer::Repeat::Repeating, [this] { reportWait(); });
+}
+
+void PlayerConsole::loaded() {
+    loading_ = false;
+    waitReports_.invalidate();
+}
+
+void PlayerConsole::reportWait() const {
+    std::string server = "the station's server";
+    const auto player = ZKXStreamManager::sharedInstance()->player();
+    if (const auto master = player ? player->currentStreamMaster() : nullptr) {
+        try {
+            const ZKX::Player::Url address(master->streamUrl().absoluteString());
+            if (!address.host().empty())
+                server = address.host() + (address.port().empty() ? "" : ":" + address.port());
+        } catch (const ZKX::Player::Url::parse_error&) {
+        }
+    }
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::seconds>(platform::Clock::current()->now() - loadingSince_);
+    print("Waiting for " + server + " to answer (" + std::to_string(waited.count()) + " s)");
 }
 
 void PlayerConsole::playerIsBufferingWithPercentage(std::int32_t percentage) {
-    loading_ = false;
+    loaded();
     if (percentage == buffering_) return;
     buffering_ = percentage;
     print("Buffering " + std::to_string(percentage) + "%");
 }
 
 void PlayerConsole::playerDidStartPlayingObject(const Object&) {
-    loading_ = false;
+    loaded();
     buffering_ = -1;
     played_ = true;
     print("Playing");
@@ -47,21 +78,25 @@ void PlayerConsole::playerDidReceiveNewMetaInfo(const std::string& title, bool a
 }
 
 void PlayerConsole::playerDidReceiveError(const std::string& error) {
+    loaded();
     failed_ = true;
     print(error);
 }
 
 void PlayerConsole::playerDidStopWithResetMessage(bool) {
+    loaded();
     print("Stopped");
     end();
 }
 
 void PlayerConsole::playerDidComplete() {
+    loaded();
     print("Finished");
     end();
 }
 
 void PlayerConsole::playerDidGeolocationDeniedToObject(const Object& object) {
+    loaded();
     failed_ = true;
     print("Not available in your region: " + object->title().value_or(""));
     end();

@@ -3,6 +3,7 @@
 // of the sound manager's fan-out and prints what the user would see, one line
 // per event, flushed at once:
 //   Loading
+//   Waiting for stream.example:8000 to answer (10 s)   (every 10 s until it does)
 //   Buffering 40%
 //   Playing
 //   Now playing: Artist - Song      (a title, when its audio is heard)
@@ -13,11 +14,14 @@
 // The run ends (RunLoop::stop) when playback stops by itself or the station is
 // refused. Main queue only.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "ZKXPlayer/ZKXENTPlayer.h"
+#include "platform/runloop/Clock.h"
+#include "platform/runloop/Timer.h"
 #include "playback/ZKUSoundManagerDelegate.h"
 
 namespace orbelin {
@@ -39,7 +43,7 @@ public:
     void recordStateChanged(std::int32_t status) override;
     void playerDidComplete() override;
 
-    // Prints one line.
+    // Prints one line, its control characters escaped (platform::printableText).
     static void print(const std::string& line);
 
     bool played() const { return played_; }
@@ -48,13 +52,22 @@ public:
     // manager lets it go.
     const std::shared_ptr<ZKXENTPlayer>& recordingPlayer() const { return recordingPlayer_; }
 
+    // How often a load that has not answered yet says what it waits for.
+    static constexpr std::chrono::seconds kWaitReportInterval{10};
+
 private:
     void end();
+    // Loading is over (playing, an error, a stop): no more waiting lines.
+    void loaded();
+    // "Waiting for HOST to answer (N s)": the server of the address being tried.
+    void reportWait() const;
 
     const bool record_;
     bool played_ = false;
     bool failed_ = false;
     bool loading_ = false;
+    platform::Clock::TimePoint loadingSince_{};
+    platform::Timer waitReports_;
     std::int32_t buffering_ = -1;
     std::shared_ptr<ZKXENTPlayer> recordingPlayer_;
 };

@@ -1,12 +1,11 @@
 #include "platform/config/DeploymentSettings.h"
 
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/Log.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/storage/Paths.h"
 
 namespace platform {
@@ -45,14 +44,12 @@ std::string DeploymentSettings::resourceFile(const nlohmann::json& setting) {
 }
 
 nlohmann::json DeploymentSettings::readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const auto text = AtomicFile::read(path);
+    if (!text) {
         log("DeploymentSettings: cannot read %s", path.c_str());
         return nlohmann::json::object();
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto parsed = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    auto parsed = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
     if (!parsed.is_object()) {
         log("DeploymentSettings: %s does not hold a JSON object", path.c_str());
         return nlohmann::json::object();

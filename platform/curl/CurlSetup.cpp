@@ -18,7 +18,7 @@ void CurlSetup::apply(CurlEasy& easy, const std::string& url, CurlReceived& rece
 void CurlSetup::applyDefaults(CurlEasy& easy, const std::string& url) const {
     easy.setOption(CURLOPT_URL, url.c_str());
     easy.setOption(CURLOPT_PROTOCOLS_STR, "http,https");
-    easy.setOption(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    easy.setOption(CURLOPT_REDIR_PROTOCOLS_STR, redirects == Redirects::HttpsOnly ? "https" : "http,https");
     easy.setOption(CURLOPT_FOLLOWLOCATION, 1L);
     easy.setOption(CURLOPT_MAXREDIRS, maxRedirects);
     easy.setOption(CURLOPT_CONNECTTIMEOUT, connectTimeoutSeconds);

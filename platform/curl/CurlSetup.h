@@ -28,6 +28,10 @@ struct CurlSetup {
     long lowSpeedLimitBytesPerSecond = 1;
     long lowSpeedTimeSeconds = 30;
     long maxRedirects = 10;
+    // Where redirects may lead. A transfer that carries a secret from an https
+    // address must not be redirected to plain http, where it would travel in clear.
+    enum class Redirects { HttpOrHttps, HttpsOnly };
+    Redirects redirects = Redirects::HttpOrHttps;
     // The whole transfer, connecting included, ends with
     // CURLE_OPERATION_TIMEDOUT after this many seconds; 0: no deadline.
     long timeoutSeconds = 0;

@@ -1,5 +1,8 @@
 #include "platform/curl/CurlUrl.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <charconv>
 #include <memory>
 #include <new>
@@ -53,6 +56,24 @@ int CurlUrl::port() const {
 bool CurlUrl::isOriginOnly() const {
     return !part(CURLUPART_USER, 0) && !part(CURLUPART_QUERY, 0) && !part(CURLUPART_FRAGMENT, 0) &&
            part(CURLUPART_PATH, 0).value_or("/") == "/";
+}
+
+bool CurlUrl::hasLoopbackHost() const {
+    std::string name = host().value_or("");
+    if (name == "localhost") return true;
+    if (name.size() > 2 && name.front() == '[' && name.back() == ']') {
+        in6_addr address{};
+        return inet_pton(AF_INET6, name.substr(1, name.size() - 2).c_str(), &address) == 1 &&
+               IN6_IS_ADDR_LOOPBACK(&address);
+    }
+    // inet_pton takes the dotted-quad form only: "127.1" or "0x7f.0.0.1" are names to it.
+    in_addr address{};
+    return inet_pton(AF_INET, name.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
+}
+
+bool CurlUrl::keepsTrafficPrivate() const {
+    const std::string kind = scheme().value_or("");
+    return kind == "https" || (kind == "http" && hasLoopbackHost());
 }
 
 std::optional<std::string> CurlUrl::part(CURLUPart what, unsigned int flags) const {

@@ -29,6 +29,14 @@ public:
     // Whether the address is a scheme, a host and a port only: no user, no
     // path but a lone "/", no query, no fragment.
     bool isOriginOnly() const;
+    // Whether the host names this machine literally: "localhost", an IPv4
+    // address of 127.0.0.0/8 or the IPv6 address ::1. A name that merely
+    // starts like one ("127.example.invalid") is not, whatever it resolves to.
+    bool hasLoopbackHost() const;
+    // Whether what is sent to the address stays private on its way: https, or
+    // plain http to a loopback host (a test server). Requests that carry a
+    // secret (a token, a device identifier, a cookie) go nowhere else.
+    bool keepsTrafficPrivate() const;
 
 private:
     explicit CurlUrl(CURLU* handle) noexcept : handle_(handle) {}

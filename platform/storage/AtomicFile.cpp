@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/Log.h"
 #include "platform/storage/FileSync.h"
 
 namespace platform {
@@ -62,8 +63,30 @@ std::optional<std::string> AtomicFile::write(const std::filesystem::path& file, 
     return std::nullopt;
 }
 
+int AtomicFile::openRegularFile(const std::filesystem::path& file) {
+    // O_NONBLOCK: opening a pipe would otherwise wait for a writer.
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        log("%s is not a regular file: it is not read", file.c_str());
+        errno = EINVAL;
+        return -1;
+    }
+    // Reads of a regular file never block; the flag only matters to the open.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 std::optional<std::string> AtomicFile::read(const std::filesystem::path& file) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = openRegularFile(file);
     if (fd < 0) return std::nullopt;
     std::string bytes;
     char buffer[16384];

@@ -23,8 +23,16 @@ public:
     static std::optional<std::string> write(const std::filesystem::path& file, std::string_view bytes,
                                             mode_t mode = 0600);
 
-    // The whole of `file`, or none when it cannot be read (errno tells why).
+    // The whole of `file`, or none when it cannot be read (errno tells why)
+    // or is not a regular file (openRegularFile).
     static std::optional<std::string> read(const std::filesystem::path& file);
+
+    // Opens `file` for reading when it is a regular file (a symbolic link to
+    // one is followed); -1 otherwise, errno telling why. A device, pipe, socket
+    // or folder is opened without waiting for a writer, never read, refused
+    // with EINVAL and named in one console line: a state or cache file that
+    // is none of the system's own must not hang or exhaust the process.
+    static int openRegularFile(const std::filesystem::path& file);
 };
 
 }  // namespace platform

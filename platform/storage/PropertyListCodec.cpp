@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "platform/storage/BinaryPropertyListCheck.h"
 #include "platform/text/Utf8.h"
 
 namespace platform {
@@ -37,55 +38,6 @@ struct BinaryPlistDeleter {
 
 bool holdsNul(const std::string& text) {
     return text.find('\0') != std::string::npos;
-}
-
-// Reads `size` big-endian bytes at `at` into `value`; false past the end.
-bool readBigEndian(std::string_view bytes, std::uint64_t at, std::uint64_t size, std::uint64_t& value) {
-    if (size == 0 || size > 8 || at > bytes.size() || bytes.size() - at < size) return false;
-    value = 0;
-    for (std::uint64_t i = 0; i < size; ++i) value = (value << 8) | static_cast<std::uint8_t>(bytes[at + i]);
-    return true;
-}
-
-// Whether a binary property list holds a text with NUL in it (ASCII, UTF-8 or UTF-16 object).
-// The reader takes such texts, but a dictionary key holding one aborts the process when it is
-// read back, so a file with one is refused before it is parsed. Anything this scan cannot follow
-// is left to the reader, which refuses it.
-bool binaryHoldsTextWithNul(std::string_view bytes) {
-    constexpr std::string_view kMagic = "bplist00";
-    constexpr std::uint64_t kTrailerSize = 32;
-    if (!bytes.starts_with(kMagic) || bytes.size() < kMagic.size() + kTrailerSize) return false;
-    const std::uint64_t trailer = bytes.size() - kTrailerSize;
-    const auto offsetSize = static_cast<std::uint8_t>(bytes[trailer + 6]);
-    std::uint64_t objects = 0;
-    std::uint64_t table = 0;
-    if (!readBigEndian(bytes, trailer + 8, 8, objects) || !readBigEndian(bytes, trailer + 24, 8, table))
-        return false;
-    if (offsetSize == 0 || offsetSize > 8 || table > trailer || objects > (trailer - table) / offsetSize)
-        return false;
-    for (std::uint64_t i = 0; i < objects; ++i) {
-        std::uint64_t at = 0;
-        if (!readBigEndian(bytes, table + i * offsetSize, offsetSize, at) || at >= trailer) continue;
-        const auto marker = static_cast<std::uint8_t>(bytes[at]);
-        const unsigned kind = marker >> 4;
-        if (kind != 0x5 && kind != 0x6 && kind != 0x7) continue;
-        std::uint64_t count = marker & 0x0F;
-        std::uint64_t start = at + 1;
-        if (count == 0x0F) {
-            if (start >= trailer) continue;
-            const auto countMarker = static_cast<std::uint8_t>(bytes[start]);
-            const std::uint64_t countSize = std::uint64_t{1} << (countMarker & 0x03);
-            if ((countMarker >> 4) != 0x1 || !readBigEndian(bytes, start + 1, countSize, count)) continue;
-            start += 1 + countSize;
-        }
-        const std::uint64_t unit = kind == 0x6 ? 2 : 1;
-        if (start > trailer || count > (trailer - start) / unit) continue;
-        for (std::uint64_t k = 0; k < count; ++k) {
-            const auto* first = bytes.data() + start + k * unit;
-            if (first[0] == '\0' && (unit == 1 || first[1] == '\0')) return true;
-        }
-    }
-    return false;
 }
 
 std::uint64_t bigEndianBits(const json::binary_t& payload) {
@@ -138,8 +90,25 @@ bool referenceDate(std::int64_t unixMicros, std::int32_t& seconds, std::int32_t&
     return true;
 }
 
-void check(const json& value, int depth) {
+// What a value holds so far, against the limits a reader of the file sets.
+struct Size {
+    std::uint64_t objects = 0;
+    std::uint64_t bytes = 0;
+
+    void add(std::uint64_t textBytes) {
+        ++objects;
+        bytes += textBytes;
+        if (objects > PropertyListCodec::kMaximumObjects || bytes > PropertyListCodec::kMaximumBytes)
+            throw std::invalid_argument("a property list this large could not be read back");
+    }
+};
+
+void check(const json& value, int depth, Size& size) {
     if (depth > kMaxDepth) throw std::invalid_argument("settings value nested too deeply");
+    const bool text = value.is_string() || value.is_binary();
+    size.add(value.is_string() ? value.get_ref<const std::string&>().size()
+             : text            ? value.get_binary().size()
+                               : 0);
     switch (value.type()) {
         case json::value_t::null:
             throw std::invalid_argument("a property list cannot hold null");
@@ -168,12 +137,13 @@ void check(const json& value, int depth) {
             }
             return;
         case json::value_t::array:
-            for (const auto& item : value) check(item, depth + 1);
+            for (const auto& item : value) check(item, depth + 1, size);
             return;
         case json::value_t::object:
             for (const auto& [key, item] : value.items()) {
                 if (holdsNul(key)) throw std::invalid_argument("a property-list key cannot hold NUL");
-                check(item, depth + 1);
+                size.add(key.size());
+                check(item, depth + 1, size);
             }
             return;
         case json::value_t::boolean:
@@ -371,7 +341,8 @@ std::string PropertyListCodec::encode(const json& dictionary) {
 
 std::optional<json> PropertyListCodec::decode(std::string_view bytes, Uids uids) {
     if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
-    if (binaryHoldsTextWithNul(bytes)) return std::nullopt;
+    if (!BinaryPropertyListCheck::staysWithin(bytes, {kMaximumObjects, kMaximumBytes, kMaxDepth}))
+        return std::nullopt;
     plist_t rawRoot = nullptr;
     plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &rawRoot);
     PlistPtr root(rawRoot);
@@ -382,7 +353,8 @@ std::optional<json> PropertyListCodec::decode(std::string_view bytes, Uids uids)
 }
 
 void PropertyListCodec::checkStorable(const json& value) {
-    check(value, 0);
+    Size size;
+    check(value, 0, size);
 }
 
 json PropertyListCodec::dataValue(Data bytes) {

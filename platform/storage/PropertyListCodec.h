@@ -44,19 +44,27 @@ public:
     // Whether decode keeps keyed-archive UIDs or leaves them out (settings hold none).
     enum class Uids { LeaveOut, Keep };
 
+    // The most a property list may read as, each object and its texts' and data's bytes counted
+    // once per reference to it (a binary list may name one object from many places).
+    static constexpr std::uint64_t kMaximumObjects = std::uint64_t{1} << 18;
+    static constexpr std::uint64_t kMaximumBytes = std::uint64_t{32} << 20;
+
     // A binary property list with `dictionary` (a JSON object) at its root.
     // Throws std::invalid_argument when checkStorable would.
     static std::string encode(const nlohmann::json& dictionary);
 
     // The dictionary at the root of a binary or XML property list; none when
-    // `bytes` is not a property list or its root is not a dictionary. UIDs are
-    // left out unless `uids` says to keep them.
+    // `bytes` is not a property list, its root is not a dictionary, or a binary
+    // one would read as more than kMaximumObjects or kMaximumBytes or nest
+    // deeper than 256 levels (found out before it is read: such a file is
+    // damaged or hostile). UIDs are left out unless `uids` says to keep them.
     static std::optional<nlohmann::json> decode(std::string_view bytes, Uids uids = Uids::LeaveOut);
 
     // Throws std::invalid_argument when `value` cannot be written to a property
     // list: a null (at any depth), an unsigned integer above INT64_MAX, a string
     // or dictionary key holding a NUL character, a date out of range or with a
-    // malformed payload (or a UID with one), or nesting deeper than 256 levels.
+    // malformed payload (or a UID with one), nesting deeper than 256 levels, or
+    // more than decode reads back (kMaximumObjects, kMaximumBytes).
     static void checkStorable(const nlohmann::json& value);
 
     static nlohmann::json dataValue(Data bytes);

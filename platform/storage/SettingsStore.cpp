@@ -367,12 +367,13 @@ void SettingsStore::refreshLocked(bool folderLocked) const {
 
 void SettingsStore::loadLocked(bool folderLocked) const {
     everLoaded_ = true;
-    UniqueFd fd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(AtomicFile::openRegularFile(file_));
     std::string bytes;
     if (!fd || !readAll(fd.get(), bytes)) {
         int error = errno;
-        // Keep what memory holds when the file exists but cannot be read.
-        if (error == ENOENT) {
+        // Keep what memory holds when the file exists but cannot be read; a device or pipe in its
+        // place (EINVAL, named already) holds no settings, and the next save replaces it.
+        if (error == ENOENT || error == EINVAL) {
             values_ = json::object();
         } else {
             log("SettingsStore: cannot read %s: %s", file_.c_str(), std::strerror(error));
@@ -417,7 +418,15 @@ void SettingsStore::writeLocked(const std::function<bool(json& values)>& change)
 }
 
 bool SettingsStore::saveLocked() {
-    if (auto error = AtomicFile::write(file_, PropertyListCodec::encode(values_))) {
+    std::string bytes;
+    try {
+        bytes = PropertyListCodec::encode(values_);
+    } catch (const std::invalid_argument& error) {
+        // Every value was checked alone; together they can still be more than a reader takes.
+        log("SettingsStore: cannot write %s: %s", file_.c_str(), error.what());
+        return false;
+    }
+    if (auto error = AtomicFile::write(file_, bytes)) {
         log("SettingsStore: cannot write %s: %s", file_.c_str(), error->c_str());
         return false;
     }

@@ -15,6 +15,7 @@
 #include "platform/ui/resources/FontRegistry.h"
 #include "platform/ui/resources/ImageHeader.h"
 #include "platform/ui/views/Window.h"
+#include "platform/web/GuardedServer.h"
 #include "platform/web/ImageTable.h"
 #include "platform/web/Input.h"
 #include "platform/web/PageAssets.h"
@@ -104,7 +105,7 @@ struct Renderer::Impl {
     const std::string token = randomToken();
     ImageTable images;
     SnapshotChannel channel;
-    httplib::Server server;
+    GuardedServer server{GuardedServer::Limits{}};
     std::thread listener;
     int port = 0;
     std::atomic<int> streams{0};
@@ -273,9 +274,7 @@ void Renderer::start() {
     Impl& impl = *impl_;
     if (impl.listener.joinable()) return;
     auto& server = impl.server;
-    server.new_task_queue = [] { return new httplib::ThreadPool(8); };
     server.set_payload_max_length(kMaximumBody);
-    server.set_keep_alive_timeout(2);
     httplib::Headers headers;
     for (const auto& [name, value] : securityHeaders()) headers.emplace(name, value);
     server.set_default_headers(std::move(headers));
@@ -292,9 +291,7 @@ void Renderer::start() {
                     impl.receiveInput(request, response);
                 });
 
-    impl.port = impl.options.port == 0
-                    ? server.bind_to_any_port("127.0.0.1")
-                    : (server.bind_to_port("127.0.0.1", impl.options.port) ? impl.options.port : -1);
+    impl.port = server.bindListening("127.0.0.1", impl.options.port);
     if (impl.port <= 0)
         throw std::runtime_error("cannot listen on 127.0.0.1" + (impl.options.port
                                                                      ? ":" + std::to_string(impl.options.port)

@@ -19,6 +19,8 @@
 #include "platform/device/AppInfo.h"
 #include "platform/device/DeviceFacts.h"
 #include "platform/runloop/RunLoop.h"
+#include "platform/testing/ScopedClock.h"
+#include "platform/testing/VirtualClock.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/WebServiceTestSupport.h"
 
@@ -412,13 +414,28 @@ TEST(WebServiceClient, TheTokenTravelsOverHttpsOnly) {
         std::string base;
         long errorCode;  // 0: accepted
     };
+    // This machine is written literally; names that only start like it are other hosts.
     const Case cases[] = {
-        {"https://api.example", 0},         {"https://api.example:8443/", 0},
-        {"http://127.0.0.1:8080", 0},       {"http://localhost:8080", 0},
-        {"http://api.example", -1022},      {"http://10.0.0.1:8080", -1022},
-        {"https://api.example/v1", -1000},  {"https://api.example/?x=1", -1000},
-        {"https://api.example#top", -1000}, {"https://me:secret@api.example", -1000},
-        {"ftp://api.example", -1000},       {"api.example", -1000},
+        {"https://api.example", 0},
+        {"https://api.example:8443/", 0},
+        {"http://127.0.0.1:8080", 0},
+        {"http://localhost:8080", 0},
+        {"http://api.example", -1022},
+        {"http://10.0.0.1:8080", -1022},
+        {"https://api.example/v1", -1000},
+        {"https://api.example/?x=1", -1000},
+        {"https://api.example#top", -1000},
+        {"https://me:secret@api.example", -1000},
+        {"ftp://api.example", -1000},
+        {"api.example", -1000},
+        {"http://127.45.6.7:8080", 0},
+        {"http://[::1]:8080", 0},
+        {"http://[0:0:0:0:0:0:0:1]", 0},
+        {"http://127.attacker.invalid", -1022},
+        {"http://127.0.0.1.a.invalid", -1022},
+        {"http://localhost.a.invalid", -1022},
+        {"http://[::ffff:127.0.0.1]", -1022},
+        {"http://128.0.0.1", -1022},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.base);
@@ -451,6 +468,47 @@ TEST(WebServiceClient, TheTokenTravelsOverHttpsOnly) {
     ASSERT_TRUE(refused.wait());
     ASSERT_TRUE(refused.error);
     EXPECT_EQ(refused.error->code, -1022);
+}
+
+TEST(WebServiceClient, ARequestEndsAtItsDeadlineHoweverSlowlyItsServerAnswers) {
+    struct Case {
+        const char* name;
+        nlohmann::json setting;  // "request_timeout_seconds"; null: absent
+        std::chrono::seconds deadline;
+    };
+    const Case cases[] = {
+        {"the default", nullptr, std::chrono::seconds(60)},
+        {"the deployment's", 5, std::chrono::seconds(5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestHome home;
+        TestServer server(TestServer::Scheme::Https);
+        // Two bytes every 200 ms: never silent long enough for the silence limit.
+        server.on("GET", "/api/v2/kestar/slow",
+                  Answer{.contentType = "application/json",
+                         .body = std::string(100000, ' '),
+                         .trickleBytes = 2,
+                         .trickleInterval = std::chrono::milliseconds(200)});
+        auto settings = zkxtest::webServiceSettings(server.baseUrl());
+        if (!c.setting.is_null()) settings["web_service"]["request_timeout_seconds"] = c.setting;
+        platform::DeploymentSettings::ScopedReplacementForTesting deployment(settings);
+        auto clock = std::make_shared<platform::VirtualClock>();
+        platform::ScopedClock useClock(clock);
+        ZKXAPIorbelinAPIManager::ScopedSharedInstanceForTesting shared;
+
+        Outcome slow;
+        ZKXAPIorbelinAPIManager::sharedInstance()->engineWithPath("slow", GetData{}, slow.success(),
+                                                                  slow.failure());
+        ASSERT_TRUE(server.waitForRequests(1, std::chrono::seconds(20)));
+        clock->advance(c.deadline + std::chrono::seconds(1));
+        ASSERT_TRUE(slow.wait()) << "the trickling answer was still awaited past the deadline";
+        ASSERT_TRUE(slow.error);
+        EXPECT_EQ(slow.error->code, -1001);
+        EXPECT_TRUE(slow.error->localizedDescription().starts_with(
+            "Operation timed out after " + std::to_string(c.deadline.count()) + " seconds"))
+            << slow.error->localizedDescription();
+    }
 }
 
 TEST(WebServiceClient, AClientWithoutASessionRefusesRequests) {

@@ -18,16 +18,34 @@ export function binDir() {
 
 export const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 
-// A deadline of `ms` milliseconds times ZKX_TEST_TIMEOUT_SCALE (a slow machine sets it above 1).
-export function deadline(ms) {
-  const scale = Number(process.env.ZKX_TEST_TIMEOUT_SCALE);
-  return ms * (scale > 1 ? scale : 1);
+// Real-time deadlines, times ZKX_TEST_TIMEOUT_SCALE as the C++ tests' waits are (a number above 1,
+// for a slowed-down or busy machine). A deadline is a ceiling on a wait for a condition, never a pace.
+const timeoutScale = (() => {
+  const value = Number(process.env.ZKX_TEST_TIMEOUT_SCALE);
+  return value > 1 && value <= 100 ? value : 1;
+})();
+export function scaled(ms) {
+  return Math.round(ms * timeoutScale);
+}
+
+// Polls `probe` until it answers something truthy and answers that; fails once the scaled deadline
+// has passed, saying what it waited for (`what`: a text, or a function that tells it at that moment).
+export async function waitUntil(what, probe, { timeoutMs = 10000, intervalMs = 50 } = {}) {
+  const deadline = Date.now() + scaled(timeoutMs);
+  for (;;) {
+    const answer = await probe();
+    if (answer) return answer;
+    if (Date.now() >= deadline) {
+      throw new Error(`waited ${scaled(timeoutMs)} ms for ${typeof what === 'function' ? what() : what}`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, intervalMs));
+  }
 }
 
 // Waits until `condition` (run in the page with `argument`) answers true; fails naming `what`.
 export async function waitInPage(page, what, condition, argument) {
   try {
-    await page.waitForFunction(condition, argument, { timeout: deadline(10000) });
+    await page.waitForFunction(condition, argument, { timeout: scaled(10000) });
   } catch (error) {
     throw new Error(`waited in vain for ${what}: ${error.message.split('\n')[0]}`);
   }
@@ -65,7 +83,7 @@ export function commandWords(command) {
 }
 
 // Starts `program args... --serve --print-url ...` and resolves once it printed its address.
-export function serve(program, args, { env = {}, timeoutMs = 20000 } = {}) {
+export function serve(program, args, { env = {}, timeoutMs = scaled(20000) } = {}) {
   return new Promise((resolve, reject) => {
     const child = spawn(program, [...args, '--serve', '--print-url'], {
       env: { ...process.env, ...env },
@@ -121,6 +139,7 @@ export async function launchBrowser() {
 // the browser context's (hasTouch: true for a touch screen).
 export async function openPage(browser, app, viewport, options = {}) {
   const context = await browser.newContext({ viewport, deviceScaleFactor: 1, ...options });
+  context.setDefaultTimeout(scaled(30000));
   const page = await context.newPage();
   await page.goto(app.url);
   await page.waitForSelector('body[data-seq]');

@@ -4,24 +4,21 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { deadline, findNode, latestSnapshot, launchBrowser, waitInPage, withScene } from './app.mjs';
+import { findNode, latestSnapshot, launchBrowser, waitInPage, waitUntil, withScene } from './app.mjs';
 
 let browser;
 
 const byTestId = (id) => `[data-testid="${id}"]`;
 
-// The model's node of `testId` once `accept` takes it (polled from the server, at most ~10 s times
-// ZKX_TEST_TIMEOUT_SCALE).
-async function modelNode(app, testId, accept, tries = Math.round(deadline(10000) / 50)) {
+// The model's node of `testId` once `accept` takes it, polled from the server.
+function modelNode(app, testId, accept) {
   let node = null;
-  for (let i = 0; i < tries; i += 1) {
-    const snapshot = await latestSnapshot(app);
-    node = snapshot.windows.map((w) => findNode(w.root, testId)).find(Boolean) || null;
-    if (node && accept(node)) return node;
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  if (tries < Math.round(deadline(10000) / 50)) return null;
-  assert.fail(`the model's ${testId} never matched; last: ${JSON.stringify(node && { sc: node.sc, st: node.st })}`);
+  return waitUntil(() => `the model's ${testId} to match; last: ${JSON.stringify(node && { sc: node.sc, st: node.st })}`,
+    async () => {
+      const snapshot = await latestSnapshot(app);
+      node = snapshot.windows.map((w) => findNode(w.root, testId)).find(Boolean) || null;
+      return node && accept(node) ? node : null;
+    });
 }
 
 before(async () => {
@@ -39,7 +36,7 @@ test('the mouse wheel scrolls the table, new rows appear and the model follows',
     await page.mouse.move(180, 300);
     await page.mouse.wheel(0, 2000);
     // Row 50 lies at 2,200 points: it exists once the model followed the browser there.
-    await page.waitForSelector(byTestId('table.row.0.50'), { timeout: deadline(10000) });
+    await page.waitForSelector(byTestId('table.row.0.50'));
     const table = await modelNode(app, 'table', (node) => node.sc.y >= 1900);
     const scrollTop = await page.locator(byTestId('table')).evaluate((el) => el.scrollTop);
     assert.ok(Math.abs(scrollTop - table.sc.y) < 1, `page ${scrollTop}, model ${table.sc.y}`);
@@ -69,20 +66,20 @@ test('a swipe settles the tab pager on page 1 and the model reports it', async (
       },
       byTestId('tabPager.pages'),
     );
-    // A finger dragging 190 points to the left across the page, one step a frame, then lifted: the
-    // strip snaps to the next page. A browser short of CPU scrolls behind synthetic touches and may
-    // settle back on page 0, as after a short swipe; then the swipe is made again, as a person would
-    // (at most three times).
+    // A finger dragging 240 points to the left across the page, past its middle, then lifted: the
+    // strip snaps to the next page. Each move waits for the browser to draw a frame, and the finger
+    // lifts once the strip has followed it past the middle, so a browser short of CPU gets the same
+    // gesture as an idle one.
+    const strip = page.locator(byTestId('tabPager.pages'));
     const session = await page.context().newCDPSession(page);
-    for (let attempt = 0; attempt < 3; attempt += 1) {
-      await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 300, y: 400 }] });
-      for (let x = 290; x >= 110; x -= 10) {
-        await session.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y: 400 }] });
-        await new Promise((resolve) => setTimeout(resolve, 16));
-      }
-      await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-      if (await modelNode(app, 'tabPager.pages', (node) => node.sc.x === 375, 60)) break;
+    await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 320, y: 400 }] });
+    for (let x = 310; x >= 80; x -= 10) {
+      await session.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y: 400 }] });
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
     }
+    await waitUntil('the strip to follow the finger past the middle of the page',
+      async () => (await strip.evaluate((el) => el.scrollLeft)) > 375 / 2);
+    await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     const pages = await modelNode(app, 'tabPager.pages', (node) => node.sc.x === 375);
     assert.equal(pages.sc.pg, true);
     const tab = await modelNode(app, 'tabPager.tab.1', (node) => node.st && node.st.sel);
@@ -91,7 +88,7 @@ test('a swipe settles the tab pager on page 1 and the model reports it', async (
     await page.waitForSelector(byTestId('pager.page.1'));
     // The page that shows is the live one; the first page left the screen.
     assert.equal(await page.locator(byTestId('pager.page.0')).count(), 0);
-    const scrollLeft = await page.locator(byTestId('tabPager.pages')).evaluate((el) => el.scrollLeft);
+    const scrollLeft = await strip.evaluate((el) => el.scrollLeft);
     assert.equal(scrollLeft, 375);
   }, { hasTouch: true });
 });

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-  commandWords, findNode, latestSnapshot, launchBrowser, openPage, serve, setAnimationRate, waitInPage,
+  commandWords, findNode, latestSnapshot, launchBrowser, openPage, serve, setAnimationRate, waitInPage, waitUntil,
 } from './app.mjs';
 
 const { program } = commandWords('ui-demo');
@@ -63,11 +63,7 @@ test('typing reaches the model', async () => {
   assert.equal(snapshot.focus, field.id);
   // A tap elsewhere ends the editing: the model's field resigns.
   await page.click(byTestId('gallery.title'));
-  for (let i = 0; i < 50; i += 1) {
-    if ((await latestSnapshot(app)).focus === null) break;
-    await page.waitForTimeout(50);
-  }
-  assert.equal((await latestSnapshot(app)).focus, null);
+  await waitUntil("the model's field to resign", async () => (await latestSnapshot(app)).focus === null);
 });
 
 test('markup in a label shows as those characters', async () => {

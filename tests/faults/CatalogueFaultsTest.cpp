@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
+#include "platform/runloop/RunLoop.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DatabaseTestSupport.h"
 #include "tests/support/RunProgram.h"
@@ -71,6 +72,13 @@ void addUserRows(const fs::path& working) {
         "INSERT INTO app_song_events VALUES (4, 12, '2024-01-01T10:00:00+0100', '', 1, 'Artist - Title');");
 }
 
+// The working file made from the packaged one with the rows of addUserRows, which it answers.
+std::map<std::string, ZKXDatabaseRows> workingFileWithUserRows(const CatalogueHome& home) {
+    EXPECT_TRUE(ZKXDatabaseWrapper::copyDatabaseFromMainBundle());
+    addUserRows(home.workingFile());
+    return userRows(home.workingFile());
+}
+
 // Makes the packaged file version 2 and `megabytes` larger, so that copying it
 // takes long enough to be caught in the middle.
 void makeBigVersionTwo(const fs::path& packaged, int megabytes) {
@@ -92,7 +100,7 @@ std::uintmax_t sizeOf(const fs::path& file) {
 // kill came before the end.
 bool initKilledWhen(const fs::path& log, const std::function<bool()>& moment) {
     zkxtest::ChildProcess child({kZkx, "db", "init"}, log);
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    const auto deadline = std::chrono::steady_clock::now() + platform::RunLoop::scaledTimeout(60s);
     while (child.running() && !moment() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     const bool killed = child.running() && ::kill(child.pid(), SIGKILL) == 0;
@@ -211,6 +219,102 @@ TEST(CatalogueFaults, ADamagedOrCutShortPackagedFileIsAnErrorAndAGoodOneIsTakenN
         EXPECT_EQ(stations(home.workingFile()), stations(home.packagedFile()));
         if (c.working) {
             EXPECT_EQ(userRows(home.workingFile()), before);
+        }
+    }
+}
+
+// Zeros every page of `packaged` that reading its version does not need, as a download whose file
+// was made to its full size and then got only those pages.
+void zeroedButItsVersionPages(const fs::path& packaged) {
+    std::string bytes = zkxtest::readFile(packaged);
+    const auto pageSize = static_cast<std::size_t>(
+        std::get<std::int64_t>(query(packaged, "PRAGMA page_size").at(0).at("page_size")));
+    const fs::path trial = packaged.string() + ".trial";
+    const auto versionReads = [&] {
+        std::ofstream(trial, std::ios::binary | std::ios::trunc) << bytes;
+        auto db = ZKXDatabase::open(trial, ZKXDatabase::OpenMode::ReadOnly);
+        auto result =
+            db ? db->executeQuery("SELECT value FROM settings WHERE key = 'setting_key.database_version'")
+               : std::nullopt;
+        return result && result->next() && result->stringForColumn("value") == "2";
+    };
+    for (std::size_t page = 1; page * pageSize < bytes.size(); ++page) {
+        const std::string kept = bytes.substr(page * pageSize, pageSize);
+        bytes.replace(page * pageSize, pageSize, std::string(pageSize, '\0'));
+        if (!versionReads()) bytes.replace(page * pageSize, pageSize, kept);
+    }
+    fs::remove(trial);
+    std::ofstream(packaged, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TEST(CatalogueFaults, APackagedFileDamagedBeyondItsVersionPageIsNeverUsed) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& packaged)> harm;
+    };
+    const Case cases[] = {
+        {"nothing but its version pages", zeroedButItsVersionPages},
+        {"a page of a kept table damaged",
+         [](const fs::path& f) { zkxtest::damageTable(f, "user_selected_entities"); }},
+        {"a page of the stations damaged", [](const fs::path& f) { zkxtest::damageTable(f, "radio"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CatalogueHome home;
+        const auto before = workingFileWithUserRows(home);
+        execute(home.packagedFile(),
+                "UPDATE settings SET value = '2' WHERE key = 'setting_key.database_version';");
+        c.harm(home.packagedFile());
+        ASSERT_EQ(version(home.packagedFile()), "2");
+
+        // Neither this start nor the next sets the user's file aside or takes the damaged one.
+        for (const int start : {1, 2}) {
+            SCOPED_TRACE(start);
+            const auto init = zkxtest::runProgram({kZkx, "db", "init"});
+            EXPECT_EQ(init.status, 1) << init.out << init.err;
+            EXPECT_NE(init.out.find("the packaged catalogue " + home.packagedFile().string() + " is damaged"),
+                      std::string::npos)
+                << init.out;
+            EXPECT_EQ(version(home.workingFile()), "1");
+            EXPECT_EQ(userRows(home.workingFile()), before);
+            EXPECT_FALSE(fs::exists(home.workingFile().string() + ".old"));
+            EXPECT_FALSE(fs::exists(home.workingFile().string() + ".new"));
+        }
+
+        // Nor is it copied where there is no working file yet.
+        fs::remove(home.workingFile());
+        const auto first = zkxtest::runProgram({kZkx, "db", "init"});
+        EXPECT_EQ(first.status, 1) << first.out << first.err;
+        EXPECT_NE(first.out.find("the packaged catalogue " + home.packagedFile().string() + " is damaged"),
+                  std::string::npos)
+            << first.out;
+        // What opens in its place is an empty database, not the damaged copy.
+        EXPECT_TRUE(query(home.workingFile(), "SELECT name FROM sqlite_master").empty());
+        EXPECT_FALSE(fs::exists(home.workingFile().string() + ".new"));
+    }
+}
+
+TEST(CatalogueFaults, EveryUnreadableWorkingFileIsKeptAsideNoneOverwritten) {
+    CatalogueHome home;
+    workingFileWithUserRows(home);
+    std::vector<std::string> kept;
+    for (const int next : {2, 3, 4}) {
+        SCOPED_TRACE(next);
+        fs::resize_file(home.workingFile(), 4096);
+        kept.push_back(zkxtest::readFile(home.workingFile()));
+        execute(home.packagedFile(), "UPDATE settings SET value = '" + std::to_string(next) +
+                                         "' WHERE key = 'setting_key.database_version';");
+
+        const auto init = zkxtest::runProgram({kZkx, "db", "init"});
+        EXPECT_EQ(init.status, 0) << init.out << init.err;
+        EXPECT_EQ(version(home.workingFile()), std::to_string(next));
+        const std::string old = home.workingFile().string() + ".old";
+        const std::string name = next == 2 ? old : old + "." + std::to_string(next - 1);
+        EXPECT_NE(init.out.find("\"kept_aside\":\"" + name + "\""), std::string::npos) << init.out;
+        // Each file set aside, which may hold the only copy of the user's rows, is still there.
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            const std::string aside = i == 0 ? old : old + "." + std::to_string(i + 1);
+            EXPECT_TRUE(zkxtest::readFile(aside) == kept[i]) << aside << " is not the file set aside";
         }
     }
 }

@@ -1,12 +1,21 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <nlohmann/json.hpp>
+#include <string>
 
+#include "platform/config/DeploymentSettings.h"
+#include "platform/runloop/RunLoop.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/KeyedArchive.h"
 #include "platform/storage/PropertyListFile.h"
+#include "platform/storage/SettingsStore.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -66,6 +75,65 @@ TEST(PropertyListFile, RoundTripsADictionaryAndReadsJunkAsNothing) {
     EXPECT_TRUE(PropertyListFile::write(file, nlohmann::json::array()));
     EXPECT_TRUE(PropertyListFile::write(file, {{"null", nullptr}}));
     EXPECT_FALSE(PropertyListFile::read(file)) << "a refused value leaves the file as it was";
+}
+
+// A state, settings or cache file that is a pipe, a device or a folder, or a link to one: every
+// reader of such files refuses it at once instead of waiting for a writer of the pipe or reading a
+// device without end, and a store writes a regular file in its place.
+TEST(AtomicFile, ReadersRefuseWhatIsNoRegularFile) {
+    zkxtest::TempDir dir;
+    const auto pipe = dir / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    struct Kind {
+        const char* name;
+        std::function<void(const std::filesystem::path& file)> make;
+    };
+    const Kind kinds[] = {
+        {"a pipe", [&](const auto& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"a link to a pipe", [&](const auto& file) { std::filesystem::create_symlink(pipe, file); }},
+        {"a link to a device", [](const auto& file) { std::filesystem::create_symlink("/dev/zero", file); }},
+        {"a folder", [](const auto& file) { std::filesystem::create_directory(file); }},
+    };
+    struct Reader {
+        const char* name;
+        // Reads the file; whether it was taken as holding something.
+        std::function<bool(const std::filesystem::path& file)> read;
+    };
+    const Reader readers[] = {
+        {"AtomicFile", [](const auto& file) { return AtomicFile::read(file).has_value(); }},
+        {"PropertyListFile", [](const auto& file) { return PropertyListFile::read(file).has_value(); }},
+        {"KeyedArchive",
+         [](const auto& file) { return platform::KeyedArchive::readArray(file).has_value(); }},
+        {"DeploymentSettings",
+         [](const auto& file) { return !platform::DeploymentSettings::readFile(file.string()).empty(); }},
+        {"SettingsStore",
+         [](const auto& file) { return platform::SettingsStore(file).objectForKey("key").has_value(); }},
+    };
+    int made = 0;
+    for (const auto& kind : kinds) {
+        for (const auto& reader : readers) {
+            SCOPED_TRACE(std::string(reader.name) + " of " + kind.name);
+            const auto file = dir / ("file" + std::to_string(++made));
+            kind.make(file);
+            auto read = std::async(std::launch::async, reader.read, file);
+            if (read.wait_for(platform::RunLoop::scaledTimeout(std::chrono::seconds(10))) !=
+                std::future_status::ready) {
+                ADD_FAILURE() << "still waiting for a writer of the pipe after 10 s";
+                // A writer that comes and goes lets the waiting reader end.
+                ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+                ::close(::open(file.c_str(), O_WRONLY | O_NONBLOCK));
+            }
+            EXPECT_FALSE(read.get());
+        }
+    }
+
+    // A store writes a regular file in place of the pipe.
+    const auto settings = dir / "settings.plist";
+    ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+    platform::SettingsStore store(settings);
+    store.setObject("key", "value");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(settings)));
+    EXPECT_EQ(platform::SettingsStore(settings).stringForKey("key"), "value");
 }
 
 }  // namespace

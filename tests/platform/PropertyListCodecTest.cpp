@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/storage/PropertyListCodec.h"
+#include "tests/support/BinaryPlistBuilder.h"
 
 namespace {
 
@@ -182,6 +183,66 @@ TEST(PropertyListCodec, RefusesWhatIsNotASettingsFile) {
     }
 }
 
+// {"key": V} where V names the level below twice, `levels` times over a one-letter text: a file of
+// a few hundred bytes that reads as 2^levels texts.
+std::string doublingEveryLevel(int levels) {
+    zkxtest::BinaryPlistBuilder plist;
+    auto level = plist.text("x");
+    for (int i = 0; i < levels; ++i) level = plist.array({level, level});
+    return plist.bytes(plist.dictionary({plist.text("key")}, {level}));
+}
+
+TEST(PropertyListCodec, RefusesABinaryFileThatWouldReadAsTooMuch) {
+    const auto build = [](auto shape) {
+        zkxtest::BinaryPlistBuilder plist;
+        return plist.bytes(shape(plist));
+    };
+    using Plist = zkxtest::BinaryPlistBuilder;
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"each level naming the one below twice", doublingEveryLevel(20)},
+        {"one 64 KiB text named 600 times (38 MiB)", build([](Plist& plist) {
+             const auto big = plist.text(std::string(64 * 1024, 'a'));
+             return plist.dictionary({plist.text("key")}, {plist.array(std::vector<Plist::Ref>(600, big))});
+         })},
+        {"one number named 300,000 times", build([](Plist& plist) {
+             const auto one = plist.integer(1);
+             return plist.dictionary({plist.text("key")},
+                                     {plist.array(std::vector<Plist::Ref>(300000, one))});
+         })},
+        {"an array holding itself", build([](Plist& plist) {
+             const auto loop = plist.placeholder();
+             plist.set(loop, {loop});
+             return plist.dictionary({plist.text("key")}, {loop});
+         })},
+        {"nesting 300 deep", build([](Plist& plist) {
+             auto level = plist.integer(1);
+             for (int i = 0; i < 300; ++i) level = plist.array({level});
+             return plist.dictionary({plist.text("key")}, {level});
+         })},
+        {"a reference past the last object",
+         build([](Plist& plist) { return plist.dictionary({plist.text("key")}, {Plist::Ref{99}}); })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(c.bytes.size(), 1u << 21);
+        EXPECT_FALSE(PropertyListCodec::decode(c.bytes).has_value());
+        EXPECT_FALSE(PropertyListCodec::decode(c.bytes, PropertyListCodec::Uids::Keep).has_value());
+    }
+
+    // Sharing within the limits reads as the copies it stands for.
+    zkxtest::BinaryPlistBuilder plist;
+    const auto shared = plist.text("same");
+    const auto pair = plist.array({shared, shared});
+    EXPECT_EQ(
+        PropertyListCodec::decode(plist.bytes(plist.dictionary({plist.text("a"), shared}, {pair, pair}))),
+        (json{{"a", {"same", "same"}}, {"same", {"same", "same"}}}));
+    EXPECT_EQ(PropertyListCodec::decode(doublingEveryLevel(8)).value()["key"].flatten().size(), 256u);
+}
+
 TEST(PropertyListCodec, RejectsWhatAPropertyListCannotHold) {
     json deep = 1;
     for (int i = 0; i < 300; ++i) deep = json::array({deep});
@@ -201,6 +262,8 @@ TEST(PropertyListCodec, RejectsWhatAPropertyListCannotHold) {
         {"a date before 1932-12-13T20:45:52Z", PropertyListCodec::dateValue(unixMicros(-1169176449000000))},
         {"a date of three bytes", badDate},
         {"nesting 300 deep", deep},
+        {"more values than a reader takes", json::array_t(PropertyListCodec::kMaximumObjects, 1)},
+        {"more bytes than a reader takes", std::string(PropertyListCodec::kMaximumBytes + 1, 'a')},
     };
     for (const auto& c : rejected) {
         SCOPED_TRACE(c.name);

@@ -15,6 +15,7 @@
 #include "platform/storage/PropertyListCodec.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/testing/ScopedSettingsForTesting.h"
+#include "tests/support/BinaryPlistBuilder.h"
 
 namespace {
 
@@ -244,11 +245,16 @@ TEST_F(SettingsStoreTest, AReaderNeverSeesAHalfWrittenFile) {
 
 TEST_F(SettingsStoreTest, ACorruptFileIsSetAsideAndReadAsEmpty) {
     std::string valid = PropertyListCodec::encode({{"key", "a value long enough to cut in two"}});
+    // {"key": ...} whose every level names the one below twice: a few hundred bytes read as 2^20 texts.
+    zkxtest::BinaryPlistBuilder shared;
+    auto level = shared.text("x");
+    for (int i = 0; i < 20; ++i) level = shared.array({level, level});
     const std::string cases[] = {
         "",
         "not a property list",
         valid.substr(0, valid.size() / 2),
         R"(<?xml version="1.0"?><plist version="1.0"><array/></plist>)",
+        shared.bytes(shared.dictionary({shared.text("key")}, {level})),
     };
     for (const auto& corrupt : cases) {
         SCOPED_TRACE(corrupt);

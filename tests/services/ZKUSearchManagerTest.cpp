@@ -210,6 +210,24 @@ TEST_F(ZKUSearchManagerTest, AServiceFailureSearchesTheCatalogueByName) {
     EXPECT_EQ(manager_->delegate(), deaf);
 }
 
+TEST_F(ZKUSearchManagerTest, AServiceThatAnswersTooSlowlyGivesWayToTheCatalogueInTime) {
+    addStation(903, "Five O Clock Jazz");
+    // Two bytes every 200 ms: never silent long enough for the silence limit.
+    server_.on("POST", kSearchPath,
+               Answer{.contentType = "application/json",
+                      .body = std::string(100000, ' '),
+                      .trickleBytes = 2,
+                      .trickleInterval = 200ms});
+    type("o'clock");
+    loopback_.clock->advance(500ms);
+    ASSERT_TRUE(platform::RunLoop::runUntil([&] { return !server_.requests().empty(); }, 20s));
+    // The search's whole request may take 10 s.
+    loopback_.clock->advance(10s + 1s);
+    ASSERT_TRUE(platform::RunLoop::runUntil([&] { return recorder_->events.size() == 2; }, 20s))
+        << "the slow answer was still awaited";
+    EXPECT_EQ(recorder_->events, (std::vector<std::string>{"start", "finish o'clock: r903"}));
+}
+
 TEST_F(ZKUSearchManagerTest, AChinaDeviceSeesOnlyChinaStations) {
     zkxtest::ScopedEnv locale("LC_ALL", "zh_CN.UTF-8");
     server_.on("POST", kSearchPath, Answer::json(R"({"search_results":[

@@ -368,7 +368,7 @@ TEST_F(ZKXAppEventsManagerTest, RowsWrittenDuringAnUploadStayForTheNext) {
     std::shared_future<void> released = release->get_future().share();
     server_.on("POST", kPath, [released](const zkxtest::RecordedRequest&) {
         // The first upload waits for the test; the later ones answer at once.
-        released.wait_for(20s);
+        released.wait_for(platform::RunLoop::scaledTimeout(20s));
         return Answer::json(kAccepted);
     });
     struct Release {
@@ -380,6 +380,12 @@ TEST_F(ZKXAppEventsManagerTest, RowsWrittenDuringAnUploadStayForTheNext) {
             }
         }
     } releaseAtEnd{release};
+    // The first upload is still on its way at the next tick, 598 s later: only a request deadline
+    // longer than that lets it be.
+    auto settings = zkxtest::webServiceSettings(server_.baseUrl());
+    settings["web_service"]["request_timeout_seconds"] = 3600;
+    platform::DeploymentSettings::ScopedReplacementForTesting deployment(settings);
+    manager_ = std::make_shared<ZKXAppEventsManager>();
 
     tryStream(1, 10, 30s);
     manager_->registerSessionBeginWithDispatchEvents(DispatchEvents::Yes);

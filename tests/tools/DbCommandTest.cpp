@@ -105,6 +105,27 @@ TEST(DbCommand, StreamsAndNearestStations) {
     }
 }
 
+TEST(DbCommand, ControlCharactersInTheCatalogueArePrintedEscaped) {
+    zkxtest::TempDir home;
+    zkxtest::ScopedEnv env("ZKX_HOME", home.path().c_str());
+    ASSERT_EQ(zkxDb({"init"}).exitCode, 0);
+    // Escape, DEL and the C1 control sequence introducer, which JSON itself leaves as they are.
+    ASSERT_EQ(
+        zkxDb({"sql", "UPDATE radio SET name = 'FIP' || char(27, 127, 155) || '2J' WHERE id = 4"}).exitCode,
+        0);
+    const auto run = zkxDb({"search", "fip"});
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char byte : run.output) {
+        const auto code = static_cast<unsigned char>(byte);
+        EXPECT_TRUE(code == '\n' || (code >= 0x20 && code != 0x7F)) << "a control byte " << int{code};
+    }
+    EXPECT_EQ(run.output.find("\xC2\x9B"), std::string::npos);
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines[0]["name"],
+              "FIP\x1B\x7F\xC2\x9B"
+              "2J");
+}
+
 TEST(DbCommand, ADamagedFileIsAnErrorNotAnEmptyAnswer) {
     zkxtest::TempDir home;
     zkxtest::ScopedEnv env("ZKX_HOME", home.path().c_str());

@@ -1,8 +1,7 @@
-// orbelin, the command-line front end: a station played through the sound
-// manager against a loopback Icecast server and stopped with Ctrl-C while it
-// records, the failure of an address that cannot be opened, the region rule,
-// and the catalogue search. The program runs from an argument list, never
-// through a shell.
+// orbelin, the command-line front end: a station played through the sound manager against a loopback
+// Icecast server and stopped with Ctrl-C while it records, a station's title with terminal control
+// sequences, the failure of an address that cannot be opened, the region rule, and the catalogue
+// search. The program runs from an argument list, never through a shell.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -19,6 +18,7 @@
 #include "tests/support/RunProgram.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/StationCatalogue.h"
+#include "tests/support/TestServer.h"
 
 namespace {
 
@@ -102,6 +102,34 @@ TEST_F(OrbelinIcecast, PlaysTheCountrysTopStationAndCtrlCLeavesACompleteRecordin
     }
 }
 
+TEST_F(OrbelinIcecast, AStationsTitleReachesTheTerminalWithItsControlCharactersEscaped) {
+    icecast().startSource("/live.mp3");
+    zkxtest::CatalogueHome home;
+    // A window title with the bell, then clear screen.
+    const std::string title = "\x1B]0;owned\x07\x1B[2Jsong";
+    bool titled = false;
+    bool interrupted = false;
+    const auto run =
+        runOrbelin({"play", icecast().mountUrl("/live.mp3"), "--sink", "null", "--seconds", "60"},
+                   [&](const std::string& line, pid_t program) {
+                       if (line == "Playing" && !titled) {
+                           titled = true;
+                           icecast().setTitle("/live.mp3", title);
+                       }
+                       if (line.starts_with("Now playing: ") && !interrupted)
+                           interrupted = kill(program, SIGINT) == 0;
+                   });
+    EXPECT_TRUE(interrupted) << ::testing::PrintToString(run.lines);
+    for (const auto& line : run.lines)
+        for (const char byte : line) EXPECT_GE(static_cast<unsigned char>(byte), 0x20u) << line;
+    const auto heard = std::find_if(run.lines.begin(), run.lines.end(), [](const std::string& line) {
+        return line.starts_with("Now playing: ");
+    });
+    ASSERT_NE(heard, run.lines.end());
+    // (The player changes the title's case: "[2J" may come as "[2j".)
+    EXPECT_NE(heard->find("\\u001B]0;owned\\u0007\\u001B[2"), std::string::npos) << *heard;
+}
+
 TEST(Orbelin, AnAddressThatCannotBeOpenedEndsWithThePlayersMessage) {
     zkxtest::CatalogueHome home;
     const auto run = runOrbelin({"play", "http://127.0.0.1:1/live", "--sink", "null", "--seconds", "60"});
@@ -134,6 +162,85 @@ TEST(Orbelin, RefusesAStationOutsideItsRegionAndFindsStationsByName) {
     EXPECT_EQ(runOrbelin({"play", "--seconds", "0"}).status, 2);
     EXPECT_EQ(runOrbelin({"play", "--sink", "nowhere"}).status, 2);
     EXPECT_EQ(runOrbelin({"rewind"}).status, 2);
+}
+
+TEST(Orbelin, AServerThatNeverAnswersIsNamedWhileItIsAwaited) {
+    zkxtest::CatalogueHome home;
+    zkxtest::TestServer server;
+    server.on("GET", "/live", zkxtest::Answer::stalled());
+    const std::string waiting =
+        "Waiting for 127.0.0.1:" + std::to_string(server.port()) + " to answer (10 s)";
+    bool interrupted = false;
+    const auto run = runOrbelin({"play", server.url("/live"), "--sink", "null", "--seconds", "60"},
+                                [&](const std::string& line, pid_t program) {
+                                    if (line == waiting && !interrupted)
+                                        interrupted = kill(program, SIGINT) == 0;
+                                });
+    EXPECT_TRUE(interrupted) << ::testing::PrintToString(run.lines);
+    ASSERT_GE(run.lines.size(), 3u);
+    EXPECT_EQ(run.lines[1], "Loading");
+    EXPECT_EQ(run.lines[2], waiting);
+}
+
+TEST(Orbelin, ControlCharactersFromTheCatalogueReachTheTerminalEscaped) {
+    zkxtest::CatalogueHome home;
+    const std::int64_t id = 9261;
+    zkxtest::addStations(home.packagedFile(), {{id, {"http://127.0.0.1:1/live"}}});
+    // Clear screen, a window title with the bell, a forged line and a C1 control sequence.
+    zkxtest::execute(home.packagedFile(), "UPDATE radio SET name = ?, geolocation_codes = 'zz' WHERE id = ?",
+                     {std::string("Evil\x1B[2J\x1B]0;owned\x07 FM\r\nError: Try other radio.\xC2\x9B"
+                                  "1m"),
+                      id});
+    const std::string shown =
+        "Evil\\u001B[2J\\u001B]0;owned\\u0007 FM\\u000D\\u000AError: Try other radio.\\u009B1m";
+
+    auto run = runOrbelin({"search", "evil"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.lines, (std::vector<std::string>{"9261\t" + shown}));
+    run = runOrbelin({"play", "9261", "--sink", "null", "--seconds", "60"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.lines,
+              (std::vector<std::string>{"Station 9261: " + shown, "Not available in your region: " + shown}));
+}
+
+TEST(Orbelin, ACatalogueThatCannotBeSearchedIsAnErrorNotNothingFound) {
+    const bool namespaces = zkxtest::ChildProcess::findProgram("unshare") &&
+                            zkxtest::runProgram({"unshare", "-m", "true"}).status == 0;
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        bool readOnly;  // else the stations' table is damaged
+    };
+    const Case cases[] = {
+        {"search of a damaged file", {"search", "fip"}, false},
+        {"play by name from a damaged file", {"play", "fip", "--sink", "null", "--seconds", "60"}, false},
+        {"search on a read-only file system", {"search", "fip"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.readOnly && !namespaces) continue;
+        zkxtest::CatalogueHome home;
+        ASSERT_EQ(runOrbelin({"search", "fip"}).status, 0);  // makes the working file
+        std::vector<std::string> command;
+        if (c.readOnly) {
+            // In a mount namespace of its own where the home is mounted read-only.
+            command = {"unshare",
+                       "-m",
+                       "sh",
+                       "-c",
+                       "mount --bind -o ro \"$0\" \"$0\" && exec \"$@\"",
+                       (home.root() / "home").string()};
+        } else {
+            zkxtest::damageTable(home.workingFile(), "radio");
+        }
+        command.push_back(kOrbelin);
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+        const auto run = zkxtest::runProgram(command);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("orbelin: the catalogue cannot be searched: "), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("nothing found"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ads/CacheManager.h"
+#include "platform/text/Utf8.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
     if (words.size() == 2 && words[0] == "get") {
         if (auto value = CacheManager::sharedManager()->getObjectForKey(words[1])) {
             // A stored text that is not UTF-8 prints with U+FFFD in place of its bad bytes.
-            const std::string text = value->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            const std::string text = platform::printableText(
+                value->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
             std::printf("%s\n", text.c_str());
         }
         return 0;

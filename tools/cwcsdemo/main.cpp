@@ -1,12 +1,12 @@
 // cwcsdemo --base URL --cache DIR --app-key N [--ca-file FILE]
 //
 // Starts the cross-selling library as the application does at launch, against the service at URL
-// (http or https, "https://host[:port]"), with DIR as the caches folder (the library's files are in
-// DIR/com.calderwood.cwcs2.v5), and prints one JSON line per ping that ends: {"p": "pi", "status": 200,
-// "answer": {...}} or {"p": "pi", "error": "..."}; then, once no ping is on its way, {"event": "done",
-// "pending": N} with the number of pings still waiting for delivery. Token, cookie text and device identifier
-// are shown as "<redacted>". Exits with 2 on bad arguments, 1 when pings were still on their way after two
-// minutes.
+// ("https://host[:port]"; plain http reaches this machine only), with DIR as the caches folder (the
+// library's files are in DIR/com.calderwood.cwcs2.v5), and prints one JSON line per ping that ends: {"p":
+// "pi", "status": 200, "answer": {...}} or {"p": "pi", "error": "..."}; then, once no ping is on its way,
+// {"event": "done", "pending": N} with the number of pings still waiting for delivery. Token, cookie text and
+// device identifier are shown as "<redacted>". Exits with 2 on bad arguments, 1 when pings were still on
+// their way after two minutes.
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +24,8 @@
 #include "CWCrossSelling2/CWCrossSelling2Ping.h"
 #include "CWCrossSelling2/CWCrossSelling2QueueManager.h"
 #include "CWCrossSelling2/CWCrossSelling2ServerBridgeImp.h"
+#include "platform/text/BoundedJson.h"
+#include "platform/text/Utf8.h"
 
 namespace {
 
@@ -33,7 +35,8 @@ std::mutex outputMutex;
 
 void emit(const json& line) {
     std::lock_guard lock(outputMutex);
-    std::cout << line.dump(-1, ' ', false, json::error_handler_t::replace) << '\n' << std::flush;
+    std::cout << platform::printableText(line.dump(-1, ' ', false, json::error_handler_t::replace)) << '\n'
+              << std::flush;
 }
 
 int usage(const std::string& problem) {
@@ -93,8 +96,9 @@ int main(int argc, char** argv) {
             if (outcome.statusCode != 0) {
                 line["status"] = outcome.statusCode;
                 if (outcome.bodyComplete) {
-                    auto answer = json::parse(outcome.body, nullptr, /*allow_exceptions=*/false);
-                    if (!answer.is_discarded()) line["answer"] = redacted(std::move(answer));
+                    // Read as the library reads it, within the same depth.
+                    if (auto answer = platform::parseBoundedJson(outcome.body))
+                        line["answer"] = redacted(std::move(*answer));
                 }
             } else {
                 line["error"] = outcome.error;

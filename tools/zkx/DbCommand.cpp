@@ -85,12 +85,13 @@ int runInit() {
     std::string journal;
     auto rows = wrapper.executeQuery("PRAGMA journal_mode");
     if (!rows.empty()) journal = ZKXRowValue::text(rows.front(), "journal_mode").value_or("");
-    zkx::emit({{"event", "db_init"},
-               {"action", actionName(preparation.action)},
-               {"path", path},
-               {"packaged", bundle ? nlohmann::json(bundle->string()) : nlohmann::json()},
-               {"version", *version},
-               {"journal_mode", journal}});
+    nlohmann::json line = {
+        {"event", "db_init"},  {"action", actionName(preparation.action)},
+        {"path", path},        {"packaged", bundle ? nlohmann::json(bundle->string()) : nlohmann::json()},
+        {"version", *version}, {"journal_mode", journal}};
+    // The old working file could not be read whole: it stays beside the new one for a repair.
+    if (preparation.keptAside) line["kept_aside"] = preparation.keptAside->string();
+    zkx::emit(line);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "platform/text/Utf8.h"
 #include "tools/zkx/Command.h"
 
 namespace zkx {
@@ -16,7 +17,10 @@ Registration::Registration(const std::string& name, std::string usage, CommandFn
 }
 
 void emit(const nlohmann::json& object) {
-    std::cout << object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n' << std::flush;
+    std::cout << platform::printableText(
+                     object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
+              << '\n'
+              << std::flush;
 }
 
 int fail(const std::string& message, nlohmann::json extra) {

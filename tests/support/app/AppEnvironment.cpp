@@ -1,0 +1,26 @@
+#include "tests/support/app/AppEnvironment.h"
+
+#include "platform/ui/resources/Appearance.h"
+#include "services/ZKUAlarmManager.h"
+
+namespace app::test {
+
+AppEnvironment::AppEnvironment(ui::Device device) : harness_(std::move(device)) {
+    ZKUAlarmManager::forgetAlarmForTesting();
+    ui::Appearance::resetForTesting();
+}
+
+AppEnvironment::~AppEnvironment() {
+    // What the test left on the queues runs while every replacement is still in place.
+    harness_.settle();
+    ZKUAlarmManager::forgetAlarmForTesting();
+    ui::Appearance::resetForTesting();
+}
+
+std::string AppEnvironment::madeFolder(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    return folder.string();
+}
+
+}  // namespace app::test

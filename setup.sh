@@ -24,7 +24,7 @@ packages=(
   fonts-quicksand fonts-open-sans fonts-wqy-microhei xdg-utils
 )
 if [ "$mode" = test ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev icecast2 ffmpeg lame openssl curl libplist-utils clang-14 libclang-rt-14-dev
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev icecast2 ffmpeg lame openssl curl libplist-utils clang-14 libclang-rt-14-dev clang-format-14
              chromium nodejs iproute2)
   # npm comes with Debian's nodejs as a package of its own; a nodejs that bundles it needs none.
   command -v npm >/dev/null 2>&1 || packages+=(npm)
@@ -100,8 +100,9 @@ needs_cores() {  # needs_cores <name> <cores>: true when the stage may run here,
 base_scale="${ZKX_TEST_TIMEOUT_SCALE:-$(awk -v cores="$jobs" '{ s = int($1 / cores + 0.999); print (s < 1 ? 1 : s > 4 ? 4 : s) }' /proc/loadavg)}"
 scale() { awk -v a="$base_scale" -v b="$1" 'BEGIN { s = a * b; print (s > 100 ? 100 : s) }'; }
 
+# The Release build treats every warning as an error.
 release() {
-  build build/release -DCMAKE_BUILD_TYPE=Release &&
+  build build/release -DCMAKE_BUILD_TYPE=Release -DZKX_WERROR=ON &&
     ZKX_TEST_TIMEOUT_SCALE="$(scale 1)" ctest --test-dir build/release --output-on-failure -j "$jobs" --timeout 900
 }
 
@@ -147,6 +148,13 @@ fuzz() {
 
 # A stage's build costs about as much as the Release one (34 minutes on 2 cores, measured): on 2
 # cores only Release fits CI's 90 minutes with a margin.
+# The C++ files that the last commit changed (all that a merge brought in) match .clang-format.
+format() {
+  CLANG_FORMAT=clang-format-14 tools/check-format HEAD~1
+}
+
+if git rev-parse -q --verify 'HEAD~1^{commit}' >/dev/null; then stage "Format" format
+else skip "Format" "the clone holds no commit before HEAD to compare with"; fi
 stage "Release" release
 if needs_cores "AddressSanitizer + UBSan" 4; then stage "AddressSanitizer + UBSan" asan; fi
 if needs_cores "ThreadSanitizer" 6; then stage "ThreadSanitizer" tsan; fi

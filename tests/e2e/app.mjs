@@ -42,6 +42,29 @@ export async function waitUntil(what, probe, { timeoutMs = 10000, intervalMs = 5
   }
 }
 
+// Waits until `condition` (run in the page with `argument`) answers true; fails naming `what`.
+export async function waitInPage(page, what, condition, argument) {
+  try {
+    await page.waitForFunction(condition, argument, { timeout: scaled(10000) });
+  } catch (error) {
+    throw new Error(`waited in vain for ${what}: ${error.message.split('\n')[0]}`);
+  }
+}
+
+const animationSessions = new WeakMap();  // page -> its DevTools session for the rate
+
+// Plays the page's animations and transitions at `rate` of their speed (1: as they are), so that
+// a test can look at one halfway on a busy machine. The session stays open with the page: closing
+// it puts the rate back to 1.
+export async function setAnimationRate(page, rate) {
+  if (!animationSessions.has(page)) {
+    const session = await page.context().newCDPSession(page);
+    await session.send('Animation.enable');
+    animationSessions.set(page, session);
+  }
+  await animationSessions.get(page).send('Animation.setPlaybackRate', { playbackRate: rate });
+}
+
 export async function loadPlaywright() {
   try {
     return await import('playwright-core');
@@ -121,6 +144,23 @@ export async function openPage(browser, app, viewport, options = {}) {
   await page.goto(app.url);
   await page.waitForSelector('body[data-seq]');
   return page;
+}
+
+// Serves ui-demo's `scene` on a phone, opens it in `browser` at `viewport` (`options` as openPage()
+// takes them), runs `body(page, app)`, then closes the page and ends the application, which must end
+// with status 0.
+export async function withScene(browser, scene, viewport, body, options = {}) {
+  const { program } = commandWords('ui-demo');
+  const app = await serve(program, ['--scene', scene, '--device', 'phone']);
+  let page;
+  try {
+    page = await openPage(browser, app, viewport, options);
+    await body(page, app);
+  } finally {
+    await page?.context().close();
+    const status = await app.stop();
+    if (status !== 0) throw new Error(`ui-demo --scene ${scene} ended with ${status}: ${app.stderr()}`);
+  }
 }
 
 // One HTTP request with exactly these headers (fetch would set Host and Origin itself); a body gets

@@ -1,11 +1,11 @@
 // Lists and pagers in a real browser: the browser scrolls natively and the model follows, a table
-// keeps only the rows near the screen as elements, and a swipe settles the tab pager on a page.
+// keeps only the rows near the screen as elements and greys the row a person chose, a swipe settles
+// the tab pager on a page and a tab's click slides the pages there.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { commandWords, findNode, latestSnapshot, launchBrowser, openPage, serve, waitUntil } from './app.mjs';
+import { findNode, latestSnapshot, launchBrowser, waitInPage, waitUntil, withScene } from './app.mjs';
 
-const { program } = commandWords('ui-demo');
 let browser;
 
 const byTestId = (id) => `[data-testid="${id}"]`;
@@ -30,9 +30,7 @@ after(async () => {
 });
 
 test('the mouse wheel scrolls the table, new rows appear and the model follows', async () => {
-  const app = await serve(program, ['--scene', 'table2000', '--device', 'phone']);
-  try {
-    const page = await openPage(browser, app, { width: 375, height: 667 });
+  await withScene(browser, 'table2000', { width: 375, height: 667 }, async (page, app) => {
     await page.waitForSelector(byTestId('table.row.0.0'));
     assert.equal(await page.locator(byTestId('table.row.0.50')).count(), 0);
     await page.mouse.move(180, 300);
@@ -42,20 +40,23 @@ test('the mouse wheel scrolls the table, new rows appear and the model follows',
     const table = await modelNode(app, 'table', (node) => node.sc.y >= 1900);
     const scrollTop = await page.locator(byTestId('table')).evaluate((el) => el.scrollTop);
     assert.ok(Math.abs(scrollTop - table.sc.y) < 1, `page ${scrollTop}, model ${table.sc.y}`);
-    // Only the rows near the screen are elements: the first ones are gone.
+    // Only the rows near the screen are elements (it and a screenful above and below): the first
+    // ones are gone.
     await page.waitForSelector(byTestId('table.row.0.0'), { state: 'detached' });
     const rows = await page.locator('[data-testid^="table.row."]').count();
-    assert.ok(rows > 0 && rows <= 20, `${rows} rows`);
+    assert.ok(rows > 0 && rows <= 48, `${rows} rows`);
     assert.equal(await page.locator(`${byTestId('table.row.0.50')}`).textContent(), 'Row 50');
-  } finally {
-    assert.equal(await app.stop(), 0);
-  }
+    // A click selects the row: its selected background shows the platform's grey.
+    await page.click(byTestId('table.row.0.50'));
+    await waitInPage(page, 'row 50\'s grey selected background', (s) => [...document.querySelector(s).children]
+      .some((el) => el.dataset.kind === 'View' && getComputedStyle(el).display !== 'none' &&
+        getComputedStyle(el).backgroundColor === 'rgb(217, 217, 217)'), byTestId('table.row.0.50'));
+    assert.equal((await modelNode(app, 'table.row.0.50', (node) => node.st.sel)).st.sel, true);
+  });
 });
 
 test('a swipe settles the tab pager on page 1 and the model reports it', async () => {
-  const app = await serve(program, ['--scene', 'pager', '--device', 'phone']);
-  try {
-    const page = await openPage(browser, app, { width: 375, height: 667 }, { hasTouch: true });
+  await withScene(browser, 'pager', { width: 375, height: 667 }, async (page, app) => {
     await page.waitForSelector(byTestId('pager.page.0'));
     // The strip can scroll once its content is laid out.
     await page.waitForFunction(
@@ -89,7 +90,30 @@ test('a swipe settles the tab pager on page 1 and the model reports it', async (
     assert.equal(await page.locator(byTestId('pager.page.0')).count(), 0);
     const scrollLeft = await strip.evaluate((el) => el.scrollLeft);
     assert.equal(scrollLeft, 375);
-  } finally {
-    assert.equal(await app.stop(), 0);
-  }
+  }, { hasTouch: true });
+});
+
+test('a click on a tab slides the pages to it', async () => {
+  await withScene(browser, 'pager', { width: 375, height: 667 }, async (page, app) => {
+    await page.waitForSelector(byTestId('pager.page.0'));
+    const strip = byTestId('tabPager.pages');
+    await page.locator(strip).evaluate((el) => {
+      window.offsets = [];
+      el.addEventListener('scroll', () => window.offsets.push(el.scrollLeft));
+    });
+    // A snapshot that reaches the page only once the model's 0.3 s slide ended is rightly drawn
+    // at once; then the next tab is clicked, at most three times.
+    for (const [attempt, tab] of [4, 1, 4].entries()) {
+      const from = await page.locator(strip).evaluate((el) => { window.offsets = []; return el.scrollLeft; });
+      await page.click(byTestId(`tabPager.tab.${tab}`));
+      await waitInPage(page, `the pages at tab ${tab}`, ([s, x]) => document.querySelector(s).scrollLeft === x,
+        [strip, tab * 375]);
+      await page.waitForSelector(byTestId(`pager.page.${tab}`));
+      const between = await page.evaluate(([a, b]) => window.offsets.filter((x) => x > Math.min(a, b) && x < Math.max(a, b)),
+        [from, tab * 375]);
+      if (between.length > 0) break;
+      assert.ok(attempt < 2, 'the pages jumped to the tab three times');
+    }
+    assert.equal((await modelNode(app, 'tabPager.pages', (node) => node.sc.x % 375 === 0)).sc.pg, true);
+  });
 });

@@ -3,7 +3,9 @@
 #   ./setup.sh play   build in Release and play the top station of the device's country (orbelin)
 #   ./setup.sh test   build and run every test (Release, AddressSanitizer + UBSan, ThreadSanitizer),
 #                     the browser tests included (chromium, and playwright-core through `npm ci` in tests/e2e),
-#                     then run each libFuzzer target for a bounded time on its corpus
+#                     then run each libFuzzer target for a bounded time on its corpus; on fewer than 4
+#                     cores the ThreadSanitizer and libFuzzer stages are skipped (it says so), and it ends
+#                     with a summary of the stages: passed, skipped and why, failed
 # Works as root or, for the package installation, through sudo.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -19,10 +21,10 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libmp3lame-dev
   libcurl4-openssl-dev libxml2-dev libboost-dev libboost-regex-dev libsqlite3-dev
   nlohmann-json3-dev libssl-dev zlib1g-dev libplist-dev libcpp-httplib-dev libpulse-dev libasound2-dev libicu-dev
-  fonts-quicksand fonts-open-sans xdg-utils
+  fonts-quicksand fonts-open-sans fonts-wqy-microhei xdg-utils
 )
 if [ "$mode" = test ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev icecast2 ffmpeg lame openssl curl libplist-utils clang-14 libclang-rt-14-dev
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev icecast2 ffmpeg lame openssl curl libplist-utils clang-14 libclang-rt-14-dev clang-format-14
              chromium nodejs iproute2)
   # npm comes with Debian's nodejs as a package of its own; a nodejs that bundles it needs none.
   command -v npm >/dev/null 2>&1 || packages+=(npm)
@@ -55,8 +57,7 @@ fi
 
 build() {  # build <dir> <cmake options...>
   local dir="$1"; shift
-  cmake -S . -B "$dir" "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+  cmake -S . -B "$dir" "$@" >/dev/null && cmake --build "$dir" -j "$jobs"
 }
 
 if [ "$mode" = play ]; then
@@ -67,12 +68,50 @@ if [ "$mode" = play ]; then
   exec build/release/bin/orbelin play --seconds 30
 fi
 
-build build/release -DCMAKE_BUILD_TYPE=Release
-ctest --test-dir build/release --output-on-failure -j "$jobs" --timeout 900
+# The test stages. Each one builds and runs; a failure fails the command but the later stages
+# still run, so that one run tells everything. A stage the machine is too small for is skipped and
+# said so, never counted as passed; ZKX_TEST_ALL_STAGES=1 runs every stage whatever the machine.
+summary=()
+failures=0
+stage() {  # stage <name> <function>: runs the function, timed, and records how it went
+  local name="$1" start=$SECONDS
+  echo "setup.sh: stage $name" >&2
+  if "$2"; then
+    summary+=("passed   $name ($((SECONDS - start)) s)")
+  else
+    summary+=("FAILED   $name ($((SECONDS - start)) s)")
+    failures=$((failures + 1))
+  fi
+}
+skip() {  # skip <name> <why>
+  echo "setup.sh: skipping stage $1: $2" >&2
+  summary+=("skipped  $1: $2")
+}
+needs_cores() {  # needs_cores <name> <cores>: true when the stage may run here, else says why not
+  [ "${ZKX_TEST_ALL_STAGES:-0}" = 1 ] && return 0
+  [ "$jobs" -ge "$2" ] && return 0
+  skip "$1" "needs $2 cores to fit CI's 90 minutes, this machine has $jobs (ZKX_TEST_ALL_STAGES=1 runs it)"
+  return 1
+}
 
-build build/asan -DCMAKE_BUILD_TYPE=Debug -DZKX_SANITIZE_ADDRESS=ON -DZKX_BUILD_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 900
+# The tests' real-time waits (servers starting, a browser settling a gesture) have deadlines that
+# ZKX_TEST_TIMEOUT_SCALE multiplies: by the load per core when the command starts, rounded up, from
+# 1 to 4 (or as the caller set it), and by the slowdown of the sanitizer stages.
+base_scale="${ZKX_TEST_TIMEOUT_SCALE:-$(awk -v cores="$jobs" '{ s = int($1 / cores + 0.999); print (s < 1 ? 1 : s > 4 ? 4 : s) }' /proc/loadavg)}"
+scale() { awk -v a="$base_scale" -v b="$1" 'BEGIN { s = a * b; print (s > 100 ? 100 : s) }'; }
+
+# The Release build treats every warning as an error.
+release() {
+  build build/release -DCMAKE_BUILD_TYPE=Release -DZKX_WERROR=ON &&
+    ZKX_TEST_TIMEOUT_SCALE="$(scale 1)" ctest --test-dir build/release --output-on-failure -j "$jobs" --timeout 900
+}
+
+# AddressSanitizer + UBSan, unoptimised: -O1 would cost 1.6 times the compile time.
+asan() {
+  build build/asan -DCMAKE_BUILD_TYPE=Debug -DZKX_SANITIZE_ADDRESS=ON -DZKX_BUILD_BENCH=OFF &&
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      ZKX_TEST_TIMEOUT_SCALE="$(scale 2)" ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 900
+}
 
 # ThreadSanitizer: the whole suite again, optimised (-O2: TSan slows code 5 to 15 times).
 # A report fails the test that made it. tests/tsan.supp holds the few suppressions for
@@ -80,24 +119,48 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 # randomisation for the tests, as TSan needs its fixed memory layout on kernels that
 # randomise more bits than it expects.
 # Half the processors run tests: a TSan test runs many threads, each slowed down, and the players'
-# tests keep real-time pace with their servers. ZKX_TEST_TIMEOUT_SCALE gives every wait for an
-# event three times its time.
-build build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZKX_SANITIZE_THREAD=ON -DZKX_BUILD_BENCH=OFF
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" ZKX_TEST_TIMEOUT_SCALE=3 \
-  setarch "$(uname -m)" -R ctest --test-dir build/tsan --output-on-failure -j "$(( jobs > 3 ? jobs / 2 : 2 ))" \
-  --timeout 900
+# tests keep real-time pace with their servers; every wait for an event gets three times its time.
+tsan() {
+  build build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZKX_SANITIZE_THREAD=ON -DZKX_BUILD_BENCH=OFF &&
+    TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" \
+      ZKX_TEST_TIMEOUT_SCALE="$(scale 3)" setarch "$(uname -m)" -R \
+      ctest --test-dir build/tsan --output-on-failure -j "$(( jobs > 3 ? jobs / 2 : 2 ))" --timeout 900
+}
 
 # libFuzzer targets: their own clang configuration; each runs for a bounded
 # time from its corpus in tests/fuzz/corpus/<Name>/, which it only reads (new
 # inputs land in a scratch folder, crash inputs in build/fuzz/). 13 targets of
 # 20 seconds keep the stage at about four and a half minutes.
-cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZKX_BUILD_FUZZ=ON -DZKX_BUILD_TESTS=OFF \
-  -DZKX_BUILD_BENCH=OFF -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
-cmake --build build/fuzz -j "$jobs" --target zkx_fuzz
-for target in build/fuzz/bin/fuzz_*; do
-  name="${target##*/fuzz_}"
-  scratch="$(mktemp -d)"
-  "$target" -max_total_time=20 -timeout=10 -rss_limit_mb=2048 -artifact_prefix=build/fuzz/ \
-    "$scratch" "tests/fuzz/corpus/$name"
-  rm -rf "$scratch"
-done
+fuzz() {
+  cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZKX_BUILD_FUZZ=ON -DZKX_BUILD_TESTS=OFF \
+    -DZKX_BUILD_BENCH=OFF -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null &&
+    cmake --build build/fuzz -j "$jobs" --target zkx_fuzz || return 1
+  local target name scratch crashed=0
+  for target in build/fuzz/bin/fuzz_*; do
+    name="${target##*/fuzz_}"
+    scratch="$(mktemp -d)"
+    "$target" -max_total_time=20 -timeout=10 -rss_limit_mb=2048 -artifact_prefix=build/fuzz/ \
+      "$scratch" "tests/fuzz/corpus/$name" || crashed=1
+    rm -rf "$scratch"
+  done
+  return "$crashed"
+}
+
+# A stage's build costs about as much as the Release one (34 minutes on 2 cores, measured): on 2
+# cores only Release fits CI's 90 minutes with a margin.
+# The C++ files that the last commit changed (all that a merge brought in) match .clang-format.
+format() {
+  CLANG_FORMAT=clang-format-14 tools/check-format HEAD~1
+}
+
+if git rev-parse -q --verify 'HEAD~1^{commit}' >/dev/null; then stage "Format" format
+else skip "Format" "the clone holds no commit before HEAD to compare with"; fi
+stage "Release" release
+if needs_cores "AddressSanitizer + UBSan" 4; then stage "AddressSanitizer + UBSan" asan; fi
+if needs_cores "ThreadSanitizer" 6; then stage "ThreadSanitizer" tsan; fi
+if needs_cores "libFuzzer" 4; then stage "libFuzzer" fuzz; fi
+
+echo
+echo "setup.sh test on $jobs cores, $((SECONDS / 60)) min:"
+printf '  %s\n' "${summary[@]}"
+[ "$failures" -eq 0 ]

@@ -87,14 +87,14 @@ bool openBrowser(const web::RedirectFile& page, bool dryRun, std::string_view pr
     return true;
 }
 
-int serve(const Options& options, const Build& build, std::string_view program) {
+int serve(const Options& options, const Build& build, std::string_view program, Log log) {
     ui::test::Harness harness(options.device());
     platform::ScopedClock realTime(std::make_shared<platform::SystemClock>());
     ui::test::Script driver(harness);
     const auto profile = options.autoDevice ? web::DeviceProfile::Auto
                          : options.tablet   ? web::DeviceProfile::Tablet
                                             : web::DeviceProfile::Phone;
-    web::RendererOptions rendererOptions{options.port, profile, nullptr};
+    web::RendererOptions rendererOptions{options.port, profile, nullptr, std::move(log)};
     if (profile == web::DeviceProfile::Auto) {
         // Built from the main queue, which then runs its layout pass: no settle() inside.
         rendererOptions.idiomChosen = [&](ui::Idiom) { build(harness, driver); };
@@ -131,9 +131,9 @@ int runHeadless(const Options& options, const Build& build) {
 
 }  // namespace
 
-int run(const Options& options, const Build& build, std::string_view program) {
+int run(const Options& options, const Build& build, std::string_view program, Log log) {
     try {
-        return options.serve ? serve(options, build, program) : runHeadless(options, build);
+        return options.serve ? serve(options, build, program, std::move(log)) : runHeadless(options, build);
     } catch (const std::exception& error) {
         std::cerr << program << ": " << error.what() << '\n';
         return 1;

@@ -12,7 +12,8 @@
 //
 // --print-url prints the page's address (with its token) on standard output; --open-browser hands
 // the browser a 0600 redirect file instead (the token stays off every command line), and with
-// --dry-run prints xdg-open's argument vector as a JSON array instead of starting it.
+// --dry-run prints xdg-open's argument vector as a JSON array instead of starting it. A served run
+// hands the renderer the program's log, if it has one, for the page's toolbar.
 //
 // Main thread only. Errors of a run are written to standard error with the program's name.
 
@@ -20,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/app/Device.h"
 #include "platform/ui/test/Harness.h"
@@ -53,8 +55,11 @@ struct Options {
 // registers for `print`.
 using Build = std::function<void(ui::test::Harness& harness, ui::test::Script& script)>;
 
+// The entries of a program's log, oldest first, which a served page's toolbar shows.
+using Log = std::function<std::vector<std::string>()>;
+
 // Runs `build` as `options` say and answers the exit status: 0, or 1 after an error, which goes to
 // standard error after "PROGRAM: ".
-int run(const Options& options, const Build& build, std::string_view program);
+int run(const Options& options, const Build& build, std::string_view program, Log log = nullptr);
 
 }  // namespace uirunner

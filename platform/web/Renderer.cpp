@@ -64,7 +64,7 @@ std::string mediaTypeOf(const std::filesystem::path& path, std::string_view byte
 // The main-thread half: the tree's snapshots, the touches in progress and the device profile.
 struct MainSide {
     MainSide(ImageTable& images, SnapshotChannel& channel, RendererOptions& options)
-        : snapshotter(images), channel(channel), options(options) {}
+        : snapshotter(images, options.log), channel(channel), options(options) {}
 
     void publishIfChanged() {
         if (auto json = snapshotter.next())
@@ -278,6 +278,10 @@ void Renderer::start() {
     httplib::Headers headers;
     for (const auto& [name, value] : securityHeaders()) headers.emplace(name, value);
     server.set_default_headers(std::move(headers));
+    // A connection closes after its answer: an idle one kept alive holds a server thread, and with
+    // more than four pages open (their event streams and long polls hold threads too) a tap waited
+    // for one to time out.
+    server.set_keep_alive_max_count(1);
     server.set_pre_routing_handler([&impl](const httplib::Request& request, httplib::Response& response) {
         return impl.route(request, response);
     });

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/app/Device.h"
 
@@ -40,6 +41,8 @@ struct RendererOptions {
     DeviceProfile profile = DeviceProfile::Phone;
     // In auto, called once with the idiom the first viewport fixed, after the screen took its size.
     std::function<void(ui::Idiom)> idiomChosen;
+    // A tool's log, which the page's toolbar shows (called on the main queue).
+    std::function<std::vector<std::string>()> log;
 };
 
 class Renderer {

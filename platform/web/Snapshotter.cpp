@@ -46,12 +46,15 @@ void numberImages(json& value, ImageTable& images) {
 
 json screenJson() {
     const ui::Device& device = ui::Device::current();
+    auto application = ui::Application::shared();
+    const bool light = application && application->statusBarStyle() == ui::StatusBarStyle::LightContent;
     return {{"w", device.screen.size.width},
             {"h", device.screen.size.height},
             {"idiom", device.idiom == ui::Idiom::Pad ? "tablet" : "phone"},
             {"scale", device.screen.scale},
             {"rtl", device.layoutDirection == ui::LayoutDirection::RightToLeft},
-            {"statusBar", true}};
+            {"statusBar", !(application && application->isStatusBarHidden())},
+            {"statusBarStyle", light ? "light" : "default"}};
 }
 
 // What the page's toolbar shows and offers: the application's state, its badge and its shortcuts.
@@ -80,6 +83,11 @@ std::optional<std::string> Snapshotter::next() {
     json frame = {{"screen", screenJson()},
                   {"focus", focused ? json(focused->id()) : json()},
                   {"app", applicationJson()}};
+    if (log_) {
+        auto entries = log_();
+        if (entries.size() > kLogEntries) entries.erase(entries.begin(), entries.end() - kLogEntries);
+        frame["log"] = std::move(entries);
+    }
     std::string frameKey = frame.dump();
     const std::uint64_t generation = ui::View::changeGeneration();
     if (generation_ == generation && frameKey == frameKey_) return std::nullopt;

@@ -63,7 +63,8 @@ public:
     bool waitFor(const std::function<bool(const std::vector<Call>&)>& done,
                  std::chrono::milliseconds timeout = 30s) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, timeout, [&] { return done(calls_); });
+        return changed_.wait_for(lock, platform::RunLoop::scaledTimeout(timeout),
+                                 [&] { return done(calls_); });
     }
     bool waitForState(int state) {
         return waitFor([state](const std::vector<Call>& calls) {

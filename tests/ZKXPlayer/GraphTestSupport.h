@@ -15,6 +15,7 @@
 
 #include "ZKXPlayer/AudioGraph/ZKXFFmpegGraphPlayer.h"
 #include "ZKXPlayer/ZKXAudioChunk.h"
+#include "platform/runloop/RunLoop.h"
 #include "tests/support/ScopedConsoleCapture.h"
 
 namespace zkxtest {
@@ -57,7 +58,8 @@ public:
     // Waits (at most a minute) until `done` holds for the events so far.
     bool waitFor(const std::function<bool(const std::vector<GraphEvent>&)>& done) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::minutes(1), [&] { return done(events_); });
+        return changed_.wait_for(lock, platform::RunLoop::scaledTimeout(std::chrono::minutes(1)),
+                                 [&] { return done(events_); });
     }
 
 private:

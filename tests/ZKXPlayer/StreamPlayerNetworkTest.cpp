@@ -13,6 +13,7 @@
 #include "ZKXPlayer/Exception.h"
 #include "ZKXPlayer/ZKXStreamPlayer.h"
 #include "platform/config/DeploymentSettings.h"
+#include "platform/runloop/RunLoop.h"
 #include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "platform/testing/ScopedClock.h"
 #include "platform/testing/VirtualClock.h"
@@ -292,7 +293,7 @@ TEST_F(StreamPlayerNetworkTest, StopEndsAnOpenThatWaitsOnAnotherThread) {
     });
     ASSERT_TRUE(server.waitForRequests(1, 10s));
     player.stop();
-    ASSERT_EQ(opened.wait_for(5s), std::future_status::ready);
+    ASSERT_EQ(opened.wait_for(platform::RunLoop::scaledTimeout(5s)), std::future_status::ready);
     EXPECT_EQ(opened.get(), "1 Stopped before the stream was open");
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ZKXPlayer/ZKXStreamPlayer.h"
+#include "platform/runloop/RunLoop.h"
 #include "platform/text/URL.h"
 
 namespace zkxtest {
@@ -66,7 +67,8 @@ public:
     bool waitFor(const std::function<bool(const Events&)>& done,
                  std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, timeout, [&] { return done(events_); });
+        return changed_.wait_for(lock, platform::RunLoop::scaledTimeout(timeout),
+                                 [&] { return done(events_); });
     }
 
     bool waitForCode(int code, std::chrono::milliseconds timeout = std::chrono::seconds(30)) {

@@ -18,6 +18,53 @@ export function binDir() {
 
 export const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 
+// Real-time deadlines, times ZKX_TEST_TIMEOUT_SCALE as the C++ tests' waits are (a number above 1,
+// for a slowed-down or busy machine). A deadline is a ceiling on a wait for a condition, never a pace.
+const timeoutScale = (() => {
+  const value = Number(process.env.ZKX_TEST_TIMEOUT_SCALE);
+  return value > 1 && value <= 100 ? value : 1;
+})();
+export function scaled(ms) {
+  return Math.round(ms * timeoutScale);
+}
+
+// Polls `probe` until it answers something truthy and answers that; fails once the scaled deadline
+// has passed, saying what it waited for (`what`: a text, or a function that tells it at that moment).
+export async function waitUntil(what, probe, { timeoutMs = 10000, intervalMs = 50 } = {}) {
+  const deadline = Date.now() + scaled(timeoutMs);
+  for (;;) {
+    const answer = await probe();
+    if (answer) return answer;
+    if (Date.now() >= deadline) {
+      throw new Error(`waited ${scaled(timeoutMs)} ms for ${typeof what === 'function' ? what() : what}`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, intervalMs));
+  }
+}
+
+// Waits until `condition` (run in the page with `argument`) answers true; fails naming `what`.
+export async function waitInPage(page, what, condition, argument) {
+  try {
+    await page.waitForFunction(condition, argument, { timeout: scaled(10000) });
+  } catch (error) {
+    throw new Error(`waited in vain for ${what}: ${error.message.split('\n')[0]}`);
+  }
+}
+
+const animationSessions = new WeakMap();  // page -> its DevTools session for the rate
+
+// Plays the page's animations and transitions at `rate` of their speed (1: as they are), so that
+// a test can look at one halfway on a busy machine. The session stays open with the page: closing
+// it puts the rate back to 1.
+export async function setAnimationRate(page, rate) {
+  if (!animationSessions.has(page)) {
+    const session = await page.context().newCDPSession(page);
+    await session.send('Animation.enable');
+    animationSessions.set(page, session);
+  }
+  await animationSessions.get(page).send('Animation.setPlaybackRate', { playbackRate: rate });
+}
+
 export async function loadPlaywright() {
   try {
     return await import('playwright-core');
@@ -36,7 +83,7 @@ export function commandWords(command) {
 }
 
 // Starts `program args... --serve --print-url ...` and resolves once it printed its address.
-export function serve(program, args, { env = {}, timeoutMs = 20000 } = {}) {
+export function serve(program, args, { env = {}, timeoutMs = scaled(20000) } = {}) {
   return new Promise((resolve, reject) => {
     const child = spawn(program, [...args, '--serve', '--print-url'], {
       env: { ...process.env, ...env },
@@ -92,10 +139,28 @@ export async function launchBrowser() {
 // the browser context's (hasTouch: true for a touch screen).
 export async function openPage(browser, app, viewport, options = {}) {
   const context = await browser.newContext({ viewport, deviceScaleFactor: 1, ...options });
+  context.setDefaultTimeout(scaled(30000));
   const page = await context.newPage();
   await page.goto(app.url);
   await page.waitForSelector('body[data-seq]');
   return page;
+}
+
+// Serves ui-demo's `scene` on a phone, opens it in `browser` at `viewport` (`options` as openPage()
+// takes them), runs `body(page, app)`, then closes the page and ends the application, which must end
+// with status 0.
+export async function withScene(browser, scene, viewport, body, options = {}) {
+  const { program } = commandWords('ui-demo');
+  const app = await serve(program, ['--scene', scene, '--device', 'phone']);
+  let page;
+  try {
+    page = await openPage(browser, app, viewport, options);
+    await body(page, app);
+  } finally {
+    await page?.context().close();
+    const status = await app.stop();
+    if (status !== 0) throw new Error(`ui-demo --scene ${scene} ended with ${status}: ${app.stderr()}`);
+  }
 }
 
 // One HTTP request with exactly these headers (fetch would set Host and Origin itself); a body gets

@@ -1,9 +1,12 @@
 // The renderer in a real browser: input reaches the model, the model's changes reach the page,
-// text stays text, transitions run, and the page loads nothing from anywhere else.
+// text stays text, colours, fonts and transitions are drawn as the model has them, the status bar
+// shows above the content, and the page loads nothing from anywhere else.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { commandWords, findNode, latestSnapshot, launchBrowser, openPage, serve } from './app.mjs';
+import {
+  commandWords, findNode, latestSnapshot, launchBrowser, openPage, serve, setAnimationRate, waitInPage, waitUntil,
+} from './app.mjs';
 
 const { program } = commandWords('ui-demo');
 let app;
@@ -60,11 +63,7 @@ test('typing reaches the model', async () => {
   assert.equal(snapshot.focus, field.id);
   // A tap elsewhere ends the editing: the model's field resigns.
   await page.click(byTestId('gallery.title'));
-  for (let i = 0; i < 50; i += 1) {
-    if ((await latestSnapshot(app)).focus === null) break;
-    await page.waitForTimeout(50);
-  }
-  assert.equal((await latestSnapshot(app)).focus, null);
+  await waitUntil("the model's field to resign", async () => (await latestSnapshot(app)).focus === null);
 });
 
 test('markup in a label shows as those characters', async () => {
@@ -79,9 +78,68 @@ test('markup in a label shows as those characters', async () => {
 
 test('the fading box runs the model\'s 0.3 s transition', async () => {
   const box = byTestId('gallery.box');
-  await page.click(byTestId('gallery.fade'));
-  await page.waitForFunction((s) => getComputedStyle(document.querySelector(s)).transitionDuration === '0.3s', box);
-  await page.waitForFunction((s) => getComputedStyle(document.querySelector(s)).opacity === '0.2', box);
+  const opacity = () => page.locator(box).evaluate((el) => Number(getComputedStyle(el).opacity));
+  // A hundred times slower, so that the fade is seen halfway however busy the machine is. A snapshot
+  // that arrives only after the model's fade ended is rightly drawn at once: then the box fades back.
+  await setAnimationRate(page, 0.01);
+  try {
+    for (let attempt = 1; ; attempt += 1) {
+      const before = await opacity();
+      await page.click(byTestId('gallery.fade'));
+      await waitInPage(page, 'the box to change its opacity',
+        ([s, was]) => Number(getComputedStyle(document.querySelector(s)).opacity) !== was, [box, before]);
+      const seen = await opacity();
+      if (seen > 0.2 && seen < 1) break;
+      assert.ok(attempt < 3, `the box went from ${before} to ${seen} at once three times`);
+    }
+    assert.equal(await page.locator(box).evaluate((el) => getComputedStyle(el).transitionDuration), '0.3s');
+  } finally {
+    await setAnimationRate(page, 1);
+  }
+  const alpha = findNode((await latestSnapshot(app)).windows[0].root, 'gallery.box').a;
+  await waitInPage(page, `the box faded to ${alpha}`,
+    ([s, a]) => Number(getComputedStyle(document.querySelector(s)).opacity) === a, [box, alpha]);
+});
+
+test('colours are drawn as the model has them', async () => {
+  const style = (id, property) => page.locator(byTestId(id)).evaluate((el, p) => getComputedStyle(el)[p], property);
+  assert.equal(await style('gallery.bar', 'backgroundColor'), 'rgb(36, 40, 62)');
+  assert.equal(await style('gallery.button', 'backgroundColor'), 'rgb(232, 84, 60)');
+  const title = page.locator(`${byTestId('gallery.title')} .tx`);
+  assert.equal(await title.evaluate((el) => getComputedStyle(el).color), 'rgb(255, 255, 255)');
+});
+
+test('the status bar shows dark text on a light bar, and the content starts below it', async () => {
+  const bar = await page.locator('#status-bar').evaluate((el) => {
+    const style = getComputedStyle(el);
+    return { shown: style.display !== 'none', color: style.color, background: style.backgroundColor, height: el.offsetHeight };
+  });
+  assert.deepEqual(bar, { shown: true, color: 'rgb(0, 0, 0)', background: 'rgb(247, 247, 247)', height: 20 });
+  const top = await page.locator(byTestId('gallery.bar')).evaluate((el) =>
+    el.getBoundingClientRect().y - document.getElementById('screen').getBoundingClientRect().y);
+  assert.equal(top, 20);
+});
+
+test('labels are drawn in the application\'s fonts, and Chinese, Japanese and Korean in the CJK font', async () => {
+  await page.evaluate(() => document.fonts.ready);
+  const session = await page.context().newCDPSession(page);
+  await session.send('DOM.enable');
+  await session.send('CSS.enable');
+  const { root } = await session.send('DOM.getDocument');
+  // The fonts the browser drew the label's text with: PostScript names, "(served)" for the page's own.
+  const fontsOf = async (testId) => {
+    const { nodeId } = await session.send('DOM.querySelector', { nodeId: root.nodeId, selector: `${byTestId(testId)} .tx span` });
+    const { fonts } = await session.send('CSS.getPlatformFontsForNode', { nodeId });
+    return fonts.map((font) => `${font.postScriptName}${font.isCustomFont ? ' (served)' : ''}`);
+  };
+  assert.deepEqual(await fontsOf('gallery.Quicksand-Bold'), ['Quicksand-Bold (served)']);
+  assert.deepEqual(await fontsOf('gallery.OpenSans-Regular'), ['OpenSans (served)']);
+  // The CJK font, the machine's own (not served), loads once a character needs it.
+  await waitInPage(page, 'the CJK font loaded', () =>
+    [...document.fonts].some((font) => font.family.replace(/"/g, '') === 'WenQuanYiMicroHei' && font.status === 'loaded'));
+  const cjk = await fontsOf('gallery.cjk');
+  assert.ok(cjk.includes('WenQuanYiMicroHei'), `the CJK line is drawn in ${cjk.join(', ')}`);
+  await session.detach();
 });
 
 test('icons load from the page\'s own image table; unknown names show nothing', async () => {

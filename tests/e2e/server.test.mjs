@@ -29,7 +29,9 @@ test('the address is loopback, a port and a 43-character token; the port listens
   assert.deepEqual(listening, [`127.0.0.1:${app.port}`]);
 });
 
-test('only the token\'s path answers, and every answer carries the security headers', async () => {
+// Every answer also closes its connection: an idle kept-alive one would hold a server thread, and
+// with a few pages open a tap waited for one.
+test('only the token\'s path answers, and every answer carries the security headers and closes its connection', async () => {
   const cases = [
     { path: '/', status: 404 },
     { path: '/app.js', status: 404 },
@@ -56,6 +58,7 @@ test('only the token\'s path answers, and every answer carries the security head
     assert.equal(answer.headers['referrer-policy'], 'no-referrer', path);
     assert.equal(answer.headers['cross-origin-resource-policy'], 'same-origin', path);
     assert.equal(answer.headers['cache-control'], 'no-store', path);
+    assert.equal(answer.headers.connection, 'close', path);
   }
 });
 

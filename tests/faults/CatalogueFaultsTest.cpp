@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
+#include "platform/runloop/RunLoop.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DatabaseTestSupport.h"
 #include "tests/support/RunProgram.h"
@@ -99,7 +100,7 @@ std::uintmax_t sizeOf(const fs::path& file) {
 // kill came before the end.
 bool initKilledWhen(const fs::path& log, const std::function<bool()>& moment) {
     zkxtest::ChildProcess child({kZkx, "db", "init"}, log);
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    const auto deadline = std::chrono::steady_clock::now() + platform::RunLoop::scaledTimeout(60s);
     while (child.running() && !moment() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     const bool killed = child.running() && ::kill(child.pid(), SIGKILL) == 0;

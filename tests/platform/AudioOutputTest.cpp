@@ -11,6 +11,7 @@
 
 #include "platform/Log.h"
 #include "platform/audio/AudioOutput.h"
+#include "platform/runloop/RunLoop.h"
 #include "platform/testing/ManualSink.h"
 #include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "tests/support/ScopedConsoleCapture.h"
@@ -51,7 +52,8 @@ struct Counter {
 
     bool waitForCalls(int count) {
         std::unique_lock lock(mutex);
-        return called.wait_for(lock, std::chrono::minutes(1), [&] { return calls.load() >= count; });
+        return called.wait_for(lock, platform::RunLoop::scaledTimeout(std::chrono::minutes(1)),
+                               [&] { return calls.load() >= count; });
     }
 };
 

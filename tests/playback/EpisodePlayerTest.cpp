@@ -72,7 +72,8 @@ public:
                 if (holdRequests_) {
                     ++held_;
                     changed_.notify_all();
-                    changed_.wait_for(lock, 60s, [&] { return !holdRequests_; });
+                    changed_.wait_for(lock, platform::RunLoop::scaledTimeout(60s),
+                                      [&] { return !holdRequests_; });
                 }
             }
             return zkxtest::Answer{.status = range.empty() ? 200 : 206,
@@ -94,7 +95,7 @@ public:
     }
     bool waitForHeldRequest() {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, 60s, [&] { return held_ > 0; });
+        return changed_.wait_for(lock, platform::RunLoop::scaledTimeout(60s), [&] { return held_ > 0; });
     }
 
 private:
@@ -116,7 +117,7 @@ protected:
     // Waits until the decoder holds `seconds` of audio, so that a render by hand
     // of that much is not outrunning it (it keeps ahead in real time).
     static bool waitForBuffered(const ZKUAVStreamPlayer& player, double seconds) {
-        const auto giveUp = std::chrono::steady_clock::now() + 60s;
+        const auto giveUp = std::chrono::steady_clock::now() + platform::RunLoop::scaledTimeout(60s);
         while (player.tracksPlayer()->bufferedSeconds() < seconds) {
             if (std::chrono::steady_clock::now() > giveUp) return false;
             std::this_thread::yield();

@@ -200,7 +200,7 @@ TEST_F(FavoritesSynchronisationTest, AFlushPutBackNeverReplacesAChangeQueuedMean
     answerBulk([opened](const zkxtest::RecordedRequest& request) {
         auto operations = json::parse(request.body).at("operations");
         if (operations[0]["action"] == "add" && operations[0]["element"].value("radio", 0) == 3)
-            opened.wait_for(std::chrono::seconds(20));
+            opened.wait_for(platform::RunLoop::scaledTimeout(std::chrono::seconds(20)));
         return Answer::json("{}", 503);
     });
     favorites_->addToFavorite(station(4), Synchronise::Yes);

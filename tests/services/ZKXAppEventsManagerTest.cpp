@@ -368,7 +368,7 @@ TEST_F(ZKXAppEventsManagerTest, RowsWrittenDuringAnUploadStayForTheNext) {
     std::shared_future<void> released = release->get_future().share();
     server_.on("POST", kPath, [released](const zkxtest::RecordedRequest&) {
         // The first upload waits for the test; the later ones answer at once.
-        released.wait_for(20s);
+        released.wait_for(platform::RunLoop::scaledTimeout(20s));
         return Answer::json(kAccepted);
     });
     struct Release {

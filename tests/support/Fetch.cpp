@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/runloop/RunLoop.h"
+
 namespace zkxtest {
 namespace {
 
@@ -93,7 +95,8 @@ FetchResult fetch(const std::string& url, const FetchOptions& options) {
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, onlyLoopback);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS,
+                     static_cast<long>(platform::RunLoop::scaledTimeout(options.timeout).count()));
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, options.followRedirects ? 1L : 0L);
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 20L);
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());

@@ -30,6 +30,7 @@ struct FetchOptions {
     std::string caFile;
     // "user:password" for basic authentication.
     std::string basicAuth;
+    // Times ZKX_TEST_TIMEOUT_SCALE (platform::RunLoop::scaledTimeout).
     std::chrono::milliseconds timeout{10000};
     bool followRedirects = false;
     // Sends Accept-Encoding: gzip and decodes the body.

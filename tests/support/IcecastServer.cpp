@@ -14,6 +14,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/runloop/RunLoop.h"
 #include "platform/text/Utf8.h"
 #include "tests/support/Fetch.h"
 #include "tests/support/FreePort.h"
@@ -26,7 +27,11 @@ using namespace std::chrono_literals;
 constexpr const char* kWebRoot = "/usr/share/icecast2/web";
 constexpr const char* kAdminRoot = "/usr/share/icecast2/admin";
 constexpr auto kPollInterval = 50ms;
-constexpr auto kStartTimeout = 20s;
+// How long Icecast and its sources may take to come up, and its statistics to follow a change: an
+// idle machine's time with a wide margin, as a busy one needs it (a deadline that is met costs
+// nothing), times ZKX_TEST_TIMEOUT_SCALE (platform::RunLoop::scaledTimeout; fetch() scales its own).
+constexpr auto kStartTimeout = 60s;
+constexpr auto kRequestTimeout = 10s;
 
 std::string randomHex(std::size_t bytes) {
     std::random_device random;
@@ -235,12 +240,15 @@ std::string IcecastServer::unavailableReason() {
 IcecastServer::IcecastServer(int burstBytes) : burstBytes_(burstBytes) {
     sourcePassword_ = randomHex(12);
     adminPassword_ = randomHex(12);
-    // Another program may take the free port before icecast2 binds it.
+    // Another program may take the free port before icecast2 binds it: icecast2 then exits, and
+    // starts again on another port. A slow start is waited for, never started again.
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (tryStart()) return;
     }
-    throw std::runtime_error("icecast: does not start; its output:\n" + logTail(directory() / "icecast.out") +
-                             "\nerror.log:\n" + logTail(directory() / "log" / "error.log"));
+    throw std::runtime_error("icecast: exited before it listened, three times (last on port " +
+                             std::to_string(port_) + "); its output:\n" +
+                             logTail(directory() / "icecast.out") + "\nerror.log:\n" +
+                             logTail(directory() / "log" / "error.log"));
 }
 
 IcecastServer::~IcecastServer() {
@@ -272,17 +280,27 @@ bool IcecastServer::tryStart() {
                                               owner ? std::optional(owner->ids) : std::nullopt);
     // icecast2 says it has started once its socket listens, and exits instead
     // when another program holds the port.
-    if (!waitForText(directory() / "log" / "error.log", "server started", *icecast_, kStartTimeout))
-        return false;
+    const auto startTimeout = platform::RunLoop::scaledTimeout(kStartTimeout);
+    if (!waitForText(directory() / "log" / "error.log", "server started", *icecast_, startTimeout)) {
+        if (!icecast_->running()) return false;
+        throw std::runtime_error("icecast: does not say \"server started\" on port " + std::to_string(port_) +
+                                 " within " + std::to_string(startTimeout.count()) + " ms; its output:\n" +
+                                 logTail(directory() / "icecast.out") + "\nerror.log:\n" +
+                                 logTail(directory() / "log" / "error.log"));
+    }
     // Its statistics are filled a moment later by a thread of their own, which
     // says nothing when done: the status is whole once it names the location.
+    std::string lastAnswer;
     waitFor(
         [&] {
-            const FetchResult answer = fetch(baseUrl() + "/status-json.xsl", {.timeout = 5s});
+            const FetchResult answer = fetch(baseUrl() + "/status-json.xsl", {.timeout = kRequestTimeout});
+            lastAnswer = answer.ok()
+                             ? "HTTP " + std::to_string(answer.status) + ": " + answer.body.substr(0, 500)
+                             : answer.error;
             return answer.ok() && answer.status == 200 &&
                    answer.body.find("\"location\":\"tests\"") != std::string::npos;
         },
-        "the status stays incomplete");
+        [&] { return "the status stays incomplete; the last answer: " + lastAnswer; });
     return true;
 }
 
@@ -294,11 +312,15 @@ std::string IcecastServer::mountUrl(std::string_view mount) const {
     return baseUrl() + std::string(mount);
 }
 
-template <class Condition>
-void IcecastServer::waitFor(Condition condition, const std::string& failure) const {
-    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+template <class Condition, class Failure>
+void IcecastServer::waitFor(Condition condition, Failure failure) const {
+    const auto timeout = platform::RunLoop::scaledTimeout(kStartTimeout);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) throw std::runtime_error("icecast: " + failure);
+        if (std::chrono::steady_clock::now() >= deadline) {
+            throw std::runtime_error("icecast on port " + std::to_string(port_) + ": " + failure() +
+                                     " (after " + std::to_string(timeout.count()) + " ms)");
+        }
         std::this_thread::sleep_for(kPollInterval);
     }
 }
@@ -321,7 +343,7 @@ void IcecastServer::startSource(const std::string& mount, const Source& source) 
                 if (!process->running()) throw std::runtime_error("icecast: ffmpeg exited");
                 return !mountStatus(mount).is_null();
             },
-            "timed out");
+            [] { return std::string("timed out"); });
     } catch (const std::runtime_error& error) {
         process->stop(std::chrono::seconds(1));
         throw std::runtime_error("icecast: the source of " + mount + " did not go live (" + error.what() +
@@ -338,7 +360,7 @@ void IcecastServer::stopSource(const std::string& mount) {
     it->second->stop(std::chrono::seconds(1));
     sources_.erase(it);
     waitFor([&] { return mountStatus(mount).is_null(); },
-            mount + " is still listed after its source stopped");
+            [&] { return mount + " is still listed after its source stopped"; });
 }
 
 void IcecastServer::restartSource(const std::string& mount) {
@@ -356,7 +378,8 @@ void IcecastServer::setTitle(const std::string& mount, std::string_view title, T
     } else {
         url += percentEncoded(title) + "&charset=UTF-8";
     }
-    const FetchResult answer = fetch(url, {.basicAuth = "admin:" + adminPassword_, .timeout = 5s});
+    const FetchResult answer =
+        fetch(url, {.basicAuth = "admin:" + adminPassword_, .timeout = kRequestTimeout});
     if (!answer.ok() || answer.status != 200 || answer.body.find("<return>1</return>") == std::string::npos) {
         throw std::runtime_error("icecast: setting the title of " + mount + " failed (" +
                                  (answer.ok() ? "HTTP " + std::to_string(answer.status) : answer.error) +
@@ -364,11 +387,11 @@ void IcecastServer::setTitle(const std::string& mount, std::string_view title, T
     }
     // Icecast's statistics catch up on their own thread.
     waitFor([&] { return mountStatus(mount).value("title", "") == title; },
-            "the status of " + mount + " does not show the new title");
+            [&] { return "the status of " + mount + " does not show the new title"; });
 }
 
 nlohmann::json IcecastServer::status() const {
-    const FetchResult answer = fetch(baseUrl() + "/status-json.xsl", {.timeout = 5s});
+    const FetchResult answer = fetch(baseUrl() + "/status-json.xsl", {.timeout = kRequestTimeout});
     if (!answer.ok() || answer.status != 200) {
         throw std::runtime_error("icecast: no status (" +
                                  (answer.ok() ? std::to_string(answer.status) : answer.error) + ")");

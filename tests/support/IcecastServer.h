@@ -113,9 +113,10 @@ public:
 
 private:
     bool tryStart();
-    // Polls until `condition` holds; throws `failure` after a while.
-    template <class Condition>
-    void waitFor(Condition condition, const std::string& failure) const;
+    // Polls until `condition` holds; throws failure(), with the port, once the scaled start-up
+    // deadline has passed.
+    template <class Condition, class Failure>
+    void waitFor(Condition condition, Failure failure) const;
 
     std::unique_ptr<TempDir> directory_;
     int port_ = 0;

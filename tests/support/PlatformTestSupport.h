@@ -31,10 +31,10 @@ protected:
     platform::ScopedClock useClock_{clock_};
 };
 
-// Waits, without running the main queue, until `condition` holds or ten seconds have passed: for
-// conditions that threads other than the main one bring about.
+// Waits, without running the main queue, until `condition` holds or ten seconds (scaled) have passed:
+// for conditions that threads other than the main one bring about.
 inline bool waitFor(const std::function<bool()>& condition) {
-    auto deadline = std::chrono::steady_clock::now() + 10s;
+    auto deadline = std::chrono::steady_clock::now() + platform::RunLoop::scaledTimeout(10s);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::yield();

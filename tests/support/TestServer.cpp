@@ -303,7 +303,8 @@ public:
 
     bool waitForSilentAnswers(std::size_t count, std::chrono::milliseconds timeout) const {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, timeout, [&] { return silentAnswers_ >= count; });
+        return changed_.wait_for(lock, platform::RunLoop::scaledTimeout(timeout),
+                                 [&] { return silentAnswers_ >= count; });
     }
 
     void clearRequests() {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runloop/RunLoop.h"
 #include "tests/support/IcecastTest.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/StationCatalogue.h"
@@ -26,6 +28,13 @@
 #include "tests/support/TestServer.h"
 
 namespace {
+
+// A run of `seconds` that has to reach playing and record something first: a loaded machine
+// gets the time the tests' other waits get.
+std::string playSeconds(int seconds) {
+    const auto scaled = platform::RunLoop::scaledTimeout(std::chrono::seconds(seconds));
+    return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(scaled).count());
+}
 
 // Runs the zkx tool with `arguments` (no shell between) in `directory` (the
 // test's own when empty), its errors dropped, and hands each line of its
@@ -133,10 +142,11 @@ TEST_F(PlayCommandIcecast, RecordsIntoADirectoryAndPrintsTheFileLast) {
     zkxtest::TempDir dir;
     std::vector<nlohmann::json> lines;
     // A relative directory is below the current one.
-    const int status = runZkxIn(
-        dir.path(),
-        {"play", icecast().mountUrl("/rec.mp3"), "--sink", "null", "--seconds", "3", "--record", "new"},
-        [&](const std::string& line, pid_t) { lines.push_back(nlohmann::json::parse(line)); });
+    const int status =
+        runZkxIn(dir.path(),
+                 {"play", icecast().mountUrl("/rec.mp3"), "--sink", "null", "--seconds", playSeconds(3),
+                  "--record", "new"},
+                 [&](const std::string& line, pid_t) { lines.push_back(nlohmann::json::parse(line)); });
     EXPECT_EQ(status, 0);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back()["event"], "recording");
@@ -207,9 +217,9 @@ TEST_F(PlayCommandIcecast, AStationPlaysItsFirstStreamThatOpensAndListsEveryStre
     zkxtest::addStations(home.packagedFile(), {{9201, {refused, icecast().mountUrl("/station.mp3")}}});
     zkxtest::TempDir dir;
     std::vector<nlohmann::json> lines;
-    const int status = runZkx(
-        {"play", "--station", "9201", "--sink", "null", "--seconds", "3", "--record", dir.path().string()},
-        [&](const std::string& line) { lines.push_back(nlohmann::json::parse(line)); });
+    const int status = runZkx({"play", "--station", "9201", "--sink", "null", "--seconds", playSeconds(3),
+                               "--record", dir.path().string()},
+                              [&](const std::string& line) { lines.push_back(nlohmann::json::parse(line)); });
     EXPECT_EQ(status, 0);
     std::vector<std::pair<std::string, std::string>> tried;
     size_t playing = 0;

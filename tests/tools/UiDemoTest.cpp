@@ -58,13 +58,14 @@ TEST(UiDemo, ScenesPrintWhatTheScriptAsks) {
          "willDisappear:2 willAppear:1\ndidDisappear:2 didAppear:1\n"},
         {"web", "tap web.link.1; print log; print web.address.text",
          "load other https://example.org/ load link https://example.org/news\nhttps://example.org/news\n"},
-        // 44-point rows: only those on screen and a margin are cells, wherever the table stands.
+        // 44-point rows in 647 points below the status bar: only those on screen and a screenful
+        // above and below are cells, wherever the table stands.
         {"table2000",
          "print table.cellCount; scroll table 0,4000; print table.cellCount; print table.firstVisibleRow; "
          "print table.row.0.91.frame; tap table.row.0.91; print log",
-         "17\n19\n90\n0,4004,375,44\nselect 91\n"},
+         "30\n45\n90\n0,4004,375,44\nselect 91\n"},
         {"table2000", "scroll table 0,99999; print table.offset; print table.firstVisibleRow",
-         "0,87333\n1984\n"},
+         "0,87353\n1985\n"},
         {"mosaic", "print grid.bigItems; print grid.item.10.frame", "0,9,10\n202.5,258.75,142.5,142.5\n"},
         {"pager",
          "scroll tabPager.pages 250,0; print pager.page; tap tabPager.tab.2; print pager.page; "

@@ -37,6 +37,7 @@ void buildAlertScene(SceneContext& scene) {
         alert->setTag(183);
         alert->show();
     });
+    scene.harness.window()->setBackgroundColor(ui::Color::rgb255(244, 244, 247));
     scene.harness.window()->addSubview(show);
 }
 

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "platform/ui/app/Device.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/resources/ImageCatalog.h"
 #include "platform/ui/views/Animation.h"
@@ -44,8 +45,9 @@ std::shared_ptr<ui::Button> roundButton(const char* testId, const char* title, u
 
 }  // namespace
 
-// The platform's showcase, and what the browser tests drive: a title bar, the application's fonts,
-// icons by name (two names that are not images of ours show nothing), a button that counts taps
+// The platform's showcase, and what the browser tests drive: a title bar below the status bar, the
+// application's fonts and a line of Chinese, Japanese and Korean ("gallery.cjk"), icons by name (two names
+// that are not images of ours show nothing), a button that counts taps
 // ("gallery.button" -> "gallery.status"), a text field whose text the model echoes
 // ("gallery.field" -> "gallery.echo"), a label holding markup that must show as text, and a box
 // that fades over 0.3 s ("gallery.fade" -> "gallery.box").
@@ -54,12 +56,12 @@ void buildGalleryScene(SceneContext& scene) {
     window->setBackgroundColor(ui::Color::rgb255(244, 244, 247));
 
     const double width = window->bounds().size.width;
-    auto bar = std::make_shared<ui::View>(ui::Rect{0, 0, width, 64});
+    auto bar = std::make_shared<ui::View>(ui::Rect{0, ui::Device::kStatusBarHeight, width, 44});
     bar->setTestId("gallery.bar");
     bar->setBackgroundColor(kBar);
     bar->setAutoresizingMask(ui::FlexibleWidth);
     auto title =
-        label("gallery.title", {0, 20, width, 44}, "Gallery", {"Quicksand-Bold", 18}, ui::Color::white());
+        label("gallery.title", {0, 0, width, 44}, "Gallery", {"Quicksand-Bold", 18}, ui::Color::white());
     title->setAlignment(ui::TextAlignment::Center);
     title->setAutoresizingMask(ui::FlexibleWidth);
     bar->addSubview(title);
@@ -76,8 +78,10 @@ void buildGalleryScene(SceneContext& scene) {
                                  std::string(name) + ": Welcome aboard", font, kInk));
         y += 30;
     }
+    window->addSubview(
+        label("gallery.cjk", {20, y, 335, 28}, "中文 日本語 한국어", {"OpenSans-Regular", 17}, kInk));
 
-    window->addSubview(sectionTitle("gallery.iconsTitle", 222, "ICONS"));
+    window->addSubview(sectionTitle("gallery.iconsTitle", 252, "ICONS"));
     const char* icons[] = {"global_player_play",
                            "global_player_pause",
                            "favorite",
@@ -89,18 +93,18 @@ void buildGalleryScene(SceneContext& scene) {
     int index = 0;
     for (const char* name : icons) {
         auto image = std::make_shared<ui::ImageView>(ui::ImageCatalog::named(name));
-        image->setFrame({x, 244, 40, 40});
+        image->setFrame({x, 274, 40, 40});
         image->setContentMode(ui::ContentMode::AspectFit);
         image->setTestId("gallery.icon." + std::to_string(index++));
         window->addSubview(image);
         x += 48;
     }
 
-    window->addSubview(sectionTitle("gallery.controlsTitle", 300, "CONTROLS"));
+    window->addSubview(sectionTitle("gallery.controlsTitle", 330, "CONTROLS"));
     auto status =
-        label("gallery.status", {150, 320, 205, 36}, "Not tapped yet", {"OpenSans-Regular", 15}, kInk);
+        label("gallery.status", {150, 350, 205, 36}, "Not tapped yet", {"OpenSans-Regular", 15}, kInk);
     window->addSubview(status);
-    auto button = roundButton("gallery.button", "Tap me", {20, 320, 116, 36});
+    auto button = roundButton("gallery.button", "Tap me", {20, 350, 116, 36});
     auto taps = std::make_shared<int>(0);
     button->addTarget(ui::TouchUpInside, [weakStatus = std::weak_ptr<ui::Label>(status), taps](ui::Control&) {
         ++*taps;
@@ -109,7 +113,7 @@ void buildGalleryScene(SceneContext& scene) {
     });
     window->addSubview(button);
 
-    auto field = std::make_shared<ui::TextField>(ui::Rect{20, 368, 335, 40});
+    auto field = std::make_shared<ui::TextField>(ui::Rect{20, 398, 335, 40});
     field->setTestId("gallery.field");
     field->setPlaceholder("Type a station name");
     field->setFont({"OpenSans-Regular", 16});
@@ -118,7 +122,7 @@ void buildGalleryScene(SceneContext& scene) {
     field->layer().setBorderWidth(1);
     field->layer().setBorderColor(ui::Color::rgb255(210, 210, 218));
     auto echo =
-        label("gallery.echo", {20, 412, 335, 22}, "Nothing typed yet", {"OpenSans-Regular", 13}, kMuted);
+        label("gallery.echo", {20, 442, 335, 22}, "Nothing typed yet", {"OpenSans-Regular", 13}, kMuted);
     field->addTarget(ui::EditingChanged, [weakEcho = std::weak_ptr<ui::Label>(echo)](ui::Control& sender) {
         if (auto echo = weakEcho.lock())
             echo->setText("Model text: " + static_cast<ui::TextField&>(sender).text());
@@ -126,17 +130,17 @@ void buildGalleryScene(SceneContext& scene) {
     window->addSubview(field);
     window->addSubview(echo);
 
-    auto markup = label("gallery.markup", {20, 440, 335, 22}, "<img src=x onerror=alert(1)>",
+    auto markup = label("gallery.markup", {20, 470, 335, 22}, "<img src=x onerror=alert(1)>",
                         {"OpenSans-Regular", 13}, kInk);
     window->addSubview(markup);
 
-    window->addSubview(sectionTitle("gallery.animationTitle", 476, "ANIMATION"));
-    auto box = std::make_shared<ui::View>(ui::Rect{20, 498, 96, 96});
+    window->addSubview(sectionTitle("gallery.animationTitle", 506, "ANIMATION"));
+    auto box = std::make_shared<ui::View>(ui::Rect{20, 528, 96, 96});
     box->setTestId("gallery.box");
     box->setBackgroundColor(ui::Color::rgb255(64, 120, 220));
     box->layer().setCornerRadius(16);
     window->addSubview(box);
-    auto fade = roundButton("gallery.fade", "Fade", {150, 528, 116, 36});
+    auto fade = roundButton("gallery.fade", "Fade", {150, 558, 116, 36});
     fade->addTarget(ui::TouchUpInside, [weakBox = std::weak_ptr<ui::View>(box)](ui::Control&) {
         auto box = weakBox.lock();
         if (!box) return;

@@ -66,19 +66,20 @@ public:
     }
 };
 
-// Three coloured pages titled One, Two, Three; the pager's settling is logged as "page N".
+// Six coloured pages titled One to Six; the pager's settling is logged as "page N".
 class ColourPages : public ui::TabPagerDataSource, public ui::TabPagerDelegate {
 public:
     explicit ColourPages(std::shared_ptr<SceneLog> log) : log_(std::move(log)) {}
 
-    int numberOfTabs(ui::TabPagerViewController&) override { return 3; }
+    int numberOfTabs(ui::TabPagerViewController&) override { return static_cast<int>(std::size(kTitles)); }
     std::string titleForTab(ui::TabPagerViewController&, int index) override { return kTitles[index]; }
     std::shared_ptr<ui::ViewController> pageAt(ui::TabPagerViewController&, int index) override {
         auto page = std::make_shared<ui::ViewController>();
         auto& view = *page->view();
         view.setTestId(std::string("pager.page.") + std::to_string(index));
-        const ui::Color colours[] = {ui::Color::rgb255(230, 80, 80), ui::Color::rgb255(80, 180, 90),
-                                     ui::Color::rgb255(70, 110, 220)};
+        const ui::Color colours[] = {ui::Color::rgb255(230, 80, 80),  ui::Color::rgb255(80, 180, 90),
+                                     ui::Color::rgb255(70, 110, 220), ui::Color::rgb255(240, 170, 40),
+                                     ui::Color::rgb255(150, 90, 200), ui::Color::rgb255(60, 170, 180)};
         view.setBackgroundColor(colours[index]);
         view.addSubview(filledLabel(kTitles[index], view.frame().size));
         return page;
@@ -91,7 +92,7 @@ public:
     }
 
 private:
-    static constexpr const char* kTitles[] = {"One", "Two", "Three"};
+    static constexpr const char* kTitles[] = {"One", "Two", "Three", "Four", "Five", "Six"};
     std::shared_ptr<SceneLog> log_;
 };
 
@@ -99,7 +100,7 @@ private:
 
 void buildTable2000Scene(SceneContext& scene) {
     const auto& window = scene.harness.window();
-    auto table = std::make_shared<ui::TableView>(window->bounds());
+    auto table = std::make_shared<ui::TableView>(ui::Screen::main().applicationFrame());
     table->setTestId("table");
     table->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     table->registerCell("row", [] {
@@ -131,7 +132,7 @@ void buildMosaicScene(SceneContext& scene) {
     layout->columns = 2;
     layout->sectionInset = {0, 30, 0, 30};
     layout->spacing = 30;
-    auto grid = std::make_shared<ui::CollectionView>(window->bounds(), layout);
+    auto grid = std::make_shared<ui::CollectionView>(ui::Screen::main().applicationFrame(), layout);
     grid->setTestId("grid");
     grid->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     grid->setBackgroundColor(ui::Color::white());

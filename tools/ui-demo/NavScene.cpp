@@ -14,6 +14,7 @@ public:
 
     void loadView() override {
         auto root = std::make_shared<ui::View>(ui::Screen::main().bounds());
+        root->setTestId("nav.screen." + std::to_string(number_));
         root->setBackgroundColor(ui::Color::white());
         auto push = demoButton("push", "Push", {20, 20, 335, 44});
         push->addTarget(ui::TouchUpInside,

@@ -12,10 +12,12 @@
 namespace uidemo {
 
 // Entries in the order they happened; `print log` prints them joined by spaces and starts afresh.
+// Served, the page's toolbar shows them.
 class SceneLog {
 public:
     void add(std::string entry) { entries_.push_back(std::move(entry)); }
     std::string take();
+    const std::vector<std::string>& entries() const { return entries_; }
 
 private:
     std::vector<std::string> entries_;
@@ -58,8 +60,8 @@ void buildSheetScene(SceneContext& scene);
 // "show" shows an alert with the buttons Stop (0), Remind me in 10 minutes (1), Close (2) and the tag
 // 183; the log gets "clicked N", "didDismiss N" and "tag T".
 void buildAlertScene(SceneContext& scene);
-// A navigation stack: "push" pushes a numbered screen, "navigation.back" pops; the log gets each
-// screen's appearance calls ("willAppear:2", "didDisappear:1"...).
+// A navigation stack: "push" pushes a numbered screen ("nav.screen.N"), "navigation.back" pops; the
+// log gets each screen's appearance calls ("willAppear:2", "didDisappear:1"...).
 void buildNavScene(SceneContext& scene);
 // A web view showing an HTML page with links ("web.link.N"); the log gets "load TYPE ADDRESS" for
 // each load the delegate is asked about.
@@ -74,13 +76,13 @@ extern const char* const kControlsArtworkUrl;
 // with names that are not images of ours.
 void buildGalleryScene(SceneContext& scene);
 
-// A table of 2,000 44-point rows "Row N" ("table.row.0.N"); "print table.cellCount",
+// A table of 2,000 44-point rows "Row N" ("table.row.0.N") below the status bar; "print table.cellCount",
 // "table.firstVisibleRow" and "table.offset"; a selection logs "select N".
 void buildTable2000Scene(SceneContext& scene);
 // A mosaic grid ("grid") of 15 items in 2 columns, insets and spacing 30, big items by groups of five
 // (the first of even groups, the last of odd ones); "print grid.bigItems" and "grid.cellCount".
 void buildMosaicScene(SceneContext& scene);
-// A tab pager with three pages One, Two, Three; "print pager.page"; settling logs "page N".
+// A tab pager with six pages One to Six; "print pager.page"; settling logs "page N".
 void buildPagerScene(SceneContext& scene);
 
 inline const std::vector<Scene>& scenes() {

@@ -40,6 +40,7 @@ void buildSheetScene(SceneContext& scene) {
         sheet->didDismissHandler = [log](ui::FormSheet&) { log->add("didDismiss"); };
         sheet->present(nullptr, true);
     });
+    scene.harness.window()->setBackgroundColor(ui::Color::rgb255(244, 244, 247));
     scene.harness.window()->addSubview(open);
 }
 

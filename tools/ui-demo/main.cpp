@@ -98,12 +98,13 @@ int main(int argc, char** argv) {
 
     // The scene's context lives as long as the run: its views hold delegates in it weakly.
     std::optional<uidemo::SceneContext> context;
+    auto log = std::make_shared<uidemo::SceneLog>();
     return uirunner::run(
         options,
         [&](ui::test::Harness& harness, ui::test::Script& driver) {
-            context.emplace(uidemo::SceneContext{harness, driver, std::make_shared<uidemo::SceneLog>(), {}});
-            driver.registerValue("log", [log = context->log] { return log->take(); });
+            context.emplace(uidemo::SceneContext{harness, driver, log, {}});
+            driver.registerValue("log", [log] { return log->take(); });
             scene->build(*context);
         },
-        "ui-demo");
+        "ui-demo", [log] { return log->entries(); });
 }

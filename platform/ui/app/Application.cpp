@@ -47,6 +47,19 @@ std::shared_ptr<Window> Application::keyWindow() {
     return Window::keyWindow();
 }
 
+void Application::setStatusBarHidden(bool hidden) {
+    assertMainThread();
+    if (hidden == statusBarHidden_) return;
+    statusBarHidden_ = hidden;
+    // The root screens move to the new application frame.
+    for (const auto& window : Window::allWindows()) window->setNeedsLayout();
+}
+
+void Application::setStatusBarStyle(StatusBarStyle style) {
+    assertMainThread();
+    statusBarStyle_ = style;
+}
+
 bool Application::delegateResponds(std::string_view selector) const {
     return delegate_ && delegate_->respondsToSelector(selector);
 }

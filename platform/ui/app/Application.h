@@ -58,6 +58,9 @@ struct RemoteControlEvent {
     int subtype = 0;
 };
 
+// How the status bar is drawn: dark text on a light bar, or light text on a dark one.
+enum class StatusBarStyle { Default = 0, LightContent = 1 };
+
 // User-notification types, as flags.
 enum UserNotificationType : unsigned { NotificationBadge = 1, NotificationSound = 2, NotificationAlert = 4 };
 
@@ -123,8 +126,12 @@ public:
     void setApplicationIconBadgeNumber(int number) { badge_ = number; }
     const std::vector<ShortcutItem>& shortcutItems() const { return shortcutItems_; }
     void setShortcutItems(std::vector<ShortcutItem> items) { shortcutItems_ = std::move(items); }
+    // The status bar takes the top of the screen and the windows' root screens start below it
+    // (Screen::applicationFrame()); hiding it gives them the whole screen.
     bool isStatusBarHidden() const { return statusBarHidden_; }
-    void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
+    void setStatusBarHidden(bool hidden);
+    StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
+    void setStatusBarStyle(StatusBarStyle style);
 
     // Opening addresses outside the application goes through the opener the executable installs
     // (the desktop's URL opener); without one nothing opens. Answers what the opener answered.
@@ -161,6 +168,7 @@ private:
     int badge_ = 0;
     std::vector<ShortcutItem> shortcutItems_;
     bool statusBarHidden_ = false;
+    StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
     URLOpener urlOpener_;
     bool registeredForRemoteNotifications_ = false;
     unsigned userNotificationTypes_ = 0;

@@ -6,6 +6,7 @@
 #include "platform/device/DeviceFacts.h"
 #include "platform/notifications/ApplicationNotifications.h"
 #include "platform/notifications/NotificationCenter.h"
+#include "platform/ui/app/Application.h"
 #include "platform/ui/views/MainThread.h"
 
 namespace ui {
@@ -32,6 +33,12 @@ int nextComponent(const std::string& text, std::size_t& at) {
 
 const Screen& Screen::main() {
     return Device::current().screen;
+}
+
+Rect Screen::applicationFrame() const {
+    auto application = Application::shared();
+    const double top = application && application->isStatusBarHidden() ? 0 : Device::kStatusBarHeight;
+    return {0, top, size.width, std::max(0.0, size.height - top)};
 }
 
 Device Device::phone(double width, double height) {

@@ -4,8 +4,8 @@
 // the screen size follows the window the interface is drawn in.
 //
 // This build answers as a device of the OS 10.3 class ("10.3", Foundation version 1349); tests set
-// other versions for the older branches of the screens. The status bar is always 20 points high and
-// lies over the content.
+// other versions for the older branches of the screens. The status bar is 20 points high at the top
+// of the screen; the windows' root screens start below it unless the application hides it.
 //
 //     ui::Device::ScopedForTesting device{ui::Device::tablet()};
 //     if (ui::Device::current().idiom == ui::Idiom::Pad) ...
@@ -38,6 +38,9 @@ struct Screen {
     double scale = 2;
 
     Rect bounds() const { return {{0, 0}, size}; }
+    // The screen less the status bar (while the running application shows it): where windows put
+    // their root screens and full-screen presentations.
+    Rect applicationFrame() const;
     // The current device's screen.
     static const Screen& main();
 };

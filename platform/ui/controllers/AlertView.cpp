@@ -4,6 +4,7 @@
 
 #include "platform/ui/app/Device.h"
 #include "platform/ui/resources/TextMetrics.h"
+#include "platform/ui/views/Animation.h"
 #include "platform/ui/views/MainThread.h"
 #include "platform/ui/views/Window.h"
 
@@ -122,12 +123,14 @@ void AlertView::show() {
     auto self = std::static_pointer_cast<AlertView>(shared_from_this());
     auto& state = alerts();
     if (std::find(state.shown.begin(), state.shown.end(), self) != state.shown.end()) return;
-    if (!state.window) {
+    const bool first = !state.window;
+    if (first) {
         const Rect screen = Screen::main().bounds();
         state.window = std::make_shared<Window>(screen, Window::Level::Alert);
         state.dim = std::make_shared<View>();
         state.dim->setTestId("alert.dim");
         state.dim->setBackgroundColor(Color{0, 0, 0, 0.4});
+        state.dim->setAlpha(0);
         state.window->addFillingSubview(state.dim);
         state.window->makeVisible();
     }
@@ -135,6 +138,15 @@ void AlertView::show() {
     state.shown.push_back(self);
     state.window->addSubview(self);
     refresh();
+    LayerTransform larger;
+    larger.scale = 1.2;
+    setAlpha(0);
+    layer().setTransform(larger);
+    animate(kShowDuration, [&] {
+        setAlpha(1);
+        layer().setTransform({});
+        state.dim->setAlpha(1);
+    });
 }
 
 bool AlertView::isVisible() const {

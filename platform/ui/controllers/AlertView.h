@@ -10,7 +10,8 @@
 // front; when it goes the one before shows again. The platform keeps a shown alert alive; the
 // delegate is held weakly and one that is gone is not called.
 //
-// Alerts come and go without animation.
+// An alert comes in as on the platform, fading in from a little larger over kShowDuration (its dim
+// with it when no other alert is up); it goes at once.
 //
 // Test ids: "alert" (the card), "alert.title", "alert.message", "alert.button.<index>", "alert.dim".
 // Main thread only.
@@ -41,6 +42,7 @@ class AlertView : public View {
 public:
     static constexpr double kWidth = 270;
     static constexpr double kButtonHeight = 44;
+    static constexpr double kShowDuration = 0.2;
 
     AlertView(std::string title, std::string message, platform::WeakDelegate<AlertViewDelegate> delegate,
               std::optional<std::string> cancelButtonTitle, std::vector<std::string> otherButtonTitles = {});

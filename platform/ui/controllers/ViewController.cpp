@@ -307,7 +307,7 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
     }
 
     const Rect screen = Screen::main().bounds();
-    p.shown = screen;
+    p.shown = Screen::main().applicationFrame();
     if (p.style == PresentationStyle::FormSheet) {
         Size size = controller->preferredContentSize_;
         if (size.width <= 0 || size.height <= 0) size = kFormSheetSize;

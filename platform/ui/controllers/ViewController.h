@@ -17,10 +17,11 @@
 // presented) calls only the new "will"; the "did" comes once, when the last transition ends.
 //
 // Presentation: present() shows a controller over this one in a window of presenter level. Full
-// screen covers everything: the presenting screen (the top-most ancestor of the caller) hears
-// will/did-disappear, and will/did-appear on dismissal. A form sheet (a centred sheet of the
-// controller's preferredContentSize over a dimmed screen) and a popover leave the presenting screen
-// as it is and call it nothing. Animations last kPresentationDuration; completions run after them.
+// screen covers everything below the status bar (Screen::applicationFrame()): the presenting screen
+// (the top-most ancestor of the caller) hears will/did-disappear, and will/did-appear on dismissal.
+// A form sheet (a centred sheet of the controller's preferredContentSize over a dimmed screen) and a
+// popover leave the presenting screen as it is and call it nothing. Animations last
+// kPresentationDuration; completions run after them.
 //
 // Made with std::make_shared. A controller owns its view, its children and what it presents, and
 // keeps its storyboard; parent and presenting controller links are weak. Main thread only. Throws

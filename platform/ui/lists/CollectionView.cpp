@@ -9,8 +9,6 @@ namespace ui {
 
 namespace {
 
-constexpr double kOverscan = 50;
-
 bool meets(const Rect& a, const Rect& b) {
     return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
 }
@@ -242,9 +240,7 @@ void CollectionView::tile() {
     auto dataSource = dataSource_.lock();
     if (!dataSource) return;
     tiling_ = true;
-    const Rect area = bounds();
-    const auto wanted = layout_->itemsIn({area.minX() - kOverscan, area.minY() - kOverscan,
-                                          area.size.width + 2 * kOverscan, area.size.height + 2 * kOverscan});
+    const auto wanted = layout_->itemsIn(overscanArea());
     std::map<IndexPath, std::shared_ptr<CollectionViewCell>> kept;
     for (auto& [indexPath, cell] : cells_) {
         if (std::binary_search(wanted.begin(), wanted.end(), indexPath)) {

@@ -11,7 +11,7 @@
 //   earlier small one when that is where its column's free space starts. Its delegate gives the
 //   columns, insets, spacing (else the layout's own values) and the size of each item.
 //
-// As in a table, only the items on screen plus a small margin exist as cells, reused through
+// As in a table, only the items on screen plus a screenful around them exist as cells, reused through
 // registered factories and nibs (see ListCell.h); a tap on an item selects it and tells the delegate
 // didSelectItem. Cells get the test id "<collection>.item.<i>" (section 0) or
 // "<collection>.item.<section>.<i>" when the collection has a test id.

@@ -34,6 +34,11 @@ void ListCell::setBackgroundView(std::shared_ptr<View> view) {
 }
 
 void ListCell::setSelectedBackgroundView(std::shared_ptr<View> view) {
+    selectedBackgroundChosen_ = true;
+    installSelectedBackgroundView(std::move(view));
+}
+
+void ListCell::installSelectedBackgroundView(std::shared_ptr<View> view) {
     if (view == selectedBackgroundView_) return;
     if (selectedBackgroundView_) selectedBackgroundView_->removeFromSuperview();
     selectedBackgroundView_ = std::move(view);
@@ -44,7 +49,12 @@ void ListCell::setSelectedBackgroundView(std::shared_ptr<View> view) {
 }
 
 void ListCell::showSelectionBackground() {
-    if (selectedBackgroundView_) selectedBackgroundView_->setHidden(!(selected_ || highlighted_));
+    const bool shown = selected_ || highlighted_;
+    if (shown && !selectedBackgroundChosen_ && !selectedBackgroundView_) {
+        if (auto view = defaultSelectedBackgroundView())
+            return installSelectedBackgroundView(std::move(view));
+    }
+    if (selectedBackgroundView_) selectedBackgroundView_->setHidden(!shown);
 }
 
 void ListCell::setSelected(bool selected, bool) {

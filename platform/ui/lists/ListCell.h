@@ -35,7 +35,8 @@ public:
     const std::shared_ptr<View>& contentView();
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
 
-    // Behind the content; the selected one shows while the cell is selected or highlighted.
+    // Behind the content; the selected one shows while the cell is selected or highlighted. A cell
+    // given none (not even nullptr) shows its kind's default one, made when first needed.
     const std::shared_ptr<View>& backgroundView() const { return backgroundView_; }
     void setBackgroundView(std::shared_ptr<View> view);
     const std::shared_ptr<View>& selectedBackgroundView() const { return selectedBackgroundView_; }
@@ -54,17 +55,21 @@ public:
 protected:
     // The content view's frame when the cell lays out (the whole cell by default).
     void placeContent(const Rect& frame);
+    // The selected background of a cell given none; none by default.
+    virtual std::shared_ptr<View> defaultSelectedBackgroundView() const { return nullptr; }
 
 private:
     template <class Cell>
     friend class ReuseQueue;
     void showSelectionBackground();
     void placeBehindContent(const std::shared_ptr<View>& view);
+    void installSelectedBackgroundView(std::shared_ptr<View> view);
 
     std::string reuseIdentifier_;
     std::shared_ptr<View> contentView_;
     std::shared_ptr<View> backgroundView_;
     std::shared_ptr<View> selectedBackgroundView_;
+    bool selectedBackgroundChosen_ = false;
     bool selected_ = false;
     bool highlighted_ = false;
 };

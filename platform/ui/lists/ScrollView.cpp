@@ -19,6 +19,12 @@ Point ScrollView::maximumContentOffset() const {
     return {std::max(0.0, contentSize_.width - size.width), std::max(0.0, contentSize_.height - size.height)};
 }
 
+Rect ScrollView::overscanArea() const {
+    const Rect shown = bounds();
+    return {shown.minX() - shown.size.width, shown.minY() - shown.size.height, 3 * shown.size.width,
+            3 * shown.size.height};
+}
+
 Point ScrollView::clamped(Point offset) const {
     const Point most = maximumContentOffset();
     return {std::clamp(offset.x, 0.0, most.x), std::clamp(offset.y, 0.0, most.y)};

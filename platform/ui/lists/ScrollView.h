@@ -46,6 +46,9 @@ public:
     void setContentOffset(Point offset, bool animated = false);
     // The largest offset the content allows (0 when it fits).
     Point maximumContentOffset() const;
+    // What shows plus a screenful of the view's size on every side: the part of the content a list
+    // keeps as cells, so that the page has rows to show while a fast scroll's offsets come back.
+    Rect overscanArea() const;
     bool isPagingEnabled() const { return pagingEnabled_; }
     void setPagingEnabled(bool paging);
     bool isDragging() const { return dragging_; }

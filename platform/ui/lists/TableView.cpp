@@ -14,6 +14,7 @@ namespace ui {
 namespace {
 
 constexpr double kAccessoryWidth = 30;
+const Color kSelectedBackgroundColor = Color::rgb255(217, 217, 217);
 
 const char* accessoryName(CellAccessory accessory) {
     switch (accessory) {
@@ -33,6 +34,13 @@ const char* accessoryName(CellAccessory accessory) {
 
 TableViewCell::TableViewCell(const Rect& frame) : ListCell(frame) {
     setBackgroundColor(Appearance::color("TableViewCell.backgroundColor").value_or(Color::white()));
+}
+
+std::shared_ptr<View> TableViewCell::defaultSelectedBackgroundView() const {
+    auto view = std::make_shared<View>();
+    view->setBackgroundColor(
+        Appearance::color("TableViewCell.selectedBackgroundColor").value_or(kSelectedBackgroundColor));
+    return view;
 }
 
 void TableViewCell::setAccessory(CellAccessory accessory) {
@@ -252,8 +260,9 @@ void TableView::tile() {
     if (!dataSource) return;
     tiling_ = true;
     const double width = frame().size.width;
-    const double top = contentOffset().y - kOverscan;
-    const double bottom = contentOffset().y + frame().size.height + kOverscan;
+    const Rect area = overscanArea();
+    const double top = area.minY();
+    const double bottom = area.maxY();
     std::map<IndexPath, std::shared_ptr<TableViewCell>> kept;
     std::map<int, std::shared_ptr<View>> keptHeaders;
     std::vector<IndexPath> wanted;

@@ -1,6 +1,6 @@
 #pragma once
 // A vertical list of rows in sections, drawn from a data source and laid out by a delegate: the table
-// of the platform. Only the rows on screen, plus a small margin above and below, exist as cells: a
+// of the platform. Only the rows on screen, plus a screenful above and below, exist as cells: a
 // table of 100,000 rows holds as many cells as one of 20. Cells that leave the screen wait in a reuse
 // queue per reuse identifier; dequeue() hands one back (after prepareForReuse()) or makes one from the
 // factory or nib registered for the identifier.
@@ -43,6 +43,8 @@ enum class RowAnimation { None, Fade, Right, Left, Top, Bottom, Middle, Automati
 
 enum class TableScrollPosition { None, Top };
 
+// A row's cell. It shows a grey selected background while it is touched or selected (the colour of
+// "TableViewCell.selectedBackgroundColor" when set) until it is given another one.
 class TableViewCell : public ListCell {
 public:
     explicit TableViewCell(const Rect& frame = {0, 0, 320, 44});
@@ -57,6 +59,9 @@ public:
     // The content view takes the cell's bounds less the accessory.
     void layoutSubviews() override;
     void describe(nlohmann::json& node) const override;
+
+protected:
+    std::shared_ptr<View> defaultSelectedBackgroundView() const override;
 
 private:
     CellAccessory accessory_ = CellAccessory::None;
@@ -91,8 +96,6 @@ class TableView : public ScrollView {
 public:
     using CellFactory = std::function<std::shared_ptr<TableViewCell>()>;
 
-    // Points of rows kept as cells above and below what shows.
-    static constexpr double kOverscan = 50;
     static constexpr double kRowAnimationDuration = 0.3;
 
     using ScrollView::ScrollView;

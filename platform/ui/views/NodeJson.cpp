@@ -42,10 +42,16 @@ const char* transitionName(ViewTransition kind) {
     return "none";
 }
 
+json rectJson(const Rect& r) {
+    return {r.minX(), r.minY(), r.size.width, r.size.height};
+}
+
+json transformJson(const LayerTransform& t) {
+    return {{"s", t.scale}, {"ry", t.rotateY}, {"rz", t.rotateZ}, {"m34", t.m34}};
+}
+
 json roundedRectJson(const RoundedRect& r) {
-    return {{"f", {r.rect.minX(), r.rect.minY(), r.rect.size.width, r.rect.size.height}},
-            {"c", r.corners},
-            {"r", {r.radii.width, r.radii.height}}};
+    return {{"f", rectJson(r.rect)}, {"c", r.corners}, {"r", {r.radii.width, r.radii.height}}};
 }
 
 json layerJson(const Layer& layer) {
@@ -66,7 +72,7 @@ json layerJson(const Layer& layer) {
     if (!layer.sublayers().empty()) {
         json sublayers = json::array();
         for (const auto& s : layer.sublayers()) {
-            json sub = {{"f", {s.frame.minX(), s.frame.minY(), s.frame.size.width, s.frame.size.height}}};
+            json sub = {{"f", rectJson(s.frame)}};
             if (s.borderWidth != 0) {
                 sub["bw"] = s.borderWidth;
                 sub["bc"] = s.borderColor.hex();
@@ -81,8 +87,7 @@ json layerJson(const Layer& layer) {
         l["sub"] = std::move(sublayers);
     }
     const LayerTransform& t = layer.transform();
-    if (t != LayerTransform{})
-        l["tf"] = {{"s", t.scale}, {"ry", t.rotateY}, {"rz", t.rotateZ}, {"m34", t.m34}};
+    if (t != LayerTransform{}) l["tf"] = transformJson(t);
     if (t.zPosition != 0) l["z"] = t.zPosition;
     if (layer.shouldRasterize()) l["rast"] = true;
     json animations = json::array();
@@ -101,7 +106,25 @@ json layerJson(const Layer& layer) {
     return l;
 }
 
-json transitionJson(const Transition& transition) {
+// The start values under the node's own keys, so the page can draw the view as it was first.
+json startJson(const std::vector<std::pair<AnimatedProperty, AnimatedValue>>& from) {
+    json start = json::object();
+    for (const auto& [property, value] : from) {
+        if (const auto* frame = std::get_if<Rect>(&value)) {
+            start["f"] = rectJson(*frame);
+        } else if (const auto* alpha = std::get_if<double>(&value)) {
+            start["a"] = *alpha;
+        } else if (const auto* colour = std::get_if<Color>(&value)) {
+            start["bg"] = colour->hex();
+        } else if (const auto* transform = std::get_if<LayerTransform>(&value)) {
+            start["tf"] = transformJson(*transform);
+        }
+    }
+    return start;
+}
+
+json animationJson(const RunningAnimation& animation) {
+    const Transition& transition = animation.transition;
     std::string curve = curveName(transition.curve);
     if (transition.spring) {
         char text[64];
@@ -109,7 +132,9 @@ json transitionJson(const Transition& transition) {
                       transition.spring->initialVelocity);
         curve = text;
     }
-    return {{"d", transition.duration}, {"dl", transition.delay}, {"c", curve}};
+    json anim = {{"id", animation.id}, {"d", transition.duration}, {"dl", transition.delay}, {"c", curve}};
+    if (auto start = startJson(animation.from); !start.empty()) anim["from"] = std::move(start);
+    return anim;
 }
 
 }  // namespace
@@ -120,14 +145,14 @@ json nodeJson(const View& view) {
     json node = {{"id", view.id()},
                  {"t", view.kind()},
                  {"n", view.testId()},
-                 {"f", {f.minX(), f.minY(), f.size.width, f.size.height}},
+                 {"f", rectJson(f)},
                  {"a", view.alpha()},
                  {"hid", view.isHidden()},
                  {"bg", view.backgroundColor().hex()},
                  {"clip", view.clipsToBounds()},
                  {"ui", view.isUserInteractionEnabled()}};
     if (auto layer = layerJson(view.layer()); !layer.empty()) node["l"] = std::move(layer);
-    if (auto transition = view.runningTransition()) node["anim"] = transitionJson(*transition);
+    if (auto animation = view.runningAnimation()) node["anim"] = animationJson(*animation);
     if (auto transition = view.runningViewTransition()) {
         node["vt"] = {{"k", transitionName(transition->viewTransition)}, {"d", transition->duration}};
     }

@@ -3,12 +3,15 @@
 //
 //   {"id":17,"t":"Button","n":"miniPlayer.favButton","f":[304,8,30,30],"a":0.7,"hid":false,
 //    "bg":"#00000000","clip":false,"ui":true,"l":{...},"tx":{...},"img":{...},"st":{...},
-//    "anim":{"d":0.3,"dl":0,"c":"easeInOut"},"vt":{"k":"flipFromRight","d":0.3},"c":[...]}
+//    "anim":{"id":9,"d":0.3,"dl":0,"c":"easeInOut","from":{"f":[375,0,375,603],"a":0}},
+//    "vt":{"k":"flipFromRight","d":0.3},"c":[...]}
 //
 // `f` is the frame in the parent's coordinates; `l` (layer) lists only what differs from a plain
-// layer; `anim` is the transition of the view's running animation (a spring as
-// "spring(damping,velocity)"), `vt` its running view transition; the kinds of view add `tx`, `img`,
-// `st`. The children of a hidden view are left out. Main thread only.
+// layer; `anim` is the view's running animation: its id (one per animation), transition (a spring
+// as "spring(damping,velocity)") and, in `from`, the values the properties it changes had when it
+// began (frame, alpha, background colour, transform), so that a view added in the same step as its
+// animation is seen moving in; `vt` is the running view transition. The kinds of view add `tx`,
+// `img`, `st`. The children of a hidden view are left out. Main thread only.
 
 #include <nlohmann/json_fwd.hpp>
 

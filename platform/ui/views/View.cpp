@@ -135,8 +135,8 @@ void View::setFrame(const Rect& frame) {
 void View::setBounds(const Rect& bounds) {
     assertMainThread();
     if (bounds.origin != boundsOrigin_) {
+        noteAnimatedChange(AnimatedProperty::BoundsOrigin);
         boundsOrigin_ = bounds.origin;
-        noteChange();
     }
     const Point center = frame_.center();
     setFrame({center.x - bounds.size.width / 2, center.y - bounds.size.height / 2, bounds.size.width,
@@ -546,15 +546,34 @@ void View::noteAnimatedChange(AnimatedProperty property) {
         return;
     }
     if (record == animations_.end()) {
-        animations_.push_back({property, group});
-    } else {
-        if (auto earlier = record->group.lock(); earlier && earlier != group) detail::interrupt(earlier);
+        animations_.push_back({property, group, animatedValue(property)});
+    } else if (auto earlier = record->group.lock(); earlier != group) {
+        if (earlier) detail::interrupt(earlier);
         record->group = group;
+        record->start = animatedValue(property);
     }
     group->addView(*this);
 }
 
-std::optional<Transition> View::runningTransition() const {
+AnimatedValue View::animatedValue(AnimatedProperty property) const {
+    switch (property) {
+        case AnimatedProperty::Frame:
+            return frame_;
+        case AnimatedProperty::Alpha:
+            return alpha_;
+        case AnimatedProperty::BackgroundColor:
+            return backgroundColor_;
+        case AnimatedProperty::Transform:
+            return layer_.transform();
+        case AnimatedProperty::BoundsOrigin:
+            return boundsOrigin_;
+        case AnimatedProperty::ViewTransition:
+            break;
+    }
+    return std::monostate();
+}
+
+std::optional<RunningAnimation> View::runningAnimation() const {
     std::shared_ptr<detail::AnimationGroup> latest;
     for (const auto& record : animations_) {
         if (record.property == AnimatedProperty::ViewTransition) continue;
@@ -562,7 +581,11 @@ std::optional<Transition> View::runningTransition() const {
         if (group && !group->ended && (!latest || group->sequence > latest->sequence)) latest = group;
     }
     if (!latest) return std::nullopt;
-    return latest->transition;
+    RunningAnimation running{latest->sequence, latest->transition, {}};
+    for (const auto& record : animations_) {
+        if (record.group.lock() == latest) running.from.emplace_back(record.property, record.start);
+    }
+    return running;
 }
 
 std::optional<Transition> View::runningViewTransition() const {

@@ -27,6 +27,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/ui/views/Animation.h"
@@ -55,8 +57,21 @@ enum Autoresizing : unsigned {
     FlexibleHeight = 16,
 };
 
-// The properties an animation records a transition for.
-enum class AnimatedProperty { Frame, Alpha, BackgroundColor, Transform, ViewTransition };
+// The properties an animation records a transition for. BoundsOrigin is a scroll view's offset.
+enum class AnimatedProperty { Frame, Alpha, BackgroundColor, Transform, BoundsOrigin, ViewTransition };
+
+// What a property held when the animation that changes it began: a Rect for the frame, a double for
+// alpha, a Color, a LayerTransform, a Point for the bounds origin (nothing for a view transition).
+using AnimatedValue = std::variant<std::monostate, Rect, double, Color, LayerTransform, Point>;
+
+// The most recent animation of a view still running, as the renderer replays it: the view may have
+// been added in the same step, so the start values go with it.
+struct RunningAnimation {
+    // The same for every view one animation changes; a new animation has a new one.
+    std::uint64_t id = 0;
+    Transition transition;
+    std::vector<std::pair<AnimatedProperty, AnimatedValue>> from;
+};
 
 class View : public Responder, public std::enable_shared_from_this<View> {
 public:
@@ -171,9 +186,9 @@ public:
     // is hidden (the hidden flag is left as it was).
     std::shared_ptr<ImageView> snapshot();
 
-    // The renderer's view of animations: the transition of the most recent animated change still
+    // The renderer's view of animations: the most recent animation of the view's properties still
     // running, and the running view transition of a container.
-    std::optional<Transition> runningTransition() const;
+    std::optional<RunningAnimation> runningAnimation() const;
     std::optional<Transition> runningViewTransition() const;
 
     // Adds the fields of this kind of view to its node (see NodeJson.h).
@@ -206,9 +221,12 @@ private:
     struct AnimationRecord {
         AnimatedProperty property;
         std::weak_ptr<detail::AnimationGroup> group;
+        AnimatedValue start;
     };
 
+    // Before `property` changes: records the change in the running animation, if any.
     void noteAnimatedChange(AnimatedProperty property);
+    AnimatedValue animatedValue(AnimatedProperty property) const;
     void attach(std::shared_ptr<View> view, std::size_t index);
     void detachFromSuperview();
     void treeMoved(bool windowChanged);

@@ -45,8 +45,25 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
 void Window::installRootView() {
     if (!rootViewController_) return;
     auto view = rootViewController_->view();
-    if (view->superview().get() != this) addFillingSubview(view);
+    if (view->superview().get() != this) {
+        view->setFrame(rootViewFrame());
+        view->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+        addSubview(view);
+    }
     rootViewController_->viewMovedToWindow();
+}
+
+Rect Window::rootViewFrame() const {
+    const Rect area = Screen::main().applicationFrame().offsetBy(-frame().minX(), -frame().minY());
+    const double top = std::max(0.0, area.minY());
+    const double bottom = std::min(bounds().size.height, area.maxY());
+    return {0, top, bounds().size.width, std::max(0.0, bottom - top)};
+}
+
+void Window::layoutSubviews() {
+    View::layoutSubviews();
+    auto view = rootViewController_ ? rootViewController_->viewIfLoaded() : nullptr;
+    if (view && view->superview().get() == this) view->setFrame(rootViewFrame());
 }
 
 void Window::setLevel(Level level) {

@@ -6,7 +6,9 @@
 // whoever shows a window keeps it. A window keeps its root view controller.
 //
 // The root controller's view goes into the window when the window is shown (or at once when it is
-// already shown), so the controller loads its view, and appears, only then.
+// already shown), so the controller loads its view, and appears, only then. It fills the window
+// below the status bar (Screen::applicationFrame()), and follows the window's size and the status
+// bar's showing and hiding.
 //
 // Main thread only.
 
@@ -47,8 +49,12 @@ public:
     // The windows not hidden, front first: higher levels first, then the most recently shown.
     static std::vector<std::shared_ptr<Window>> visibleWindows();
 
+    void layoutSubviews() override;
+
 private:
     void installRootView();
+    // The application frame in this window's coordinates.
+    Rect rootViewFrame() const;
 
     Level level_;
     std::shared_ptr<ViewController> rootViewController_;

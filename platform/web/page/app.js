@@ -1,9 +1,10 @@
 // The renderer's page: draws the snapshots of the view tree that the application pushes
 // (server-sent events, long polling as a fallback) and sends a person's input back. Elements are
-// kept by node id from one snapshot to the next, so CSS transitions run between them. Beside the
-// device, when the window has room, a toolbar moves the application to the background and back,
-// ends it, and hands it links, shortcuts and remote-control buttons. Text is only ever set as
-// text, never as markup; every address is relative to the page (the token's path).
+// kept by node id from one snapshot to the next, so CSS transitions run between them; a view that
+// comes with its animation starts from the values the animation began with. Beside the device,
+// when the window has room, a toolbar moves the application to the background and back, ends it,
+// hands it links, shortcuts and remote-control buttons, and shows the tool's log. Text is only
+// ever set as text, never as markup; every address is relative to the page (the token's path).
 'use strict';
 
 (() => {
@@ -18,14 +19,17 @@
   const linkEl = document.getElementById('link');
   const shortcutsEl = document.getElementById('shortcuts');
   const noShortcutsEl = document.getElementById('no-shortcuts');
+  const logSectionEl = document.getElementById('log-section');
+  const logEl = document.getElementById('log');
 
   let elements = new Map();       // node id -> element
   const windowEls = new Map();    // window id -> element
-  let screen = { w: 375, h: 667, idiom: 'phone', statusBar: true };
+  let screen = { w: 375, h: 667, idiom: 'phone', statusBar: true, statusBarStyle: 'default' };
   let seq = 0;
   let scale = 1;
   let ended = false;
   let app = null;
+  let log = null;  // the tool's log, when it has one
 
   // ---- input -------------------------------------------------------------------------------
 
@@ -135,7 +139,12 @@
     deviceEl.style.top = `${Math.max(0, (height - screen.h * scale) / 2)}px`;
     deviceEl.style.transform = scale === 1 ? 'none' : `scale(${scale})`;
     deviceEl.dataset.idiom = screen.idiom;
+  }
+
+  // The application's status bar: light text on a dark bar in the light style, dark on light else.
+  function drawStatusBar() {
     statusBar.hidden = !screen.statusBar;
+    statusBar.classList.toggle('light', screen.statusBarStyle === 'light');
   }
 
   function tick() {
@@ -158,9 +167,14 @@
     return `${Number.isFinite(value) ? value : 0}px`;
   }
 
+  // The system font is Open Sans; Chinese, Japanese and Korean characters, which none of the
+  // application's fonts has, come from the CJK font.
+  const systemFonts = { System: 'OpenSans-Regular', 'System-Bold': 'OpenSans-Bold' };
+
   function fontFamily(name) {
-    if (typeof name !== 'string' || name === '' || name === 'System') return '"OpenSans-Regular", sans-serif';
-    return `"${name.replace(/["\\]/g, '')}", "OpenSans-Regular", sans-serif`;
+    const wanted = typeof name === 'string' && name !== '' ? name : 'System';
+    const family = systemFonts[wanted] || wanted.replace(/["\\]/g, '');
+    return `"${family}", "OpenSans-Regular", "WenQuanYiMicroHei", sans-serif`;
   }
 
   const curves = {
@@ -194,9 +208,8 @@
     style.transitionDelay = anim.dl > 0 ? `${anim.dl}s` : '0s';
   }
 
-  function transformFor(node) {
+  function transformFor(tf) {
     const parts = [];
-    const tf = node.l && node.l.tf;
     if (tf) {
       if (tf.m34) parts.push(`perspective(${Math.abs(1 / tf.m34)}px)`);
       if (tf.s !== undefined && tf.s !== 1) parts.push(`scale(${tf.s})`);
@@ -204,6 +217,45 @@
       if (tf.rz) parts.push(`rotateZ(${tf.rz}rad)`);
     }
     return parts.length ? parts.join(' ') : 'none';
+  }
+
+  // A node's frame, alpha, background colour and transform as style values; `values` may hold only
+  // some of them (an animation's start values).
+  function styleValues(values) {
+    const style = {};
+    if (values.f) {
+      const [x, y, w, h] = values.f;
+      Object.assign(style, { left: px(x), top: px(y), width: px(w), height: px(h) });
+    }
+    if (values.a !== undefined) style.opacity = String(values.a);
+    if (values.bg !== undefined) style.backgroundColor = colour(values.bg);
+    if (values.tf !== undefined) style.transform = transformFor(values.tf);
+    return style;
+  }
+
+  // The start of a node's animation when the page must draw it first: the animation is new to the
+  // element and the element does not show its start values (it is new, as a presented or pushed
+  // screen added in the same step as its animation, or the model moved it there without animation).
+  // Otherwise CSS transitions run from what shows, so that an interrupted animation goes on smoothly.
+  function animationStart(el, anim) {
+    if (!anim || anim.id === el.animId) return null;
+    el.animId = anim.id;
+    if (!anim.from || !(anim.d > 0)) return null;
+    const start = styleValues(anim.from);
+    const drawn = el.drawn;
+    return !drawn || Object.keys(start).some((key) => drawn[key] !== start[key]) ? start : null;
+  }
+
+  function playFrom(el, start, values, anim) {
+    const end = {};
+    for (const key of Object.keys(start)) end[key] = values[key];
+    if (el.startAnimation) el.startAnimation.cancel();
+    el.startAnimation = el.animate([start, end], {
+      duration: anim.d * 1000,
+      delay: anim.dl > 0 ? anim.dl * 1000 : 0,
+      easing: timing(anim.c),
+      fill: 'backwards',
+    });
   }
 
   function stateWords(st) {
@@ -377,7 +429,10 @@
 
   // The browser scrolls; the offsets go back to the model, one per animation frame, with "begin"
   // first and "end" once the scroll settled. The model's own offset changes move the element
-  // unless a person is scrolling it.
+  // unless a person is scrolling it: animated ones slide (a pager's tab chosen), others jump. After
+  // a person's scroll the element waits for the model to reach its offset (snapshots made before the
+  // model heard of the end still have an older one), or for a second at most when the model settles
+  // elsewhere (a page of its own choosing).
   const pendingScrolls = new Map();  // node id -> element
 
   function flushScrolls() {
@@ -388,17 +443,51 @@
     pendingScrolls.clear();
   }
 
+  const settleTime = 1000;
+
   function endScroll(el, id) {
     if (!el.scrollBegun && !pendingScrolls.has(id)) return;
     flushScrolls();
     el.scrollBegun = false;
     el.userScrolling = false;
+    el.settling = true;
+    clearTimeout(el.settleTimer);
+    el.settleTimer = setTimeout(() => {
+      el.settling = false;
+      if (el.userScrolling) return;
+      dropContent(el, 'oldRowsEl');
+      followModel(el, false);
+    }, settleTime);
     send({ k: 'scroll', id, x: el.scrollLeft, y: el.scrollTop, drag: 'end' });
   }
 
+  // Whether the element's offset is a person's rather than the model's for now.
+  const personsOffset = (el) => el.userScrolling || el.settling;
+
+  // Moves the element to the model's offset, sliding there or at once. After the children are in
+  // place, so that the range is there.
+  function followModel(el, slide) {
+    requestAnimationFrame(() => {
+      if (personsOffset(el) || atModelOffset(el)) return;
+      if (slide) {
+        el.modelScrolling = true;
+        el.scrollTo({ left: el.modelX, top: el.modelY, behavior: 'smooth' });
+      } else {
+        el.scrollLeft = el.modelX;
+        el.scrollTop = el.modelY;
+      }
+    });
+  }
+
+  const atModelOffset = (el) => Math.abs(el.scrollLeft - el.modelX) < 0.5 && Math.abs(el.scrollTop - el.modelY) < 0.5;
+
   function onScroll(el, id) {
-    // The model's own offset, set below, is no scroll of a person's.
-    if (Math.abs(el.scrollLeft - el.modelX) < 0.5 && Math.abs(el.scrollTop - el.modelY) < 0.5 && !el.userScrolling) return;
+    // The model's own offset, set below, is no scroll of a person's, nor is its slide there.
+    if (el.modelScrolling) {
+      if (atModelOffset(el)) el.modelScrolling = false;
+      return;
+    }
+    if (atModelOffset(el) && !el.userScrolling) return;
     el.userScrolling = true;
     if (pointerId !== null) scrolledSinceDown = true;
     if (pendingScrolls.size === 0) requestAnimationFrame(flushScrolls);
@@ -450,17 +539,53 @@
       el.modelX = 0;
       el.modelY = 0;
       el.addEventListener('scroll', () => onScroll(el, node.id), { passive: true });
-      el.addEventListener('scrollend', () => endScroll(el, node.id));
+      el.addEventListener('scrollend', () => {
+        // A slide of the model's that a person cut short is that person's scroll.
+        if (el.modelScrolling) {
+          el.modelScrolling = false;
+          if (atModelOffset(el)) return;
+          onScroll(el, node.id);
+        }
+        endScroll(el, node.id);
+      });
     }
     el.modelX = sc.x;
     el.modelY = sc.y;
-    if (!el.userScrolling && (Math.abs(el.scrollLeft - sc.x) >= 0.5 || Math.abs(el.scrollTop - sc.y) >= 0.5)) {
-      // After the children are in place, so that the range is there.
-      requestAnimationFrame(() => {
-        if (el.userScrolling) return;
-        el.scrollLeft = el.modelX;
-        el.scrollTop = el.modelY;
-      });
+    if (el.settling && atModelOffset(el)) {
+      el.settling = false;
+      clearTimeout(el.settleTimer);
+    }
+    if (!personsOffset(el) && !atModelOffset(el)) followModel(el, !!node.anim && 'onscrollend' in window);
+  }
+
+  // While a person scrolls a list, a cell the model hands to a row elsewhere leaves a copy of the
+  // row it showed, so that the page keeps the old rows until the new ones arrive rather than
+  // showing a blank band; the copies go once the model has caught up with the scroll.
+  function keepOldRow(listEl, row) {
+    const rowEl = elements.get(row.id);
+    if (!personsOffset(listEl) || !rowEl || !rowEl.frame || rowEl.style.display === 'none') return;
+    const [x, y, w, h] = rowEl.frame;
+    if (Math.abs(row.f[0] - x) < w && Math.abs(row.f[1] - y) < h) return;
+    const holder = content(listEl, 'oldRowsEl', () => newElement('div', 'old-rows'));
+    const copy = rowEl.cloneNode(true);
+    copy.removeAttribute('data-testid');
+    copy.querySelectorAll('[data-testid]').forEach((copied) => copied.removeAttribute('data-testid'));
+    copy.frame = rowEl.frame;
+    holder.appendChild(copy);
+    while (holder.childNodes.length > 200) holder.firstChild.remove();
+  }
+
+  // Copies under a live row are gone; all are once the model shows the offset the page shows.
+  function dropOldRows(listEl, node) {
+    const holder = listEl.oldRowsEl;
+    if (!holder) return;
+    if (!personsOffset(listEl) && atModelOffset(listEl)) {
+      dropContent(listEl, 'oldRowsEl');
+      return;
+    }
+    const overlaps = (a, b) => a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+    for (const copy of [...holder.childNodes]) {
+      if ((node.c || []).some((row) => !row.hid && overlaps(row.f, copy.frame))) copy.remove();
     }
   }
 
@@ -585,8 +710,11 @@
     seen.add(node.id);
     const el = element(node);
     const s = el.style;
+    const l = node.l || {};
+    const values = styleValues({ f: node.f, a: node.a, bg: node.bg, tf: l.tf || null });
+    const start = animationStart(el, node.anim);
     // The transition of this update is in place before the new values.
-    applyTransition(s, node.anim);
+    applyTransition(s, start ? null : node.anim);
     if (node.n) {
       if (el.dataset.testid !== node.n) el.dataset.testid = node.n;
     } else if (el.dataset.testid) {
@@ -594,16 +722,12 @@
     }
     el.dataset.kind = node.t;
     el.classList.toggle('btn', node.t === 'Button');
-    const [x, y, w, h] = node.f;
-    s.left = px(x);
-    s.top = px(y);
-    s.width = px(w);
-    s.height = px(h);
-    s.opacity = String(node.a);
+    Object.assign(s, values);
+    if (start) playFrom(el, start, values, node.anim);
+    el.drawn = values;
+    el.frame = node.f;
     s.display = node.hid ? 'none' : '';
-    s.backgroundColor = colour(node.bg);
     s.overflow = node.clip ? 'hidden' : '';
-    const l = node.l || {};
     const radius = l.cr || 0;
     if (l.mask) {
       const [rx, ry] = l.mask.r;
@@ -618,7 +742,6 @@
     }
     s.border = l.bw ? `${l.bw}px solid ${colour(l.bc)}` : '';
     s.boxShadow = l.sh ? `${l.sh[0]}px ${l.sh[1]}px ${l.sh[2]}px ${colour(l.sh[4], l.sh[3])}` : '';
-    s.transform = transformFor(node);
     s.zIndex = l.z ? String(Math.round(l.z)) : '';
     const state = stateWords(node.st);
     if (state) el.dataset.state = state;
@@ -640,11 +763,13 @@
 
     const children = node.c || [];
     children.forEach((child, index) => {
+      if (node.sc) keepOldRow(el, child);
       const childEl = draw(child, seen);
       const at = el.childNodes[el.contentCount + index];
       if (at !== childEl) el.insertBefore(childEl, at || null);
     });
     while (el.childNodes.length > el.contentCount + children.length) el.lastChild.remove();
+    if (node.sc) dropOldRows(el, node);
     return el;
   }
 
@@ -655,6 +780,7 @@
       snapshot.screen.idiom !== screen.idiom;
     screen = snapshot.screen;
     if (resized) place();
+    drawStatusBar();
     const seen = new Set();
     const seenWindows = new Set();
     snapshot.windows.forEach((win, index) => {
@@ -687,11 +813,8 @@
         elements.delete(id);
       }
     }
-    // A dark screen under the status bar gets light status-bar text.
-    const back = snapshot.windows.length ? snapshot.windows[0].root.bg : '#FFFFFFFF';
-    const lum = (parseInt(back.substr(1, 2), 16) + parseInt(back.substr(3, 2), 16) + parseInt(back.substr(5, 2), 16)) / 3;
-    statusBar.classList.toggle('light', lum < 128);
     app = snapshot.app || null;
+    log = Array.isArray(snapshot.log) ? snapshot.log : null;
     drawToolbar();
     document.body.dataset.seq = String(seq);
   }
@@ -731,9 +854,26 @@
     noShortcutsEl.hidden = shortcuts.length > 0;
   }
 
+  let logKey = '';
+
+  // The tool's last log entries, the newest at the bottom and in view.
+  function drawLog() {
+    logSectionEl.hidden = log === null;
+    const key = JSON.stringify(log);
+    if (key === logKey) return;
+    logKey = key;
+    logEl.replaceChildren(...(log || []).map((entry) => {
+      const item = document.createElement('li');
+      item.textContent = String(entry);
+      return item;
+    }));
+    logEl.scrollTop = logEl.scrollHeight;
+  }
+
   // The application's state as the last snapshot had it; without a running application the
   // controls do nothing and are off.
   function drawToolbar() {
+    drawLog();
     const state = app ? app.state : 'none';
     toolbarEl.dataset.state = state;
     appStateEl.textContent = state;
@@ -785,6 +925,7 @@
 
   drawToolbar();
   place();
+  drawStatusBar();
   reportViewport();
   listen();
 })();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/media/MediaPlayer.h"
+#include "platform/runloop/RunLoop.h"
 #include "platform/storage/DirectoryLocations.h"
 #include "platform/testing/ManualSink.h"
 #include "platform/testing/ScopedAudioSinkForTesting.h"
@@ -61,7 +62,7 @@ public:
     }
     bool waitFor(Entry entry, std::chrono::milliseconds timeout = 30s) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, timeout, [&] {
+        return changed_.wait_for(lock, platform::RunLoop::scaledTimeout(timeout), [&] {
             return std::find(entries_.begin(), entries_.end(), entry) != entries_.end();
         });
     }
@@ -94,7 +95,7 @@ protected:
     // decoder may not have refilled the buffer between two renders.
     std::vector<int16_t> renderUntil(const std::function<bool()>& done) {
         std::vector<int16_t> all;
-        const auto giveUp = std::chrono::steady_clock::now() + 60s;
+        const auto giveUp = std::chrono::steady_clock::now() + platform::RunLoop::scaledTimeout(60s);
         while (!done() && std::chrono::steady_clock::now() < giveUp) {
             auto samples = sink_->render(1323);  // 30 ms
             all.insert(all.end(), samples.begin(), samples.end());
@@ -211,7 +212,7 @@ TEST_F(MediaPlayerTest, VolumeRampsPauseAndSeek) {
     ASSERT_TRUE(log.waitFor({Key::PlaybackBufferFull, true}));
     // The renders below take 1.1 s of audio at once: let the decoder get ahead
     // of them, as it does in real time.
-    const auto giveUp = std::chrono::steady_clock::now() + 60s;
+    const auto giveUp = std::chrono::steady_clock::now() + platform::RunLoop::scaledTimeout(60s);
     while (player->bufferedSeconds() < 1.5 && std::chrono::steady_clock::now() < giveUp)
         std::this_thread::yield();
 
@@ -238,7 +239,8 @@ TEST_F(MediaPlayerTest, VolumeRampsPauseAndSeek) {
     });
     {
         std::unique_lock lock(mutex);
-        ASSERT_TRUE(done.wait_for(lock, 10s, [&] { return finished.has_value(); }));
+        ASSERT_TRUE(
+            done.wait_for(lock, platform::RunLoop::scaledTimeout(10s), [&] { return finished.has_value(); }));
     }
     EXPECT_TRUE(*finished);
     renderUntil([&] { return item->currentTime() > 3.0; });

@@ -36,7 +36,10 @@ TEST_F(UiAnimation, FinalValuesAtOnceAndTheCompletionOnTheClock) {
     ui::animate(
         options, [&] { box->setAlpha(0); }, logAs("fade"));
     EXPECT_EQ(box->alpha(), 0);
-    EXPECT_EQ(ui::nodeJson(*box)["anim"], nlohmann::json::parse(R"({"d":0.3,"dl":0.1,"c":"easeOut"})"));
+    auto anim = ui::nodeJson(*box)["anim"];
+    EXPECT_TRUE(anim["id"].is_number_unsigned());
+    anim.erase("id");
+    EXPECT_EQ(anim, nlohmann::json::parse(R"({"d":0.3,"dl":0.1,"c":"easeOut","from":{"a":1}})"));
 
     h.advance(0.399);
     EXPECT_TRUE(log.empty());
@@ -53,15 +56,42 @@ TEST_F(UiAnimation, LayingOutInsideAnAnimationRecordsTheFramesItChanges) {
     panel->pin(Edge::Trailing);
     panel->pin(Edge::Height, 621);
     h.settle();
-    EXPECT_FALSE(panel->runningTransition());
+    EXPECT_FALSE(panel->runningAnimation());
 
     top->setConstant(46);
     ui::animate(0.3, [&] { h.window()->layoutIfNeeded(); });
     EXPECT_EQ(panel->frame(), (Rect{0, 46, 375, 621}));
-    ASSERT_TRUE(panel->runningTransition());
-    EXPECT_EQ(panel->runningTransition()->duration, 0.3);
-    EXPECT_FALSE(box->runningTransition());  // its frame did not change
+    ASSERT_TRUE(panel->runningAnimation());
+    EXPECT_EQ(panel->runningAnimation()->transition.duration, 0.3);
+    EXPECT_FALSE(box->runningAnimation());  // its frame did not change
     h.advance(0.3);
+}
+
+// A screen added and animated in the same step (presented, pushed) reaches the page only with its
+// final values; the values it started from go with the animation, so that the page shows it coming.
+TEST_F(UiAnimation, AnAnimationCarriesTheValuesItsViewsStartedFrom) {
+    auto screen = std::make_shared<View>(Rect{375, 0, 375, 667});
+    screen->setAlpha(0);
+    h.window()->addSubview(screen);
+    ui::animate(0.3, [&] {
+        screen->setFrame({100, 0, 375, 667});
+        screen->setFrame({0, 0, 375, 667});  // a second change keeps the first start
+        screen->setAlpha(1);
+        box->setBackgroundColor(ui::Color::white());
+    });
+    const auto anim = ui::nodeJson(*screen)["anim"];
+    EXPECT_EQ(anim["from"], nlohmann::json::parse(R"({"f":[375,0,375,667],"a":0})"));
+    EXPECT_EQ(ui::nodeJson(*box)["anim"]["from"], nlohmann::json::parse(R"({"bg":"#00000000"})"));
+    EXPECT_EQ(ui::nodeJson(*box)["anim"]["id"], anim["id"]);  // one animation, one id
+
+    h.advance(0.1);
+    ui::animate(0.3, [&] { screen->setFrame({0, 20, 375, 647}); });
+    const auto next = ui::nodeJson(*screen)["anim"];
+    EXPECT_NE(next["id"], anim["id"]);
+    // Only what the newest animation changes, from where the interrupted one left it.
+    EXPECT_EQ(next["from"], nlohmann::json::parse(R"({"f":[0,0,375,667]})"));
+    h.advance(0.3);
+    EXPECT_FALSE(ui::nodeJson(*screen).contains("anim"));
 }
 
 TEST_F(UiAnimation, ANewAnimationOfTheSamePropertyCompletesTheEarlierOneUnfinished) {
@@ -109,7 +139,7 @@ TEST_F(UiAnimation, SpringsAndViewTransitionsAreRecordedForTheRenderer) {
     };
     ui::transition(*h.window(), 0.3, ui::ViewTransition::FlipFromRight, addList, logAs("in"));
     EXPECT_EQ(ui::nodeJson(*h.window())["vt"], nlohmann::json::parse(R"({"k":"flipFromRight","d":0.3})"));
-    EXPECT_FALSE(list->runningTransition());  // the container's transition covers its changes
+    EXPECT_FALSE(list->runningAnimation());  // the container's transition covers its changes
     h.advance(0.1);
     ui::transition(
         *h.window(), 0.3, ui::ViewTransition::FlipFromLeft, [&] { list->removeFromSuperview(); },

@@ -212,6 +212,25 @@ TEST(UiApplication, ApplicationMainRunsUntilSigtermTakesTheTerminationPath) {
     ui::Application::resetForTesting();
 }
 
+TEST(UiApplication, RootScreensLieBelowTheStatusBarUnlessItIsHidden) {
+    ui::test::Harness h;
+    auto root = std::make_shared<ui::ViewController>();
+    h.window()->setRootViewController(root);
+    // No application yet: the status bar shows.
+    EXPECT_EQ(root->view()->frame(), (ui::Rect{0, 20, 375, 647}));
+    auto application = std::make_shared<ui::Application>();
+    ui::Application::start(application,
+                           std::make_shared<Delegate>(std::make_shared<std::vector<std::string>>()));
+    EXPECT_EQ(application->statusBarStyle(), ui::StatusBarStyle::Default);
+    application->setStatusBarHidden(true);
+    h.settle();
+    EXPECT_EQ(ui::Screen::main().applicationFrame(), (ui::Rect{0, 0, 375, 667}));
+    EXPECT_EQ(root->view()->frame(), (ui::Rect{0, 0, 375, 667}));
+    application->setStatusBarHidden(false);
+    h.settle();
+    EXPECT_EQ(root->view()->frame(), (ui::Rect{0, 20, 375, 647}));
+}
+
 TEST(UiDevice, OrientationChangesArePostedAroundTheChange) {
     ui::test::Harness h{ui::Device::tablet()};
     EXPECT_EQ(ui::Screen::main().bounds(), (ui::Rect{0, 0, 768, 1024}));

@@ -166,11 +166,11 @@ TEST(UiCollectionView, OnlyItemsOnScreenAreCellsAndATapSelects) {
     Grid g(layout, {0, 0, 300, 300});
     g.items->count = 30'000;
     g.load();
-    // Three rows show and one more lies in the margin.
-    EXPECT_EQ(g.grid->cellCount(), 12u);
+    // Three rows show and a screenful of three more lies below.
+    EXPECT_EQ(g.grid->cellCount(), 18u);
     EXPECT_EQ(g.grid->contentSize(), (ui::Size{300, 1'000'000}));
     g.harness.scroll("grid", {0, 500'000});
-    EXPECT_LE(g.grid->cellCount(), 15u);
+    EXPECT_EQ(g.grid->cellCount(), 27u);  // and three above
     EXPECT_EQ(g.grid->indexPathsForVisibleItems().front(), (IndexPath{0, 15'000}));
     g.harness.tap("grid.item.15004");
     EXPECT_EQ(g.items->selected, std::vector<int>{15'004});

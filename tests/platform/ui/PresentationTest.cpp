@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "platform/ui/controllers/Popover.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/test/Harness.h"
+#include "platform/ui/views/NodeJson.h"
 #include "platform/ui/views/Window.h"
 
 namespace {
@@ -56,7 +58,9 @@ TEST(UiPresentation, FullScreenTellsThePresenterAndFormSheetAndPopoverDoNot) {
     child->present(full, true, [&] { ++completions; });
     EXPECT_EQ(f.take(),
               (std::vector<std::string>{"root.willDisappear", "child.willDisappear", "full.willAppear"}));
-    EXPECT_EQ(full->view()->frame(), (Rect{0, 0, 375, 667}));
+    EXPECT_EQ(full->view()->frame(), (Rect{0, 20, 375, 647}));  // below the status bar
+    // Added and animated in one step: the page shows it coming up from below the screen.
+    EXPECT_EQ(ui::nodeJson(*full->view())["anim"]["from"], nlohmann::json::parse(R"({"f":[0,667,375,647]})"));
     EXPECT_EQ(full->view()->window()->level(), ui::Window::Level::Presenter);
     EXPECT_EQ(child->presentedViewController(), full);
     EXPECT_EQ(full->presentingViewController(), f.root);
@@ -149,10 +153,12 @@ TEST(UiNavigation, PushAndPopTellTheScreensAndAPopDuringAPushTakesOver) {
 
     navigation->push(two, true);
     EXPECT_EQ(f.take(), (std::vector<std::string>{"one.willDisappear", "two.willAppear"}));
+    // It comes in from the right, and the page is told so.
+    EXPECT_EQ(ui::nodeJson(*two->view())["anim"]["from"], nlohmann::json::parse(R"({"f":[375,44,375,603]})"));
     EXPECT_EQ(f.h.viewAs<ui::Label>("navigation.title")->text(), "two");
     f.h.advance(ui::NavigationController::kTransitionDuration);
     EXPECT_EQ(f.take(), (std::vector<std::string>{"one.didDisappear", "two.didAppear"}));
-    EXPECT_EQ(two->view()->frame(), (Rect{0, 44, 375, 623}));
+    EXPECT_EQ(two->view()->frame(), (Rect{0, 44, 375, 603}));
     EXPECT_EQ(one->view()->superview(), nullptr);
     EXPECT_EQ(two->navigationController(), navigation);
 
@@ -177,7 +183,7 @@ TEST(UiNavigation, PushAndPopTellTheScreensAndAPopDuringAPushTakesOver) {
     EXPECT_EQ(navigation->pop(true), nullptr);
 
     navigation->setNavigationBarHidden(true, false);
-    EXPECT_EQ(one->view()->frame(), (Rect{0, 0, 375, 667}));
+    EXPECT_EQ(one->view()->frame(), (Rect{0, 0, 375, 647}));
 }
 
 class PopoverDelegate : public ui::PopoverDelegate {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/ui/test/Harness.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/views/NodeJson.h"
 #include "platform/ui/views/Window.h"
 
 namespace {
@@ -33,6 +35,10 @@ TEST(UiFormSheet, PlacedCentredDismissedOnceAndFoundByItsContent) {
 
     sheet->present(presenter.get(), true);
     EXPECT_EQ(h.view("sheet")->frame(), (Rect{27.5, 83.5, 320, 500}));
+    // Added and animated in one step: the page shows it sliding up over the dim fading in.
+    EXPECT_EQ(ui::nodeJson(*h.view("sheet"))["anim"]["from"],
+              nlohmann::json::parse(R"({"f":[27.5,667,320,500]})"));
+    EXPECT_EQ(ui::nodeJson(*h.view("sheet.dim"))["anim"]["from"], nlohmann::json::parse(R"({"a":0})"));
     EXPECT_EQ(content->view()->frame(), (Rect{0, 0, 320, 500}));
     EXPECT_TRUE(h.view("sheet")->window()->isKeyWindow());
     EXPECT_EQ(content->appearance(), ui::ViewController::Appearance::Appearing);
@@ -143,6 +149,33 @@ TEST(UiAlertView, ButtonsByIndexClickThenDismissAndStackedAlertsComeBack) {
     delegate.reset();
     h.alert().tap(1);
     EXPECT_FALSE(pair->isVisible());
+}
+
+// An alert comes in as on the platform: it and the dim behind it fade in, the alert from a little
+// larger; the page plays this from the values the animation carries.
+TEST(UiAlertView, FadesInFromALittleLargerOverItsDim) {
+    ui::test::Harness h;
+    auto first = std::make_shared<ui::AlertView>("Alarm", "Wake up",
+                                                 platform::WeakDelegate<ui::AlertViewDelegate>{}, "Stop");
+    first->show();
+    // The final values at once.
+    EXPECT_EQ(first->alpha(), 1);
+    EXPECT_EQ(first->layer().transform(), ui::LayerTransform{});
+    const auto alert = ui::nodeJson(*first);
+    ASSERT_TRUE(alert.contains("anim"));
+    EXPECT_EQ(alert["anim"]["d"], ui::AlertView::kShowDuration);
+    EXPECT_EQ(alert["anim"]["from"],
+              nlohmann::json::parse(R"({"a":0,"tf":{"s":1.2,"ry":0,"rz":0,"m34":0}})"));
+    EXPECT_EQ(ui::nodeJson(*h.view("alert.dim"))["anim"]["from"], nlohmann::json::parse(R"({"a":0})"));
+    h.advance(ui::AlertView::kShowDuration);
+    EXPECT_FALSE(ui::nodeJson(*first).contains("anim"));
+
+    // Over an alert already up, the dim stays as it is.
+    auto second = std::make_shared<ui::AlertView>("Error", "Try again",
+                                                  platform::WeakDelegate<ui::AlertViewDelegate>{}, "Ok");
+    second->show();
+    EXPECT_TRUE(ui::nodeJson(*second)["anim"].contains("from"));
+    EXPECT_FALSE(ui::nodeJson(*h.view("alert.dim")).contains("anim"));
 }
 
 TEST(UiActivitySheet, ShowsTheItemsAndCompletesOnceWhenDone) {

@@ -10,6 +10,7 @@
 #include "platform/ui/controllers/Nib.h"
 #include "platform/ui/lists/StaticTable.h"
 #include "platform/ui/lists/TableView.h"
+#include "platform/ui/resources/Appearance.h"
 #include "platform/ui/test/Harness.h"
 #include "platform/ui/views/Animation.h"
 #include "platform/ui/views/Label.h"
@@ -99,13 +100,13 @@ TEST(UiTableView, OnlyTheRowsOnScreenAndAMarginAreCellsWhateverTheRowCount) {
     for (int count : {20, 100'000}) {
         SCOPED_TRACE(count);
         Table t({count});
-        // 440 points of 44-point rows show 10; the 50-point margin below adds 2 (none above at the top).
-        EXPECT_EQ(t.table->cellCount(), std::min(count, 12));
+        // 440 points of 44-point rows show 10; the screenful below adds 10 (none above at the top).
+        EXPECT_EQ(t.table->cellCount(), std::min(count, 20));
         EXPECT_EQ(t.table->contentSize().height, count * 44.0);
         EXPECT_EQ(t.harness.view("list.row.0.3")->frame(), (Rect{0, 132, 320, 44}));
         if (count < 100) continue;
         t.harness.scroll("list", {0, 44 * 50'000 + 10});
-        EXPECT_LE(t.table->cellCount(), 14u);
+        EXPECT_EQ(t.table->cellCount(), 31u);  // rows 49,990 to 50,020
         EXPECT_EQ(t.table->firstVisibleRow(), (IndexPath{0, 50'000}));
         EXPECT_TRUE(t.table->cellForRow({0, 50'000}));
         EXPECT_FALSE(t.table->cellForRow({0, 3}));
@@ -118,15 +119,15 @@ TEST(UiTableView, ScrolledOutCellsAreHandedOutAgainAfterPrepareForReuse) {
     std::set<ui::TableViewCell*> made;
     for (const auto& path : t.cells()) made.insert(t.table->cellForRow(path).get());
     t.rows->asked.clear();
-    t.harness.scroll("list", {0, 440});
+    t.harness.scroll("list", {0, 880});
     int reused = 0;
     for (const auto& path : t.cells()) {
         auto cell = std::static_pointer_cast<CountingCell>(t.table->cellForRow(path));
-        // Rows 8 to 11 kept their cells; the new rows got the cells of rows 0 to 7.
-        EXPECT_EQ(cell->reuses, path.row >= 12 && made.count(cell.get()) ? 1 : 0) << path.row;
-        if (path.row >= 12 && made.count(cell.get())) ++reused;
+        // Rows 10 to 19 kept their cells; new rows got the cells of rows 0 to 9, then new ones.
+        EXPECT_EQ(cell->reuses, path.row >= 20 && made.count(cell.get()) ? 1 : 0) << path.row;
+        if (path.row >= 20 && made.count(cell.get())) ++reused;
     }
-    EXPECT_EQ(reused, 8);
+    EXPECT_EQ(reused, 10);
     // Rows that stayed in the margin were not asked for again.
     EXPECT_EQ(std::count(t.rows->asked.begin(), t.rows->asked.end(), IndexPath{0, 10}), 0);
     EXPECT_EQ(t.rows->calls, (std::vector<std::string>{"willBeginDragging", "didEndDecelerating"}));
@@ -242,12 +243,41 @@ TEST(UiTableView, ATapSelectsARowUnlessTheDelegateRefusesOrTheFingerMoves) {
     t.table->selectRow({0, 15}, false, ui::TableScrollPosition::Top);
     EXPECT_EQ(t.table->contentOffset().y, 880 - 440);
     EXPECT_EQ(t.table->indexPathForSelectedRow(), (IndexPath{0, 15}));
-    EXPECT_FALSE(t.table->cellForRow({0, 4}));
+    EXPECT_EQ(t.table->firstVisibleRow(), (IndexPath{0, 10}));
     t.table->deselectRow({0, 15}, false);
     EXPECT_FALSE(t.table->cellForRow({0, 15})->isSelected());
     t.table->scrollToTop(false);
     EXPECT_EQ(t.table->contentOffset().y, 0);
     EXPECT_EQ(t.rows->calls.size(), 1u);
+}
+
+// A person sees which row a finger is on and which row is chosen: a cell given no selected
+// background gets the platform's grey one (or the appearance's colour), one given its own, even
+// none, keeps it.
+TEST(UiTableView, ATouchedOrSelectedRowShowsAGreyBackgroundUnlessTheCellHasItsOwn) {
+    Table t({20});
+    auto background = [&](int row) { return t.table->cellForRow({0, row})->selectedBackgroundView(); };
+    EXPECT_FALSE(background(2));  // made when first needed
+    t.harness.touches().touchDown({160, 110});
+    ASSERT_TRUE(background(2));
+    EXPECT_FALSE(background(2)->isHidden());
+    EXPECT_EQ(background(2)->backgroundColor(), ui::Color::rgb255(217, 217, 217));
+    EXPECT_EQ(background(2)->frame(), (Rect{0, 0, 320, 44}));
+    t.harness.touches().touchUp({160, 110});
+    EXPECT_TRUE(t.table->cellForRow({0, 2})->isSelected());
+    EXPECT_FALSE(background(2)->isHidden());
+    t.table->deselectRow({0, 2}, false);
+    EXPECT_TRUE(background(2)->isHidden());
+
+    t.table->cellForRow({0, 3})->setSelectedBackgroundView(nullptr);
+    t.table->selectRow({0, 3}, false, ui::TableScrollPosition::None);
+    EXPECT_FALSE(background(3));
+
+    ui::Appearance::setColor("TableViewCell.selectedBackgroundColor", ui::Color::rgb255(0, 0, 255));
+    t.table->selectRow({0, 4}, false, ui::TableScrollPosition::None);
+    ui::Appearance::resetForTesting();
+    ASSERT_TRUE(background(4));
+    EXPECT_EQ(background(4)->backgroundColor(), ui::Color::rgb255(0, 0, 255));
 }
 
 TEST(UiTableView, CellsFromNibsAndTheirAccessories) {

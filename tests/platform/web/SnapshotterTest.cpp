@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/app/Application.h"
@@ -40,7 +42,8 @@ TEST(WebSnapshotter, SendsAChangedTreeOnceAndNothingWhenNothingChanged) {
     EXPECT_EQ(snapshot["v"], 1);
     EXPECT_EQ(snapshot["seq"], 1);
     EXPECT_EQ(snapshot["screen"], json::parse(R"({"w":375.0,"h":667.0,"idiom":"phone","scale":2.0,"rtl":false,
-                                                  "statusBar":true})"));
+                                                  "statusBar":true,"statusBarStyle":"default"})"));
+    EXPECT_FALSE(snapshot.contains("log"));
     EXPECT_EQ((*findNode(snapshot["windows"][0]["root"], "demo.label"))["tx"]["s"], "one");
     EXPECT_FALSE(snapshotter.next());
 
@@ -64,11 +67,14 @@ TEST(WebSnapshotter, SendsAChangedTreeOnceAndNothingWhenNothingChanged) {
     EXPECT_EQ(json::parse(*focused)["focus"], field->id());
 }
 
-TEST(WebSnapshotter, CarriesTheApplicationsStateBadgeAndShortcutsForTheToolbar) {
+TEST(WebSnapshotter, CarriesTheApplicationsStateAndStatusBarAndTheToolsLogForTheToolbar) {
     ui::test::Harness h;
     web::ImageTable images;
-    web::Snapshotter snapshotter(images);
-    EXPECT_EQ(json::parse(*snapshotter.next())["app"], nullptr);
+    std::vector<std::string> log;
+    web::Snapshotter snapshotter(images, [&] { return log; });
+    const json first = json::parse(*snapshotter.next());
+    EXPECT_EQ(first["app"], nullptr);
+    EXPECT_EQ(first["log"], json::array());
 
     auto application = std::make_shared<ui::Application>();
     ui::Application::start(application, std::make_shared<ui::AppDelegate>());
@@ -78,16 +84,31 @@ TEST(WebSnapshotter, CarriesTheApplicationsStateBadgeAndShortcutsForTheToolbar) 
 
     // Each change of the application alone is a snapshot of its own.
     const std::pair<std::function<void()>, const char*> steps[] = {
-        {[&] { application->enterBackground(); }, "background"},
-        {[&] { application->enterForeground(); }, "active"},
-        {[&] { application->terminate(); }, "terminated"},
+        {[&] { application->enterBackground(); }, R"({"app":{"state":"background"}})"},
+        {[&] { application->enterForeground(); }, R"({"app":{"state":"active"}})"},
+        {[&] { application->setStatusBarStyle(ui::StatusBarStyle::LightContent); },
+         R"({"screen":{"statusBarStyle":"light"}})"},
+        {[&] { application->setStatusBarHidden(true); }, R"({"screen":{"statusBar":false}})"},
+        {[&] { log.push_back("select <b>3</b>"); }, R"({"log":["select <b>3</b>"]})"},
+        {[&] { application->terminate(); }, R"({"app":{"state":"terminated"}})"},
     };
-    for (const auto& [step, state] : steps) {
+    for (const auto& [step, expected] : steps) {
         step();
         auto snapshot = snapshotter.next();
-        ASSERT_TRUE(snapshot) << state;
-        EXPECT_EQ(json::parse(*snapshot)["app"]["state"], state);
+        ASSERT_TRUE(snapshot) << expected;
+        const json parsed = json::parse(*snapshot);
+        const json wanted = json::parse(expected);
+        for (const auto& [part, fields] : wanted.items()) {
+            if (!fields.is_object()) {
+                EXPECT_EQ(parsed[part], fields);
+                continue;
+            }
+            for (const auto& [field, value] : fields.items()) EXPECT_EQ(parsed[part][field], value) << field;
+        }
     }
+    // Only the last entries of a long log.
+    log.assign(300, "tap");
+    EXPECT_EQ(json::parse(*snapshotter.next())["log"].size(), web::Snapshotter::kLogEntries);
     application->setApplicationIconBadgeNumber(3);
     EXPECT_EQ(json::parse(*snapshotter.next())["app"]["badge"], 3);
     EXPECT_FALSE(snapshotter.next());

@@ -2,11 +2,14 @@
 // screen until the screens exist.
 //   orbelin play [STATION-ID|NAME|ADDRESS] [--record] [--sink SINK] [--seconds N]
 //   orbelin search TEXT
+//   orbelin ui --serve|--headless ...        (Ui.h)
 
+#include <csignal>
 #include <iostream>
 #include <string>
 
 #include "app/orbelin/Play.h"
+#include "app/orbelin/Ui.h"
 
 namespace {
 
@@ -14,12 +17,15 @@ void printUsage() {
     std::cerr << "usage:\n"
                  "  orbelin play [STATION-ID|NAME|ADDRESS] [--record] [--sink null|wav:FILE|pulse|alsa|auto] "
                  "[--seconds N]\n"
-                 "  orbelin search TEXT\n";
+                 "  orbelin search TEXT\n"
+                 "  orbelin ui --serve|--headless ... (see orbelin ui with no option)\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A peer that goes away (a stream server, a browser) must not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
     if (argc < 2) {
         printUsage();
         return 2;
@@ -29,6 +35,7 @@ int main(int argc, char** argv) {
     try {
         if (command == "play") return orbelin::runPlay(args);
         if (command == "search") return orbelin::runSearch(args);
+        if (command == "ui") return orbelin::runUi(argc - 2, argv + 2);
     } catch (const std::exception& e) {
         std::cerr << "orbelin: " << e.what() << "\n";
         return 1;

@@ -63,4 +63,14 @@ void UserNotificationCenter::removePendingNotificationRequestsWithIdentifiers(
     });
 }
 
+void UserNotificationCenter::setDelegate(std::weak_ptr<UserNotificationCenterDelegate> delegate) {
+    std::lock_guard lock(mutex_);
+    delegate_ = std::move(delegate);
+}
+
+std::shared_ptr<UserNotificationCenterDelegate> UserNotificationCenter::delegate() const {
+    std::lock_guard lock(mutex_);
+    return delegate_.lock();
+}
+
 }  // namespace platform

@@ -27,6 +27,7 @@
 
 #include "platform/Error.h"
 #include "platform/SharedInstance.h"
+#include "platform/notifications/UserNotificationCenterDelegate.h"
 #include "platform/runloop/Clock.h"
 
 namespace platform {
@@ -68,6 +69,10 @@ public:
     std::vector<UserNotificationRequest> pendingNotificationRequests() const;
     void removePendingNotificationRequestsWithIdentifiers(const std::vector<std::string>& identifiers);
 
+    // The receiver of the user's answers, held weakly.
+    void setDelegate(std::weak_ptr<UserNotificationCenterDelegate> delegate);
+    std::shared_ptr<UserNotificationCenterDelegate> delegate() const;
+
     // Installs a fresh, empty centre as current() for the life of the guard and restores the previous
     // one afterwards. Guards must end in the reverse order of their creation.
     using ScopedReplacementForTesting = SharedInstance<UserNotificationCenter>::ScopedReplacement;
@@ -75,6 +80,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<UserNotificationRequest> pending_;
+    std::weak_ptr<UserNotificationCenterDelegate> delegate_;
 };
 
 }  // namespace platform

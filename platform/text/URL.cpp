@@ -1,5 +1,6 @@
 #include "platform/text/URL.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -75,6 +76,12 @@ std::optional<URL> URL::URLWithString(const std::string& text) {
         if (!isAddressByte(c) || (c == '%' && !startsEscape(text, i))) return std::nullopt;
     }
     return URL(text, startsWithFileScheme(text), text.back() == '/');
+}
+
+std::string URL::urlencode(std::string_view text) {
+    auto encoded = percentEncoded(text, [](unsigned char c) { return isUnreservedCharacter(c) || c == ' '; });
+    std::replace(encoded.begin(), encoded.end(), ' ', '+');
+    return encoded;
 }
 
 URL URL::fileURLWithPath(const std::string& path, bool isDirectory) {

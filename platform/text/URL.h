@@ -30,6 +30,10 @@ public:
     // when it names a directory. A relative path is taken from the current
     // directory (read now).
     static URL fileURLWithPath(const std::string& path, bool isDirectory);
+    // The form-style encoding of `text`'s UTF-8 bytes, as query values and form bodies carry them:
+    // letters, digits and "-._~" stay, a blank becomes '+', every other byte '%' and two upper-case
+    // hex digits.
+    static std::string urlencode(std::string_view text);
 
     bool isFileURL() const noexcept { return isFile_; }
     bool hasDirectoryPath() const noexcept { return isDirectory_; }

@@ -10,6 +10,7 @@
 #include "platform/runloop/SystemClock.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/testing/ScopedClock.h"
+#include "platform/ui/app/Application.h"
 #include "platform/web/RedirectFile.h"
 
 namespace uirunner {
@@ -109,7 +110,11 @@ int serve(const Options& options, const Build& build, std::string_view program, 
         page.emplace(renderer.url());
         if (!openBrowser(*page, options.dryRun, program)) return 1;
     }
-    platform::TerminationSignals signals([](int) { platform::RunLoop::stop(); });
+    // SIGTERM and SIGINT end a running application the normal way (its termination path) first.
+    platform::TerminationSignals signals([](int) {
+        if (auto application = ui::Application::shared()) application->terminate();
+        platform::RunLoop::stop();
+    });
     platform::RunLoop::run();
     renderer.stop();
     return 0;

@@ -2,7 +2,6 @@
 
 #include "platform/Error.h"
 #include "platform/Utils.h"
-#include "platform/device/Version.h"
 
 namespace {
 
@@ -29,22 +28,6 @@ TEST(Utils, ErrorWithDomainCarriesDomainCodeAndDescription) {
 TEST(Error, WithoutADescriptionSaysWhichErrorItIs) {
     platform::Error error{"Playlists", 3};
     EXPECT_EQ(error.localizedDescription(), "The operation couldn't be completed. (Playlists error 3.)");
-}
-
-TEST(Version, OnlyAFoundationVersionAbove1299IsOs10OrLater) {
-    const std::pair<double, bool> cases[] = {
-        {1349, true},      // OS 10.3
-        {1300, true},      // the first of OS 10
-        {1299.9, false},   // rounded down first
-        {1299, false},     // OS 9
-        {1047.25, false},  // OS 7
-        {0, false},        // no version at all
-    };
-    for (const auto& [foundationVersion, os10] : cases)
-        EXPECT_EQ(Version::isIOSVersionGreaterThanOrEqualiOS10(foundationVersion), os10) << foundationVersion;
-    // This build answers as the device of its Foundation version, an OS 10 one.
-    EXPECT_EQ(Version::kFoundationVersionNumber, 1349);
-    EXPECT_TRUE(Version::isIOSVersionGreaterThanOrEqualiOS10());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include "platform/Utils.h"
 #include "platform/text/URL.h"
@@ -74,6 +76,19 @@ TEST(URL, ARelativePathIsTakenFromTheCurrentDirectory) {
     const std::string current = std::filesystem::current_path().string();
     EXPECT_EQ(URL::fileURLWithPath("rec", true).path(), current + "/rec");
     EXPECT_EQ(URL::fileURLWithPath("rec/a b.mp3", false).path(), current + "/rec/a b.mp3");
+}
+
+TEST(URL, UrlencodeIsTheFormEncodingOfTheUtf8Bytes) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"rock & roll", "rock+%26+roll"},
+        {"A-Z_a.z~09", "A-Z_a.z~09"},
+        {"\xC3\xA9t\xC3\xA9", "%C3%A9t%C3%A9"},  // two groups per two-byte character
+        {"a+b=c/d?", "a%2Bb%3Dc%2Fd%3F"},
+        {"100%", "100%25"},
+        {std::string("a\0b", 3), "a%00b"},
+    };
+    for (const auto& [text, encoded] : cases) EXPECT_EQ(platform::URL::urlencode(text), encoded) << text;
 }
 
 TEST(Utils, ContainsStringMatchesOnlyEqualTexts) {

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/device/Version.h"
+#include "platform/ui/app/Version.h"
 #include "platform/ui/views/Geometry.h"
 
 namespace ui {

@@ -9,6 +9,8 @@
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controls/SearchBar.h"
+#include "platform/ui/controls/TextField.h"
 #include "platform/ui/lists/ScrollView.h"
 
 namespace ui::test {
@@ -124,6 +126,52 @@ void Harness::scroll(std::string_view testId, Point offset) {
     target->scrollFromUser(offset, ScrollPhase::Move);
     target->scrollFromUser(offset, ScrollPhase::End);
     settle();
+}
+
+namespace {
+
+std::shared_ptr<TextField> textFieldOf(const std::shared_ptr<View>& view) {
+    if (auto bar = std::dynamic_pointer_cast<SearchBar>(view))
+        return std::static_pointer_cast<TextField>(bar->searchField().shared_from_this());
+    if (auto field = std::dynamic_pointer_cast<TextField>(view)) return field;
+    throw std::out_of_range("the view '" + view->testId() + "' takes no typed text");
+}
+
+}  // namespace
+
+void Harness::type(std::string_view testId, const std::string& text) {
+    auto field = textFieldOf(view(testId));
+    field->becomeFirstResponder();
+    settle();
+    field->replaceTextFromUser(text);
+    settle();
+}
+
+void Harness::pressReturn(std::string_view testId) {
+    textFieldOf(view(testId))->pressReturn();
+    settle();
+}
+
+void Harness::waitFor(std::string_view testId, double seconds) {
+    auto shown = [&] {
+        for (const auto& window : Window::visibleWindows())
+            if (window->viewWithTestId(testId)) return true;
+        return false;
+    };
+    const auto end = clock_->now() + Clock::fromSeconds(seconds);
+    settle();
+    while (!shown()) {
+        const auto next = clock_->nextDeadline();
+        if (!next || *next > end) {
+            if (end > clock_->now()) clock_->advance(end - clock_->now());
+            settle();
+            if (shown()) return;
+            throw std::out_of_range("no view with test id '" + std::string(testId) + "' showed within " +
+                                    std::to_string(seconds) + " s");
+        }
+        if (*next > clock_->now()) clock_->advance(*next - clock_->now());
+        settle();
+    }
 }
 
 void Harness::resize(std::string_view testId, Size size) {

@@ -89,6 +89,15 @@ public:
     // A person's scroll of the scroll view to `offset` (content points): a drag begins, moves there
     // and settles (a paging view on the nearest page); throws std::out_of_range for another kind of view.
     void scroll(std::string_view testId, Point offset);
+    // What a person types into the text field (or search bar) with that test id: it becomes the
+    // first responder and takes `text` as its whole new text. Throws std::out_of_range for another
+    // kind of view.
+    void type(std::string_view testId, const std::string& text);
+    // The return key of that text field (or search bar's field).
+    void pressReturn(std::string_view testId);
+    // Moves the virtual clock until a view with that test id is visible, at most `seconds`; throws
+    // std::out_of_range when none shows by then.
+    void waitFor(std::string_view testId, double seconds);
     // Gives the view a new size, keeping its origin, and lets layout run.
     void resize(std::string_view testId, Size size);
     // Moves the virtual clock forward, stopping at every deadline on the way so that work scheduled

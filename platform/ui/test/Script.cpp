@@ -1,5 +1,6 @@
 #include "platform/ui/test/Script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -110,14 +111,14 @@ std::string Script::formatNumber(double number) {
 
 void Script::run(std::string_view script, std::ostream& out) {
     std::size_t start = 0;
-    while (start <= script.size()) {
+    while (start <= script.size() && !exited_) {
         std::size_t end = script.find(';', start);
         if (end == std::string_view::npos) end = script.size();
         const auto command = script.substr(start, end - start);
         const auto words = splitWords(command);
         if (!words.empty()) {
             try {
-                runCommand(words, out);
+                runCommand(command, words, out);
             } catch (const std::exception& error) {
                 std::string text(command);
                 text.erase(0, text.find_first_not_of(" \t\n"));
@@ -128,7 +129,33 @@ void Script::run(std::string_view script, std::ostream& out) {
     }
 }
 
-void Script::runCommand(const std::vector<std::string>& words, std::ostream& out) {
+namespace {
+
+// The command's text after its first `count` words, blanks between the later words kept.
+std::string restAfterWords(std::string_view command, std::size_t count) {
+    std::size_t i = 0;
+    for (std::size_t word = 0; word < count; ++word) {
+        while (i < command.size() && std::isspace(static_cast<unsigned char>(command[i]))) ++i;
+        while (i < command.size() && !std::isspace(static_cast<unsigned char>(command[i]))) ++i;
+    }
+    while (i < command.size() && std::isspace(static_cast<unsigned char>(command[i]))) ++i;
+    auto rest = command.substr(i);
+    while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.remove_suffix(1);
+    return std::string(rest);
+}
+
+std::shared_ptr<Application> runningApplication() {
+    auto application = Application::shared();
+    if (!application || application->isTerminated()) throw ScriptError("no application is running");
+    return application;
+}
+
+// The longest wait a script may ask for, and the wait without a number.
+constexpr double kDefaultWait = 10;
+
+}  // namespace
+
+void Script::runCommand(std::string_view command, const std::vector<std::string>& words, std::ostream& out) {
     const std::string& verb = words[0];
     if (verb == "tap") {
         expectWords(words, 2, 2);
@@ -150,6 +177,45 @@ void Script::runCommand(const std::vector<std::string>& words, std::ostream& out
     } else if (verb == "resize") {
         expectWords(words, 3, 3);
         harness_.resize(words[1], parseSize(words[2]));
+    } else if (verb == "type") {
+        if (words.size() < 3) throw ScriptError("type needs a view and a text");
+        harness_.type(words[1], restAfterWords(command, 2));
+    } else if (verb == "key") {
+        expectWords(words, 3, 3);
+        if (words[2] != "return")
+            throw ScriptError("'" + words[2] + "' is not a key a script presses (return)");
+        harness_.pressReturn(words[1]);
+    } else if (verb == "wait") {
+        expectWords(words, 2, 3);
+        harness_.waitFor(words[1],
+                         words.size() == 3 ? parseNumber(words[2], 0, kLongestAdvance) : kDefaultWait);
+    } else if (verb == "open") {
+        expectWords(words, 2, 2);
+        runningApplication()->deliverOpenURL(words[1]);
+        harness_.settle();
+    } else if (verb == "shortcut") {
+        expectWords(words, 2, 2);
+        auto application = runningApplication();
+        const auto& items = application->shortcutItems();
+        const auto item = std::find_if(items.begin(), items.end(), [&](const ShortcutItem& candidate) {
+            return candidate.type == words[1];
+        });
+        if (item == items.end()) throw ScriptError("the application has no shortcut '" + words[1] + "'");
+        // A copy: the delegate may replace the items while it handles this one.
+        application->deliverShortcut(ShortcutItem(*item));
+        harness_.settle();
+    } else if (verb == "call") {
+        if (words.size() < 2) throw ScriptError("call needs the name of an action");
+        const auto action = actions_.find(words[1]);
+        if (action == actions_.end()) throw ScriptError("no action named '" + words[1] + "'");
+        const auto answer = action->second(std::vector<std::string>(words.begin() + 2, words.end()));
+        harness_.settle();
+        if (!answer.empty()) out << answer << '\n' << std::flush;
+    } else if (verb == "exit") {
+        expectWords(words, 1, 1);
+        if (auto application = Application::shared()) application->terminate();
+        harness_.settle();
+        exited_ = true;
     } else if (verb == "alert") {
         expectWords(words, 2, 2);
         const double index = parseNumber(words[1], 0, 1000);

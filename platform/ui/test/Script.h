@@ -9,9 +9,17 @@
 //   scroll ID X,Y       a person's scroll of the scroll view to that content offset
 //   advance S           moves the virtual clock S seconds (0 to 86400)
 //   resize ID WxH       gives the view a new size and lets layout run
+//   type ID TEXT        types TEXT (the rest of the command, blanks kept between words) into the
+//                       text field or search bar
+//   key ID return       presses its return key
+//   wait ID [S]         moves the virtual clock until the view shows, at most S seconds (10)
 //   alert N             taps button N of the alert in front
 //   app background|foreground|terminate
 //                       moves the running application (Application::shared()) through its lifecycle
+//   open URL            hands the running application an address to open
+//   shortcut TYPE       the application's home-screen shortcut of that type
+//   call NAME ARGS...   a debug action the program registered, printing what it answers (if anything)
+//   exit                ends the running application (its termination path) and the script
 //   print NAME          a value the scene registered ("log"), or ID.prop: frame, center, alpha,
 //                       hidden, text, image, state, value (a slider's number, a switch's on/off, the
 //                       selected segment, a picker's HH:MM, the current page, a search bar's text)
@@ -26,6 +34,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/test/Harness.h"
 
@@ -44,6 +53,12 @@ public:
 
     // `print name` prints value(); a name such as "table.cellCount" adds a property to a view.
     void registerValue(std::string name, Value value) { values_[std::move(name)] = std::move(value); }
+    // `call name ARGS` runs action(ARGS) and prints its answer when it is not empty; the action
+    // throws to report a bad call.
+    using Action = std::function<std::string(const std::vector<std::string>& arguments)>;
+    void registerAction(std::string name, Action action) { actions_[std::move(name)] = std::move(action); }
+    // Whether the script ran `exit`.
+    bool exited() const { return exited_; }
     void run(std::string_view script, std::ostream& out);
 
     // "WxH" with sizes between 0 and 100000; throws ScriptError otherwise.
@@ -52,11 +67,13 @@ public:
     static std::string formatNumber(double number);
 
 private:
-    void runCommand(const std::vector<std::string>& words, std::ostream& out);
+    void runCommand(std::string_view command, const std::vector<std::string>& words, std::ostream& out);
     std::string property(std::string_view name) const;
 
     Harness& harness_;
     std::map<std::string, Value, std::less<>> values_;
+    std::map<std::string, Action, std::less<>> actions_;
+    bool exited_ = false;
 };
 
 }  // namespace ui::test

@@ -2,10 +2,13 @@
 
 #include <sstream>
 
+#include "platform/runloop/Queue.h"
+#include "platform/ui/app/Application.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/SegmentedControl.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/controls/Switch.h"
+#include "platform/ui/controls/TextField.h"
 #include "platform/ui/test/Script.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
@@ -79,6 +82,48 @@ TEST(UiScript, PrintsTheValuesOfInputControlsAndTheirChangesByTouch) {
         out);
     EXPECT_EQ(out.str(), "0.5\noff\n-1\n0.75\non\n1\n");
     EXPECT_THROW(script.run("print tabs.segment.0.value", out), ui::test::ScriptError);
+}
+
+TEST(UiScript, TypesPressesReturnWaitsCallsActionsAndExits) {
+    ui::test::Harness h;
+    auto field = std::make_shared<ui::TextField>(Rect{10, 40, 200, 30});
+    field->setTestId("search");
+    std::string returned;
+    field->shouldReturn = [&](ui::TextField& f) {
+        returned = f.text();
+        return true;
+    };
+    h.window()->addSubview(field);
+    // A view that shows 2 s later.
+    platform::Queue::main().after(platform::Clock::fromSeconds(2), [&] {
+        auto late = std::make_shared<ui::Label>(Rect{0, 0, 10, 10});
+        late->setTestId("late");
+        h.window()->addSubview(late);
+    });
+    ui::Application::start(std::make_shared<ui::Application>(), std::make_shared<ui::AppDelegate>());
+    Script script(h);
+    std::vector<std::string> calls;
+    script.registerAction("echo", [&](const std::vector<std::string>& arguments) {
+        std::string joined;
+        for (const auto& argument : arguments) joined += (joined.empty() ? "" : "|") + argument;
+        calls.push_back(joined);
+        return joined;
+    });
+    std::ostringstream out;
+    EXPECT_THROW(script.run("wait late 1", out), ui::test::ScriptError);
+    script.run(
+        "type search  rock  and roll ; key search return; wait late; call echo a b; exit; call echo never",
+        out);
+    EXPECT_EQ(field->text(), "rock  and roll");
+    EXPECT_EQ(returned, "rock  and roll");
+    EXPECT_EQ(out.str(), "a|b\n");
+    EXPECT_EQ(calls, std::vector<std::string>{"a|b"});
+    EXPECT_TRUE(script.exited());
+    EXPECT_TRUE(ui::Application::shared()->isTerminated());
+    for (const char* bad : {"key search escape", "call nothing", "type late text", "shortcut none"}) {
+        Script fresh(h);
+        EXPECT_THROW(fresh.run(bad, out), ui::test::ScriptError) << bad;
+    }
 }
 
 }  // namespace

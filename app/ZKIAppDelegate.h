@@ -1,0 +1,62 @@
+#pragma once
+// The application's delegate: it brings up every service of the system in a fixed order at launch,
+// before the main storyboard's first screen shows, and is the source of the application code name
+// that every web-service request carries.
+//
+// Before launch: the constraint manager's delegate (code name "zirizorevu"), then the default
+// settings. At launch, in this order, none of them tested or able to stop the others: the
+// user-notification centre's delegate (OS 10 and later); crash reporting; the analytics tracker;
+// the cross-selling library (its key from the deployment settings, "cross_selling"."app_key");
+// the social network's launch; the conversion tracker; the session start; the location-data
+// service; the playlist parsers; the listening-statistics session; the app settings; the audio
+// session; the watch link; a notification in the launch options (the alarm's radio plays and the
+// alarm alert shows; a reminder is reported); remote-control reception with a background task; the
+// reminder notifications; the home-screen shortcuts; the deep-link and messaging platform; the
+// sign-in service's client identifier. Identifiers and keys of outside services come from the
+// application's configuration (platform/config/AppConfiguration.h).
+//
+// Steps whose owners are not built yet go through PendingLaunchSteps.
+//
+// Main thread only. Nothing here throws but std::bad_alloc.
+
+#include <memory>
+#include <string>
+
+#include "ZKXDataProvider/ZKXConstraintDelegate.h"
+#include "platform/notifications/UserNotificationCenterDelegate.h"
+#include "platform/ui/app/AppDelegate.h"
+#include "platform/ui/controllers/AlertView.h"
+#include "services/ZKXAppEventsManager.h"
+
+class ZKIAppDelegate : public ui::AppDelegate,
+                       public ZKXConstraintDelegate,
+                       public ZKXAppEventsDelegate,
+                       public platform::UserNotificationCenterDelegate,
+                       public ui::AlertViewDelegate,
+                       public std::enable_shared_from_this<ZKIAppDelegate> {
+public:
+    static constexpr const char* kAppCodeName = "zirizorevu";
+    // The alarm alert.
+    static constexpr int kAlarmAlertTag = 183;
+    static constexpr const char* kAlarmAlertTitle = "Orbelin Radio (Free) iOS";
+
+    bool applicationWillFinishLaunching(ui::Application& application,
+                                        const ui::LaunchOptions& options) override;
+    bool applicationDidFinishLaunching(ui::Application& application,
+                                       const ui::LaunchOptions& options) override;
+    // Writes the trace line of the termination path.
+    void applicationWillTerminate(ui::Application& application) override;
+
+    std::string getAppCodeName() override { return kAppCodeName; }
+    void configureAudioSession();
+
+    // The alarm's notifications carry the alarm manager's alert action.
+    static bool isAlarmNotification(const ui::LocalNotification& notification);
+    // Plays the alarm's item, else the last radio played; nothing when there is neither.
+    void initApplicationWithRadio();
+    // Shows the alarm alert with `text` as its message.
+    void alarmAlertView(const std::string& text);
+
+private:
+    void handleLaunchNotification(const ui::LaunchOptions& options);
+};

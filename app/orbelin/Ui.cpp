@@ -1,0 +1,74 @@
+#include "app/orbelin/Ui.h"
+
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/AppScenes.h"
+#include "app/ZKIAppDelegate.h"
+#include "app/ZKIApplication.h"
+#include "platform/process/CommandLineRun.h"
+#include "platform/sdk/CallLog.h"
+#include "platform/uirunner/UiRunner.h"
+#include "playback/ZKUSoundManager.h"
+
+namespace orbelin {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: orbelin ui --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url]\n"
+    "                  [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE]\n"
+    "       orbelin ui --headless [--device phone|tablet] [--screen WxH] --script 'CMD; ...'\n"
+    "                  [--sink SINK] [--sdk-log FILE]\n";
+
+int usageError(const std::string& message) {
+    std::cerr << "orbelin ui: " << message << '\n' << kUsage;
+    return 2;
+}
+
+}  // namespace
+
+int runUi(int argc, char** argv) {
+    uirunner::Options options;
+    std::optional<std::string> sink;
+    std::optional<std::string> sdkLog;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        try {
+            if (options.parse(argc, argv, i)) continue;
+        } catch (const std::invalid_argument& error) {
+            return usageError(error.what());
+        }
+        if (argument == "--sink" && i + 1 < argc) {
+            sink = argv[++i];
+        } else if (argument == "--sdk-log" && i + 1 < argc) {
+            sdkLog = argv[++i];
+        } else {
+            return usageError("unexpected argument '" + std::string(argument) + "'");
+        }
+    }
+    if (const auto problem = options.problem()) return usageError(*problem);
+    if (sink && !platform::chooseSinkOption("orbelin ui", *sink)) return 2;
+    if (sdkLog) {
+        if (const auto error = sdk::CallLog::shared()->writeTo(*sdkLog)) {
+            std::cerr << "orbelin ui: --sdk-log " << *sdkLog << ": " << *error << '\n';
+            return 1;
+        }
+    }
+    app::registerAppScenes();
+    const int status = uirunner::run(
+        options,
+        [](ui::test::Harness&, ui::test::Script&) {
+            ui::Application::start(std::make_shared<ZKIApplication>(), std::make_shared<ZKIAppDelegate>(),
+                                   {.mainStoryboard = app::mainStoryboardName()});
+        },
+        "orbelin ui");
+    // Whatever still plays stops the normal way before the process ends.
+    auto sound = ZKUSoundManager::sharedInstance();
+    if (sound->isPlaying()) sound->stopCurrentPlayingObject();
+    return status;
+}
+
+}  // namespace orbelin

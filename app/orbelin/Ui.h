@@ -1,0 +1,18 @@
+#pragma once
+// orbelin ui: the application over the headless view model, served to a browser or driven by a
+// script (platform/uirunner/UiRunner.h for the options they share).
+//
+//   orbelin ui --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url]
+//              [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE]
+//   orbelin ui --headless [--device phone|tablet] [--screen WxH] --script 'CMD; ...'
+//              [--sink SINK] [--sdk-log FILE]
+//
+// --sink names the audio output as in `orbelin play`; --sdk-log FILE writes every call into the
+// outside SDKs' stand-ins there, one JSON line each (0600, tokens and keys redacted). Exit codes: 0,
+// 1 after an error, 2 for wrong usage.
+
+namespace orbelin {
+
+int runUi(int argc, char** argv);
+
+}  // namespace orbelin

@@ -1,0 +1,90 @@
+// orbelin ui run headless: the outside SDKs' calls of the launch, in their order, in the file that
+// --sdk-log names, with the identifiers of the application's configuration.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/support/DatabaseTestSupport.h"
+#include "tests/support/RunProgram.h"
+
+namespace {
+
+const std::string kOrbelin = std::string(ZKX_TOOLS_DIR) + "/orbelin";
+
+class OrbelinUi : public ::testing::Test {
+protected:
+    OrbelinUi() {
+        // The service and the cross-selling server at a loopback port nothing listens on.
+        auto settings =
+            nlohmann::json::parse(zkxtest::readFile(home_.root() / "resources" / "deployment.json"));
+        for (const char* host : {"api_host", "search_host", "stats_host"})
+            settings["web_service"][host] = "http://127.0.0.1:9";
+        settings["cross_selling"]["base_address"] = "http://127.0.0.1:9";
+        std::ofstream(home_.root() / "resources" / "deployment.json") << settings.dump();
+        std::filesystem::copy_file(zkxtest::sourceFile("data/resources/config.json"),
+                                   home_.root() / "resources" / "config.json");
+    }
+
+    // The calls of a headless run as "sdk.call", and their lines.
+    std::vector<nlohmann::json> launch() {
+        const auto log = home_.root() / "sdk.jsonl";
+        const auto run = zkxtest::runProgram({kOrbelin, "ui", "--headless", "--sink", "null", "--sdk-log",
+                                              log.string(), "--script", "advance 2; exit"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(std::filesystem::status(log).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        std::vector<nlohmann::json> lines;
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(nlohmann::json::parse(line, nullptr, false));
+            EXPECT_FALSE(lines.back().is_discarded()) << line;
+        }
+        return lines;
+    }
+
+    static std::vector<std::string> names(const std::vector<nlohmann::json>& lines) {
+        std::vector<std::string> calls;
+        for (const auto& line : lines) calls.push_back(line.value("sdk", "") + "." + line.value("call", ""));
+        return calls;
+    }
+    static nlohmann::json arguments(const std::vector<nlohmann::json>& lines, const std::string& name) {
+        for (const auto& line : lines)
+            if (line.value("sdk", "") + "." + line.value("call", "") == name) return line["args"];
+        return nullptr;
+    }
+
+    zkxtest::CatalogueHome home_;
+};
+
+TEST_F(OrbelinUi, TheSdkLogHoldsTheLaunchInItsOrderWithTheConfiguredIdentifiers) {
+    const auto lines = launch();
+    const std::vector<std::string> expected = {
+        "crash_reporter.start",
+        "analytics.setTrackUncaughtExceptions",
+        "analytics.setDispatchInterval",
+        "analytics.trackerWithTrackingId",
+        "analytics.tracker.setAllowAdvertisingIdCollection",
+        "social.applicationDidFinishLaunching",
+        "conversion.enableAutomatedUsageReporting",
+        "conversion.reportConversion",
+        "location_data.initialize",
+        "deep_links.setDeepLinkUrlScheme",
+        "deep_links.configure",
+        "sign_in.setClientId",
+    };
+    EXPECT_EQ(names(lines), expected);
+    EXPECT_EQ(arguments(lines, "analytics.trackerWithTrackingId")["tracking_id"], "UA-00000000-0");
+    EXPECT_EQ(arguments(lines, "location_data.initialize")["key"], "<redacted>");
+
+    // An identifier changed in the user's configuration is the one the launch uses.
+    std::filesystem::create_directories(home_.root() / "home" / "Preferences");
+    std::ofstream(home_.root() / "home" / "Preferences" / "config.json")
+        << R"({"analytics": {"tracking_id": "UA-98765432-1"}})";
+    EXPECT_EQ(arguments(launch(), "analytics.trackerWithTrackingId")["tracking_id"], "UA-98765432-1");
+}
+
+}  // namespace

@@ -332,11 +332,16 @@
     const source = `img/${img.i}`;
     if (key === 'imgEl' && img.name) el.dataset.image = img.name;
     const inset = img.ins || [0, 0, 0, 0];
+    // Centred, the image keeps the size the model gives it (a resized copy is drawn at its new size);
+    // every other mode fits it into the view, inside the insets.
+    const sized = img.mode === 'center' && img.w > 0 && img.h > 0;
     const place = (target) => {
-      target.style.left = px(inset[1]);
-      target.style.top = px(inset[0]);
-      target.style.width = `calc(100% - ${inset[1] + inset[3]}px)`;
-      target.style.height = `calc(100% - ${inset[0] + inset[2]}px)`;
+      const width = `(100% - ${inset[1] + inset[3]}px)`;
+      const height = `(100% - ${inset[0] + inset[2]}px)`;
+      target.style.left = sized ? `calc(${inset[1]}px + ${width} / 2 - ${img.w / 2}px)` : px(inset[1]);
+      target.style.top = sized ? `calc(${inset[0]}px + ${height} / 2 - ${img.h / 2}px)` : px(inset[0]);
+      target.style.width = sized ? px(img.w) : `calc${width}`;
+      target.style.height = sized ? px(img.h) : `calc${height}`;
       target.style.transform = img.mirror ? 'scaleX(-1)' : 'none';
     };
     if (img.tint) {
@@ -349,7 +354,7 @@
       });
       tint.style.backgroundColor = colour(img.tint);
       tint.style.webkitMaskImage = `url("${source}")`;
-      const sizes = { fill: '100% 100%', aspectFit: 'contain', aspectFill: 'cover', center: 'auto' };
+      const sizes = { fill: '100% 100%', aspectFit: 'contain', aspectFill: 'cover', center: sized ? '100% 100%' : 'auto' };
       tint.style.webkitMaskSize = sizes[img.mode] || 'contain';
       place(tint);
       return;
@@ -363,7 +368,7 @@
       return i;
     });
     if (image.getAttribute('src') !== source) image.setAttribute('src', source);
-    image.style.objectFit = fits[img.mode] || 'fill';
+    image.style.objectFit = sized ? 'fill' : fits[img.mode] || 'fill';
     place(image);
   }
 
@@ -389,6 +394,51 @@
     }
     // A copy is no view of its own: tests and tools find only the live views by id.
     holder.querySelectorAll('[data-testid]').forEach((copied) => copied.removeAttribute('data-testid'));
+  }
+
+  // Extra layers over a view (one-sided borders, a stroked outline), in the view's coordinates and
+  // over its children; drawn again only when they change.
+  function drawSublayers(el, subs) {
+    const key = subs && subs.length ? JSON.stringify(subs) : '';
+    if (key === (el.sublayersKey || '')) return;
+    el.sublayersKey = key;
+    dropContent(el, 'subsEl');
+    // Their stacking stays inside the view.
+    el.style.isolation = key ? 'isolate' : '';
+    if (!key) return;
+    const holder = content(el, 'subsEl', () => {
+      const div = document.createElement('div');
+      div.className = 'subs';
+      return div;
+    });
+    subs.forEach((sub) => {
+      const layer = document.createElement('div');
+      layer.className = 'sub';
+      let [x, y, w, h] = sub.f;
+      if (sub.path) {
+        // A stroke is centred on its path: half of the line inside the shape, half outside.
+        const half = (sub.lw || 0) / 2;
+        const [pathX, pathY, pathWidth, pathHeight] = sub.path.f;
+        x += pathX - half;
+        y += pathY - half;
+        w = pathWidth + 2 * half;
+        h = pathHeight + 2 * half;
+        const [rx, ry] = sub.path.r;
+        const corner = (bit) => (sub.path.c & bit ? `${rx + half}px ${ry + half}px` : '0');
+        layer.style.borderTopLeftRadius = corner(1);
+        layer.style.borderTopRightRadius = corner(2);
+        layer.style.borderBottomLeftRadius = corner(4);
+        layer.style.borderBottomRightRadius = corner(8);
+        layer.style.border = `${sub.lw}px solid ${colour(sub.sc)}`;
+      } else if (sub.bw) {
+        layer.style.border = `${sub.bw}px solid ${colour(sub.bc)}`;
+      }
+      layer.style.left = px(x);
+      layer.style.top = px(y);
+      layer.style.width = px(w);
+      layer.style.height = px(h);
+      holder.appendChild(layer);
+    });
   }
 
   function drawInput(el, node) {
@@ -731,7 +781,7 @@
     const radius = l.cr || 0;
     if (l.mask) {
       const [rx, ry] = l.mask.r;
-      const corner = (bit) => (l.mask.c & bit ? `${rx}px / ${ry}px` : '0');
+      const corner = (bit) => (l.mask.c & bit ? `${rx}px ${ry}px` : '0');
       s.borderTopLeftRadius = corner(1);
       s.borderTopRightRadius = corner(2);
       s.borderBottomLeftRadius = corner(4);
@@ -750,6 +800,7 @@
     drawImage(el, node.bgImg, 'bgImgEl');
     drawImage(el, node.img, 'imgEl');
     drawFrozen(el, node.img);
+    drawSublayers(el, l.sub);
     drawText(el, node.in ? null : node.tx);
     drawInput(el, node);
     drawScroll(el, node);

@@ -4,10 +4,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/AppScenes.h"
+#include "app/ViewKitGalleryViewController.h"
 #include "app/ZKIAppDelegate.h"
 #include "app/ZKIApplication.h"
+#include "app/kit/KitScenes.h"
+#include "app/kit/OrbelinColors.h"
 #include "platform/process/CommandLineRun.h"
 #include "platform/sdk/CallLog.h"
 #include "platform/uirunner/UiRunner.h"
@@ -19,9 +23,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: orbelin ui --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url]\n"
-    "                  [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE]\n"
+    "                  [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE] [--gallery viewkit]\n"
     "       orbelin ui --headless [--device phone|tablet] [--screen WxH] --script 'CMD; ...'\n"
-    "                  [--sink SINK] [--sdk-log FILE]\n";
+    "                  [--sink SINK] [--sdk-log FILE] [--gallery viewkit]\n";
 
 int usageError(const std::string& message) {
     std::cerr << "orbelin ui: " << message << '\n' << kUsage;
@@ -34,6 +38,7 @@ int runUi(int argc, char** argv) {
     uirunner::Options options;
     std::optional<std::string> sink;
     std::optional<std::string> sdkLog;
+    bool gallery = false;
     for (int i = 0; i < argc; ++i) {
         const std::string_view argument = argv[i];
         try {
@@ -45,6 +50,11 @@ int runUi(int argc, char** argv) {
             sink = argv[++i];
         } else if (argument == "--sdk-log" && i + 1 < argc) {
             sdkLog = argv[++i];
+        } else if (argument == "--gallery" && i + 1 < argc) {
+            if (std::string_view(argv[++i]) != "viewkit") {
+                return usageError("unknown gallery '" + std::string(argv[i]) + "' (galleries: viewkit)");
+            }
+            gallery = true;
         } else {
             return usageError("unexpected argument '" + std::string(argument) + "'");
         }
@@ -57,12 +67,20 @@ int runUi(int argc, char** argv) {
             return 1;
         }
     }
+    app::registerKitScenes();
     app::registerAppScenes();
+    if (gallery) ViewKitGalleryViewController::registerScene();
     const int status = uirunner::run(
         options,
-        [](ui::test::Harness&, ui::test::Script&) {
+        [gallery](ui::test::Harness&, ui::test::Script& script) {
+            script.registerAction("viewkit.palette", [](const std::vector<std::string>&) {
+                return OrbelinColors::describePalette();
+            });
+            ui::LaunchSettings launch;
+            launch.mainStoryboard =
+                gallery ? ViewKitGalleryViewController::kStoryboard : app::mainStoryboardName();
             ui::Application::start(std::make_shared<ZKIApplication>(), std::make_shared<ZKIAppDelegate>(),
-                                   {.mainStoryboard = app::mainStoryboardName()});
+                                   launch);
         },
         "orbelin ui");
     // Whatever still plays stops the normal way before the process ends.

@@ -62,6 +62,16 @@ protected:
         harness().settle();
     }
 
+    // An alarm that plays the station "Alarm FM" of the loopback server.
+    void saveAlarmOfAlarmFM() {
+        auto alarm = std::make_shared<ENTAlarm>();
+        auto radio = std::make_shared<ENTRadio>();
+        radio->setTitle("Alarm FM");
+        radio->setStreamURL(server_.url("/alarm-fm"));
+        alarm->radioOrPodcastToBePlayed = radio;
+        ZKUAlarmManager::saveAlarm(alarm);
+    }
+
     // "sdk.call" of every call, in order.
     std::vector<std::string> calls() {
         std::vector<std::string> names;
@@ -151,12 +161,7 @@ TEST_F(Launch, StartsEveryServiceInTheLaunchOrder) {
 }
 
 TEST_F(Launch, AnAlarmNotificationPlaysTheAlarmsRadioThenShowsTheAlarmAlert) {
-    auto alarm = std::make_shared<ENTAlarm>();
-    auto radio = std::make_shared<ENTRadio>();
-    radio->setTitle("Alarm FM");
-    radio->setStreamURL(server_.url("/alarm-fm"));
-    alarm->radioOrPodcastToBePlayed = radio;
-    ZKUAlarmManager::saveAlarm(alarm);
+    saveAlarmOfAlarmFM();
     ui::LocalNotification notification{.alertBody = "Wake up!",
                                        .alertAction = ZKUAlarmManager::alarmAlertAction()};
 
@@ -206,12 +211,7 @@ TEST_F(Launch, OpeningADeliveredReminderReportsItsText) {
 }
 
 TEST_F(Launch, OpeningADeliveredAlarmPlaysTheAlarmsRadioAndShowsTheAlarmAlert) {
-    auto alarm = std::make_shared<ENTAlarm>();
-    auto radio = std::make_shared<ENTRadio>();
-    radio->setTitle("Alarm FM");
-    radio->setStreamURL(server_.url("/alarm-fm"));
-    alarm->radioOrPodcastToBePlayed = radio;
-    ZKUAlarmManager::saveAlarm(alarm);
+    saveAlarmOfAlarmFM();
     launch();
     platformtest::CapturedLog log;
 

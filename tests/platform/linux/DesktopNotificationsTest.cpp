@@ -55,34 +55,33 @@ TEST_F(DesktopNotificationsTest,
        TheServerShowsTheApplicationsNotificationAndItsClickReachesTheResponseHandler) {
     TestNotificationDaemon daemon;
     deliver("kZKIRememberNotificationTab_0", "We miss you", "alarm1.mp3");
-    ASSERT_TRUE(platformtest::waitFor([&] { return daemon.notified().size() == 1; }))
-        << "the server received no Notify call";
-    const auto shown = daemon.notified()[0];
-    EXPECT_EQ(shown.appName, "Orbelin");
-    EXPECT_EQ(shown.summary, "Orbelin");
-    EXPECT_EQ(shown.body, "We miss you");
-    EXPECT_EQ(shown.actions, (std::vector<std::string>{"default", "Open"}));
-    ASSERT_TRUE(shown.hints.count("sound-file"));
-    EXPECT_TRUE(shown.hints.at("sound-file").ends_with("/alarm1.mp3")) << shown.hints.at("sound-file");
-
-    // Another action of the notification opens nothing; the click on it does.
-    daemon.invokeAction(shown.id, "dismiss");
-    daemon.invokeAction(shown.id, "default");
-    ASSERT_TRUE(waitForResponses(1)) << "the click never reached the response handler";
-    EXPECT_EQ(delegate_->responses[0].notification.request.identifier, "kZKIRememberNotificationTab_0");
-    EXPECT_EQ(delegate_->responses[0].notification.request.body, "We miss you");
-    EXPECT_TRUE(center_->deliveredNotifications().empty());
-
-    // A click on a number the server never gave us opens nothing either: the next real one is the
-    // only other response.
     deliver("second", "Again");
-    ASSERT_TRUE(platformtest::waitFor([&] { return daemon.notified().size() == 2; }));
+    ASSERT_TRUE(platformtest::waitFor([&] { return daemon.notified().size() == 2; }))
+        << "the server did not receive both Notify calls";
+    const auto reminder = daemon.notified()[0];
+    EXPECT_EQ(reminder.appName, "Orbelin");
+    EXPECT_EQ(reminder.summary, "Orbelin");
+    EXPECT_EQ(reminder.body, "We miss you");
+    EXPECT_EQ(reminder.actions, (std::vector<std::string>{"default", "Open"}));
+    ASSERT_TRUE(reminder.hints.count("sound-file"));
+    EXPECT_TRUE(reminder.hints.at("sound-file").ends_with("/alarm1.mp3")) << reminder.hints.at("sound-file");
+    EXPECT_FALSE(daemon.notified()[1].hints.count("sound-file")) << "the default sound";
+
+    // Another action, and a click on a number the server never gave us, open nothing: the server's
+    // signals arrive in order, so the click on the second notification is the first response.
+    daemon.invokeAction(reminder.id, "dismiss");
     daemon.invokeAction(999, "default");
     daemon.invokeAction(daemon.notified()[1].id, "default");
-    ASSERT_TRUE(waitForResponses(2));
+    ASSERT_TRUE(waitForResponses(1)) << "the click never reached the response handler";
     ASSERT_TRUE(platform::RunLoop::runUntilIdle());
-    ASSERT_EQ(delegate_->responses.size(), 2u);
-    EXPECT_EQ(delegate_->responses[1].notification.request.identifier, "second");
+    ASSERT_EQ(delegate_->responses.size(), 1u);
+    EXPECT_EQ(delegate_->responses[0].notification.request.identifier, "second");
+
+    daemon.invokeAction(reminder.id, "default");
+    ASSERT_TRUE(waitForResponses(2)) << "the click on the reminder never reached the response handler";
+    EXPECT_EQ(delegate_->responses[1].notification.request.identifier, "kZKIRememberNotificationTab_0");
+    EXPECT_EQ(delegate_->responses[1].notification.request.body, "We miss you");
+    EXPECT_TRUE(center_->deliveredNotifications().empty());
 }
 
 TEST_F(DesktopNotificationsTest, ASessionWithoutANotificationServerIsLoggedAndTheCentreGoesOn) {

@@ -112,6 +112,11 @@ bool ZKIAppDelegate::applicationDidFinishLaunching(ui::Application& application,
     return true;
 }
 
+void ZKIAppDelegate::applicationWillEnterForeground(ui::Application&) {
+    // The rest of the return to the foreground comes with the lifecycle's owners.
+    NotificationsManager::scheduleRememberNotification(NotificationsManager::rememberNotificationTexts());
+}
+
 void ZKIAppDelegate::applicationWillTerminate(ui::Application&) {
     platform::log("ZKIAppDelegate: applicationWillTerminate");
 }

@@ -49,6 +49,8 @@ public:
                                         const ui::LaunchOptions& options) override;
     bool applicationDidFinishLaunching(ui::Application& application,
                                        const ui::LaunchOptions& options) override;
+    // Schedules the reminder notifications anew, so that they count a week from the last use.
+    void applicationWillEnterForeground(ui::Application& application) override;
     // Writes the trace line of the termination path.
     void applicationWillTerminate(ui::Application& application) override;
 

@@ -197,6 +197,22 @@ TEST_F(Launch, ANotificationOfAnotherKindIsIgnoredAndTheLaunchGoesOn) {
     EXPECT_EQ(calls().back(), "sign_in.setClientId");
 }
 
+TEST_F(Launch, EveryReturnToTheForegroundMovesTheRemindersAWeekFromThen) {
+    launch();
+    application_->enterBackground();
+    harness().advance(3 * 86400);
+    const auto back = clock().wallNow();
+    application_->enterForeground();
+    harness().settle();
+    const auto pending = userNotifications().pendingNotificationRequests();
+    ASSERT_EQ(pending.size(), 3u);
+    for (int index = 0; index < 3; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(pending[index].identifier, NotificationsManager::identifierToIndex(index));
+        EXPECT_EQ(pending[index].fireDate, back + std::chrono::hours(24 * 7 * (index + 1)));
+    }
+}
+
 TEST_F(Launch, OpeningADeliveredReminderReportsItsText) {
     launch();
     platformtest::CapturedLog log;

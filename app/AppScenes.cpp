@@ -10,7 +10,8 @@ namespace app {
 namespace {
 
 void loadPlaceholderRoot(ui::ViewController& controller) {
-    auto root = std::make_shared<ui::View>();
+    // Laid out at the smallest phone's size; the window stretches it, and the title with it.
+    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 568});
     root->setTestId("root");
     root->setBackgroundColor(ui::Color::rgb255(244, 244, 247));
     auto title = std::make_shared<ui::Label>(ui::Rect{20, 60, 280, 30});

@@ -123,6 +123,42 @@ export function serve(program, args, { env = {}, timeoutMs = scaled(20000) } = {
   });
 }
 
+// Starts the build's e2e-fixture (temporary folders, a catalogue of three "us" stations with
+// "Fixture FM" on a real Icecast, loopback stubs of the services) and resolves with what it printed
+// (env, stations, service, icecast, ...) and stop(), which closes its standard input, the fixture's
+// sign to take everything down, and resolves once it has. Start applications with `env`.
+export function startFixture({ timeoutMs = scaled(60000) } = {}) {
+  const { program } = commandWords('e2e-fixture');
+  return new Promise((resolve, reject) => {
+    const child = spawn(program, ['--json'], { stdio: ['pipe', 'pipe', 'pipe'] });
+    let out = '';
+    let err = '';
+    const timer = setTimeout(() => {
+      child.kill('SIGKILL');
+      reject(new Error(`e2e-fixture said nothing within ${timeoutMs} ms; stderr: ${err}`));
+    }, timeoutMs);
+    const ended = new Promise((done) => child.once('exit', (code) => done(code)));
+    child.stderr.on('data', (chunk) => { err += chunk; });
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      if (!out.includes('\n')) return;
+      clearTimeout(timer);
+      resolve({
+        ...JSON.parse(out.split('\n')[0]),
+        stderr: () => err,
+        stop: async () => {
+          child.stdin.end();
+          return ended;
+        },
+      });
+    });
+    ended.then((code) => {
+      clearTimeout(timer);
+      reject(new Error(`e2e-fixture exited with ${code} before describing itself; stderr: ${err}`));
+    });
+  });
+}
+
 // Chromium headless with a fresh profile, nothing reaching outside.
 export async function launchBrowser() {
   const { chromium } = await loadPlaywright();

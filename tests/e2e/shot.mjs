@@ -2,14 +2,15 @@
 // Screenshots of a served application for people and for acceptance checks:
 //
 //   node tests/e2e/shot.mjs --app 'ui-demo --scene gallery' --device phone|tablet --out gallery.png
-//        [--steps 'click ID; type ID TEXT; wait S; ...']
+//        [--steps 'click ID; type ID TEXT; wait S; ...'] [--fixture]
 //
 // The first word of --app is a program of the build (ZKX_BIN_DIR, else build/release/bin) or a path;
 // it is started with its words as arguments (no shell) plus --serve --print-url --device DEVICE.
-// The picture is the device's screen: 375x667 for a phone, 768x1024 for a tablet.
+// The picture is the device's screen: 375x667 for a phone, 768x1024 for a tablet. With --fixture the
+// application runs in the world of tests/support's e2e-fixture (its stations, stubs and folders).
 import { parseArgs } from 'node:util';
 
-import { commandWords, launchBrowser, openPage, serve } from './app.mjs';
+import { commandWords, launchBrowser, openPage, serve, startFixture } from './app.mjs';
 
 const screens = { phone: { width: 375, height: 667 }, tablet: { width: 768, height: 1024 } };
 
@@ -37,15 +38,19 @@ async function main() {
       device: { type: 'string', default: 'phone' },
       out: { type: 'string' },
       steps: { type: 'string', default: '' },
+      fixture: { type: 'boolean', default: false },
     },
   });
   if (!values.app || !values.out || !screens[values.device]) {
-    throw new Error("usage: shot.mjs --app 'PROGRAM ARGS' --device phone|tablet --out FILE.png [--steps '...']");
+    throw new Error(
+      "usage: shot.mjs --app 'PROGRAM ARGS' --device phone|tablet --out FILE.png [--steps '...'] [--fixture]");
   }
   const { program, args } = commandWords(values.app);
-  const app = await serve(program, [...args, '--device', values.device]);
+  const fixture = values.fixture ? await startFixture() : null;
+  let app;
   let browser;
   try {
+    app = await serve(program, [...args, '--device', values.device], { env: fixture?.env });
     browser = await launchBrowser();
     const page = await openPage(browser, app, screens[values.device]);
     await runSteps(page, values.steps);
@@ -56,7 +61,8 @@ async function main() {
     await page.screenshot({ path: values.out });
   } finally {
     await browser?.close();
-    await app.stop();
+    await app?.stop();
+    await fixture?.stop();
   }
   console.log(values.out);
 }

@@ -72,6 +72,16 @@ protected:
         ZKUAlarmManager::saveAlarm(alarm);
     }
 
+    // The one analytics hit is the report of an application opened by the reminder `text`; no alert.
+    void expectOnlyAReminderReported(const std::string& text) {
+        const auto hits = sentHits();
+        ASSERT_EQ(hits.size(), 1u);
+        EXPECT_EQ(hits[0]["&ec"], "APP_OPENED_BY");
+        EXPECT_EQ(hits[0]["&ea"], "REMEMBER_NOTIFICATON");
+        EXPECT_EQ(hits[0]["&el"], text);
+        EXPECT_THROW(harness().alert(), std::out_of_range);
+    }
+
     // "sdk.call" of every call, in order.
     std::vector<std::string> calls() {
         std::vector<std::string> names;
@@ -181,12 +191,7 @@ TEST_F(Launch, AnAlarmNotificationPlaysTheAlarmsRadioThenShowsTheAlarmAlert) {
 TEST_F(Launch, AReminderNotificationIsReportedWithItsTextAndAnUnknownOneIsIgnored) {
     launch({.localNotification = ui::LocalNotification{.alertBody = "We miss you",
                                                        .alertAction = "kZKIRememberNotificationTab"}});
-    const auto hits = sentHits();
-    ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0]["&ec"], "APP_OPENED_BY");
-    EXPECT_EQ(hits[0]["&ea"], "REMEMBER_NOTIFICATON");
-    EXPECT_EQ(hits[0]["&el"], "We miss you");
-    EXPECT_THROW(harness().alert(), std::out_of_range);
+    expectOnlyAReminderReported("We miss you");
 }
 
 TEST_F(Launch, ANotificationOfAnotherKindIsIgnoredAndTheLaunchGoesOn) {
@@ -217,12 +222,7 @@ TEST_F(Launch, OpeningADeliveredReminderReportsItsText) {
     launch();
     platformtest::CapturedLog log;
     openDelivered("kZKIRememberNotificationTab_2", "New episodes");
-    const auto hits = sentHits();
-    ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0]["&ec"], "APP_OPENED_BY");
-    EXPECT_EQ(hits[0]["&ea"], "REMEMBER_NOTIFICATON");
-    EXPECT_EQ(hits[0]["&el"], "New episodes");
-    EXPECT_THROW(harness().alert(), std::out_of_range);
+    expectOnlyAReminderReported("New episodes");
     EXPECT_EQ(log.text().find("without calling its completion"), std::string::npos) << log.text();
 }
 

@@ -62,7 +62,7 @@ int runUi(int argc, char** argv) {
         options,
         [](ui::test::Harness&, ui::test::Script&) {
             ui::Application::start(std::make_shared<ZKIApplication>(), std::make_shared<ZKIAppDelegate>(),
-                                   {.mainStoryboard = app::mainStoryboardName()});
+                                   {.mainStoryboard = app::mainStoryboardName(), .options = {}});
         },
         "orbelin ui");
     // Whatever still plays stops the normal way before the process ends.

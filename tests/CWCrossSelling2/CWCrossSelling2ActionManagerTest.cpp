@@ -162,6 +162,7 @@ protected:
 
 TEST_F(CWCrossSelling2ActionManagerTest, TwoMessagesForNowAreShownOneAfterTheOther) {
     answerWith("pi", {{"success", true}, {"i", 1}, {"iams", {message(1), message(2)}}});
+    answer("pt", zkxtest::Answer{.status = 404, .body = "gone"});
     start();
     EXPECT_EQ(shown(), Names{"1"});
     EXPECT_NO_THROW(h_.view("testMessage.1"));
@@ -241,6 +242,20 @@ TEST_F(CWCrossSelling2ActionManagerTest, ACountSurvivesARelaunch) {
     close();
     EXPECT_TRUE(pendingIds().empty());
     start();
+    EXPECT_EQ(shown(), (Names{"1", "1"}));
+}
+
+TEST_F(CWCrossSelling2ActionManagerTest, WithoutAnIntervalARepeatWaitsForTheNextStart) {
+    answerWith(
+        "pi",
+        {{"success", true},
+         {"i", 1},
+         {"iams", {message(1, {{"trigger_type", 3}, {"delay_t", 0}, {"repeat_t", 0}, {"repeat_n", 5}})}}});
+    start();
+    close();
+    h_.advance(3600);
+    EXPECT_EQ(shown(), Names{"1"});
+    foreground();
     EXPECT_EQ(shown(), (Names{"1", "1"}));
 }
 
@@ -345,6 +360,8 @@ TEST_F(CWCrossSelling2ActionManagerTest, MessagesThatCannotBeShownAreDroppedAndT
 
 TEST_F(CWCrossSelling2ActionManagerTest, RemindLaterLetsTheNextMessageComeAndReturnsAtTheNextStart) {
     answerWith("pi", {{"success", true}, {"i", 1}, {"iams", {message(1), message(2)}}});
+    // The queue goes on by itself, not with the tracking ping's answer.
+    answer("pt", zkxtest::Answer{.status = 404, .body = "gone"});
     start();
     h_.tap("testMessage.later");
     EXPECT_EQ(shown(), (Names{"1", "2"}));

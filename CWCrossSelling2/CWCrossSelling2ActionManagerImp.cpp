@@ -182,20 +182,13 @@ void CWCrossSelling2ActionManagerImp::reportFinish(const CWCrossSelling2Action& 
 
 void CWCrossSelling2ActionManagerImp::savePendingActions() const {
     std::vector<platform::KeyedArchive::Object> archived;
-    archived.reserve(unfinishedActions_.size());
     for (const auto& action : unfinishedActions_) archived.push_back(action->archived());
-    if (auto error = platform::KeyedArchive::writeArray(
-            CWCrossSelling2Files::file(CWCrossSelling2Files::kPendingActions), archived)) {
-        CWCS_LOG("Could not save the pending messages: %s", error->c_str());
-    }
+    CWCrossSelling2Files::writeArchive(CWCrossSelling2Files::kPendingActions, archived);
 }
 
 void CWCrossSelling2ActionManagerImp::loadUnfinishedActions() {
     unfinishedActions_.clear();
-    auto archived =
-        platform::KeyedArchive::readArray(CWCrossSelling2Files::file(CWCrossSelling2Files::kPendingActions));
-    if (!archived) return;
-    for (const auto& object : *archived) {
+    for (const auto& object : CWCrossSelling2Files::readArchive(CWCrossSelling2Files::kPendingActions)) {
         if (unfinishedActions_.size() >= kMaximumPendingActions) break;
         auto action = CWCrossSelling2ActionFactory::actionFromArchived(object, weak_from_this());
         if (!action || !action->hasValidTrigger()) continue;

@@ -29,6 +29,14 @@ void setScale(ui::View& view, double scale) {
     view.layer().setTransform(transform);
 }
 
+// The content's size grown by the margin on every side, centred in `screen` on whole points.
+ui::Rect frameAround(ui::Size content, const ui::Rect& screen) {
+    const double margin = CWCS2Dimshade::kContentMargin;
+    const ui::Size size{content.width + 2 * margin, content.height + 2 * margin};
+    return {std::round(screen.midX() - size.width / 2), std::round(screen.midY() - size.height / 2),
+            size.width, size.height};
+}
+
 // The window to make key again at the end: the key window, or the application delegate's.
 std::shared_ptr<ui::Window> windowToRestore() {
     if (auto key = ui::Window::keyWindow()) return key;
@@ -63,11 +71,8 @@ void CWCS2Dimshade::showWithContentView(const std::shared_ptr<ui::View>& content
     window->setRootViewController(controller);
 
     const ui::Size size = content->bounds().size;
-    const ui::Size framed{size.width + 2 * kContentMargin, size.height + 2 * kContentMargin};
-    const ui::Rect screen = window->bounds();
-    const ui::Rect frame{std::round(screen.midX() - framed.width / 2),
-                         std::round(screen.midY() - framed.height / 2), framed.width, framed.height};
-    auto container = std::make_shared<CWCS2DimshadeContainerView>(frame, modalBackgroundColor_);
+    auto container = std::make_shared<CWCS2DimshadeContainerView>(frameAround(size, window->bounds()),
+                                                                  modalBackgroundColor_);
     container->setTestId("dimshade.containerView");
     container->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     content->setFrame({kContentMargin, kContentMargin, size.width, size.height});

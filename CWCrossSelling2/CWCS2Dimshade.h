@@ -58,7 +58,6 @@ public:
     enum class Animated { No, Yes };
 
     static constexpr double kContentMargin = 17;
-    static constexpr const char* kClosedNotification = "closed";
 
     CWCS2Dimshade();
     ~CWCS2Dimshade();
@@ -116,6 +115,8 @@ public:
     bool isHiding() const noexcept { return hiding_; }
 
 private:
+    static constexpr const char* kClosedNotification = "closed";
+
     void setClosed(bool closed);
     // The window comes on the screen, animated or not, unless the show `generation` was overtaken.
     void present(std::uint64_t generation, Animated animated);

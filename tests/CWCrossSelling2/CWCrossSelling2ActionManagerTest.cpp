@@ -14,7 +14,6 @@
 #include "CWCrossSelling2/CWCrossSelling2QueueManager.h"
 #include "platform/runloop/BindWeak.h"
 #include "platform/runloop/Queue.h"
-#include "platform/storage/KeyedArchive.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/test/Harness.h"
 #include "tests/CWCrossSelling2/CrossSellingTestSupport.h"
@@ -133,10 +132,10 @@ protected:
     Names shown() const { return *shown_; }
     // The ids of the messages in the pending-message file, in order.
     std::vector<long> pendingIds() const { return pendingValues("id"); }
+    // A value of each message in the file: one it stores beside its settings, or one of its settings.
     std::vector<long> pendingValues(const char* key) const {
         std::vector<long> values;
-        auto archived = platform::KeyedArchive::readArray(libraryFile(CWCrossSelling2Files::kPendingActions));
-        for (const auto& object : archived.value_or(std::vector<platform::KeyedArchive::Object>{})) {
+        for (const auto& object : CWCrossSelling2Files::readArchive(CWCrossSelling2Files::kPendingActions)) {
             const json& value =
                 object.values.contains(key) ? object.values.at(key) : object.values.at("settings").at(key);
             values.push_back(value.get<long>());

@@ -8,6 +8,8 @@
 #include "app/AppScenes.h"
 #include "app/ZKIAppDelegate.h"
 #include "app/ZKIApplication.h"
+#include "platform/linux/DesktopNotifications.h"
+#include "platform/notifications/UserNotificationCenter.h"
 #include "platform/process/CommandLineRun.h"
 #include "platform/sdk/CallLog.h"
 #include "platform/uirunner/UiRunner.h"
@@ -19,9 +21,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: orbelin ui --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url]\n"
-    "                  [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE]\n"
+    "                  [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
     "       orbelin ui --headless [--device phone|tablet] [--screen WxH] --script 'CMD; ...'\n"
-    "                  [--sink SINK] [--sdk-log FILE]\n";
+    "                  [--sink SINK] [--sdk-log FILE] [--notifications denied]\n";
 
 int usageError(const std::string& message) {
     std::cerr << "orbelin ui: " << message << '\n' << kUsage;
@@ -34,6 +36,7 @@ int runUi(int argc, char** argv) {
     uirunner::Options options;
     std::optional<std::string> sink;
     std::optional<std::string> sdkLog;
+    bool notificationsDenied = false;
     for (int i = 0; i < argc; ++i) {
         const std::string_view argument = argv[i];
         try {
@@ -45,6 +48,10 @@ int runUi(int argc, char** argv) {
             sink = argv[++i];
         } else if (argument == "--sdk-log" && i + 1 < argc) {
             sdkLog = argv[++i];
+        } else if (argument == "--notifications" && i + 1 < argc &&
+                   std::string_view(argv[i + 1]) == "denied") {
+            notificationsDenied = true;
+            ++i;
         } else {
             return usageError("unexpected argument '" + std::string(argument) + "'");
         }
@@ -57,6 +64,9 @@ int runUi(int argc, char** argv) {
             return 1;
         }
     }
+    if (notificationsDenied) platform::UserNotificationCenter::current()->setAuthorized(false);
+    // A person sees a served run: what it delivers goes to the desktop too.
+    if (options.serve) platform::DesktopNotifications::install(platform::UserNotificationCenter::current());
     app::registerAppScenes();
     const int status = uirunner::run(
         options,
@@ -68,6 +78,8 @@ int runUi(int argc, char** argv) {
     // Whatever still plays stops the normal way before the process ends.
     auto sound = ZKUSoundManager::sharedInstance();
     if (sound->isPlaying()) sound->stopCurrentPlayingObject();
+    // The desktop's bus thread ends before the process does.
+    if (options.serve) platform::UserNotificationCenter::current()->setPresenter(nullptr);
     return status;
 }
 

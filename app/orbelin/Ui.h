@@ -9,7 +9,7 @@
 //
 // --sink names the audio output as in `orbelin play`; --sdk-log FILE writes every call into the
 // outside SDKs' stand-ins there, one JSON line each (0600, tokens and keys redacted). Exit codes: 0,
-// 1 after an error, 2 for wrong usage.
+// 1 after an error, 2 for wrong usage. Scripts reach the debug actions of DebugActions.h.
 
 namespace orbelin {
 

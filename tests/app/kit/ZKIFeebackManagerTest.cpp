@@ -295,6 +295,12 @@ TEST_F(ZKIFeebackManagerTest, EachListeningMilestoneIsReportedOnceAtTheNextRetur
             EXPECT_EQ(segments[0].arguments, (json{{"segments", {"a1b2c3"}}, {"replace_existing", false}}));
         }
     }
+
+    // A configuration without a segment adds the device to no empty one.
+    platform::AppConfiguration::ScopedReplacementForTesting noSegment{json::object()};
+    callLog().clear();
+    ZKIFeebackManager::sendReporPlayedMoreThan();
+    EXPECT_TRUE(callsTo("search_ads").empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/AppScenes.h"
 #include "app/ZKIAppDelegate.h"
 #include "app/ZKIApplication.h"
+#include "app/orbelin/DebugActions.h"
 #include "platform/linux/DesktopNotifications.h"
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/process/CommandLineRun.h"
@@ -70,7 +71,8 @@ int runUi(int argc, char** argv) {
     app::registerAppScenes();
     const int status = uirunner::run(
         options,
-        [](ui::test::Harness&, ui::test::Script&) {
+        [](ui::test::Harness&, ui::test::Script& script) {
+            registerDebugActions(script);
             ui::Application::start(std::make_shared<ZKIApplication>(), std::make_shared<ZKIAppDelegate>(),
                                    {.mainStoryboard = app::mainStoryboardName(), .options = {}});
         },

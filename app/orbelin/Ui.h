@@ -11,7 +11,7 @@
 // outside SDKs' stand-ins there, one JSON line each (0600, tokens and keys redacted);
 // --notifications denied runs as if the user had refused notifications. A served run shows the
 // notifications it delivers on the desktop (when there is a session bus). Exit codes: 0, 1 after an
-// error, 2 for wrong usage.
+// error, 2 for wrong usage. Scripts reach the debug actions of DebugActions.h.
 
 namespace orbelin {
 

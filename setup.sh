@@ -20,8 +20,8 @@ packages=(
   build-essential cmake pkg-config ca-certificates
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libmp3lame-dev
   libcurl4-openssl-dev libxml2-dev libboost-dev libboost-regex-dev libsqlite3-dev
-  nlohmann-json3-dev libssl-dev zlib1g-dev libplist-dev libcpp-httplib-dev libpulse-dev libasound2-dev libicu-dev
-  fonts-quicksand fonts-open-sans fonts-wqy-microhei xdg-utils
+  nlohmann-json3-dev libssl-dev zlib1g-dev libplist-dev libcpp-httplib-dev libpulse-dev libasound2-dev libicu-dev libsystemd-dev
+  fonts-quicksand fonts-open-sans fonts-wqy-microhei xdg-utils dbus-daemon
 )
 if [ "$mode" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev icecast2 ffmpeg lame openssl curl libplist-utils clang-14 libclang-rt-14-dev clang-format-14

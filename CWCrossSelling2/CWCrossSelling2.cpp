@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "CWCrossSelling2/CWCrossSelling2ActionManagerImp.h"
 #include "CWCrossSelling2/CWCrossSelling2ApplicationServices.h"
 #include "CWCrossSelling2/CWCrossSelling2AttributesMatrixImp.h"
 #include "CWCrossSelling2/CWCrossSelling2DeveloperInfoProviderImp.h"
@@ -80,8 +81,7 @@ void CWCrossSelling2::setUpManagerDependenciesForManager(
     components.serverBridge = std::move(bridge);
     components.state = std::make_shared<CWCrossSelling2State>();
     components.state->setAttributesMatrix(std::make_shared<CWCrossSelling2AttributesMatrixImp>());
-    // FIXME: the in-app message manager joins here, made with the manager as its delegate; until
-    // then answers' messages are not shown.
+    components.actionManager = CWCrossSelling2ActionManagerImp::actionManagerWithDelegate(manager);
     CWCrossSelling2QueueManager::sharedInstance()->executeBlockInCWCSQueue(
         [manager, components = std::move(components)]() mutable {
             manager->setComponents(std::move(components));

@@ -65,7 +65,7 @@ public:
     static void setApplicationServices(std::shared_ptr<CWCrossSelling2ApplicationServices> services);
 
     // Makes new components for `manager` (the device attributes, the constants, the stored
-    // attributes, the ping transport with its pending pings, the state with its attribute matrix)
-    // and installs them on the library's queue.
+    // attributes, the ping transport with its pending pings, the state with its attribute matrix,
+    // the in-app messages with those pending) and installs them on the library's queue.
     static void setUpManagerDependenciesForManager(const std::shared_ptr<CWCrossSelling2Manager>& manager);
 };

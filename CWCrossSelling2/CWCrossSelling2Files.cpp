@@ -5,6 +5,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "CWCrossSelling2/CWCrossSelling2Log.h"
 #include "platform/storage/Paths.h"
 
 namespace {
@@ -49,4 +50,15 @@ void CWCrossSelling2Files::createFolder() noexcept {
     } catch (...) {
         // Out of memory for a path: the writes will fail and say nothing either.
     }
+}
+
+std::vector<platform::KeyedArchive::Object> CWCrossSelling2Files::readArchive(const char* name) {
+    return platform::KeyedArchive::readArray(file(name))
+        .value_or(std::vector<platform::KeyedArchive::Object>());
+}
+
+void CWCrossSelling2Files::writeArchive(const char* name,
+                                        const std::vector<platform::KeyedArchive::Object>& objects) {
+    if (auto error = platform::KeyedArchive::writeArray(file(name), objects))
+        CWCS_LOG("Could not save %s: %s", name, error->c_str());
 }

@@ -3,10 +3,14 @@
 // application's caches folder (platform::Paths::caches(), or the folder a program gave
 // setCachesFolder), mode 0700, its files 0600 and each written as a whole, atomically.
 //
-// Thread-safe; nothing here throws but std::bad_alloc.
+// Thread-safe; nothing here throws but std::bad_alloc, and std::invalid_argument from writeArchive for
+// a value a property list cannot hold.
 
 #include <filesystem>
 #include <optional>
+#include <vector>
+
+#include "platform/storage/KeyedArchive.h"
 
 class CWCrossSelling2Files {
 public:
@@ -31,4 +35,10 @@ public:
     // to 0700 and the library's files to 0600 when they were found otherwise. A failure is not
     // reported: it shows later as failed writes, which leave the previous files in place.
     static void createFolder() noexcept;
+
+    // The objects of the keyed archive `name` (the pending pings, the pending messages); none when
+    // the file is missing or unreadable.
+    static std::vector<platform::KeyedArchive::Object> readArchive(const char* name);
+    // Writes `objects` as the keyed archive `name`; a failure is logged and leaves the previous file.
+    static void writeArchive(const char* name, const std::vector<platform::KeyedArchive::Object>& objects);
 };

@@ -201,20 +201,13 @@ void CWCrossSelling2ServerBridgeImp::removePendingPing(const std::shared_ptr<CWC
 
 void CWCrossSelling2ServerBridgeImp::savePendingPings() const {
     std::vector<platform::KeyedArchive::Object> archived;
-    archived.reserve(pendingPings_.size());
     for (const auto& ping : pendingPings_) archived.push_back(ping->archived());
-    if (auto error = platform::KeyedArchive::writeArray(
-            CWCrossSelling2Files::file(CWCrossSelling2Files::kPendingPings), archived)) {
-        CWCS_LOG("Could not save the pending pings: %s", error->c_str());
-    }
+    CWCrossSelling2Files::writeArchive(CWCrossSelling2Files::kPendingPings, archived);
 }
 
 void CWCrossSelling2ServerBridgeImp::loadPendingPings() {
     pendingPings_.clear();
-    auto archived =
-        platform::KeyedArchive::readArray(CWCrossSelling2Files::file(CWCrossSelling2Files::kPendingPings));
-    if (!archived) return;
-    for (const auto& object : *archived) {
+    for (const auto& object : CWCrossSelling2Files::readArchive(CWCrossSelling2Files::kPendingPings)) {
         if (auto ping = CWCrossSelling2Ping::fromArchived(object)) pendingPings_.push_back(std::move(ping));
     }
 }

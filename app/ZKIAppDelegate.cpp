@@ -6,6 +6,7 @@
 #include "ZKXDataProvider/ZKXConstraintManager.h"
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXPlayer/Playlists/ParserLifecycle.h"
+#include "ads/NotificationsManager.h"
 #include "app/CrossSellingApplicationServices.h"
 #include "app/PendingLaunchSteps.h"
 #include "app/kit/ZKIFeebackManager.h"
@@ -100,7 +101,7 @@ bool ZKIAppDelegate::applicationDidFinishLaunching(ui::Application& application,
     application.beginBackgroundTask();
     becomeFirstResponder();
     // 16. The reminder notifications.
-    pending->scheduleRememberNotification();
+    NotificationsManager::scheduleRememberNotification(NotificationsManager::rememberNotificationTexts());
     // 17. The home-screen shortcuts.
     pending->addDynamicShortcutItems();
     // 18. The deep-link and messaging platform.
@@ -109,6 +110,11 @@ bool ZKIAppDelegate::applicationDidFinishLaunching(ui::Application& application,
     // 19. The sign-in service.
     sdks->signIn->setClientId(sdks->deepLinks->defaultClientId());
     return true;
+}
+
+void ZKIAppDelegate::applicationWillEnterForeground(ui::Application&) {
+    // The rest of the return to the foreground comes with the lifecycle's owners.
+    NotificationsManager::scheduleRememberNotification(NotificationsManager::rememberNotificationTexts());
 }
 
 void ZKIAppDelegate::applicationWillTerminate(ui::Application&) {
@@ -129,12 +135,28 @@ void ZKIAppDelegate::handleLaunchNotification(const ui::LaunchOptions& options) 
     if (isAlarmNotification(notification)) {
         initApplicationWithRadio();
         alarmAlertView(notification.alertBody);
-    } else if (PendingLaunchSteps::sharedInstance()->isRememberNotification(notification)) {
+    } else if (NotificationsManager::isRememberNotification(notification)) {
         ZKIFeebackManager::sendReportOpenAppByRememberNotification(notification.alertBody);
     } else {
         platform::log("ZKIAppDelegate: a launch notification of another kind (\"%s\") is ignored",
                       notification.alertAction.c_str());
     }
+}
+
+bool ZKIAppDelegate::respondsToSelector(std::string_view selector) const {
+    return selector == platform::UserNotificationCenterDelegate::kDidReceiveResponseSelector;
+}
+
+void ZKIAppDelegate::didReceiveNotificationResponse(const platform::UserNotificationResponse& response,
+                                                    std::function<void()> completion) {
+    const auto& body = response.notification.request.body;
+    if (ZKUAlarmManager::isAlarmNotification(response)) {
+        initApplicationWithRadio();
+        alarmAlertView(body);
+    } else if (NotificationsManager::isRememberNotificationIOS10(response.notification)) {
+        ZKIFeebackManager::sendReportOpenAppByRememberNotification(body);
+    }
+    completion();
 }
 
 void ZKIAppDelegate::initApplicationWithRadio() {

@@ -15,12 +15,17 @@
 // sign-in service's client identifier. Identifiers and keys of outside services come from the
 // application's configuration (platform/config/AppConfiguration.h).
 //
+// The user's answer to a delivered notification: the alarm's plays the alarm's radio and shows the
+// alarm alert with the notification's body; a reminder is reported with its body; the centre's
+// completion is called either way.
+//
 // Steps whose owners are not built yet go through PendingLaunchSteps.
 //
 // Main thread only. Nothing here throws but std::bad_alloc.
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "ZKXDataProvider/ZKXConstraintDelegate.h"
 #include "platform/notifications/UserNotificationCenterDelegate.h"
@@ -44,10 +49,15 @@ public:
                                         const ui::LaunchOptions& options) override;
     bool applicationDidFinishLaunching(ui::Application& application,
                                        const ui::LaunchOptions& options) override;
+    // Schedules the reminder notifications anew, so that they count a week from the last use.
+    void applicationWillEnterForeground(ui::Application& application) override;
     // Writes the trace line of the termination path.
     void applicationWillTerminate(ui::Application& application) override;
 
     std::string getAppCodeName() override { return kAppCodeName; }
+    bool respondsToSelector(std::string_view selector) const override;
+    void didReceiveNotificationResponse(const platform::UserNotificationResponse& response,
+                                        std::function<void()> completion) override;
     void configureAudioSession();
 
     // The alarm's notifications carry the alarm manager's alert action.

@@ -40,12 +40,14 @@ function(zkx_library_folder name)
   set_property(GLOBAL PROPERTY ZKX_FOLDER_${name} ${folder})
 endfunction()
 
-# zkx_test(<folder> [LABEL <label>] [DEPS <targets>...])
+# zkx_test(<folder> [LABEL <label>] [DEPS <targets>...] [LAUNCHER <command>...])
 # One GoogleTest executable per tests/ folder, made of every .cpp in it; each
 # test case becomes its own ctest entry, labelled with the folder's name or
 # LABEL. (One label only: the discovered tests' properties cannot carry a list.)
+# A LAUNCHER command runs the executable, for listing and for each test case
+# (for example inside a D-Bus session of its own).
 function(zkx_test folder)
-  cmake_parse_arguments(ARG "" "LABEL" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "DEPS;LAUNCHER" ${ARGN})
   set(label ${folder})
   if(ARG_LABEL)
     set(label ${ARG_LABEL})
@@ -57,6 +59,10 @@ function(zkx_test folder)
   string(REPLACE "/" "_" target "${folder}_tests")
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} zkx_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  if(ARG_LAUNCHER)
+    # gtest_discover_tests runs the tests through the target's emulator.
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_LAUNCHER}")
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

@@ -3,11 +3,9 @@
 //
 // Pure functions; any thread. Nothing throws.
 
-#include <charconv>
-#include <cstdint>
 #include <nlohmann/json.hpp>
-#include <optional>
-#include <string>
+
+#include "platform/text/JsonInteger.h"
 
 namespace ZKUServiceAnswer {
 
@@ -21,26 +19,6 @@ inline bool succeeded(const nlohmann::json& answer) {
 }
 
 // An id or timestamp of the service: a whole number, or a text holding only a decimal integer.
-inline std::optional<std::int64_t> integerValue(const nlohmann::json& value) {
-    if (value.is_number_unsigned()) {
-        const auto number = value.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
-        return static_cast<std::int64_t>(number);
-    }
-    if (value.is_number_integer()) return value.get<std::int64_t>();
-    if (value.is_number_float()) {
-        const double number = value.get<double>();
-        if (number >= -9.2e18 && number <= 9.2e18 &&
-            number == static_cast<double>(static_cast<std::int64_t>(number)))
-            return static_cast<std::int64_t>(number);
-        return std::nullopt;
-    }
-    if (!value.is_string()) return std::nullopt;
-    const auto& text = value.get_ref<const std::string&>();
-    std::int64_t number = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return number;
-}
+using platform::integerValue;
 
 }  // namespace ZKUServiceAnswer

@@ -4,14 +4,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "app/AppScenes.h"
 #include "app/ViewKitGalleryViewController.h"
 #include "app/ZKIAppDelegate.h"
 #include "app/ZKIApplication.h"
 #include "app/kit/KitScenes.h"
-#include "app/kit/OrbelinColors.h"
+#include "app/orbelin/DebugActions.h"
+#include "platform/linux/DesktopNotifications.h"
+#include "platform/notifications/UserNotificationCenter.h"
 #include "platform/process/CommandLineRun.h"
 #include "platform/sdk/CallLog.h"
 #include "platform/uirunner/UiRunner.h"
@@ -23,9 +24,10 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: orbelin ui --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url]\n"
-    "                  [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE] [--gallery viewkit]\n"
+    "                  [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
+    "                  [--gallery viewkit]\n"
     "       orbelin ui --headless [--device phone|tablet] [--screen WxH] --script 'CMD; ...'\n"
-    "                  [--sink SINK] [--sdk-log FILE] [--gallery viewkit]\n";
+    "                  [--sink SINK] [--sdk-log FILE] [--notifications denied] [--gallery viewkit]\n";
 
 int usageError(const std::string& message) {
     std::cerr << "orbelin ui: " << message << '\n' << kUsage;
@@ -38,6 +40,7 @@ int runUi(int argc, char** argv) {
     uirunner::Options options;
     std::optional<std::string> sink;
     std::optional<std::string> sdkLog;
+    bool notificationsDenied = false;
     bool gallery = false;
     for (int i = 0; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -50,6 +53,10 @@ int runUi(int argc, char** argv) {
             sink = argv[++i];
         } else if (argument == "--sdk-log" && i + 1 < argc) {
             sdkLog = argv[++i];
+        } else if (argument == "--notifications" && i + 1 < argc &&
+                   std::string_view(argv[i + 1]) == "denied") {
+            notificationsDenied = true;
+            ++i;
         } else if (argument == "--gallery" && i + 1 < argc) {
             if (std::string_view(argv[++i]) != "viewkit") {
                 return usageError("unknown gallery '" + std::string(argv[i]) + "' (galleries: viewkit)");
@@ -67,25 +74,27 @@ int runUi(int argc, char** argv) {
             return 1;
         }
     }
+    if (notificationsDenied) platform::UserNotificationCenter::current()->setAuthorized(false);
+    // A person sees a served run: what it delivers goes to the desktop too.
+    if (options.serve) platform::DesktopNotifications::install(platform::UserNotificationCenter::current());
     app::registerKitScenes();
     app::registerAppScenes();
     if (gallery) ViewKitGalleryViewController::registerScene();
     const int status = uirunner::run(
         options,
         [gallery](ui::test::Harness&, ui::test::Script& script) {
-            script.registerAction("viewkit.palette", [](const std::vector<std::string>&) {
-                return OrbelinColors::describePalette();
-            });
-            ui::LaunchSettings launch;
-            launch.mainStoryboard =
+            registerDebugActions(script);
+            const std::string storyboard =
                 gallery ? ViewKitGalleryViewController::kStoryboard : app::mainStoryboardName();
             ui::Application::start(std::make_shared<ZKIApplication>(), std::make_shared<ZKIAppDelegate>(),
-                                   launch);
+                                   {.mainStoryboard = storyboard, .options = {}});
         },
         "orbelin ui");
     // Whatever still plays stops the normal way before the process ends.
     auto sound = ZKUSoundManager::sharedInstance();
     if (sound->isPlaying()) sound->stopCurrentPlayingObject();
+    // The desktop's bus thread ends before the process does.
+    if (options.serve) platform::UserNotificationCenter::current()->setPresenter(nullptr);
     return status;
 }
 

@@ -3,16 +3,18 @@
 // script (platform/uirunner/UiRunner.h for the options they share).
 //
 //   orbelin ui --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url]
-//              [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE] [--gallery viewkit]
+//              [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE] [--notifications denied]
+//              [--gallery viewkit]
 //   orbelin ui --headless [--device phone|tablet] [--screen WxH] --script 'CMD; ...'
-//              [--sink SINK] [--sdk-log FILE] [--gallery viewkit]
+//              [--sink SINK] [--sdk-log FILE] [--notifications denied] [--gallery viewkit]
 //
 // --sink names the audio output as in `orbelin play`; --sdk-log FILE writes every call into the
-// outside SDKs' stand-ins there, one JSON line each (0600, tokens and keys redacted). --gallery
-// viewkit shows the view kit's scene (app/ViewKitGalleryViewController.h) instead of the root
-// screen; the application launches as always. Scripts may `call viewkit.palette`, which prints the
-// palette's colours, one "name red, green, blue, alpha" line each. Exit codes: 0, 1 after an error,
-// 2 for wrong usage.
+// outside SDKs' stand-ins there, one JSON line each (0600, tokens and keys redacted);
+// --notifications denied runs as if the user had refused notifications. A served run shows the
+// notifications it delivers on the desktop (when there is a session bus). --gallery viewkit shows
+// the view kit's scene (app/ViewKitGalleryViewController.h) instead of the root screen; the
+// application launches as always. Exit codes: 0, 1 after an error, 2 for wrong usage. Scripts reach
+// the debug actions of DebugActions.h.
 
 namespace orbelin {
 

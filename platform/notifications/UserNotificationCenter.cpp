@@ -1,49 +1,216 @@
 #include "platform/notifications/UserNotificationCenter.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cassert>
 #include <chrono>
+#include <cmath>
+#include <nlohmann/json.hpp>
 #include <utility>
 
+#include "platform/Log.h"
 #include "platform/Utils.h"
 #include "platform/runloop/Queue.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/Paths.h"
+#include "platform/text/BoundedJson.h"
 
 namespace platform {
 namespace {
 
-constexpr double kMinimumRepeatInterval = 60;
+using nlohmann::json;
 
-std::optional<Error> triggerError(const UserNotificationRequest& request) {
+constexpr double kMinimumRepeatInterval = 60;
+// Delivered notifications kept for the user's answer; older ones are forgotten.
+constexpr std::size_t kMaximumDelivered = 64;
+
+std::optional<Error> refusal(const UserNotificationRequest& request, bool authorized) {
+    if (!authorized) {
+        return ::Utils::errorWithDomain(UserNotificationCenter::kErrorDomain,
+                                        UserNotificationCenter::kNotificationsNotAllowed,
+                                        "Notifications are not allowed for this application");
+    }
     if (!(request.timeInterval > 0)) {
-        return ::Utils::errorWithDomain(UserNotificationCenter::kErrorDomain, 1,
+        return ::Utils::errorWithDomain(UserNotificationCenter::kErrorDomain,
+                                        UserNotificationCenter::kInvalidTrigger,
                                         "time interval must be greater than 0");
     }
     if (request.repeats && request.timeInterval < kMinimumRepeatInterval) {
-        return ::Utils::errorWithDomain(UserNotificationCenter::kErrorDomain, 1,
+        return ::Utils::errorWithDomain(UserNotificationCenter::kErrorDomain,
+                                        UserNotificationCenter::kInvalidTrigger,
                                         "time interval must be at least 60 if repeating");
     }
     return std::nullopt;
 }
 
+Clock::WallTime::duration wallDuration(double seconds) {
+    return std::chrono::duration_cast<Clock::WallTime::duration>(Clock::fromSeconds(seconds));
+}
+
+// Moves a repeating request's fire date to its first firing after `now`.
+void moveRepeatingPast(UserNotificationRequest& request, Clock::WallTime now) {
+    const auto period = wallDuration(request.timeInterval);
+    request.fireDate += ((now - request.fireDate) / period + 1) * period;
+}
+
+json storeJson(const std::vector<UserNotificationRequest>& requests) {
+    auto list = json::array();
+    for (const auto& request : requests) {
+        list.push_back(
+            {{"identifier", request.identifier},
+             {"body", request.body},
+             {"sound", request.soundName},
+             {"interval", request.timeInterval},
+             {"repeats", request.repeats},
+             {"fire_date", std::chrono::duration<double>(request.fireDate.time_since_epoch()).count()}});
+    }
+    return {{"requests", std::move(list)}};
+}
+
+// The requests of a store file; none when it is not one the centre wrote.
+std::optional<std::vector<UserNotificationRequest>> parseStore(std::string_view text) {
+    const auto document = parseBoundedJson(text);
+    if (!document || !document->is_object() || !document->contains("requests") ||
+        !(*document)["requests"].is_array()) {
+        return std::nullopt;
+    }
+    std::vector<UserNotificationRequest> requests;
+    for (const auto& entry : (*document)["requests"]) {
+        if (!entry.is_object()) return std::nullopt;
+        const auto identifier = entry.find("identifier");
+        const auto body = entry.find("body");
+        const auto sound = entry.find("sound");
+        const auto interval = entry.find("interval");
+        const auto repeats = entry.find("repeats");
+        const auto fireDate = entry.find("fire_date");
+        if (identifier == entry.end() || !identifier->is_string() || body == entry.end() ||
+            !body->is_string() || sound == entry.end() || !sound->is_string() || interval == entry.end() ||
+            !interval->is_number() || repeats == entry.end() || !repeats->is_boolean() ||
+            fireDate == entry.end() || !fireDate->is_number() || !std::isfinite(fireDate->get<double>())) {
+            return std::nullopt;
+        }
+        UserNotificationRequest request{.identifier = identifier->get<std::string>(),
+                                        .body = body->get<std::string>(),
+                                        .soundName = sound->get<std::string>(),
+                                        .timeInterval = interval->get<double>(),
+                                        .repeats = repeats->get<bool>()};
+        if (refusal(request, true) || !std::isfinite(request.timeInterval)) return std::nullopt;
+        request.fireDate = Clock::WallTime(std::chrono::round<Clock::WallTime::duration>(
+            std::chrono::duration<double>(fireDate->get<double>())));
+        requests.push_back(std::move(request));
+    }
+    return requests;
+}
+
+// Notices a response handler that never calls its completion: it lets the completion go uncalled.
+struct CompletionWatch {
+    explicit CompletionWatch(std::string identifier) : identifier(std::move(identifier)) {}
+    ~CompletionWatch() {
+        if (called) return;
+        log("UserNotificationCenter: the response to \"%s\" was handled without calling its completion",
+            identifier.c_str());
+        assert(called && "a notification response handler must call its completion");
+    }
+    const std::string identifier;
+    std::atomic<bool> called = false;
+};
+
 }  // namespace
+
+std::shared_ptr<UserNotificationCenter> UserNotificationCenter::withStoreFile(std::filesystem::path file) {
+    auto center = std::make_shared<UserNotificationCenter>();
+    center->storeFile_ = std::move(file);
+    center->load();
+    center->armSoon();
+    return center;
+}
 
 std::shared_ptr<UserNotificationCenter> UserNotificationCenter::current() {
     // The slot is never destroyed: completions on the main queue may still reach the centre while
     // the process exits.
     return SharedInstance<UserNotificationCenter>::get(
-        [] { return std::make_shared<UserNotificationCenter>(); });
+        [] { return withStoreFile(Paths::documents() / kStoreFileName); });
+}
+
+void UserNotificationCenter::load() {
+    const auto& file = *storeFile_;
+    auto read = AtomicFile::readPrivate(file);
+    if (!read.refusal.empty()) {
+        log("UserNotificationCenter: %s is not read: %s", file.c_str(), read.refusal.c_str());
+        return;
+    }
+    if (!read.bytes) return;
+    auto requests = parseStore(*read.bytes);
+    std::lock_guard lock(mutex_);
+    if (!requests) {
+        log("UserNotificationCenter: %s holds no pending requests it can read: read as empty and rewritten",
+            file.c_str());
+        saveLocked();
+        return;
+    }
+    const auto now = Clock::current()->wallNow();
+    bool dropped = false;
+    for (auto& request : *requests) {
+        if (request.fireDate <= now) {
+            dropped = true;
+            log("UserNotificationCenter: \"%s\" came due while the application was closed: %s",
+                request.identifier.c_str(), request.repeats ? "its missed firings are dropped" : "dropped");
+            if (!request.repeats) continue;
+            moveRepeatingPast(request, now);
+        }
+        pending_.push_back(std::move(request));
+    }
+    if (dropped) saveLocked();
+}
+
+void UserNotificationCenter::saveLocked() const {
+    if (!storeFile_) return;
+    if (auto error = AtomicFile::write(*storeFile_, storeJson(pending_).dump(), 0600)) {
+        log("UserNotificationCenter: %s could not be written: %s", storeFile_->c_str(), error->c_str());
+    }
+}
+
+void UserNotificationCenter::requestAuthorizationWithOptions(unsigned options,
+                                                             AuthorizationCompletion completion) {
+    bool granted;
+    {
+        std::lock_guard lock(mutex_);
+        requestedOptions_ = options;
+        granted = authorized_;
+    }
+    if (completion)
+        Queue::main().async([completion = std::move(completion), granted] { completion(granted, {}); });
+}
+
+unsigned UserNotificationCenter::requestedAuthorizationOptions() const {
+    std::lock_guard lock(mutex_);
+    return requestedOptions_;
+}
+
+bool UserNotificationCenter::isAuthorized() const {
+    std::lock_guard lock(mutex_);
+    return authorized_;
+}
+
+void UserNotificationCenter::setAuthorized(bool authorized) {
+    std::lock_guard lock(mutex_);
+    authorized_ = authorized;
 }
 
 void UserNotificationCenter::addNotificationRequest(UserNotificationRequest request, Completion completion) {
-    auto error = triggerError(request);
-    if (!error) {
-        request.fireDate =
-            Clock::current()->wallNow() + std::chrono::duration_cast<Clock::WallTime::duration>(
-                                              std::chrono::duration<double>(request.timeInterval));
+    std::optional<Error> error;
+    {
         std::lock_guard lock(mutex_);
-        std::erase_if(pending_,
-                      [&](const auto& pending) { return pending.identifier == request.identifier; });
-        pending_.push_back(std::move(request));
+        error = refusal(request, authorized_);
+        if (!error) {
+            request.fireDate = Clock::current()->wallNow() + wallDuration(request.timeInterval);
+            std::erase_if(pending_,
+                          [&](const auto& pending) { return pending.identifier == request.identifier; });
+            pending_.push_back(std::move(request));
+            saveLocked();
+        }
     }
+    if (!error) armSoon();
     if (completion) {
         Queue::main().async(
             [completion = std::move(completion), error = std::move(error)] { completion(error); });
@@ -58,9 +225,41 @@ std::vector<UserNotificationRequest> UserNotificationCenter::pendingNotification
 void UserNotificationCenter::removePendingNotificationRequestsWithIdentifiers(
     const std::vector<std::string>& identifiers) {
     std::lock_guard lock(mutex_);
-    std::erase_if(pending_, [&](const auto& pending) {
+    const auto removed = std::erase_if(pending_, [&](const auto& pending) {
         return std::find(identifiers.begin(), identifiers.end(), pending.identifier) != identifiers.end();
     });
+    if (removed > 0) saveLocked();
+}
+
+std::vector<UserNotification> UserNotificationCenter::deliveredNotifications() const {
+    std::lock_guard lock(mutex_);
+    return delivered_;
+}
+
+bool UserNotificationCenter::openDeliveredNotification(const std::string& identifier) {
+    std::optional<UserNotification> opened;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = std::find_if(delivered_.rbegin(), delivered_.rend(), [&](const auto& delivered) {
+            return delivered.request.identifier == identifier;
+        });
+        if (found == delivered_.rend()) return false;
+        opened = std::move(*found);
+        delivered_.erase(std::next(found).base());
+    }
+    Queue::main().async([weak = weak_from_this(), opened = std::move(*opened)] {
+        if (auto self = weak.lock()) self->answer(opened);
+    });
+    return true;
+}
+
+void UserNotificationCenter::answer(const UserNotification& notification) {
+    auto receiver = delegate();
+    if (!receiver ||
+        !receiver->respondsToSelector(UserNotificationCenterDelegate::kDidReceiveResponseSelector))
+        return;
+    auto watch = std::make_shared<CompletionWatch>(notification.request.identifier);
+    receiver->didReceiveNotificationResponse({notification}, [watch] { watch->called = true; });
 }
 
 void UserNotificationCenter::setDelegate(std::weak_ptr<UserNotificationCenterDelegate> delegate) {
@@ -71,6 +270,69 @@ void UserNotificationCenter::setDelegate(std::weak_ptr<UserNotificationCenterDel
 std::shared_ptr<UserNotificationCenterDelegate> UserNotificationCenter::delegate() const {
     std::lock_guard lock(mutex_);
     return delegate_.lock();
+}
+
+void UserNotificationCenter::setPresenter(std::shared_ptr<UserNotificationPresenter> presenter) {
+    std::lock_guard lock(mutex_);
+    presenter_ = std::move(presenter);
+}
+
+void UserNotificationCenter::armSoon() {
+    if (Queue::main().isCurrent()) {
+        arm();
+        return;
+    }
+    Queue::main().async([weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->arm();
+    });
+}
+
+void UserNotificationCenter::arm() {
+    std::optional<Clock::WallTime> next;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& pending : pending_) {
+            if (!next || pending.fireDate < *next) next = pending.fireDate;
+        }
+    }
+    if (!next) {
+        deliveryTimer_.invalidate();
+        return;
+    }
+    const auto delay =
+        std::max(Clock::Duration::zero(),
+                 std::chrono::duration_cast<Clock::Duration>(*next - Clock::current()->wallNow()));
+    deliveryTimer_ = Timer(Queue::main(), delay, Timer::Repeat::Once, [weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->deliverDueRequests();
+    });
+}
+
+void UserNotificationCenter::deliverDueRequests() {
+    std::vector<UserNotification> due;
+    std::shared_ptr<UserNotificationPresenter> presenter;
+    {
+        std::lock_guard lock(mutex_);
+        const auto now = Clock::current()->wallNow();
+        std::erase_if(pending_, [&](auto& pending) {
+            if (pending.fireDate > now) return false;
+            due.push_back({pending, now});
+            if (!pending.repeats) return true;
+            moveRepeatingPast(pending, now);
+            return false;
+        });
+        if (!due.empty()) {
+            delivered_.insert(delivered_.end(), due.begin(), due.end());
+            if (delivered_.size() > kMaximumDelivered)
+                delivered_.erase(delivered_.begin(), delivered_.end() - kMaximumDelivered);
+            saveLocked();
+        }
+        presenter = presenter_;
+    }
+    for (const auto& notification : due) {
+        log("UserNotificationCenter: delivered \"%s\"", notification.request.identifier.c_str());
+        if (presenter) presenter->present(notification);
+    }
+    arm();
 }
 
 }  // namespace platform

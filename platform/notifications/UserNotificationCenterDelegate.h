@@ -2,7 +2,8 @@
 // Told when the user answers a delivered notification (UserNotificationCenter.h). The application
 // delegate becomes the centre's delegate at launch. Optional: didReceiveNotificationResponse
 // ("userNotificationCenter:didReceiveNotificationResponse:withCompletionHandler:"), called on the
-// main queue; the receiver calls `completion` once its work is done.
+// main queue; the receiver must call `completion` once its work is done (the centre stops a debug
+// build that lets it go uncalled).
 
 #include <functional>
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -24,6 +25,26 @@ bool writeAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+// The rest of `fd`, which it closes; none when a read fails (errno tells why).
+std::optional<std::string> readAndClose(int fd) {
+    std::string bytes;
+    char buffer[16384];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            int error = errno;
+            ::close(fd);
+            errno = error;
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return bytes;
 }
 
 }  // namespace
@@ -88,22 +109,33 @@ int AtomicFile::openRegularFile(const std::filesystem::path& file) {
 std::optional<std::string> AtomicFile::read(const std::filesystem::path& file) {
     int fd = openRegularFile(file);
     if (fd < 0) return std::nullopt;
-    std::string bytes;
-    char buffer[16384];
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            int error = errno;
-            ::close(fd);
-            errno = error;
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
+    return readAndClose(fd);
+}
+
+AtomicFile::PrivateRead AtomicFile::readPrivate(const std::filesystem::path& file) {
+    int fd = openRegularFile(file);
+    if (fd < 0) {
+        if (errno == ENOENT) return {};
+        return {.refusal = std::strerror(errno)};
     }
-    ::close(fd);
-    return bytes;
+    struct stat info {};
+    std::string refusal;
+    if (::fstat(fd, &info) != 0) {
+        refusal = std::strerror(errno);
+    } else if (info.st_uid != ::geteuid()) {
+        refusal = "it belongs to another user";
+    } else if ((info.st_mode & 077) != 0) {
+        char mode[16];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+        refusal = std::string("others may read or write it (mode ") + mode + ")";
+    }
+    if (!refusal.empty()) {
+        ::close(fd);
+        return {.refusal = std::move(refusal)};
+    }
+    auto bytes = readAndClose(fd);
+    if (!bytes) return {.refusal = std::strerror(errno)};
+    return {.bytes = std::move(bytes)};
 }
 
 }  // namespace platform

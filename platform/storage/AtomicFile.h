@@ -27,6 +27,17 @@ public:
     // or is not a regular file (openRegularFile).
     static std::optional<std::string> read(const std::filesystem::path& file);
 
+    // What readPrivate() found: the contents, or why a file that is there was not read.
+    struct PrivateRead {
+        std::optional<std::string> bytes{};
+        // Empty when the file is missing or was read.
+        std::string refusal{};
+    };
+    // The whole of `file` when it is a regular file of this process's user that nobody else may
+    // read or write (no group or other permissions): a file that holds what the application will
+    // act on must be its own. A missing file gives neither contents nor refusal.
+    static PrivateRead readPrivate(const std::filesystem::path& file);
+
     // Opens `file` for reading when it is a regular file (a symbolic link to
     // one is followed); -1 otherwise, errno telling why. A device, pipe, socket
     // or folder is opened without waiting for a writer, never read, refused

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -8,6 +9,7 @@
 #include "CWCrossSelling2/CWCrossSelling2.h"
 #include "ZKXDataProvider/ZKXConstraintManager.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
+#include "ads/NotificationsManager.h"
 #include "app/AppScenes.h"
 #include "app/PendingLaunchSteps.h"
 #include "app/ZKIAppDelegate.h"
@@ -20,6 +22,7 @@
 #include "playback/ZKUSoundManager.h"
 #include "playback/ZKXStreamManager.h"
 #include "services/ZKUAlarmManager.h"
+#include "tests/support/PlatformTestSupport.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebServiceTestSupport.h"
 #include "tests/support/app/AppEnvironment.h"
@@ -48,6 +51,35 @@ protected:
         delegate_ = std::make_shared<ZKIAppDelegate>();
         ui::Application::start(application_, delegate_, {app::mainStoryboardName(), std::move(options)});
         harness().settle();
+    }
+
+    // Delivers a notification of `identifier` with `body` on the clock and opens it, as the user does.
+    void openDelivered(const std::string& identifier, const std::string& body) {
+        userNotifications().addNotificationRequest(
+            {.identifier = identifier, .body = body, .timeInterval = 60});
+        harness().advance(60);
+        ASSERT_TRUE(userNotifications().openDeliveredNotification(identifier));
+        harness().settle();
+    }
+
+    // An alarm that plays the station "Alarm FM" of the loopback server.
+    void saveAlarmOfAlarmFM() {
+        auto alarm = std::make_shared<ENTAlarm>();
+        auto radio = std::make_shared<ENTRadio>();
+        radio->setTitle("Alarm FM");
+        radio->setStreamURL(server_.url("/alarm-fm"));
+        alarm->radioOrPodcastToBePlayed = radio;
+        ZKUAlarmManager::saveAlarm(alarm);
+    }
+
+    // The one analytics hit is the report of an application opened by the reminder `text`; no alert.
+    void expectOnlyAReminderReported(const std::string& text) {
+        const auto hits = sentHits();
+        ASSERT_EQ(hits.size(), 1u);
+        EXPECT_EQ(hits[0]["&ec"], "APP_OPENED_BY");
+        EXPECT_EQ(hits[0]["&ea"], "REMEMBER_NOTIFICATON");
+        EXPECT_EQ(hits[0]["&el"], text);
+        EXPECT_THROW(harness().alert(), std::out_of_range);
     }
 
     // "sdk.call" of every call, in order.
@@ -93,7 +125,6 @@ TEST_F(Launch, StartsEveryServiceInTheLaunchOrder) {
         "app.initSession",
         "location_data.initialize",
         "app.setupWCSession",
-        "app.scheduleRememberNotification",
         "app.addDynamicShortcutItems",
         "deep_links.setDeepLinkUrlScheme",
         "deep_links.configure",
@@ -121,6 +152,16 @@ TEST_F(Launch, StartsEveryServiceInTheLaunchOrder) {
     ASSERT_TRUE(ZKXConstraintManager::sharedInstance().delegate());
     EXPECT_EQ(ZKXConstraintManager::sharedInstance().delegate()->getAppCodeName(), "zirizorevu");
     EXPECT_EQ(platform::UserNotificationCenter::current()->delegate(), delegate_);
+    // The three reminders, with texts of the application's table.
+    const auto& texts = NotificationsManager::rememberNotificationTexts();
+    std::vector<std::string> reminders;
+    for (const auto& request : userNotifications().pendingNotificationRequests()) {
+        reminders.push_back(request.identifier);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), request.body), texts.end()) << request.body;
+    }
+    EXPECT_EQ(reminders,
+              (std::vector<std::string>{"kZKIRememberNotificationTab_0", "kZKIRememberNotificationTab_1",
+                                        "kZKIRememberNotificationTab_2"}));
     EXPECT_TRUE(CWCrossSelling2::isLogEnabled());
     EXPECT_TRUE(application_->isReceivingRemoteControlEvents());
     EXPECT_EQ(application_->backgroundTaskCount(), 1u);
@@ -130,12 +171,7 @@ TEST_F(Launch, StartsEveryServiceInTheLaunchOrder) {
 }
 
 TEST_F(Launch, AnAlarmNotificationPlaysTheAlarmsRadioThenShowsTheAlarmAlert) {
-    auto alarm = std::make_shared<ENTAlarm>();
-    auto radio = std::make_shared<ENTRadio>();
-    radio->setTitle("Alarm FM");
-    radio->setStreamURL(server_.url("/alarm-fm"));
-    alarm->radioOrPodcastToBePlayed = radio;
-    ZKUAlarmManager::saveAlarm(alarm);
+    saveAlarmOfAlarmFM();
     ui::LocalNotification notification{.alertBody = "Wake up!",
                                        .alertAction = ZKUAlarmManager::alarmAlertAction()};
 
@@ -155,12 +191,7 @@ TEST_F(Launch, AnAlarmNotificationPlaysTheAlarmsRadioThenShowsTheAlarmAlert) {
 TEST_F(Launch, AReminderNotificationIsReportedWithItsTextAndAnUnknownOneIsIgnored) {
     launch({.localNotification = ui::LocalNotification{.alertBody = "We miss you",
                                                        .alertAction = "kZKIRememberNotificationTab"}});
-    const auto hits = sentHits();
-    ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0]["&ec"], "APP_OPENED_BY");
-    EXPECT_EQ(hits[0]["&ea"], "REMEMBER_NOTIFICATON");
-    EXPECT_EQ(hits[0]["&el"], "We miss you");
-    EXPECT_THROW(harness().alert(), std::out_of_range);
+    expectOnlyAReminderReported("We miss you");
 }
 
 TEST_F(Launch, ANotificationOfAnotherKindIsIgnoredAndTheLaunchGoesOn) {
@@ -169,6 +200,54 @@ TEST_F(Launch, ANotificationOfAnotherKindIsIgnoredAndTheLaunchGoesOn) {
     EXPECT_THROW(harness().alert(), std::out_of_range);
     EXPECT_FALSE(ZKUSoundManager::sharedInstance()->currentPlayingObject());
     EXPECT_EQ(calls().back(), "sign_in.setClientId");
+}
+
+TEST_F(Launch, EveryReturnToTheForegroundMovesTheRemindersAWeekFromThen) {
+    launch();
+    application_->enterBackground();
+    harness().advance(3 * 86400);
+    const auto back = clock().wallNow();
+    application_->enterForeground();
+    harness().settle();
+    const auto pending = userNotifications().pendingNotificationRequests();
+    ASSERT_EQ(pending.size(), 3u);
+    for (int index = 0; index < 3; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(pending[index].identifier, NotificationsManager::identifierToIndex(index));
+        EXPECT_EQ(pending[index].fireDate, back + std::chrono::hours(24 * 7 * (index + 1)));
+    }
+}
+
+TEST_F(Launch, OpeningADeliveredReminderReportsItsText) {
+    launch();
+    platformtest::CapturedLog log;
+    openDelivered("kZKIRememberNotificationTab_2", "New episodes");
+    expectOnlyAReminderReported("New episodes");
+    EXPECT_EQ(log.text().find("without calling its completion"), std::string::npos) << log.text();
+}
+
+TEST_F(Launch, OpeningADeliveredAlarmPlaysTheAlarmsRadioAndShowsTheAlarmAlert) {
+    saveAlarmOfAlarmFM();
+    launch();
+    platformtest::CapturedLog log;
+
+    openDelivered("Start Orbelin - 3", "Wake up!");
+    ASSERT_TRUE(ZKUSoundManager::sharedInstance()->currentPlayingObject());
+    EXPECT_EQ(ZKUSoundManager::sharedInstance()->currentPlayingObject()->title(), "Alarm FM");
+    EXPECT_EQ(harness().alert().view().message(), "Wake up!");
+    EXPECT_TRUE(sentHits().empty());
+    EXPECT_EQ(log.text().find("without calling its completion"), std::string::npos) << log.text();
+    ZKUSoundManager::sharedInstance()->stopCurrentPlayingObject();
+}
+
+TEST_F(Launch, OpeningADeliveredNotificationOfAnotherKindDoesNothing) {
+    launch();
+    platformtest::CapturedLog log;
+    openDelivered("kZKIRememberNotificationTab_5", "?");
+    EXPECT_TRUE(sentHits().empty());
+    EXPECT_THROW(harness().alert(), std::out_of_range);
+    EXPECT_FALSE(ZKUSoundManager::sharedInstance()->currentPlayingObject());
+    EXPECT_EQ(log.text().find("without calling its completion"), std::string::npos) << log.text();
 }
 
 }  // namespace

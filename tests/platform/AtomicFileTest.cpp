@@ -80,6 +80,44 @@ TEST(PropertyListFile, RoundTripsADictionaryAndReadsJunkAsNothing) {
 // A state, settings or cache file that is a pipe, a device or a folder, or a link to one: every
 // reader of such files refuses it at once instead of waiting for a writer of the pipe or reading a
 // device without end, and a store writes a regular file in its place.
+TEST(AtomicFile, APrivateReadTakesOnlyTheUsersOwnFileThatNobodyElseMayTouch) {
+    zkxtest::TempDir dir;
+    struct Case {
+        const char* name;
+        mode_t mode;
+        // Another user's, when the tests run as root and may give it away.
+        bool otherOwner;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"the user's, 0600", 0600, false, ""},
+        {"the user's, read-only", 0400, false, ""},
+        {"readable by all", 0644, false, "others may read or write it (mode 0644)"},
+        {"writable by the group", 0620, false, "others may read or write it (mode 0620)"},
+        {"another user's", 0600, true, "it belongs to another user"},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.otherOwner && ::geteuid() != 0) continue;
+        const auto file = dir / ("file" + std::to_string(++made));
+        std::ofstream(file) << "[1]";
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        if (c.otherOwner) {
+            ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+        }
+        const auto read = AtomicFile::readPrivate(file);
+        EXPECT_EQ(read.refusal, c.refusal);
+        EXPECT_EQ(read.bytes.has_value(), std::string(c.refusal).empty());
+        if (read.bytes) {
+            EXPECT_EQ(*read.bytes, "[1]");
+        }
+    }
+    const auto missing = AtomicFile::readPrivate(dir / "missing");
+    EXPECT_FALSE(missing.bytes);
+    EXPECT_EQ(missing.refusal, "");
+}
+
 TEST(AtomicFile, ReadersRefuseWhatIsNoRegularFile) {
     zkxtest::TempDir dir;
     const auto pipe = dir / "pipe";
@@ -101,6 +139,8 @@ TEST(AtomicFile, ReadersRefuseWhatIsNoRegularFile) {
     };
     const Reader readers[] = {
         {"AtomicFile", [](const auto& file) { return AtomicFile::read(file).has_value(); }},
+        {"AtomicFile private",
+         [](const auto& file) { return AtomicFile::readPrivate(file).bytes.has_value(); }},
         {"PropertyListFile", [](const auto& file) { return PropertyListFile::read(file).has_value(); }},
         {"KeyedArchive",
          [](const auto& file) { return platform::KeyedArchive::readArray(file).has_value(); }},

@@ -1,5 +1,6 @@
-// cwcsdemo against a scripted loopback service: the start sequence of a first and a second run, and
-// a ping that outlives a process killed while sending it.
+// cwcsdemo against a scripted loopback service: the start sequence of a first and a second run, a
+// ping that outlives a process killed while sending it, and the in-app messages of an answer shown
+// on its screen.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -101,6 +102,40 @@ TEST_F(CwcsDemo, PingQueuedBeforeAKillGoesOutAfterTheNextStart) {
     ToolRun next = cwcsdemo(arguments());
     EXPECT_EQ(kinds(next), (std::vector<std::string>{"pi 200", "pi 200", "ps 200"}));
     EXPECT_EQ(next.lines.back(), (json{{"event", "done"}, {"pending", 0}}));
+}
+
+TEST_F(CwcsDemo, TheMessagesOfAnAnswerShowOneAfterTheOtherOnItsScreen) {
+    server_.on("GET", "/API/Ping", [](const zkxtest::RecordedRequest& request) {
+        return Answer::json(request.param("p") == "pi" ? R"({"success":true,"i":123,"iams":[
+            {"id":11,"type":5,"trigger_type":1,"title":"Jazz Radio","message":"Four hundred stations."},
+            {"id":12,"type":2,"trigger_type":1,"title":"Second"}]})"
+                                                       : R"({"success":true})");
+    });
+    std::vector<std::string> ui = arguments();
+    ui.insert(ui.end(), {"--headless", "--screen", "320x568", "--script",
+                         "print dimshade.containerView.frame; print demoMessage.title.text; "
+                         "tap dimshade.closeButton; print demoMessage.title.text; tap dimshade.styleView; "
+                         "advance 1; print log"});
+    ToolRun run = cwcsdemo(ui);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    // The 260 x 150 card framed 17 points round, in the middle of the screen.
+    EXPECT_EQ(run.output,
+              "13,192,294,184\n"
+              "Jazz Radio\n"
+              "Second\n"
+              "message 11 shown; pi 200; ps 200; message 11 dismiss; message 12 shown; pt 200; "
+              "message 12 dismiss; pt 200\n");
+    std::vector<std::string> tracking;
+    for (const auto& ping : server_.requestsTo("/API/Ping")) {
+        if (ping.param("p") == "pt") tracking.push_back(ping.param("m") + " " + ping.param("mb"));
+    }
+    EXPECT_EQ(tracking, (std::vector<std::string>{"11 dismiss", "12 dismiss"}));
+    EXPECT_EQ(platform::KeyedArchive::readArray(libraryFile("pendingActions.plist")).value().size(), 0u);
+
+    // The screen's options are those of a served run or a script, one of them.
+    ui = arguments();
+    ui.insert(ui.end(), {"--serve", "--script", "print log"});
+    EXPECT_EQ(cwcsdemo(ui).exitCode, 2);
 }
 
 }  // namespace

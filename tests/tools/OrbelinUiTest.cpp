@@ -1,5 +1,6 @@
 // orbelin ui run headless: the outside SDKs' calls of the launch, in their order, in the file that
-// --sdk-log names, with the identifiers of the application's configuration.
+// --sdk-log names, with the identifiers of the application's configuration; the debug actions that
+// scripts call.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/storage/SettingsStore.h"
 #include "tests/support/DatabaseTestSupport.h"
 #include "tests/support/RunProgram.h"
 
@@ -93,6 +95,22 @@ TEST_F(OrbelinUi, TheSdkLogHoldsTheLaunchInItsOrderWithTheConfiguredIdentifiers)
     std::ofstream(home_.root() / "home" / "Preferences" / "config.json")
         << R"({"analytics": {"tracking_id": "UA-98765432-1"}})";
     EXPECT_EQ(arguments(launch(), "analytics.trackerWithTrackingId")["tracking_id"], "UA-98765432-1");
+}
+
+TEST_F(OrbelinUi, ACompletedTaskIsKeptInTheSettingsFile) {
+    const auto run = zkxtest::runProgram({kOrbelin, "ui", "--headless", "--sink", "null", "--script",
+                                          "call tasks.complete 7; print tasks.completed; exit"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "7\n");
+    platform::SettingsStore settings(home_.root() / "home" / "Preferences" / "standard.plist");
+    EXPECT_EQ(settings.objectForKey("kTaskStates"), (nlohmann::json{{"badge_search", true}}));
+
+    // A type that is no task stops the script with the reason.
+    const auto refused = zkxtest::runProgram(
+        {kOrbelin, "ui", "--headless", "--sink", "null", "--script", "call tasks.complete 9"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("tasks.complete takes one task type, 0 to 8"), std::string::npos)
+        << refused.err;
 }
 
 TEST_F(OrbelinUi, CallViewkitPalettePrintsTheElevenColoursByNameWithTheirValues) {

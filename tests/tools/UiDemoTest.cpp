@@ -91,8 +91,9 @@ TEST(UiDemo, BadUsageAndBadCommandsSayWhatIsWrong) {
     const Case cases[] = {
         {{"--headless", "--scene", "nosuch"},
          "",
-         "ui-demo: unknown scene 'nosuch' (scenes: alert, anim, app, controls, gallery, mosaic, nav, pager, "
-         "pins, segues, sheet, table2000, touch, web)",
+         "ui-demo: unknown scene 'nosuch' (scenes: alert, anim, app, controls, drawing, gallery, mosaic, "
+         "nav, "
+         "pager, pins, segues, sheet, table2000, touch, web)",
          2},
         {{"--scene", "pins"}, "", "ui-demo: one of --headless and --serve", 2},
         {{"--headless", "--serve", "--scene", "pins"}, "", "ui-demo: one of --headless and --serve", 2},

@@ -7,6 +7,15 @@
 // {"event": "done", "pending": N} with the number of pings still waiting for delivery. Token, cookie text and
 // device identifier are shown as "<redacted>". Exits with 2 on bad arguments, 1 when pings were still on
 // their way after two minutes.
+//
+// cwcsdemo --base URL --cache DIR --app-key N [--ca-file FILE] --serve|--headless [--script '...']
+//          [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url] [--open-browser]
+//
+// The same start behind a screen standing for the application (DemoApplication.h): the in-app
+// messages of the service's answers show over it in the library's presenter, and what happened is
+// listed on it. --serve draws it in a browser until Ctrl-C; --headless runs a script of commands
+// (platform/ui/test/Script.h) once the start's pings are answered, where `print log` prints what
+// happened. The options of both are those of platform/uirunner/UiRunner.h.
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -26,6 +36,8 @@
 #include "CWCrossSelling2/CWCrossSelling2ServerBridgeImp.h"
 #include "platform/text/BoundedJson.h"
 #include "platform/text/Utf8.h"
+#include "platform/uirunner/UiRunner.h"
+#include "tools/cwcsdemo/DemoApplication.h"
 
 namespace {
 
@@ -40,8 +52,12 @@ void emit(const json& line) {
 }
 
 int usage(const std::string& problem) {
-    std::cerr << "cwcsdemo: " << problem
-              << "\nusage: cwcsdemo --base URL --cache DIR --app-key N [--ca-file FILE]\n";
+    std::cerr
+        << "cwcsdemo: " << problem
+        << "\nusage: cwcsdemo --base URL --cache DIR --app-key N [--ca-file FILE]"
+           "\n       cwcsdemo --base URL --cache DIR --app-key N [--ca-file FILE] --serve|--headless "
+           "[--script '...']\n                [--device phone|tablet|auto] [--screen WxH] [--ui-port N] "
+           "[--print-url] [--open-browser]\n";
     return 2;
 }
 
@@ -53,13 +69,94 @@ json redacted(json answer) {
     return answer;
 }
 
+struct Pings {
+    // No ping on its way.
+    bool idle = false;
+    // Pings waiting for delivery.
+    std::size_t pending = 0;
+};
+
+// Waits until no ping is on its way, or the deadline passed. Every ping and every answer's
+// follow-up ping is started on the library's queue, so a moment there with no connection on its way
+// is the end.
+Pings waitUntilIdle(std::chrono::steady_clock::duration deadline) {
+    const auto manager = CWCrossSelling2Manager::sharedInstance();
+    const auto queue = CWCrossSelling2QueueManager::sharedInstance()->csQueue();
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+        Pings pings;
+        queue.sync([&] {
+            auto bridge =
+                std::dynamic_pointer_cast<CWCrossSelling2ServerBridgeImp>(manager->components().serverBridge);
+            pings.idle = !bridge || bridge->pendingConnections().empty();
+            pings.pending = bridge ? bridge->pendingPings().size() : 0;
+        });
+        if (pings.idle || std::chrono::steady_clock::now() > end) return pings;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// Starts the library and prints each ping's end, then "done".
+int printPings(const CWCrossSelling2ServiceConfiguration& configuration) {
+    auto manager = CWCrossSelling2Manager::sharedInstance();
+    manager->setServiceConfiguration(configuration);
+    manager->setPingObserver(
+        [](const CWCrossSelling2Ping& ping, const CWCrossSelling2PingURLConnection::Outcome& outcome) {
+            json line = {{"p", ping.identifier}};
+            if (outcome.statusCode != 0) {
+                line["status"] = outcome.statusCode;
+                if (outcome.bodyComplete) {
+                    // Read as the library reads it, within the same depth.
+                    if (auto answer = platform::parseBoundedJson(outcome.body))
+                        line["answer"] = redacted(std::move(*answer));
+                }
+            } else {
+                line["error"] = outcome.error;
+            }
+            emit(line);
+        });
+    CWCrossSelling2::requestWithAppKey(configuration.appKey.value_or(0),
+                                       CWCrossSelling2::NotificationRegister::No,
+                                       CWCrossSelling2::Newsstand::No, CWCrossSelling2::ClearBadge::Yes);
+    const Pings pings = waitUntilIdle(std::chrono::minutes(2));
+    emit({{"event", pings.idle ? "done" : "timeout"}, {"pending", pings.pending}});
+    return pings.idle ? 0 : 1;
+}
+
+// The start behind the demo's screen, served or run on a script.
+int showMessages(const CWCrossSelling2ServiceConfiguration& configuration, const uirunner::Options& options) {
+    std::shared_ptr<DemoApplication> application;
+    const int status = uirunner::run(
+        options,
+        [&](ui::test::Harness& harness, ui::test::Script& script) {
+            application = std::make_shared<DemoApplication>(*harness.window());
+            script.registerValue("log", [&application] {
+                std::string text;
+                for (const auto& entry : application->entries()) text += (text.empty() ? "" : "; ") + entry;
+                return text;
+            });
+            application->start(configuration);
+        },
+        "cwcsdemo",
+        [&application] { return application ? application->entries() : std::vector<std::string>(); });
+    // No ping is cut off by the end of the process.
+    waitUntilIdle(std::chrono::seconds(10));
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CWCrossSelling2ServiceConfiguration configuration;
+    uirunner::Options ui;
     std::string cache;
     std::string appKeyText;
     for (int i = 1; i < argc; ++i) {
+        try {
+            if (ui.parse(argc, argv, i)) continue;
+        } catch (const std::invalid_argument& error) {
+            return usage(error.what());
+        }
         const std::string_view option = argv[i];
         if (i + 1 == argc) return usage("missing value after " + std::string(option));
         const std::string value = argv[++i];
@@ -84,50 +181,12 @@ int main(int argc, char** argv) {
     const long appKey = std::strtol(appKeyText.c_str(), &end, 10);
     if (appKeyText.empty() || *end != '\0') return usage("--app-key takes a whole number");
     configuration.appKey = appKey;
+    const bool withScreen = ui.headless || ui.serve;
+    if (withScreen) {
+        if (const auto problem = ui.problem()) return usage(*problem);
+    }
 
     // DIR stands for the caches folder: the library's folder is DIR/com.calderwood.cwcs2.v5.
     CWCrossSelling2Files::setCachesFolder(std::filesystem::path(cache));
-
-    auto manager = CWCrossSelling2Manager::sharedInstance();
-    manager->setServiceConfiguration(configuration);
-    manager->setPingObserver(
-        [](const CWCrossSelling2Ping& ping, const CWCrossSelling2PingURLConnection::Outcome& outcome) {
-            json line = {{"p", ping.identifier}};
-            if (outcome.statusCode != 0) {
-                line["status"] = outcome.statusCode;
-                if (outcome.bodyComplete) {
-                    // Read as the library reads it, within the same depth.
-                    if (auto answer = platform::parseBoundedJson(outcome.body))
-                        line["answer"] = redacted(std::move(*answer));
-                }
-            } else {
-                line["error"] = outcome.error;
-            }
-            emit(line);
-        });
-    CWCrossSelling2::requestWithAppKey(appKey, CWCrossSelling2::NotificationRegister::No,
-                                       CWCrossSelling2::Newsstand::No, CWCrossSelling2::ClearBadge::Yes);
-
-    // Every ping and every answer's follow-up ping is started on the library's queue, so a moment
-    // there with no connection on its way is the end.
-    const auto queue = CWCrossSelling2QueueManager::sharedInstance()->csQueue();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    std::size_t pending = 0;
-    for (;;) {
-        bool idle = false;
-        queue.sync([&] {
-            auto bridge =
-                std::dynamic_pointer_cast<CWCrossSelling2ServerBridgeImp>(manager->components().serverBridge);
-            idle = !bridge || bridge->pendingConnections().empty();
-            pending = bridge ? bridge->pendingPings().size() : 0;
-        });
-        if (idle) break;
-        if (std::chrono::steady_clock::now() > deadline) {
-            emit({{"event", "timeout"}, {"pending", pending}});
-            return 1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    emit({{"event", "done"}, {"pending", pending}});
-    return 0;
+    return withScreen ? showMessages(configuration, ui) : printPings(configuration);
 }

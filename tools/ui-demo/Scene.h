@@ -72,6 +72,10 @@ void buildWebScene(SceneContext& scene);
 // (kControlsArtworkUrl).
 void buildControlsScene(SceneContext& scene);
 extern const char* const kControlsArtworkUrl;
+// What layers draw: a radial gradient that extends past its end ("drawing.radial") over a label, a
+// linear one that stops at its ends ("drawing.linear"), shapes filled with a gradient, stroked and
+// shadowed ("drawing.shapes"), and a shadowed outline ("drawing.outline").
+void buildDrawingScene(SceneContext& scene);
 // Labels in the application's fonts and image views of icons by name ("gallery.icon.N"), two of them
 // with names that are not images of ours.
 void buildGalleryScene(SceneContext& scene);
@@ -87,11 +91,11 @@ void buildPagerScene(SceneContext& scene);
 
 inline const std::vector<Scene>& scenes() {
     static const std::vector<Scene> all = {
-        {"alert", buildAlertScene},       {"anim", buildAnimScene},       {"app", buildAppScene},
-        {"controls", buildControlsScene}, {"gallery", buildGalleryScene}, {"mosaic", buildMosaicScene},
-        {"nav", buildNavScene},           {"pager", buildPagerScene},     {"pins", buildPinsScene},
-        {"segues", buildSeguesScene},     {"sheet", buildSheetScene},     {"table2000", buildTable2000Scene},
-        {"touch", buildTouchScene},       {"web", buildWebScene},
+        {"alert", buildAlertScene},         {"anim", buildAnimScene},       {"app", buildAppScene},
+        {"controls", buildControlsScene},   {"drawing", buildDrawingScene}, {"gallery", buildGalleryScene},
+        {"mosaic", buildMosaicScene},       {"nav", buildNavScene},         {"pager", buildPagerScene},
+        {"pins", buildPinsScene},           {"segues", buildSeguesScene},   {"sheet", buildSheetScene},
+        {"table2000", buildTable2000Scene}, {"touch", buildTouchScene},     {"web", buildWebScene},
     };
     return all;
 }

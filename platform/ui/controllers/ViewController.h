@@ -80,6 +80,10 @@ public:
     void setNibName(std::string name) { nibName_ = std::move(name); }
     Size preferredContentSize() const { return preferredContentSize_; }
     void setPreferredContentSize(Size size) { preferredContentSize_ = size; }
+    // As a window's root: whether the view fills the whole window, status bar area included, rather
+    // than the part below the status bar. Set it before the window shows.
+    bool wantsFullScreenLayout() const { return wantsFullScreenLayout_; }
+    void setWantsFullScreenLayout(bool wants) { wantsFullScreenLayout_ = wants; }
     Appearance appearance() const { return appearance_; }
 
     // Child containment. addChild() calls the child's willMoveToParent(this); the caller adds the
@@ -164,6 +168,7 @@ private:
     std::string title_;
     std::string nibName_;
     Size preferredContentSize_;
+    bool wantsFullScreenLayout_ = false;
     Appearance appearance_ = Appearance::Disappeared;
     std::weak_ptr<ViewController> parent_;
     std::vector<std::shared_ptr<ViewController>> children_;

@@ -64,11 +64,11 @@ std::string Localization::languageFromEnvironment() {
     return locale;
 }
 
-std::string Localization::text(std::string_view key) const {
+std::string Localization::text(std::string_view key, std::string_view fallback) const {
     for (const auto& table : tables_) {
         if (auto found = table.find(key); found != table.end()) return found->second;
     }
-    return std::string(key);
+    return std::string(fallback);
 }
 
 std::string L(std::string_view key) {

@@ -36,7 +36,9 @@ public:
     static std::string languageFromEnvironment();
 
     const std::string& language() const { return language_; }
-    std::string text(std::string_view key) const;
+    std::string text(std::string_view key) const { return text(key, key); }
+    // The text of `key`, or `fallback` when no table has it.
+    std::string text(std::string_view key, std::string_view fallback) const;
 
 private:
     std::string language_;

@@ -41,6 +41,18 @@ void Layer::addSublayer(Sublayer sublayer) {
     changed();
 }
 
+void Layer::setSublayers(std::vector<Sublayer> sublayers) {
+    set(sublayers_, sublayers);
+}
+
+void Layer::setGradient(std::optional<Gradient> gradient) {
+    set(gradient_, gradient);
+}
+
+void Layer::setShapes(std::vector<Shape> shapes) {
+    set(shapes_, shapes);
+}
+
 void Layer::setTransform(const LayerTransform& transform) {
     assertMainThread();
     if (transform == transform_) return;

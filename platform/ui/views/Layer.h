@@ -1,6 +1,6 @@
 #pragma once
-// The drawing attributes of a view (corner radius, border, shadow, mask, extra border layers,
-// transform) and the layer animations the renderer replays. Held by value in its View; the renderer
+// The drawing attributes of a view (corner radius, border, shadow, mask, extra layers, gradient,
+// shapes, transform) and the layer animations the renderer replays. Held by value in its View; the renderer
 // draws it, nothing here draws. Main thread only, like its view.
 
 #include <optional>
@@ -10,29 +10,12 @@
 
 #include "platform/runloop/Clock.h"
 #include "platform/ui/views/Color.h"
+#include "platform/ui/views/Drawing.h"
 #include "platform/ui/views/Geometry.h"
 
 namespace ui {
 
 class View;
-
-// Corners of a rectangle, combined as flags.
-enum CornerMask : unsigned {
-    TopLeftCorner = 1,
-    TopRightCorner = 2,
-    BottomLeftCorner = 4,
-    BottomRightCorner = 8,
-    AllCorners = 15,
-};
-
-// A rectangle whose chosen corners are rounded by `radii`.
-struct RoundedRect {
-    Rect rect;
-    unsigned corners = AllCorners;
-    Size radii;
-
-    friend bool operator==(const RoundedRect&, const RoundedRect&) = default;
-};
 
 // The layer's 3-D transform as the screens use it: a uniform scale, turns about the vertical (y)
 // and the depth (z) axes in radians, the perspective element m34 and the z position.
@@ -46,18 +29,9 @@ struct LayerTransform {
     friend bool operator==(const LayerTransform&, const LayerTransform&) = default;
 };
 
-struct Shadow {
-    Color color = Color::black();
-    double opacity = 0;
-    double radius = 3;
-    Size offset{0, -3};
-    std::optional<RoundedRect> path;
-
-    friend bool operator==(const Shadow&, const Shadow&) = default;
-};
-
-// An extra layer over the view's own: a plain border (one-sided borders are border layers placed
-// partly outside the view) or a stroked rounded rectangle.
+// An extra layer over the view's own, behind its subviews: a plain border (one-sided borders are
+// border layers placed partly outside the view), a stroked rounded rectangle, or a backdrop with
+// rounded corners, a fill, a border and a shadow (a shadowed outline).
 struct Sublayer {
     Rect frame;
     double borderWidth = 0;
@@ -65,6 +39,9 @@ struct Sublayer {
     std::optional<RoundedRect> strokePath;
     double lineWidth = 0;
     Color strokeColor;
+    double cornerRadius = 0;
+    Color backgroundColor;
+    Shadow shadow;
 
     friend bool operator==(const Sublayer&, const Sublayer&) = default;
 };
@@ -100,6 +77,14 @@ public:
     void setMask(std::optional<RoundedRect> mask);
     const std::vector<Sublayer>& sublayers() const { return sublayers_; }
     void addSublayer(Sublayer sublayer);
+    void setSublayers(std::vector<Sublayer> sublayers);
+    // Drawn over the background colour, below the shapes: the layer's own content, as a view that
+    // draws itself paints it.
+    const std::optional<Gradient>& gradient() const { return gradient_; }
+    void setGradient(std::optional<Gradient> gradient);
+    // Drawn in order, over the gradient and below the sublayers and subviews.
+    const std::vector<Shape>& shapes() const { return shapes_; }
+    void setShapes(std::vector<Shape> shapes);
     // Changes inside an animation block are animated.
     const LayerTransform& transform() const { return transform_; }
     void setTransform(const LayerTransform& transform);
@@ -138,6 +123,8 @@ private:
     bool masksToBounds_ = false;
     std::optional<RoundedRect> mask_;
     std::vector<Sublayer> sublayers_;
+    std::optional<Gradient> gradient_;
+    std::vector<Shape> shapes_;
     LayerTransform transform_;
     bool shouldRasterize_ = false;
     std::vector<Running> animations_;

@@ -54,6 +54,52 @@ json roundedRectJson(const RoundedRect& r) {
     return {{"f", rectJson(r.rect)}, {"c", r.corners}, {"r", {r.radii.width, r.radii.height}}};
 }
 
+json pointJson(Point p) {
+    return {p.x, p.y};
+}
+
+// [dx, dy, radius, opacity, colour], as the layer's own shadow.
+json shadowJson(const Shadow& shadow) {
+    return {shadow.offset.width, shadow.offset.height, shadow.radius, shadow.opacity, shadow.color.hex()};
+}
+
+json gradientJson(const Gradient& g) {
+    json stops = json::array();
+    for (const auto& stop : g.stops) stops.push_back({stop.location, stop.color.hex()});
+    json gradient = {{"k", g.kind == Gradient::Kind::Radial ? "radial" : "linear"},
+                     {"p0", pointJson(g.start)},
+                     {"p1", pointJson(g.end)},
+                     {"ext", {g.extendsBeforeStart, g.extendsAfterEnd}},
+                     {"s", std::move(stops)}};
+    if (g.kind == Gradient::Kind::Radial) {
+        gradient["r0"] = g.startRadius;
+        gradient["r1"] = g.endRadius;
+    }
+    return gradient;
+}
+
+json shapeJson(const Shape& shape) {
+    json node = json::object();
+    if (shape.kind == Shape::Kind::Ellipse) {
+        node["ell"] = rectJson(shape.ellipse);
+    } else {
+        json points = json::array();
+        for (const auto& point : shape.points) points.push_back(pointJson(point));
+        node["poly"] = std::move(points);
+    }
+    if (shape.fillGradient) {
+        node["fillGr"] = gradientJson(*shape.fillGradient);
+    } else if (shape.fillColor) {
+        node["fill"] = shape.fillColor->hex();
+    }
+    if (shape.lineWidth > 0) {
+        node["lw"] = shape.lineWidth;
+        node["sc"] = shape.strokeColor.hex();
+    }
+    if (shape.shadow && shape.shadow->opacity != 0) node["sh"] = shadowJson(*shape.shadow);
+    return node;
+}
+
 json layerJson(const Layer& layer) {
     json l = json::object();
     if (layer.cornerRadius() != 0) l["cr"] = layer.cornerRadius();
@@ -63,8 +109,7 @@ json layerJson(const Layer& layer) {
     }
     const Shadow& shadow = layer.shadow();
     if (shadow.opacity != 0) {
-        l["sh"] = {shadow.offset.width, shadow.offset.height, shadow.radius, shadow.opacity,
-                   shadow.color.hex()};
+        l["sh"] = shadowJson(shadow);
         if (shadow.path) l["shp"] = roundedRectJson(*shadow.path);
     }
     if (const auto& mask = layer.mask())
@@ -82,9 +127,18 @@ json layerJson(const Layer& layer) {
                 sub["lw"] = s.lineWidth;
                 sub["sc"] = s.strokeColor.hex();
             }
+            if (s.cornerRadius != 0) sub["cr"] = s.cornerRadius;
+            if (s.backgroundColor.alpha != 0) sub["bg"] = s.backgroundColor.hex();
+            if (s.shadow.opacity != 0) sub["sh"] = shadowJson(s.shadow);
             sublayers.push_back(std::move(sub));
         }
         l["sub"] = std::move(sublayers);
+    }
+    if (const auto& gradient = layer.gradient()) l["gr"] = gradientJson(*gradient);
+    if (!layer.shapes().empty()) {
+        json shapes = json::array();
+        for (const auto& shape : layer.shapes()) shapes.push_back(shapeJson(shape));
+        l["draw"] = std::move(shapes);
     }
     const LayerTransform& t = layer.transform();
     if (t != LayerTransform{}) l["tf"] = transformJson(t);

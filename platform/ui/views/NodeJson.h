@@ -12,6 +12,17 @@
 // began (frame, alpha, background colour, transform), so that a view added in the same step as its
 // animation is seen moving in; `vt` is the running view transition. The kinds of view add `tx`,
 // `img`, `st`. The children of a hidden view are left out. Main thread only.
+//
+// What the layer draws, in its own points:
+//
+//   "sub":  [{"f":[12,12,210,110],"cr":4,"bw":1,"bc":"#FFFFFFFF","bg":"#00000080",
+//             "sh":[0,0,3,0.5,"#000000FF"]}]                        sublayers, back to front
+//   "gr":   {"k":"radial","p0":[160,284],"p1":[160,284],"r0":0,"r1":568,"ext":[false,true],
+//            "s":[[0,"#0000004D"],[1,"#000000CC"]]}                   the layer's gradient
+//   "draw": [{"ell":[4,3,24,24],"fillGr":{...},"lw":2,"sc":"#FFFFFFFF","sh":[0,1,3,1,"#000000FF"]},
+//            {"poly":[[22.36,11.46],...],"fill":"#FFFFFFFF"}]            shapes, back to front
+//
+// A shadow is [dx, dy, blur radius, opacity, colour]; a gradient's stops are [location, colour].
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -54,6 +54,7 @@ void Window::installRootView() {
 }
 
 Rect Window::rootViewFrame() const {
+    if (rootViewController_ && rootViewController_->wantsFullScreenLayout()) return bounds();
     const Rect area = Screen::main().applicationFrame().offsetBy(-frame().minX(), -frame().minY());
     const double top = std::max(0.0, area.minY());
     const double bottom = std::min(bounds().size.height, area.maxY());

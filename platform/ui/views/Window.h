@@ -7,8 +7,8 @@
 //
 // The root controller's view goes into the window when the window is shown (or at once when it is
 // already shown), so the controller loads its view, and appears, only then. It fills the window
-// below the status bar (Screen::applicationFrame()), and follows the window's size and the status
-// bar's showing and hiding.
+// below the status bar (Screen::applicationFrame()), or all of it when the controller wants a full
+// screen layout, and follows the window's size and the status bar's showing and hiding.
 //
 // Main thread only.
 

@@ -289,6 +289,16 @@
     return el[key];
   }
 
+  // A content element behind the node's other content (what its layer draws), made once.
+  function backContent(el, key, make) {
+    if (!el[key]) {
+      el[key] = make();
+      el.insertBefore(el[key], el.firstChild);
+      el.contentCount += 1;
+    }
+    return el[key];
+  }
+
   function dropContent(el, key) {
     if (el[key]) {
       el[key].remove();
@@ -394,51 +404,6 @@
     }
     // A copy is no view of its own: tests and tools find only the live views by id.
     holder.querySelectorAll('[data-testid]').forEach((copied) => copied.removeAttribute('data-testid'));
-  }
-
-  // Extra layers over a view (one-sided borders, a stroked outline), in the view's coordinates and
-  // over its children; drawn again only when they change.
-  function drawSublayers(el, subs) {
-    const key = subs && subs.length ? JSON.stringify(subs) : '';
-    if (key === (el.sublayersKey || '')) return;
-    el.sublayersKey = key;
-    dropContent(el, 'subsEl');
-    // Their stacking stays inside the view.
-    el.style.isolation = key ? 'isolate' : '';
-    if (!key) return;
-    const holder = content(el, 'subsEl', () => {
-      const div = document.createElement('div');
-      div.className = 'subs';
-      return div;
-    });
-    subs.forEach((sub) => {
-      const layer = document.createElement('div');
-      layer.className = 'sub';
-      let [x, y, w, h] = sub.f;
-      if (sub.path) {
-        // A stroke is centred on its path: half of the line inside the shape, half outside.
-        const half = (sub.lw || 0) / 2;
-        const [pathX, pathY, pathWidth, pathHeight] = sub.path.f;
-        x += pathX - half;
-        y += pathY - half;
-        w = pathWidth + 2 * half;
-        h = pathHeight + 2 * half;
-        const [rx, ry] = sub.path.r;
-        const corner = (bit) => (sub.path.c & bit ? `${rx + half}px ${ry + half}px` : '0');
-        layer.style.borderTopLeftRadius = corner(1);
-        layer.style.borderTopRightRadius = corner(2);
-        layer.style.borderBottomLeftRadius = corner(4);
-        layer.style.borderBottomRightRadius = corner(8);
-        layer.style.border = `${sub.lw}px solid ${colour(sub.sc)}`;
-      } else if (sub.bw) {
-        layer.style.border = `${sub.bw}px solid ${colour(sub.bc)}`;
-      }
-      layer.style.left = px(x);
-      layer.style.top = px(y);
-      layer.style.width = px(w);
-      layer.style.height = px(h);
-      holder.appendChild(layer);
-    });
   }
 
   function drawInput(el, node) {
@@ -723,6 +688,130 @@
     }
   }
 
+  // ---- what layers draw ----------------------------------------------------------------------
+
+  const svgNS = 'http://www.w3.org/2000/svg';
+
+  function svg(tag, attributes = {}) {
+    const made = document.createElementNS(svgNS, tag);
+    for (const [name, value] of Object.entries(attributes)) made.setAttribute(name, String(value));
+    return made;
+  }
+
+  const finite = (value) => (Number.isFinite(value) ? value : 0);
+
+  // [dx, dy, blur, opacity, colour] as a CSS shadow.
+  function shadowCss(sh) {
+    return `${px(sh[0])} ${px(sh[1])} ${px(sh[2])} ${colour(sh[4], sh[3])}`;
+  }
+
+  // A gradient as an SVG paint server named `id`, in the layer's points. A gradient draws nothing
+  // beyond an end it does not extend past: a transparent stop there stands for that.
+  function gradientElement(gr, id) {
+    const [x0, y0] = (gr.p0 || []).map(finite);
+    const [x1, y1] = (gr.p1 || []).map(finite);
+    const made = gr.k === 'radial'
+      ? svg('radialGradient', {
+        id, gradientUnits: 'userSpaceOnUse', fx: x0, fy: y0, fr: finite(gr.r0), cx: x1, cy: y1, r: finite(gr.r1),
+      })
+      : svg('linearGradient', { id, gradientUnits: 'userSpaceOnUse', x1: x0, y1: y0, x2: x1, y2: y1 });
+    const stops = (gr.s || []).map(([at, hex]) => [Math.min(1, Math.max(0, finite(at))), colour(hex)]);
+    const [before, after] = gr.ext || [false, false];
+    if (stops.length && !before) stops.unshift([stops[0][0], 'transparent']);
+    if (stops.length && !after) stops.push([stops[stops.length - 1][0], 'transparent']);
+    for (const [offset, color] of stops) made.appendChild(svg('stop', { offset, 'stop-color': color }));
+    return made;
+  }
+
+  // A shadow as an SVG filter named `id`: the blur radius is twice the deviation.
+  function shadowFilter(sh, id) {
+    const filter = svg('filter', { id, x: '-50%', y: '-50%', width: '200%', height: '200%' });
+    filter.appendChild(svg('feDropShadow', {
+      dx: finite(sh[0]), dy: finite(sh[1]), stdDeviation: finite(sh[2]) / 2, 'flood-color': colour(sh[4], sh[3]),
+    }));
+    return filter;
+  }
+
+  // A polygon or an ellipse, filled, stroked and shadowed; its gradient and shadow go into `defs`.
+  function shapeElement(shape, defs, id) {
+    let made;
+    if (shape.ell) {
+      const [x, y, w, h] = shape.ell.map(finite);
+      made = svg('ellipse', { cx: x + w / 2, cy: y + h / 2, rx: w / 2, ry: h / 2 });
+    } else {
+      made = svg('polygon', { points: (shape.poly || []).map(([x, y]) => `${finite(x)},${finite(y)}`).join(' ') });
+    }
+    if (shape.fillGr) {
+      defs.appendChild(gradientElement(shape.fillGr, `${id}-fill`));
+      made.setAttribute('fill', `url(#${id}-fill)`);
+    } else {
+      made.setAttribute('fill', shape.fill ? colour(shape.fill) : 'none');
+    }
+    if (shape.lw > 0) {
+      made.setAttribute('stroke', colour(shape.sc));
+      made.setAttribute('stroke-width', String(shape.lw));
+    }
+    if (shape.sh) {
+      defs.appendChild(shadowFilter(shape.sh, `${id}-shadow`));
+      made.setAttribute('filter', `url(#${id}-shadow)`);
+    }
+    return made;
+  }
+
+  // A sublayer: a backdrop with its fill, rounded corners, border and shadow, and the stroked
+  // rounded rectangle it may hold (the stroke centred on the path).
+  function sublayerElement(sub) {
+    const made = newElement('div', 'sub');
+    const [x, y, w, h] = sub.f || [0, 0, 0, 0];
+    Object.assign(made.style, { left: px(x), top: px(y), width: px(w), height: px(h) });
+    if (sub.bg) made.style.backgroundColor = colour(sub.bg);
+    if (sub.cr) made.style.borderRadius = px(sub.cr);
+    if (sub.bw) made.style.border = `${px(sub.bw)} solid ${colour(sub.bc)}`;
+    if (sub.sh) made.style.boxShadow = shadowCss(sub.sh);
+    if (sub.path && sub.lw > 0) {
+      const outline = newElement('div', 'sub');
+      const [ox, oy, ow, oh] = sub.path.f;
+      const [rx, ry] = sub.path.r;
+      // Only the path's chosen corners are rounded; the line's outer edge runs half its width outside.
+      const half = sub.lw / 2;
+      const corner = (bit) => (sub.path.c & bit ? `${px(rx + half)} ${px(ry + half)}` : '0');
+      Object.assign(outline.style, {
+        left: px(ox - half), top: px(oy - half), width: px(ow + sub.lw), height: px(oh + sub.lw),
+        border: `${px(sub.lw)} solid ${colour(sub.sc)}`,
+        borderTopLeftRadius: corner(1), borderTopRightRadius: corner(2),
+        borderBottomLeftRadius: corner(4), borderBottomRightRadius: corner(8),
+      });
+      made.appendChild(outline);
+    }
+    return made;
+  }
+
+  // What the node's layer draws over its background colour and behind its content and children:
+  // its gradient and shapes in an SVG picture of its size, then its sublayers. Remade when it changes.
+  function drawPaint(el, node) {
+    const l = node.l || {};
+    const [, , w, h] = node.f;
+    const key = l.gr || l.draw || l.sub ? JSON.stringify([l.gr, l.draw, l.sub, w, h]) : '';
+    if (key === (el.paintKey || '')) return;
+    el.paintKey = key;
+    dropContent(el, 'paintEl');
+    if (!key) return;
+    const paint = backContent(el, 'paintEl', () => newElement('div', 'paint'));
+    const id = `paint-${node.id}`;
+    if (l.gr || l.draw) {
+      const picture = svg('svg', { width: finite(w), height: finite(h) });
+      const defs = svg('defs');
+      picture.appendChild(defs);
+      if (l.gr) {
+        defs.appendChild(gradientElement(l.gr, `${id}-gr`));
+        picture.appendChild(svg('rect', { x: 0, y: 0, width: finite(w), height: finite(h), fill: `url(#${id}-gr)` }));
+      }
+      (l.draw || []).forEach((shape, index) => picture.appendChild(shapeElement(shape, defs, `${id}-${index}`)));
+      paint.appendChild(picture);
+    }
+    for (const sub of l.sub || []) paint.appendChild(sublayerElement(sub));
+  }
+
   function drawLayerAnimations(el, node) {
     const list = (node.l && node.l.la) || [];
     const key = JSON.stringify(list);
@@ -791,16 +880,16 @@
       s.borderRadius = radius ? px(radius) : '';
     }
     s.border = l.bw ? `${l.bw}px solid ${colour(l.bc)}` : '';
-    s.boxShadow = l.sh ? `${l.sh[0]}px ${l.sh[1]}px ${l.sh[2]}px ${colour(l.sh[4], l.sh[3])}` : '';
+    s.boxShadow = l.sh ? shadowCss(l.sh) : '';
     s.zIndex = l.z ? String(Math.round(l.z)) : '';
     const state = stateWords(node.st);
     if (state) el.dataset.state = state;
     else delete el.dataset.state;
 
+    drawPaint(el, node);
     drawImage(el, node.bgImg, 'bgImgEl');
     drawImage(el, node.img, 'imgEl');
     drawFrozen(el, node.img);
-    drawSublayers(el, l.sub);
     drawText(el, node.in ? null : node.tx);
     drawInput(el, node);
     drawScroll(el, node);

@@ -84,6 +84,9 @@ std::vector<Slot> slots() {
         slot<ZKUSleepManager>(
             "sleep timer", [] { return std::make_shared<ZKUSleepManager>(); },
             [] { return &ZKUSleepManager::sharedInstance(); }),
+        slot<ZKITasksManager>(
+            "tasks", [] { return std::make_shared<ZKITasksManager>(); },
+            [] { return ZKITasksManager::sharedManager().get(); }),
     };
 }
 

@@ -229,6 +229,17 @@ TEST(UiApplication, RootScreensLieBelowTheStatusBarUnlessItIsHidden) {
     application->setStatusBarHidden(false);
     h.settle();
     EXPECT_EQ(root->view()->frame(), (ui::Rect{0, 20, 375, 647}));
+
+    // A root screen that wants a full screen layout lies under the status bar too, at every size.
+    auto full = std::make_shared<ui::ViewController>();
+    full->setWantsFullScreenLayout(true);
+    auto overlay = std::make_shared<ui::Window>(ui::Window::Level::Presenter);
+    overlay->setRootViewController(full);
+    overlay->makeVisible();
+    EXPECT_EQ(full->view()->frame(), (ui::Rect{0, 0, 375, 667}));
+    overlay->setFrame({0, 0, 667, 375});
+    h.settle();
+    EXPECT_EQ(full->view()->frame(), (ui::Rect{0, 0, 667, 375}));
 }
 
 TEST(UiDevice, OrientationChangesArePostedAroundTheChange) {

@@ -44,6 +44,52 @@ TEST(UiNodeJson, AButtonCarriesItsGeometryLayerTextImageAndState) {
         "c":[]})"));
 }
 
+TEST(UiNodeJson, ALayerDescribesItsSublayersGradientAndShapes) {
+    ui::test::Harness h;
+    auto view = std::make_shared<ui::View>(Rect{0, 0, 320, 568});
+    auto& layer = view->layer();
+    layer.setSublayers({ui::Sublayer{.frame = {12, 12, 210, 110},
+                                     .borderWidth = 1,
+                                     .borderColor = ui::Color::white(),
+                                     .cornerRadius = 4,
+                                     .backgroundColor = {0, 0, 0, 0.5},
+                                     .shadow = {.opacity = 0.5, .offset = {0, 0}}}});
+    auto dim = ui::Gradient::radial({160, 284}, 568, {{0, {0, 0, 0, 0.3}}, {1, {0, 0, 0, 0.8}}});
+    dim.extendsAfterEnd = true;
+    layer.setGradient(dim);
+    auto disc = ui::Shape::ellipseIn({4, 3, 24, 24});
+    disc.fillGradient =
+        ui::Gradient::linear({16, 3}, {16, 27}, {{0, ui::Color::white()}, {1, ui::Color::black()}});
+    disc.lineWidth = 2;
+    disc.strokeColor = ui::Color::white();
+    disc.shadow = ui::Shadow{.opacity = 1, .radius = 3, .offset = {0, 1}};
+    auto triangle = ui::Shape::polygon({{0, 0}, {10, 0}, {5, 8.5}});
+    triangle.fillColor = ui::Color::white();
+    // A shadow without opacity casts nothing.
+    triangle.shadow = ui::Shadow{.opacity = 0};
+    layer.setShapes({disc, triangle});
+
+    EXPECT_EQ(ui::nodeJson(*view)["l"], json::parse(R"({
+        "sub":[{"f":[12,12,210,110],"bw":1,"bc":"#FFFFFFFF","cr":4,"bg":"#00000080","sh":[0,0,3,0.5,"#000000FF"]}],
+        "gr":{"k":"radial","p0":[160,284],"p1":[160,284],"r0":0,"r1":568,"ext":[false,true],
+              "s":[[0,"#0000004D"],[1,"#000000CC"]]},
+        "draw":[{"ell":[4,3,24,24],
+                 "fillGr":{"k":"linear","p0":[16,3],"p1":[16,27],"ext":[false,false],
+                           "s":[[0,"#FFFFFFFF"],[1,"#000000FF"]]},
+                 "lw":2,"sc":"#FFFFFFFF","sh":[0,1,3,1,"#000000FF"]},
+                {"poly":[[0,0],[10,0],[5,8.5]],"fill":"#FFFFFFFF"}]})"));
+
+    // Setting what the layer already draws changes nothing the renderer must send again.
+    const auto generation = ui::View::changeGeneration();
+    layer.setGradient(dim);
+    layer.setShapes({disc, triangle});
+    EXPECT_EQ(ui::View::changeGeneration(), generation);
+    layer.setGradient(std::nullopt);
+    layer.setShapes({});
+    layer.setSublayers({});
+    EXPECT_FALSE(ui::nodeJson(*view).contains("l"));
+}
+
 TEST(UiNodeJson, HiddenViewsLeaveOutTheirChildrenAndWindowsGoBackToFront) {
     ui::test::Harness h;
     auto panel = std::make_shared<ui::View>(Rect{0, 0, 100, 100});

@@ -67,7 +67,9 @@ TEST(Localization, LooksUpTheLanguageThenEnglishThenTheKey) {
     EXPECT_EQ(portuguese.text("Hello"), "Olá");                    // pt_br has no table: pt
     EXPECT_EQ(portuguese.text("Favorte_menu_left"), "Favorites");  // then English
     EXPECT_EQ(portuguese.text("Missing key"), "Missing key");      // then the key
-    EXPECT_EQ(portuguese.text("n"), "n");                          // only texts count
+    EXPECT_EQ(portuguese.text("Missing key", ""), "");             // or the fallback given
+    EXPECT_EQ(portuguese.text("Hello", ""), "Olá");
+    EXPECT_EQ(portuguese.text("n"), "n");  // only texts count
     EXPECT_EQ(ui::format(portuguese.text("Song %@ of %@"), {"A", "B"}), "B: canção A");
 
     ui::Localization german(folder.path(), "de");

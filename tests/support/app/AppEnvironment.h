@@ -47,6 +47,7 @@
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "ZKXPlayer/Network/RequestSettingsManager.h"
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
+#include "app/kit/ZKITasksManager.h"
 #include "platform/SharedInstance.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/network/NetworkState.h"
@@ -152,7 +153,7 @@ private:
                     ZKUDeviceServicesManager, ZKUEntitiesManager, ZKUFavoritesManager, ZKULoginManager,
                     ZKUMetaInfoEngine, ZKUOperationManager, ZKUPodcastsDataProvider, ZKUSearchManager,
                     ZKUSleepManager, ZKUSynchronizeManager, ZKXAppEventsManager, ZKXItunesTopsDataProvider,
-                    ZKXOBTopsDataProvider>
+                    ZKXOBTopsDataProvider, ZKITasksManager>
         fresh_;
 };
 

@@ -1,0 +1,17 @@
+#pragma once
+// The debug actions that scripts of `orbelin ui` reach with `call NAME ARGS` (and the values they
+// `print`), for acceptance checks and people trying the application without its screens:
+//
+//   call tasks.complete N   completes task N (0 to 8) as the application would
+//   print tasks.completed   the completed task types, ascending, separated by ','
+//   call viewkit.palette    the palette's colours, one "name red, green, blue, alpha" line each
+//
+// Main thread only. A bad argument throws ui::test::ScriptError.
+
+#include "platform/ui/test/Script.h"
+
+namespace orbelin {
+
+void registerDebugActions(ui::test::Script& script);
+
+}  // namespace orbelin

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/kit/OrbelinColors.h"
 #include "app/kit/ZKITasksManager.h"
 
 namespace orbelin {
@@ -37,6 +38,8 @@ void registerDebugActions(ui::test::Script& script) {
             types += (types.empty() ? "" : ",") + std::to_string(type);
         return types;
     });
+    script.registerAction("viewkit.palette",
+                          [](const std::vector<std::string>&) { return OrbelinColors::describePalette(); });
 }
 
 }  // namespace orbelin

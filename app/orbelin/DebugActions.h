@@ -4,6 +4,7 @@
 //
 //   call tasks.complete N   completes task N (0 to 8) as the application would
 //   print tasks.completed   the completed task types, ascending, separated by ','
+//   call viewkit.palette    the palette's colours, one "name red, green, blue, alpha" line each
 //
 // Main thread only. A bad argument throws ui::test::ScriptError.
 

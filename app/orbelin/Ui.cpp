@@ -6,8 +6,10 @@
 #include <string_view>
 
 #include "app/AppScenes.h"
+#include "app/ViewKitGalleryViewController.h"
 #include "app/ZKIAppDelegate.h"
 #include "app/ZKIApplication.h"
+#include "app/kit/KitScenes.h"
 #include "app/orbelin/DebugActions.h"
 #include "platform/linux/DesktopNotifications.h"
 #include "platform/notifications/UserNotificationCenter.h"
@@ -23,8 +25,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: orbelin ui --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url]\n"
     "                  [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
+    "                  [--gallery viewkit]\n"
     "       orbelin ui --headless [--device phone|tablet] [--screen WxH] --script 'CMD; ...'\n"
-    "                  [--sink SINK] [--sdk-log FILE] [--notifications denied]\n";
+    "                  [--sink SINK] [--sdk-log FILE] [--notifications denied] [--gallery viewkit]\n";
 
 int usageError(const std::string& message) {
     std::cerr << "orbelin ui: " << message << '\n' << kUsage;
@@ -38,6 +41,7 @@ int runUi(int argc, char** argv) {
     std::optional<std::string> sink;
     std::optional<std::string> sdkLog;
     bool notificationsDenied = false;
+    bool gallery = false;
     for (int i = 0; i < argc; ++i) {
         const std::string_view argument = argv[i];
         try {
@@ -53,6 +57,11 @@ int runUi(int argc, char** argv) {
                    std::string_view(argv[i + 1]) == "denied") {
             notificationsDenied = true;
             ++i;
+        } else if (argument == "--gallery" && i + 1 < argc) {
+            if (std::string_view(argv[++i]) != "viewkit") {
+                return usageError("unknown gallery '" + std::string(argv[i]) + "' (galleries: viewkit)");
+            }
+            gallery = true;
         } else {
             return usageError("unexpected argument '" + std::string(argument) + "'");
         }
@@ -68,13 +77,17 @@ int runUi(int argc, char** argv) {
     if (notificationsDenied) platform::UserNotificationCenter::current()->setAuthorized(false);
     // A person sees a served run: what it delivers goes to the desktop too.
     if (options.serve) platform::DesktopNotifications::install(platform::UserNotificationCenter::current());
+    app::registerKitScenes();
     app::registerAppScenes();
+    if (gallery) ViewKitGalleryViewController::registerScene();
     const int status = uirunner::run(
         options,
-        [](ui::test::Harness&, ui::test::Script& script) {
+        [gallery](ui::test::Harness&, ui::test::Script& script) {
             registerDebugActions(script);
+            const std::string storyboard =
+                gallery ? ViewKitGalleryViewController::kStoryboard : app::mainStoryboardName();
             ui::Application::start(std::make_shared<ZKIApplication>(), std::make_shared<ZKIAppDelegate>(),
-                                   {.mainStoryboard = app::mainStoryboardName(), .options = {}});
+                                   {.mainStoryboard = storyboard, .options = {}});
         },
         "orbelin ui");
     // Whatever still plays stops the normal way before the process ends.

@@ -2,7 +2,7 @@
 // Screenshots of a served application for people and for acceptance checks:
 //
 //   node tests/e2e/shot.mjs --app 'ui-demo --scene gallery' --device phone|tablet --out gallery.png
-//        [--steps 'click ID; type ID TEXT; wait S; ...'] [--fixture]
+//        [--steps 'click ID; type ID TEXT; scroll ID Y; wait S; ...'] [--fixture]
 //
 // The first word of --app is a program of the build (ZKX_BIN_DIR, else build/release/bin) or a path;
 // it is started with its words as arguments (no shell) plus --serve --print-url --device DEVICE.
@@ -23,10 +23,13 @@ async function runSteps(page, steps) {
     } else if (verb === 'type') {
       await page.click(`${target} input`);
       await page.keyboard.type(rest.join(' '));
+    } else if (verb === 'scroll') {
+      // The browser scrolls the view as a person would, and the page tells the model.
+      await page.$eval(target, (el, y) => { el.scrollTop = y; }, Number(rest[0]));
     } else if (verb === 'wait') {
       await page.waitForTimeout(Number(id) * 1000);
     } else {
-      throw new Error(`unknown step '${step}' (click ID, type ID TEXT, wait S)`);
+      throw new Error(`unknown step '${step}' (click ID, type ID TEXT, scroll ID Y, wait S)`);
     }
   }
 }

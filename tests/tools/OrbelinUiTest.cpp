@@ -59,6 +59,14 @@ protected:
         return nullptr;
     }
 
+    // A headless run of `script` with `extra` arguments before it.
+    zkxtest::ProgramRun run(const std::string& script, std::vector<std::string> extra = {}) {
+        std::vector<std::string> arguments = {kOrbelin, "ui", "--headless", "--sink", "null"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        arguments.insert(arguments.end(), {"--script", script});
+        return zkxtest::runProgram(arguments);
+    }
+
     zkxtest::CatalogueHome home_;
 };
 
@@ -103,6 +111,48 @@ TEST_F(OrbelinUi, ACompletedTaskIsKeptInTheSettingsFile) {
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("tasks.complete takes one task type, 0 to 8"), std::string::npos)
         << refused.err;
+}
+
+TEST_F(OrbelinUi, CallViewkitPalettePrintsTheElevenColoursByNameWithTheirValues) {
+    const auto palette = run("call viewkit.palette; exit");
+    ASSERT_EQ(palette.status, 0) << palette.err;
+    EXPECT_EQ(palette.out,
+              "selectedLeftMenuItemColor 174, 49, 49, 1.0\n"
+              "mainRedColor 173, 49, 49, 1.0\n"
+              "mainGrayColor 51, 51, 51, 1.0\n"
+              "statusBackgroundColor 54, 54, 54, 1.0\n"
+              "letterRadionAlarmColor 102, 102, 102, 1.0\n"
+              "tintSettingColor 150, 52, 52, 1.0\n"
+              "backGroundSettingColor 150, 52, 52, 1.0\n"
+              "shadowMenuPlayerColor 85, 85, 85, 0.5\n"
+              "mainPlayerColor 243, 239, 239, 1.0\n"
+              "deleteButtonBackgroundColor 127, 127, 127, 1.0\n"
+              "tutorialBackgroundColor 193, 69, 69, 1.0\n");
+}
+
+TEST_F(OrbelinUi, TheViewkitGalleryShowsTheKitInsteadOfTheRootScreen) {
+    const auto gallery =
+        run("print viewkit.title.text; print viewkit.typefaces.0.frame; print viewkit.scroll.frame; "
+            "scroll viewkit.scroll 0,5000; tap viewkit.sleep.segment.2; tap viewkit.sleep.segment.2; "
+            "print viewkit.sleepStatus.text; "
+            "tap viewkit.openSheet; advance 0.5; print sheet.frame; print formSheet.contentView.frame; "
+            "tap recordName.delete; advance 0.5; print viewkit.sheetResult.text; exit",
+            {"--gallery", "viewkit", "--device", "phone"});
+    ASSERT_EQ(gallery.status, 0) << gallery.err;
+    EXPECT_EQ(gallery.out,
+              "View kit\n"
+              "16,44,319,30\n"
+              "0,56,375,591\n"
+              "30 min chosen, reported 2 times\n"
+              "37.5,208.5,300,250\n"
+              "0,70,300,180\n"
+              "Closed: recording deleted\n");
+
+    const auto unknown = run("exit", {"--gallery", "nosuch"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("unknown gallery 'nosuch'"), std::string::npos) << unknown.err;
+    // Without it the root screen shows, as always.
+    EXPECT_EQ(run("print root.title.text; exit").out, "Orbelin\n");
 }
 
 }  // namespace

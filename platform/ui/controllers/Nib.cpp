@@ -33,7 +33,11 @@ std::vector<std::shared_ptr<View>> Nib::load(const std::string& name, Responder*
     if (found == nibs().end()) throw std::out_of_range("no nib named '" + name + "'");
     // A copy: the factory may register nibs itself.
     auto factory = found->second;
-    return factory(owner);
+    auto views = factory(owner);
+    for (const auto& view : views) {
+        if (view) view->awakeTreeFromNib();
+    }
+    return views;
 }
 
 }  // namespace ui

@@ -2,7 +2,8 @@
 // Nibs: named factories of views, registered in code. Loading one calls its factory with the owner
 // (a custom view filling itself with the nib's content, or a controller taking the first view as its
 // own), which connects its outlets, and answers the top-level views in order. A caller that wants a
-// view of one class takes the one it expects and casts it: a view of another class gives none.
+// view of one class takes the one it expects and casts it: a view of another class gives none. The
+// views the factory answers are awoken (View::awakeFromNib()) before load() answers them.
 //
 //     ui::Nib::registerNib("ZKIErrorView", [](ui::Responder* owner) {
 //         auto& view = dynamic_cast<ErrorView&>(*owner);

@@ -35,6 +35,7 @@ std::shared_ptr<View> ViewController::view() {
     } loaded{loading_};
     loadView();
     if (!view_) ViewController::loadView();
+    view_->awakeTreeFromNib();
     performEmbedSegues();
     loading_ = false;
     viewDidLoad();

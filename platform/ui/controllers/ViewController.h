@@ -4,7 +4,8 @@
 // over themselves and perform the segues of their storyboard scene.
 //
 // Loading: view() loads the view once: loadView() (the scene's builder, the nib named by nibName(),
-// or a plain view of the screen's size), then the scene's embed segues in their declared order (each
+// or a plain view of the screen's size), wakes the views it built (View::awakeFromNib()), then the
+// scene's embed segues in their declared order (each
 // instantiates its destination, calls prepareForSegue() and adds the destination as a child filling
 // its container view), then viewDidLoad().
 //

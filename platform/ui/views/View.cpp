@@ -517,6 +517,16 @@ void View::removeGestureRecognizer(const GestureRecognizer& recognizer) {
 
 // Snapshots and the renderer.
 
+void View::awakeTreeFromNib() {
+    assertMainThread();
+    if (!awake_) {
+        awake_ = true;
+        awakeFromNib();
+    }
+    // A copy: waking may change the tree.
+    for (auto subview : std::vector(subviews_)) subview->awakeTreeFromNib();
+}
+
 std::shared_ptr<ImageView> View::snapshot() {
     assertMainThread();
     const bool wasHidden = hidden_;

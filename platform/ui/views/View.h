@@ -182,6 +182,14 @@ public:
     void removeGestureRecognizer(const GestureRecognizer& recognizer);
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
 
+    // Once a scene or a nib has built its tree (outlets connected, the builder's values set), each
+    // view of it is awoken once, parents first: a view that restyles itself from what the builder set
+    // (a label taking the application's typeface at the size it was given) does it here. Views added
+    // later in code are never awoken.
+    virtual void awakeFromNib() {}
+    // Awakes this view and every descendant that is not awake yet (scene and nib loading call it).
+    void awakeTreeFromNib();
+
     // An image view of this view's size holding a frozen copy of its subtree, shown even when the view
     // is hidden (the hidden flag is left as it was).
     std::shared_ptr<ImageView> snapshot();
@@ -248,6 +256,7 @@ private:
     bool userInteractionEnabled_ = true;
     unsigned autoresizingMask_ = 0;
     bool needsLayout_ = true;
+    bool awake_ = false;
     Layer layer_{*this};
     std::weak_ptr<View> superview_;
     std::weak_ptr<ViewController> controller_;

@@ -342,11 +342,16 @@
     const source = `img/${img.i}`;
     if (key === 'imgEl' && img.name) el.dataset.image = img.name;
     const inset = img.ins || [0, 0, 0, 0];
+    // Centred, the image keeps the size the model gives it (a resized copy is drawn at its new size);
+    // every other mode fits it into the view, inside the insets.
+    const sized = img.mode === 'center' && img.w > 0 && img.h > 0;
     const place = (target) => {
-      target.style.left = px(inset[1]);
-      target.style.top = px(inset[0]);
-      target.style.width = `calc(100% - ${inset[1] + inset[3]}px)`;
-      target.style.height = `calc(100% - ${inset[0] + inset[2]}px)`;
+      const width = `(100% - ${inset[1] + inset[3]}px)`;
+      const height = `(100% - ${inset[0] + inset[2]}px)`;
+      target.style.left = sized ? `calc(${inset[1]}px + ${width} / 2 - ${img.w / 2}px)` : px(inset[1]);
+      target.style.top = sized ? `calc(${inset[0]}px + ${height} / 2 - ${img.h / 2}px)` : px(inset[0]);
+      target.style.width = sized ? px(img.w) : `calc${width}`;
+      target.style.height = sized ? px(img.h) : `calc${height}`;
       target.style.transform = img.mirror ? 'scaleX(-1)' : 'none';
     };
     if (img.tint) {
@@ -359,7 +364,7 @@
       });
       tint.style.backgroundColor = colour(img.tint);
       tint.style.webkitMaskImage = `url("${source}")`;
-      const sizes = { fill: '100% 100%', aspectFit: 'contain', aspectFill: 'cover', center: 'auto' };
+      const sizes = { fill: '100% 100%', aspectFit: 'contain', aspectFill: 'cover', center: sized ? '100% 100%' : 'auto' };
       tint.style.webkitMaskSize = sizes[img.mode] || 'contain';
       place(tint);
       return;
@@ -373,7 +378,7 @@
       return i;
     });
     if (image.getAttribute('src') !== source) image.setAttribute('src', source);
-    image.style.objectFit = fits[img.mode] || 'fill';
+    image.style.objectFit = sized ? 'fill' : fits[img.mode] || 'fill';
     place(image);
   }
 
@@ -767,9 +772,14 @@
       const outline = newElement('div', 'sub');
       const [ox, oy, ow, oh] = sub.path.f;
       const [rx, ry] = sub.path.r;
+      // Only the path's chosen corners are rounded; the line's outer edge runs half its width outside.
+      const half = sub.lw / 2;
+      const corner = (bit) => (sub.path.c & bit ? `${px(rx + half)} ${px(ry + half)}` : '0');
       Object.assign(outline.style, {
-        left: px(ox - sub.lw / 2), top: px(oy - sub.lw / 2), width: px(ow + sub.lw), height: px(oh + sub.lw),
-        border: `${px(sub.lw)} solid ${colour(sub.sc)}`, borderRadius: `${px(rx)} / ${px(ry)}`,
+        left: px(ox - half), top: px(oy - half), width: px(ow + sub.lw), height: px(oh + sub.lw),
+        border: `${px(sub.lw)} solid ${colour(sub.sc)}`,
+        borderTopLeftRadius: corner(1), borderTopRightRadius: corner(2),
+        borderBottomLeftRadius: corner(4), borderBottomRightRadius: corner(8),
       });
       made.appendChild(outline);
     }
@@ -860,7 +870,7 @@
     const radius = l.cr || 0;
     if (l.mask) {
       const [rx, ry] = l.mask.r;
-      const corner = (bit) => (l.mask.c & bit ? `${rx}px / ${ry}px` : '0');
+      const corner = (bit) => (l.mask.c & bit ? `${rx}px ${ry}px` : '0');
       s.borderTopLeftRadius = corner(1);
       s.borderTopRightRadius = corner(2);
       s.borderBottomLeftRadius = corner(4);

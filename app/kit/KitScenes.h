@@ -1,0 +1,12 @@
+#pragma once
+// The scenes of the view kit: the sheet frame "ZKIFormSheetViewController" of the storyboard
+// "Settings" (ZKIFormSheetViewController.h). The executable (or a test) calls registerKitScenes()
+// once before anything instantiates them.
+//
+// Main thread only.
+
+namespace app {
+
+void registerKitScenes();
+
+}  // namespace app

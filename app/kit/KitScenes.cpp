@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "app/kit/OrbelinColors.h"
+#include "app/kit/ZKIAppRaterPopupView.h"
 #include "app/kit/ZKIFormSheetViewController.h"
+#include "app/kit/ZKIPopupView.h"
 #include "app/kit/ZKIQuickSandBoldButton.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/resources/Localization.h"
@@ -63,6 +65,8 @@ void registerKitScenes() {
                                    .loadView = loadFormSheetFrame,
                                    .segues = {},
                                    .initial = false});
+    ZKIPopupView::registerNib();
+    ZKIAppRaterPopupView::registerNib();
 }
 
 }  // namespace app

@@ -4,8 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "ads/AppRater.h"
+#include "app/ZKIEnjoyPopupView.h"
+#include "app/ZKIRatePopupView.h"
 #include "app/kit/OrbelinColors.h"
 #include "app/kit/ZKITasksManager.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "services/ZKUDefaults.h"
 
 namespace orbelin {
 
@@ -25,6 +31,20 @@ int taskType(const std::vector<std::string>& arguments) {
     return type;
 }
 
+// Shows a pop-up of class Popup over the whole of the root screen, as the main content shows the
+// rating prompt's pop-ups.
+template <class Popup>
+std::string showOverRootScreen() {
+    const auto window = ui::Application::keyWindow();
+    const auto root = window ? window->rootViewController() : nullptr;
+    if (!root) throw ui::test::ScriptError("there is no root screen to show the pop-up over");
+    const auto screen = root->view();
+    auto popup = Popup::make(screen->bounds());
+    screen->addSubview(popup);
+    popup->show();
+    return {};
+}
+
 }  // namespace
 
 void registerDebugActions(ui::test::Script& script) {
@@ -38,6 +58,18 @@ void registerDebugActions(ui::test::Script& script) {
             types += (types.empty() ? "" : ",") + std::to_string(type);
         return types;
     });
+    script.registerAction("rater.showEnjoy", [](const std::vector<std::string>&) {
+        return showOverRootScreen<ZKIEnjoyPopupView>();
+    });
+    script.registerAction("rater.showRate", [](const std::vector<std::string>&) {
+        return showOverRootScreen<ZKIRatePopupView>();
+    });
+    script.registerValue(std::string("settings.") + AppRater::kAppRaterStateKey,
+                         [] { return std::to_string(AppRater::appRaterState()); });
+    script.registerValue(std::string("settings.") + AppRater::kLastAppRaterSessionKey,
+                         [] { return std::to_string(AppRater::lastAppRaterSession()); });
+    script.registerValue(std::string("settings.") + ZKUDefaults::kSessionNumberKey,
+                         [] { return std::to_string(ZKUDefaults::getSessionsNumber()); });
     script.registerAction("viewkit.palette",
                           [](const std::vector<std::string>&) { return OrbelinColors::describePalette(); });
 }

@@ -5,6 +5,10 @@
 //   call tasks.complete N   completes task N (0 to 8) as the application would
 //   print tasks.completed   the completed task types, ascending, separated by ','
 //   call viewkit.palette    the palette's colours, one "name red, green, blue, alpha" line each
+//   call rater.showEnjoy    the rating prompt's "enjoy" pop-up over the root screen
+//   call rater.showRate     its "rate" pop-up
+//   print settings.k_ad_App_Rater_State, settings.k_ad_Last_App_Rater_Session, settings.kSessionNumber
+//                           the rating prompt's state and last session, the sessions counted
 //
 // Main thread only. A bad argument throws ui::test::ScriptError.
 

@@ -155,4 +155,29 @@ TEST_F(OrbelinUi, TheViewkitGalleryShowsTheKitInsteadOfTheRootScreen) {
     EXPECT_EQ(run("print root.title.text; exit").out, "Orbelin\n");
 }
 
+TEST_F(OrbelinUi, TheRatingPopUpsStoreTheStateOfEachAnswer) {
+    const struct {
+        const char* answers;
+        const char* state;
+    } cases[] = {
+        {"tap enjoy.yes; advance 0.3; tap rate.no; advance 0.3", "1\n"},
+        {"tap enjoy.yes; advance 0.3; tap rate.yes; advance 0.3", "2\n"},
+        {"tap enjoy.no; advance 0.3", "2\n"},
+        {"tap enjoy.background; advance 0.3", "0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answers);
+        std::filesystem::remove_all(home_.root() / "home" / "Preferences");
+        const auto answered = run(std::string("call rater.showEnjoy; ") + c.answers +
+                                  "; print settings.k_ad_App_Rater_State; exit");
+        ASSERT_EQ(answered.status, 0) << answered.err;
+        EXPECT_EQ(answered.out, c.state);
+    }
+
+    // A launch and its activation count one session; the next launch, after a termination, another.
+    std::filesystem::remove_all(home_.root() / "home" / "Preferences");
+    EXPECT_EQ(run("print settings.kSessionNumber; exit").out, "1\n");
+    EXPECT_EQ(run("print settings.kSessionNumber; exit").out, "2\n");
+}
+
 }  // namespace

@@ -1,0 +1,24 @@
+#include "app/ZKIRatePopupView.h"
+
+#include "ads/AppRater.h"
+#include "ads/AppRaterManager.h"
+#include "platform/config/AppConfiguration.h"
+
+namespace {
+
+constexpr const char* kAction = "RATER POPUP";
+
+}  // namespace
+
+void ZKIRatePopupView::yesButtonPressed() {
+    reportAnswer(kAction, true);
+    AppRater::setAppRaterState(AppRater::Done);
+    dismiss();
+    AppRaterManager::sharedInstance()->presentRateViewController(
+        platform::AppConfiguration::text("store.item_id"));
+}
+
+void ZKIRatePopupView::noButtonPressed() {
+    reportAnswer(kAction, false);
+    dismiss();
+}

@@ -5,6 +5,7 @@
 #include "app/kit/OrbelinColors.h"
 #include "app/kit/ZKIAppRaterPopupView.h"
 #include "app/kit/ZKIFormSheetViewController.h"
+#include "app/kit/ZKIMessageView.h"
 #include "app/kit/ZKIPopupView.h"
 #include "app/kit/ZKIQuickSandBoldButton.h"
 #include "platform/ui/controllers/Storyboard.h"
@@ -67,6 +68,7 @@ void registerKitScenes() {
                                    .initial = false});
     ZKIPopupView::registerNib();
     ZKIAppRaterPopupView::registerNib();
+    ZKIMessageView::registerNibs();
 }
 
 }  // namespace app

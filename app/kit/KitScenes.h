@@ -1,7 +1,8 @@
 #pragma once
 // The scenes and nibs of the view kit: the sheet frame "ZKIFormSheetViewController" of the storyboard
-// "Settings" (ZKIFormSheetViewController.h) and the pop-ups' nibs "ZKIPopupView" and
-// "ZKIAppRaterPopupView". The executable (or a test) calls registerKitScenes() once before anything
+// "Settings" (ZKIFormSheetViewController.h) and the nibs of the pop-ups ("ZKIPopupView",
+// "ZKIAppRaterPopupView") and of the message views ("ZKIPleaseWaitView", "ZKIErrorView",
+// "ZKIEmptyTableView"). The executable (or a test) calls registerKitScenes() once before anything
 // instantiates them.
 //
 // Main thread only.

@@ -15,7 +15,10 @@ void ZKIRatingPopupView::setup() {
     ZKIPopupView::setup();
     const auto self = std::dynamic_pointer_cast<ZKIRatingPopupView>(shared_from_this());
     const auto size = bounds().size;
-    addCustomView(ZKIAppRaterPopupView::create({{0, 0}, size}, std::weak_ptr(self), type_), size);
+    auto card = ZKIAppRaterPopupView::create({{0, 0}, size}, std::weak_ptr(self), type_);
+    // As big as the pop-up, whatever size the screen under it takes.
+    card->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    addCustomView(std::move(card), size);
 }
 
 void ZKIRatingPopupView::reportAnswer(const char* action, bool yes) {

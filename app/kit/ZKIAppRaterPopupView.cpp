@@ -18,8 +18,8 @@ struct Metrics {
 };
 
 const Metrics& metrics() {
-    static const Metrics phone{{280, 300}, 96, 17, 44};
-    static const Metrics pad{{360, 380}, 128, 20, 48};
+    static const Metrics phone{{280, 280}, 96, 17, 44};
+    static const Metrics pad{{360, 340}, 128, 20, 48};
     return ui::Device::current().idiom == ui::Idiom::Pad ? pad : phone;
 }
 

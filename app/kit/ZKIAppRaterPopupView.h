@@ -2,7 +2,7 @@
 // The card of the two rating pop-ups: a picture, a question and the buttons "Yes" and "No" on a white
 // box in the middle of the card. Type Enjoy asks "Do you enjoy using this app?" under the picture
 // "popup_apprater_like"; type Rate asks "Can you please rate it?" under "popup_apprater_rate". The
-// texts are localised. The box is 280 x 300 points on a phone and 360 x 380 on a tablet, whatever the
+// texts are localised. The box is 280 x 280 points on a phone and 360 x 340 on a tablet, whatever the
 // card's size; the card itself is clear.
 //
 // A button tells the delegate (held weakly), when it implements the operation; the card does nothing

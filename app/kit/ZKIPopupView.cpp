@@ -36,6 +36,8 @@ void ZKIPopupView::registerNib() {
 void ZKIPopupView::setup() {
     setTestId(name_);
     setBackgroundColor(ui::Color::clear());
+    // The screen under it grows when the status bar goes: the dimming follows.
+    setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     view_ = ui::Nib::loadLast<ui::View>(kNibName, this);
     view_->setFrame(bounds());
     view_->setBackgroundColor(ui::Color::clear());

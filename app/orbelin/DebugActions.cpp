@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ads/AppRater.h"
@@ -32,20 +34,26 @@ int taskType(const std::vector<std::string>& arguments) {
 }
 
 // Shows a pop-up of class Popup over the whole of the root screen, as the main content shows the
-// rating prompt's pop-ups.
+// rating prompt's pop-ups; false when there is no root screen.
 template <class Popup>
-std::string showOverRootScreen() {
+bool showOverRootScreen() {
     const auto window = ui::Application::keyWindow();
     const auto root = window ? window->rootViewController() : nullptr;
-    if (!root) throw ui::test::ScriptError("there is no root screen to show the pop-up over");
+    if (!root) return false;
     const auto screen = root->view();
     auto popup = Popup::make(screen->bounds());
     screen->addSubview(popup);
     popup->show();
-    return {};
+    return true;
 }
 
 }  // namespace
+
+bool showRatingPopup(std::string_view name) {
+    if (name == "enjoy") return showOverRootScreen<ZKIEnjoyPopupView>();
+    if (name == "rate") return showOverRootScreen<ZKIRatePopupView>();
+    return false;
+}
 
 void registerDebugActions(ui::test::Script& script) {
     script.registerAction("tasks.complete", [](const std::vector<std::string>& arguments) {
@@ -58,12 +66,14 @@ void registerDebugActions(ui::test::Script& script) {
             types += (types.empty() ? "" : ",") + std::to_string(type);
         return types;
     });
-    script.registerAction("rater.showEnjoy", [](const std::vector<std::string>&) {
-        return showOverRootScreen<ZKIEnjoyPopupView>();
-    });
-    script.registerAction("rater.showRate", [](const std::vector<std::string>&) {
-        return showOverRootScreen<ZKIRatePopupView>();
-    });
+    for (const auto& [action, popup] :
+         {std::pair{"rater.showEnjoy", "enjoy"}, std::pair{"rater.showRate", "rate"}}) {
+        script.registerAction(action, [popup](const std::vector<std::string>&) {
+            if (!showRatingPopup(popup))
+                throw ui::test::ScriptError("there is no root screen to show the pop-up over");
+            return std::string();
+        });
+    }
     script.registerValue(std::string("settings.") + AppRater::kAppRaterStateKey,
                          [] { return std::to_string(AppRater::appRaterState()); });
     script.registerValue(std::string("settings.") + AppRater::kLastAppRaterSessionKey,

@@ -12,10 +12,16 @@
 //
 // Main thread only. A bad argument throws ui::test::ScriptError.
 
+#include <string_view>
+
 #include "platform/ui/test/Script.h"
 
 namespace orbelin {
 
 void registerDebugActions(ui::test::Script& script);
+
+// Shows the rating prompt's pop-up `name` ("enjoy" or "rate") over the root screen; false for another
+// name or when there is no root screen.
+bool showRatingPopup(std::string_view name);
 
 }  // namespace orbelin

@@ -25,7 +25,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: orbelin ui --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url]\n"
     "                  [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
-    "                  [--gallery viewkit]\n"
+    "                  [--gallery viewkit] [--popup enjoy|rate]\n"
     "       orbelin ui --headless [--device phone|tablet] [--screen WxH] --script 'CMD; ...'\n"
     "                  [--sink SINK] [--sdk-log FILE] [--notifications denied] [--gallery viewkit]\n";
 
@@ -42,6 +42,7 @@ int runUi(int argc, char** argv) {
     std::optional<std::string> sdkLog;
     bool notificationsDenied = false;
     bool gallery = false;
+    std::optional<std::string> popup;
     for (int i = 0; i < argc; ++i) {
         const std::string_view argument = argv[i];
         try {
@@ -62,6 +63,10 @@ int runUi(int argc, char** argv) {
                 return usageError("unknown gallery '" + std::string(argv[i]) + "' (galleries: viewkit)");
             }
             gallery = true;
+        } else if (argument == "--popup" && i + 1 < argc) {
+            popup = argv[++i];
+            if (*popup != "enjoy" && *popup != "rate")
+                return usageError("unknown pop-up '" + *popup + "' (pop-ups: enjoy, rate)");
         } else {
             return usageError("unexpected argument '" + std::string(argument) + "'");
         }
@@ -82,12 +87,14 @@ int runUi(int argc, char** argv) {
     if (gallery) ViewKitGalleryViewController::registerScene();
     const int status = uirunner::run(
         options,
-        [gallery](ui::test::Harness&, ui::test::Script& script) {
+        [gallery, popup](ui::test::Harness&, ui::test::Script& script) {
             registerDebugActions(script);
             const std::string storyboard =
                 gallery ? ViewKitGalleryViewController::kStoryboard : app::mainStoryboardName();
             ui::Application::start(std::make_shared<ZKIApplication>(), std::make_shared<ZKIAppDelegate>(),
                                    {.mainStoryboard = storyboard, .options = {}});
+            // For people and screenshots: the rating prompt's pop-up over the screen at once.
+            if (popup) showRatingPopup(*popup);
         },
         "orbelin ui");
     // Whatever still plays stops the normal way before the process ends.

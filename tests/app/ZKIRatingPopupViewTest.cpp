@@ -182,6 +182,12 @@ TEST_F(RatingPopups, AYesToEnjoyKeepsTheScreenDimmedAndTheInterstitialsHeldUntil
     EXPECT_EQ(interstitials_, std::vector<std::string>{"pause"});
     EXPECT_TRUE(application_->isStatusBarHidden());
 
+    // The screen grows as the status bar goes; the question stays in its middle.
+    screen_->setFrame({0, 0, 375, 667});
+    harness().settle();
+    EXPECT_EQ(harness().view("rate.card")->frame(), (ui::Rect{0, 0, 375, 667}));
+    EXPECT_EQ(harness().view("rate.box")->center(), (ui::Point{187.5, 333.5}));
+
     harness().tap("rate.no");
     EXPECT_EQ(interstitials_, (std::vector<std::string>{"pause", "resume"}));
     EXPECT_FALSE(application_->isStatusBarHidden());

@@ -107,6 +107,13 @@ TEST_F(ZKIPopupViewTest, ATapOnTheDimmedScreenClosesNothingAndReachesNothingBehi
     EXPECT_EQ(popup->backgroundButton()->alpha(), 0.8);
     EXPECT_FALSE(screenTapped);
     EXPECT_EQ(interstitials_.calls, std::vector<std::string>{"pause"});
+
+    // With the status bar gone the screen under the pop-up grows; the dimming grows with it.
+    screen_->setFrame({0, 0, 375, 667});
+    h_.settle();
+    EXPECT_EQ(popup->frame(), (ui::Rect{0, 0, 375, 667}));
+    EXPECT_EQ(popup->backgroundButton()->convert(popup->backgroundButton()->bounds(), popup.get()),
+              (ui::Rect{0, 0, 375, 667}));
 }
 
 TEST_F(ZKIPopupViewTest, AReplacementSlidesInFromTheRightAndTheScreenStaysDimmedAndHeld) {
@@ -207,8 +214,8 @@ TEST(ZKIAppRaterPopupView, TheQuestionsBoxIsCentredAndSizedForTheIdiom) {
         ui::Rect box;
         ui::Rect yes;
     } cases[] = {
-        {"phone", ui::Device::phone(375, 667), {47.5, 183.5, 280, 300}, {146, 232, 114, 44}},
-        {"tablet", ui::Device::tablet(768, 1024), {204, 322, 360, 380}, {186, 308, 154, 48}},
+        {"phone", ui::Device::phone(375, 667), {47.5, 193.5, 280, 280}, {146, 212, 114, 44}},
+        {"tablet", ui::Device::tablet(768, 1024), {204, 342, 360, 340}, {186, 268, 154, 48}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.idiom);

@@ -99,24 +99,23 @@ void ZKIAppRaterPopupView::registerNib() {
         label->pin(ui::Edge::Height, 3 * m.textSize);
         card.mainLabel_ = label;
 
+        // "No" at the bottom left, "Yes" at the bottom right.
         const double buttonWidth = (m.box.width - 2 * kMargin - kButtonSpacing) / 2;
-        auto no = answerButton(name + ".no", OrbelinColors::deleteButtonBackgroundColor(), m.buttonHeight);
-        no->addTarget(ui::TouchUpInside, self, &ZKIAppRaterPopupView::noButtonAction);
-        box->addSubview(no);
-        no->pin(ui::Edge::Leading, kMargin);
-        no->pin(ui::Edge::Bottom, 24);
-        no->pin(ui::Edge::Width, buttonWidth);
-        no->pin(ui::Edge::Height, m.buttonHeight);
-        card.noButton_ = no;
-
-        auto yes = answerButton(name + ".yes", OrbelinColors::mainRedColor(), m.buttonHeight);
-        yes->addTarget(ui::TouchUpInside, self, &ZKIAppRaterPopupView::yesButtonAction);
-        box->addSubview(yes);
-        yes->pin(ui::Edge::Trailing, kMargin);
-        yes->pin(ui::Edge::Bottom, 24);
-        yes->pin(ui::Edge::Width, buttonWidth);
-        yes->pin(ui::Edge::Height, m.buttonHeight);
-        card.yesButton_ = yes;
+        const auto addButton = [&](const char* answer, ui::Color fill, ui::Edge side,
+                                   void (ZKIAppRaterPopupView::*action)()) {
+            auto button = answerButton(name + "." + answer, fill, m.buttonHeight);
+            button->addTarget(ui::TouchUpInside, self, action);
+            box->addSubview(button);
+            button->pin(side, kMargin);
+            button->pin(ui::Edge::Bottom, 24);
+            button->pin(ui::Edge::Width, buttonWidth);
+            button->pin(ui::Edge::Height, m.buttonHeight);
+            return button;
+        };
+        card.noButton_ = addButton("no", OrbelinColors::deleteButtonBackgroundColor(), ui::Edge::Leading,
+                                   &ZKIAppRaterPopupView::noButtonAction);
+        card.yesButton_ = addButton("yes", OrbelinColors::mainRedColor(), ui::Edge::Trailing,
+                                    &ZKIAppRaterPopupView::yesButtonAction);
 
         return std::vector<std::shared_ptr<ui::View>>{content};
     });

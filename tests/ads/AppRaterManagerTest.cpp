@@ -19,6 +19,7 @@
 #include "platform/ui/app/Application.h"
 #include "platform/ui/test/Harness.h"
 #include "services/ZKUDefaults.h"
+#include "tests/ads/FreshPrompt.h"
 #include "tests/support/PlatformTestSupport.h"
 
 namespace {
@@ -146,10 +147,8 @@ TEST_F(AppRaterManagerTest, TheServicesSettingsAreReadAtEveryStart) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        platform::ScopedSettingsForTesting settings;
-        ZKUDefaults::registerAppDefaults();
-        AppRaterManager::ScopedSharedInstanceForTesting caseRater;
-        auto& rater = caseRater.instance();
+        adstest::FreshPrompt fresh;
+        auto& rater = fresh.rater();
         auto host = std::make_shared<RecordingHost>();
         rater.setDelegate(host);
         sessions_.instance().initSession();

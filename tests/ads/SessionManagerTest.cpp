@@ -12,6 +12,7 @@
 #include "ads/SessionManager.h"
 #include "platform/testing/ScopedSettingsForTesting.h"
 #include "services/ZKUDefaults.h"
+#include "tests/ads/FreshPrompt.h"
 #include "tests/support/PlatformTestSupport.h"
 
 namespace {
@@ -112,10 +113,8 @@ TEST_F(SessionManagerTest, AReturnWithinTheHourContinuesTheSessionAndALaterOneSt
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        platform::ScopedSettingsForTesting settings;
-        ZKUDefaults::registerAppDefaults();
-        AppRaterManager::ScopedSharedInstanceForTesting caseRater;
-        auto& rater = caseRater.instance();
+        adstest::FreshPrompt fresh;
+        auto& rater = fresh.rater();
         sessions().initSession();
         rater.playerObjectDidStartPlaying(7);
         rater.setSomeErrorHappened(true);

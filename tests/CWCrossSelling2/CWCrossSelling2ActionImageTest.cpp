@@ -39,16 +39,6 @@ protected:
         settings.update(more);
         return settings;
     }
-    // A new process, without the messages of the last, whose first ping's answer brings `iams`.
-    void showFirst(std::initializer_list<json> iams) {
-        std::filesystem::remove(libraryFile(CWCrossSelling2Files::kPendingActions));
-        server_.clearRequests();
-        json answer = messages(iams);
-        answerWith("ps", answer);
-        answer["i"] = 1;
-        answerWith("pi", answer);
-        start();
-    }
     void rotate(ui::InterfaceOrientation orientation) {
         ui::Device::setInterfaceOrientation(orientation);
         h_.settle();
@@ -67,7 +57,7 @@ protected:
 };
 
 TEST_F(CWCrossSelling2ActionImageTest, EachOrientationShowsItsPictureFittedAndLoadedOnce) {
-    showFirst({image(1, {{"portrait_url", server_.url("/portrait.png")},
+    startWith({image(1, {{"portrait_url", server_.url("/portrait.png")},
                          {"landscape_url", server_.url("/landscape.png")}})});
     // 640 x 1136 fitted into 280 x 488 (the screen less 20 points round and the status bar above and
     // below), 17 points inside the frame.
@@ -105,7 +95,7 @@ TEST_F(CWCrossSelling2ActionImageTest, TheOnlyPictureShowsInEitherOrientationFit
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         ui::Device::setInterfaceOrientation(c.orientation);
-        showFirst({image(1, {{c.key, server_.url(c.path)}})});
+        startWith({image(1, {{c.key, server_.url(c.path)}})});
         EXPECT_EQ(picture(), key(c.path));
         EXPECT_EQ(frame(), c.frame);
     }
@@ -166,10 +156,9 @@ TEST_F(CWCrossSelling2ActionImageTest, CloseAndTapReportTheirIdentifiersAndOpenT
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        application_->opened.clear();
         json settings = c.settings;
         settings["portrait_url"] = server_.url("/portrait.png");
-        showFirst({image(1, settings)});
+        startWith({image(1, settings)});
         ASSERT_TRUE(presenter_.instance().window());
         if (c.tap) {
             h_.tap(CWCrossSelling2ActionImage::kTestId);
@@ -186,7 +175,7 @@ TEST_F(CWCrossSelling2ActionImageTest, CloseAndTapReportTheirIdentifiersAndOpenT
 
 TEST_F(CWCrossSelling2ActionImageTest, ARepeatingPictureClosedByTheUserIsShownRepeatNPlusOneTimes) {
     // Counted before its report, as every kind is: with "repeat_n" 1 it goes after its second show.
-    showFirst({image(1, {{"portrait_url", server_.url("/portrait.png")},
+    startWith({image(1, {{"portrait_url", server_.url("/portrait.png")},
                          {"dismiss_button_identifier", "no thanks"},
                          {"trigger_type", 3},
                          {"delay_t", 0},
@@ -211,7 +200,7 @@ TEST_F(CWCrossSelling2ActionImageTest, APictureThatCannotBeHadShowsNothingAndThe
                         {"title", "Jazz Radio"},
                         {"message", "Try it"},
                         {"buttons", {{"ok", {{"type", 0}, {"id", "ok"}, {"txt", "OK"}}}}}};
-    showFirst(
+    startWith(
         {image(1, {{"portrait_url", server_.url("/gone.png")}, {"dismiss_button_identifier", "x"}}), alert});
     EXPECT_EQ(presenter_.instance().window(), nullptr);
     EXPECT_EQ(h_.alert().view().title(), "Jazz Radio");

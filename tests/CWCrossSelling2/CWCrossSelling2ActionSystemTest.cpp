@@ -31,17 +31,6 @@ protected:
     static json button(int type, const char* id, const char* text) {
         return {{"type", type}, {"id", id}, {"txt", text}};
     }
-    // A new process, without the messages of the last, whose first answer brings `iams`.
-    void showFirst(std::initializer_list<json> iams) {
-        std::filesystem::remove(libraryFile(CWCrossSelling2Files::kPendingActions));
-        server_.clearRequests();
-        application_->opened.clear();
-        json answer = messages(iams);
-        answerWith("ps", answer);
-        answer["i"] = 1;
-        answerWith("pi", answer);
-        start();
-    }
     // The titles of the alert in front, by index.
     Names buttonTitles() {
         Names titles;
@@ -54,7 +43,7 @@ protected:
 TEST_F(CWCrossSelling2ActionSystemTest, CancelThenLinksThenRemindLaterWhichTheNextStartLeavesOut) {
     json open = button(1, "open", "Open");
     open["action"] = "store.example/app?id=7";
-    showFirst({alert(1, {{"a", button(2, "later", "Later")}, {"b", open}, {"c", button(0, "no", "No")}})});
+    startWith({alert(1, {{"a", button(2, "later", "Later")}, {"b", open}, {"c", button(0, "no", "No")}})});
     EXPECT_EQ(h_.alert().view().title(), "Jazz Radio");
     EXPECT_EQ(h_.alert().view().message(), "Our new app plays jazz.");
     EXPECT_EQ(buttonTitles(), (Names{"No", "Open", "Later"}));
@@ -115,7 +104,7 @@ TEST_F(CWCrossSelling2ActionSystemTest, EveryAlertCanBeAnsweredAndEachButtonRepo
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        showFirst({c.alert});
+        startWith({c.alert});
         EXPECT_EQ(buttonTitles(), c.titles);
         h_.alert().tap(c.tap);
         EXPECT_EQ(trackingPings(), Names{c.tracking});
@@ -124,7 +113,7 @@ TEST_F(CWCrossSelling2ActionSystemTest, EveryAlertCanBeAnsweredAndEachButtonRepo
 }
 
 TEST_F(CWCrossSelling2ActionSystemTest, DisablingTakesTheAlertOffWithoutAReport) {
-    showFirst({alert(1, {{"c", button(0, "no", "No")}})});
+    startWith({alert(1, {{"c", button(0, "no", "No")}})});
     ASSERT_EQ(buttonTitles(), Names{"No"});
     CWCrossSelling2::disableInAppMessages();
     h_.settle();

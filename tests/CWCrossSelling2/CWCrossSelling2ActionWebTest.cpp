@@ -37,18 +37,11 @@ protected:
         CWCrossSelling2ActionFactory::registerMessageKinds();
     }
 
-    // A new process, without the messages of the last, whose first answer brings a page with `more`.
+    // A page with `more` settings, shown at once in a new process.
     void showPage(const json& more) {
-        std::filesystem::remove(libraryFile(CWCrossSelling2Files::kPendingActions));
-        server_.clearRequests();
-        application_->opened.clear();
         json page = {{"id", 4}, {"type", 2}, {"trigger_type", 1}};
         page.update(more);
-        json answer = messages({page});
-        answerWith("ps", answer);
-        answer["i"] = 1;
-        answerWith("pi", answer);
-        start();
+        startWith({page});
     }
     std::shared_ptr<ui::WebView> page() const {
         return h_.viewAs<ui::WebView>(CWCrossSelling2ActionWeb::kTestId);

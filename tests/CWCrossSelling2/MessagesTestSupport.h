@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -44,6 +45,19 @@ protected:
         CWCrossSelling2::setApplicationServices(application_);
         startLibrary();
         h_.settle();
+    }
+    // A new process, without the messages or the requests of the last and with no address opened
+    // yet, whose first ping's answer (the initial ping's or, once registered, the session ping's)
+    // brings `iams`.
+    void startWith(std::initializer_list<nlohmann::json> iams) {
+        std::filesystem::remove(libraryFile(CWCrossSelling2Files::kPendingActions));
+        server_.clearRequests();
+        application_->opened.clear();
+        nlohmann::json answer = messages(iams);
+        answerWith("ps", answer);
+        answer["i"] = 1;
+        answerWith("pi", answer);
+        start();
     }
     // The user closes the message shown in the presenter.
     void close() { h_.tap("dimshade.closeButton"); }

@@ -142,11 +142,8 @@ TEST_F(CwcsDemo, TheMessagesOfAnAnswerShowOneAfterTheOtherOnItsScreen) {
         "Second\n"
         "pi 200; ps 200; message 11 no thanks; pt 200; open https://radio.example/jazz; message 12 open; "
         "pt 200\n");
-    std::vector<std::string> tracking;
-    for (const auto& ping : server_.requestsTo("/API/Ping")) {
-        if (ping.param("p") == "pt") tracking.push_back(ping.param("m") + " " + ping.param("mb"));
-    }
-    EXPECT_EQ(tracking, (std::vector<std::string>{"11 no thanks", "12 open"}));
+    EXPECT_EQ(zkxtest::crossSellingTrackingPings(server_),
+              (std::vector<std::string>{"11 no thanks", "12 open"}));
     EXPECT_EQ(platform::KeyedArchive::readArray(libraryFile("pendingActions.plist")).value().size(), 0u);
     // The picture was kept in the folder given.
     EXPECT_FALSE(std::filesystem::is_empty(cache_ / "images"));

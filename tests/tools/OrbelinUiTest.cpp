@@ -14,6 +14,7 @@
 #include "tests/support/PngHeader.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TestServer.h"
+#include "tests/tools/ToolTestSupport.h"
 
 namespace {
 
@@ -198,11 +199,8 @@ TEST_F(OrbelinUi, TheServicesMessagesShowOverTheApplicationAndTheirAddressesAreO
               "Jazz Radio\n"
               "17,17,331,587\n"
               "http://radio.example/jazz https://store.example/app\n");
-    std::vector<std::string> tracking;
-    for (const auto& ping : service.requestsTo("/API/Ping")) {
-        if (ping.param("p") == "pt") tracking.push_back(ping.param("m") + " " + ping.param("mb"));
-    }
-    EXPECT_EQ(tracking, (std::vector<std::string>{"21 open", "22 install"}));
+    EXPECT_EQ(zkxtest::crossSellingTrackingPings(service),
+              (std::vector<std::string>{"21 open", "22 install"}));
 }
 
 }  // namespace

@@ -46,17 +46,18 @@ protected:
         startLibrary();
         h_.settle();
     }
-    // A new process, without the messages or the requests of the last and with no address opened
-    // yet, whose first ping's answer (the initial ping's or, once registered, the session ping's)
-    // brings `iams`.
+    // The first launch of an installation, without the messages or the requests of the last and
+    // with no address opened yet, whose initial ping's answer brings `iams` (the session ping that
+    // follows brings nothing, so that no message comes twice).
     void startWith(std::initializer_list<nlohmann::json> iams) {
-        std::filesystem::remove(libraryFile(CWCrossSelling2Files::kPendingActions));
+        for (const char* file : {CWCrossSelling2Files::kPendingActions, CWCrossSelling2Files::kState})
+            std::filesystem::remove(libraryFile(file));
         server_.clearRequests();
         application_->opened.clear();
         nlohmann::json answer = messages(iams);
-        answerWith("ps", answer);
         answer["i"] = 1;
         answerWith("pi", answer);
+        answerWith("ps", {{"success", true}});
         start();
     }
     // The user closes the message shown in the presenter.

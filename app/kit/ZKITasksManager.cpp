@@ -33,6 +33,21 @@ bool isSet(const json& states, const char* key) {
     return flag->is_number() && flag->get<double>() != 0;
 }
 
+// The achievement items of the service's favourites list. The list an upload of the tasks brings
+// back is never applied to the favourites: it may predate a favourite change still queued or on
+// its way (the favourites task completes before its favourite is sent), and would take that change
+// away; the favourites' own requests bring the list back.
+json achievementsOf(const json& favorites) {
+    auto achievements = json::array();
+    if (!favorites.is_array()) return achievements;
+    for (const auto& item : favorites) {
+        if (item.is_object() && item.contains("achievement") && !item.contains("radio") &&
+            !item.contains("podcast") && !item.contains("music"))
+            achievements.push_back(item);
+    }
+    return achievements;
+}
+
 ui::Image imageNamed(int type, const char* suffix) {
     const auto key = ZKITasksManager::keyForTaskType(type);
     return key ? ui::ImageCatalog::named(*key + suffix) : ui::Image();
@@ -101,7 +116,9 @@ void ZKITasksManager::sendCompletedTasksToService() const {
     std::vector<std::string> keys;
     for (const int type : completedTasks()) keys.emplace_back(kTaskKeys[type]);
     ZKUFavoriteSynchroniseManager::sendAchievements(
-        keys, [](const json& favorites) { ZKUSynchronizeManager::synchroniseFavorites(favorites); }, nullptr);
+        keys,
+        [](const json& favorites) { ZKUSynchronizeManager::synchroniseFavorites(achievementsOf(favorites)); },
+        nullptr);
 }
 
 std::optional<std::string> ZKITasksManager::keyForTaskType(int type) {

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "ZKXDataProvider/ZKXDataProvider.h"
 #include "app/kit/ZKITasksManager.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/storage/SettingsStore.h"
 #include "services/ZKUDefaults.h"
+#include "services/ZKUFavoriteSynchroniseManager.h"
+#include "services/ZKUFavoritesManager.h"
+#include "services/ZKUOperationManager.h"
 #include "services/ZKUSynchronizeManager.h"
 #include "tests/app/kit/TrackerHits.h"
 #include "tests/support/TestServer.h"
@@ -183,6 +188,46 @@ TEST_F(ZKITasksManagerTest, TheServicesAchievementsCompleteTasksHereWithOneUploa
               (std::vector<std::string>{"badge_podcast", "badge_tops", "badge_login", "badge_alarm"}));
     EXPECT_EQ(sent[2], (std::vector<std::string>{"badge_podcast", "badge_tops", "badge_login", "badge_alarm",
                                                  "badge_share"}));
+}
+
+TEST_F(ZKITasksManagerTest, AFavouriteChangeStillQueuedOutlivesTheAnswerOfATasksUpload) {
+    ZKUDefaults::setLoginUserToken(std::string(kUserToken));
+    // The service keeps the user's list (station 4, kept on another device), applies each request's
+    // operations to it in arrival order and answers with the whole list.
+    auto mutex = std::make_shared<std::mutex>();
+    auto list = std::make_shared<json>(json::array({{{"radio", 4}, {"timestamp", 1}}}));
+    server_.on("POST", kBulkPath, [mutex, list](const zkxtest::RecordedRequest& request) {
+        const auto body = json::parse(request.body);
+        std::lock_guard lock(*mutex);
+        for (const auto& operation : body.at("operations")) {
+            if (operation.value("action", "") == "add") list->push_back(operation.at("element"));
+        }
+        return zkxtest::Answer::json(json{{"error_code", 0}, {"favorites", *list}}.dump());
+    });
+    // Station 1 became a favourite while the service could not be reached: it is on the device and
+    // its add waits in the queue.
+    const auto favourites = ZKUFavoritesManager::sharedManager();
+    const auto station = ZKXDataProvider::radioWithID(1);
+    ASSERT_TRUE(station);
+    favourites->addToFavorite(station, ZKUFavoritesManager::Synchronise::No);
+    ZKUOperationManager::sharedInstance()->addOperation(ZKUFavoriteSynchroniseManager::bodyWithOperations(
+        json::array({{{"action", "add"},
+                      {"element", *ZKUFavoriteSynchroniseManager::addElement("radio", station)}}})));
+
+    // A task completes: the upload's answer, which does not know the queued add yet, leaves the
+    // favourites as they are.
+    tasks()->completeTask(ZKITasksManager::kTaskSearch);
+    settleUploads();
+    ASSERT_EQ(server_.requestsTo(kBulkPath).size(), 1u);
+    EXPECT_TRUE(favourites->isFavorite(station));
+    EXPECT_EQ(ZKUOperationManager::sharedInstance()->operations().size(), 1u);
+
+    // The favourites' own request sends the queued add first; its answer holds both stations.
+    favourites->getFavoritesFromService();
+    settleUploads();
+    EXPECT_TRUE(ZKUOperationManager::sharedInstance()->operations().empty());
+    EXPECT_TRUE(favourites->isFavorite(station));
+    EXPECT_TRUE(favourites->isFavorite(ZKXDataProvider::radioWithID(4)));
 }
 
 TEST_F(ZKITasksManagerTest, EachTaskNamesItsKeyImagesAndTexts) {

@@ -9,6 +9,7 @@
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoriteSynchroniseManager.h"
 #include "services/ZKULoginManager.h"
+#include "services/ZKUOperationManager.h"
 #include "services/ZKUSynchronizeManager.h"
 
 namespace {
@@ -34,9 +35,9 @@ bool isSet(const json& states, const char* key) {
 }
 
 // The achievement items of the service's favourites list. The list an upload of the tasks brings
-// back is never applied to the favourites: it may predate a favourite change still queued or on
-// its way (the favourites task completes before its favourite is sent), and would take that change
-// away; the favourites' own requests bring the list back.
+// back is never applied to the favourites: it may predate a favourite change on its way (the
+// favourites task completes before its favourite is sent), and would take that change away; the
+// favourites' own requests bring the list back.
 json achievementsOf(const json& favorites) {
     auto achievements = json::array();
     if (!favorites.is_array()) return achievements;
@@ -115,10 +116,16 @@ void ZKITasksManager::synchronizeTasks(const std::vector<std::string>& keys) {
 void ZKITasksManager::sendCompletedTasksToService() const {
     std::vector<std::string> keys;
     for (const int type : completedTasks()) keys.emplace_back(kTaskKeys[type]);
-    ZKUFavoriteSynchroniseManager::sendAchievements(
-        keys,
-        [](const json& favorites) { ZKUSynchronizeManager::synchroniseFavorites(achievementsOf(favorites)); },
-        nullptr);
+    // The favourite changes still queued go first, so that the service's answer knows them; a
+    // change on its way can still be missing there, so the answer's favourites are not applied.
+    ZKUOperationManager::sharedInstance()->sendQueuedThen([keys] {
+        ZKUFavoriteSynchroniseManager::sendAchievements(
+            keys,
+            [](const json& favorites) {
+                ZKUSynchronizeManager::synchroniseFavorites(achievementsOf(favorites));
+            },
+            nullptr);
+    });
 }
 
 std::optional<std::string> ZKITasksManager::keyForTaskType(int type) {

@@ -11,7 +11,6 @@
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/storage/SettingsStore.h"
 #include "services/ZKUDefaults.h"
-#include "services/ZKUFavoriteSynchroniseManager.h"
 #include "services/ZKUFavoritesManager.h"
 #include "services/ZKUOperationManager.h"
 #include "services/ZKUSynchronizeManager.h"
@@ -190,7 +189,7 @@ TEST_F(ZKITasksManagerTest, TheServicesAchievementsCompleteTasksHereWithOneUploa
                                                  "badge_share"}));
 }
 
-TEST_F(ZKITasksManagerTest, AFavouriteChangeStillQueuedOutlivesTheAnswerOfATasksUpload) {
+TEST_F(ZKITasksManagerTest, AFavouriteChangeOnItsWayOutlivesTheAnswerOfATasksUpload) {
     ZKUDefaults::setLoginUserToken(std::string(kUserToken));
     // The service keeps the user's list (station 4, kept on another device), applies each request's
     // operations to it in arrival order and answers with the whole list.
@@ -204,30 +203,42 @@ TEST_F(ZKITasksManagerTest, AFavouriteChangeStillQueuedOutlivesTheAnswerOfATasks
         }
         return zkxtest::Answer::json(json{{"error_code", 0}, {"favorites", *list}}.dump());
     });
-    // Station 1 became a favourite while the service could not be reached: it is on the device and
-    // its add waits in the queue.
+    // Station 1 has just become a favourite: it is stored on the device, and its add has not
+    // reached the service yet (the favourites task completes before the add is sent).
     const auto favourites = ZKUFavoritesManager::sharedManager();
     const auto station = ZKXDataProvider::radioWithID(1);
     ASSERT_TRUE(station);
     favourites->addToFavorite(station, ZKUFavoritesManager::Synchronise::No);
-    ZKUOperationManager::sharedInstance()->addOperation(ZKUFavoriteSynchroniseManager::bodyWithOperations(
-        json::array({{{"action", "add"},
-                      {"element", *ZKUFavoriteSynchroniseManager::addElement("radio", station)}}})));
 
-    // A task completes: the upload's answer, which does not know the queued add yet, leaves the
-    // favourites as they are.
+    // The upload's answer, which does not know station 1, leaves the favourites as they are.
     tasks()->completeTask(ZKITasksManager::kTaskSearch);
     settleUploads();
-    ASSERT_EQ(server_.requestsTo(kBulkPath).size(), 1u);
+    ASSERT_EQ(uploads(), (std::vector<std::vector<std::string>>{{"badge_search"}}));
     EXPECT_TRUE(favourites->isFavorite(station));
-    EXPECT_EQ(ZKUOperationManager::sharedInstance()->operations().size(), 1u);
+    EXPECT_FALSE(favourites->isFavorite(ZKXDataProvider::radioWithID(4)));
 
-    // The favourites' own request sends the queued add first; its answer holds both stations.
-    favourites->getFavoritesFromService();
+    // The add's own answer holds both stations.
+    favourites->addFavoriteToService(station);
     settleUploads();
-    EXPECT_TRUE(ZKUOperationManager::sharedInstance()->operations().empty());
     EXPECT_TRUE(favourites->isFavorite(station));
     EXPECT_TRUE(favourites->isFavorite(ZKXDataProvider::radioWithID(4)));
+}
+
+TEST_F(ZKITasksManagerTest, AFavouriteChangeStillQueuedReachesTheServiceBeforeTheUpload) {
+    // An add that failed earlier waits in the queue; it goes first, so that the service's list in
+    // the upload's answer already holds it.
+    ZKUDefaults::setLoginUserToken(std::string(kUserToken));
+    const json queuedAdd = {{"action", "add"}, {"element", {{"radio", 3}}}};
+    ZKUOperationManager::sharedInstance()->addOperation(json{{"operations", {queuedAdd}}});
+    tasks()->completeTask(ZKITasksManager::kTaskFavorites);
+    settleUploads();
+
+    const auto requests = server_.requestsTo(kBulkPath);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(json::parse(requests[0].body).at("operations"), json::array({queuedAdd}));
+    EXPECT_EQ(json::parse(requests[1].body).at("operations")[0].at("element").at("achievement"),
+              "badge_favorites");
+    EXPECT_TRUE(ZKUOperationManager::sharedInstance()->operations().empty());
 }
 
 TEST_F(ZKITasksManagerTest, EachTaskNamesItsKeyImagesAndTexts) {

@@ -1,5 +1,6 @@
 #include "app/PlaceholderViewController.h"
 
+#include "app/kit/LabelStyle.h"
 #include "app/kit/OrbelinColors.h"
 #include "app/kit/ZKIQuickSandBoldButton.h"
 #include "app/kit/ZKIQuickSandBoldLabel.h"
@@ -20,26 +21,17 @@ void PlaceholderViewController::loadView() {
     root->setBackgroundColor(OrbelinColors::mainRedColor());
     root->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
 
-    auto title = std::make_shared<ZKIQuickSandBoldLabel>();
-    title->setTestId(texts_.name + ".title");
-    title->setText(ui::L(texts_.title));
-    title->setFont({"Quicksand-Bold", 26});
-    title->setTextColor(ui::Color::white());
-    title->setAlignment(ui::TextAlignment::Center);
-    title->setNumberOfLines(0);
+    const LabelStyle titleStyle{kQuicksandBold, 26, ui::Color::white(), ui::TextAlignment::Center, 0};
+    auto title = titleStyle.make<ZKIQuickSandBoldLabel>(texts_.name + ".title", ui::L(texts_.title));
     root->addSubview(title);
     title->pin(ui::Edge::Leading, kSide);
     title->pin(ui::Edge::Trailing, kSide);
     title->pin(ui::Edge::CenterY, -90);
     title->pin(ui::Edge::Height, 64);
 
-    auto message = std::make_shared<ZKIQuickSandRegularLabel>();
-    message->setTestId(texts_.name + ".message");
-    message->setText(ui::L(texts_.message));
-    message->setFont({"Quicksand-Regular", 16});
-    message->setTextColor(ui::Color::white());
-    message->setAlignment(ui::TextAlignment::Center);
-    message->setNumberOfLines(0);
+    const LabelStyle messageStyle{kQuicksandRegular, 16, ui::Color::white(), ui::TextAlignment::Center, 0};
+    auto message =
+        messageStyle.make<ZKIQuickSandRegularLabel>(texts_.name + ".message", ui::L(texts_.message));
     root->addSubview(message);
     message->pin(ui::Edge::Leading, kSide);
     message->pin(ui::Edge::Trailing, kSide);

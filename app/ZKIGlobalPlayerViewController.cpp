@@ -1,5 +1,6 @@
 #include "app/ZKIGlobalPlayerViewController.h"
 
+#include "app/kit/LabelStyle.h"
 #include "app/kit/OrbelinColors.h"
 #include "platform/runloop/BindWeak.h"
 #include "platform/ui/controllers/Storyboard.h"
@@ -43,19 +44,16 @@ void ZKIGlobalPlayerViewController::loadView() {
     artwork->setFrame({12, (kBarHeight - kArtworkSize) / 2, kArtworkSize, kArtworkSize});
     root->addSubview(artwork);
 
-    auto title = std::make_shared<ZKIQuickSandBoldLabel>(ui::Rect{kTextLeft, 5, 320 - kTextLeft - 12, 19});
-    title->setTestId("player.titleLabel");
-    title->setFont({"Quicksand-Bold", 15});
-    title->setTextColor(OrbelinColors::mainGrayColor());
+    const LabelStyle titleStyle{kQuicksandBold, 15, OrbelinColors::mainGrayColor()};
+    auto title = titleStyle.make<ZKIQuickSandBoldLabel>("player.titleLabel", "");
+    title->setFrame({kTextLeft, 5, 320 - kTextLeft - 12, 19});
     title->setAutoresizingMask(ui::FlexibleWidth);
     root->addSubview(title);
     titleLabel_ = title;
 
-    auto subtitle =
-        std::make_shared<ZKIQuickSandRegularLabel>(ui::Rect{kTextLeft, 25, 320 - kTextLeft - 12, 16});
-    subtitle->setTestId("player.subtitleLabel");
-    subtitle->setFont({"Quicksand-Regular", 12});
-    subtitle->setTextColor(OrbelinColors::letterRadionAlarmColor());
+    const LabelStyle subtitleStyle{kQuicksandRegular, 12, OrbelinColors::letterRadionAlarmColor()};
+    auto subtitle = subtitleStyle.make<ZKIQuickSandRegularLabel>("player.subtitleLabel", "");
+    subtitle->setFrame({kTextLeft, 25, 320 - kTextLeft - 12, 16});
     subtitle->setAutoresizingMask(ui::FlexibleWidth);
     root->addSubview(subtitle);
     subtitleLabel_ = subtitle;

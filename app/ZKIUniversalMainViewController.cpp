@@ -10,6 +10,7 @@
 #include "app/AppScenes.h"
 #include "app/PendingAdsLayer.h"
 #include "app/PlaceholderViewController.h"
+#include "app/kit/LabelStyle.h"
 #include "app/kit/OrbelinColors.h"
 #include "app/kit/PopUpPresenter.h"
 #include "app/kit/VersionCompatibleAnimations.h"
@@ -67,25 +68,19 @@ void showAlert(const std::string& title, const std::string& message, const std::
 
 // The home screen's place until the content container shows it.
 void addContentPlaceholder(ui::View& content) {
-    auto heading = std::make_shared<ZKIQuickSandBoldLabel>();
-    heading->setTestId("main.container.heading");
-    heading->setText(ui::L("Welcome to Orbelin"));
-    heading->setFont({"Quicksand-Bold", 22});
-    heading->setTextColor(OrbelinColors::mainGrayColor());
-    heading->setAlignment(ui::TextAlignment::Center);
+    auto heading = LabelStyle{kQuicksandBold, 22, OrbelinColors::mainGrayColor(), ui::TextAlignment::Center}
+                       .make<ZKIQuickSandBoldLabel>("main.container.heading", ui::L("Welcome to Orbelin"));
     content.addSubview(heading);
     heading->pin(Edge::Leading, 24);
     heading->pin(Edge::Trailing, 24);
     heading->pin(Edge::CenterY, -24);
     heading->pin(Edge::Height, 30);
 
-    auto text = std::make_shared<ZKIQuickSandRegularLabel>();
-    text->setTestId("main.container.text");
-    text->setText(ui::L("Your radios, podcasts and charts will be listed here."));
-    text->setFont({"Quicksand-Regular", 15});
-    text->setTextColor(OrbelinColors::letterRadionAlarmColor());
-    text->setAlignment(ui::TextAlignment::Center);
-    text->setNumberOfLines(0);
+    auto text =
+        LabelStyle{kQuicksandRegular, 15, OrbelinColors::letterRadionAlarmColor(), ui::TextAlignment::Center,
+                   0}
+            .make<ZKIQuickSandRegularLabel>("main.container.text",
+                                            ui::L("Your radios, podcasts and charts will be listed here."));
     content.addSubview(text);
     text->pin(Edge::Leading, 32);
     text->pin(Edge::Trailing, 32);
@@ -99,12 +94,9 @@ void loadPubHost(ui::ViewController& controller) {
     host->setTestId("pub");
     host->setBackgroundColor(ui::Color::rgb255(236, 233, 233));
     host->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    auto caption = std::make_shared<ZKIQuickSandRegularLabel>();
-    caption->setTestId("pub.caption");
-    caption->setText(ui::L("Advertisement"));
-    caption->setFont({"Quicksand-Regular", 12});
-    caption->setTextColor(OrbelinColors::letterRadionAlarmColor());
-    caption->setAlignment(ui::TextAlignment::Center);
+    auto caption =
+        LabelStyle{kQuicksandRegular, 12, OrbelinColors::letterRadionAlarmColor(), ui::TextAlignment::Center}
+            .make<ZKIQuickSandRegularLabel>("pub.caption", ui::L("Advertisement"));
     host->addSubview(caption);
     caption->pinEdges();
     controller.setView(host);
@@ -201,12 +193,8 @@ void ZKIUniversalMainViewController::loadView() {
     topBar->pin(Edge::Leading);
     topBar->pin(Edge::Trailing);
     topBar->pin(Edge::Height, kTopBarHeight);
-    auto title = std::make_shared<ZKIQuickSandBoldLabel>();
-    title->setTestId("main.titleLabel");
-    title->setText(ui::L("Home"));
-    title->setFont({"Quicksand-Bold", 18});
-    title->setTextColor(ui::Color::white());
-    title->setAlignment(ui::TextAlignment::Center);
+    auto title = LabelStyle{kQuicksandBold, 18, ui::Color::white(), ui::TextAlignment::Center}
+                     .make<ZKIQuickSandBoldLabel>("main.titleLabel", ui::L("Home"));
     topBar->addSubview(title);
     title->pinEdges({0, 16, 0, 16});
     titleLabel_ = title;
@@ -421,6 +409,7 @@ void ZKIUniversalMainViewController::animateStreamableObject(const Label& label,
     const auto player = globalPlayerViewController();
     if (!label || !player) return;
     const auto playerTitle = player->getTitleLabel();
+    // The row's text in the player title's look.
     auto flying = std::make_shared<ui::Label>(label->frame());
     flying->setTestId("main.flyingTitle");
     flying->setBackgroundColor(ui::Color::clear());

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/kit/LabelStyle.h"
 #include "app/kit/OrbelinColors.h"
 #include "app/kit/PopUpPresenter.h"
 #include "platform/ui/app/Version.h"
@@ -40,12 +41,10 @@ void ZKIPopUpViewController::loadView() {
     viewHeigthConstant_->setIdentifier("popUp.viewHeigthConstant");
     popUpView_ = strip;
 
-    auto message = std::make_shared<ZKIQuickSandRegularLabel>(
-        ui::Rect{kMessageInset, 0, 320 - 2 * kMessageInset, kDesignedHeight});
-    message->setTestId("popUp.message");
-    message->setFont({"Quicksand-Regular", kMessageFontSize});
-    message->setTextColor(ui::Color::white());
-    message->setAlignment(ui::TextAlignment::Center);
+    auto message =
+        LabelStyle{kQuicksandRegular, kMessageFontSize, ui::Color::white(), ui::TextAlignment::Center}
+            .make<ZKIQuickSandRegularLabel>("popUp.message", "");
+    message->setFrame({kMessageInset, 0, 320 - 2 * kMessageInset, kDesignedHeight});
     root->addSubview(message);
     message->pin(ui::Edge::Top);
     message->pin(ui::Edge::Leading, kMessageInset);

@@ -290,7 +290,7 @@ void ZKIUniversalMainViewController::viewDidAppear(bool animated) {
     }
     showOnBoardingOrPermissionRequest();
     if (isShowingInterstitial_) {
-        // Back from an interstitial: its network message was shown before it.
+        // Reappearing after an interstitial: no network message this time.
         isShowingInterstitial_ = false;
         return;
     }

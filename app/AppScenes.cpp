@@ -1,5 +1,6 @@
 #include "app/AppScenes.h"
 
+#include "app/ZKISearchViewController.h"
 #include "app/ZKIUniversalMainViewController.h"
 #include "platform/ui/app/Version.h"
 
@@ -8,6 +9,8 @@ namespace app {
 void registerAppScenes() {
     for (const char* storyboard : {"Main_iPhone", "Main_iPad"})
         ZKIUniversalMainViewController::registerScenes(storyboard);
+    // The tablet's menu panel shows the search.
+    ZKISearchViewController::registerScene("Main_iPad");
 }
 
 std::string mainStoryboardName() {

@@ -17,11 +17,7 @@ constexpr double kTextLeft = 56;
 }  // namespace
 
 void ZKIGlobalPlayerViewController::registerScene(const std::string& storyboard) {
-    ui::Storyboard::registerScene(storyboard, kSceneIdentifier,
-                                  {.make = [] { return std::make_shared<ZKIGlobalPlayerViewController>(); },
-                                   .loadView = nullptr,
-                                   .segues = {},
-                                   .initial = false});
+    ui::Storyboard::registerControllerScene<ZKIGlobalPlayerViewController>(storyboard, kSceneIdentifier);
 }
 
 void ZKIGlobalPlayerViewController::loadView() {

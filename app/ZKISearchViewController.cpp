@@ -5,11 +5,7 @@
 #include "services/ZKUSearchManager.h"
 
 void ZKISearchViewController::registerScene(const std::string& storyboard) {
-    ui::Storyboard::registerScene(storyboard, kSceneIdentifier,
-                                  {.make = [] { return std::make_shared<ZKISearchViewController>(); },
-                                   .loadView = nullptr,
-                                   .segues = {},
-                                   .initial = false});
+    ui::Storyboard::registerControllerScene<ZKISearchViewController>(storyboard, kSceneIdentifier);
 }
 
 void ZKISearchViewController::loadView() {

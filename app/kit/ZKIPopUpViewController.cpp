@@ -18,11 +18,7 @@ constexpr double kMessageInset = 12;
 }  // namespace
 
 void ZKIPopUpViewController::registerScene(const std::string& storyboard) {
-    ui::Storyboard::registerScene(storyboard, kSceneIdentifier,
-                                  {.make = [] { return std::make_shared<ZKIPopUpViewController>(); },
-                                   .loadView = nullptr,
-                                   .segues = {},
-                                   .initial = false});
+    ui::Storyboard::registerControllerScene<ZKIPopUpViewController>(storyboard, kSceneIdentifier);
 }
 
 void ZKIPopUpViewController::loadView() {

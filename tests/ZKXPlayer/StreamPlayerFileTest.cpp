@@ -329,6 +329,57 @@ TEST_F(StreamPlayerFileTest, SeeksToThePositionAskedFor) {
     for (const auto& p : positions) EXPECT_FALSE(p.value > 5.0f && p.value < 8.9f) << p.value;
 }
 
+TEST_F(StreamPlayerFileTest, AFullQueuePausesTheLoopUntilASecondLessWaitsAndASeekEndsThePause) {
+    // Virtual time: the pause ends only when the clock passes its end, or when something ends it.
+    auto clock = std::make_shared<platform::VirtualClock>();
+    platform::ScopedClock useClock(clock);
+    platform::audio::ScopedAudioSinkForTesting sink(std::make_shared<platform::audio::ManualSink>());
+    const auto file = mp3("pause.mp3", 12);
+    ASSERT_FALSE(file.empty());
+    StreamEventLog log;
+    auto player = openFile(file);
+    player->setEventCallback(&StreamEventLog::callback, &log);
+    player->play();
+    // The sink never pulls: the loop decodes past the throttle and pauses once.
+    ASSERT_TRUE(loopPauses(*clock));
+    const int64_t queued = player->reader()->queuedBytes();
+    EXPECT_GT(queued, ZKXStreamPlayer::kThrottleBytes);
+    const double pause = std::chrono::duration<double>(*clock->nextDeadline() - clock->now()).count();
+    EXPECT_NEAR(pause, static_cast<double>(queued - ZKXStreamPlayer::kThrottleResumeBytes) / (44100 * 4),
+                0.001);
+
+    // A seek does not wait for the end of the pause.
+    player->seekTo(9.0f);
+    EXPECT_TRUE(log.waitFor([](const Events& events) {
+        for (const auto& e : StreamEventLog::only(events, ZKXStreamPlayer::kEventPosition))
+            if (e.value >= 9.0f) return true;
+        return false;
+    }));
+    player->clearEventCallback();
+    player->stop();
+}
+
+TEST_F(StreamPlayerFileTest, PlayingComesOnceTheCushionIsQueuedWithoutWaitingForTheOutput) {
+    // The sink never asks for audio: only the decode queue can end buffering.
+    platform::audio::ScopedAudioSinkForTesting sink(std::make_shared<platform::audio::ManualSink>());
+    const auto file = mp3("cushion.mp3", 5);
+    ASSERT_FALSE(file.empty());
+    StreamEventLog log;
+    auto player = openFile(file);
+    player->setEventCallback(&StreamEventLog::callback, &log);
+    player->play();
+    ASSERT_TRUE(log.waitForCode(ZKXStreamPlayer::kEventPlaying));
+    player->clearEventCallback();
+    player->stop();
+    // The chain's reports, without the decode queue's positions: buffering reached its end, then playing.
+    std::vector<std::pair<int, float>> chain;
+    for (const auto& e : log.events())
+        if (e.code == ZKXStreamPlayer::kEventBuffering || e.code == ZKXStreamPlayer::kEventPlaying)
+            chain.emplace_back(e.code, e.value);
+    EXPECT_EQ(chain, (std::vector<std::pair<int, float>>{{ZKXStreamPlayer::kEventBuffering, 1.0f},
+                                                         {ZKXStreamPlayer::kEventPlaying, 0.0f}}));
+}
+
 TEST_F(StreamPlayerFileTest, TheEndOfStreamWaitGivesUpWhenTheChainStopsPulling) {
     // Virtual time: the player measures the drain's five seconds and its pauses on the process clock.
     auto clock = std::make_shared<platform::VirtualClock>();

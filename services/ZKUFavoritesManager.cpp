@@ -62,11 +62,6 @@ void queueFailedChange(const json& body) {
     ZKUOperationManager::sharedInstance()->addOperation(body);
 }
 
-// Runs `send` once the pending operations were flushed, whatever the flush gave.
-void afterFlush(std::function<void()> send) {
-    ZKUOperationManager::sharedInstance()->sendOperation(send, send);
-}
-
 ZKXDataProvider::DetailRow keepRowWhen(bool stillUsed) {
     return stillUsed ? ZKXDataProvider::DetailRow::Keep : ZKXDataProvider::DetailRow::Delete;
 }
@@ -302,7 +297,7 @@ std::vector<std::shared_ptr<ENTRadio>> ZKUFavoritesManager::defaultYouMayLike() 
 
 void ZKUFavoritesManager::addFavoriteToService(const Item& item) {
     if (!item || !ZKULoginManager::isLogged()) return;
-    afterFlush([item] {
+    ZKUOperationManager::sharedInstance()->sendQueuedThen([item] {
         ZKUFavoriteSynchroniseManager::addFavoriteToService(serviceKind(item), item, applyServiceList,
                                                             queueFailedChange);
     });
@@ -312,7 +307,7 @@ void ZKUFavoritesManager::removeFavoriteToService(const Item& item) {
     if (!item || !ZKULoginManager::isLogged()) return;
     auto kept = keptItem(item);
     if (!kept || !kept->objectID()) return;
-    afterFlush([kind = serviceKind(item), id = *kept->objectID()] {
+    ZKUOperationManager::sharedInstance()->sendQueuedThen([kind = serviceKind(item), id = *kept->objectID()] {
         ZKUFavoriteSynchroniseManager::removeFavoriteFromService(kind, id, applyServiceList,
                                                                  queueFailedChange);
     });
@@ -321,7 +316,8 @@ void ZKUFavoritesManager::removeFavoriteToService(const Item& item) {
 void ZKUFavoritesManager::getFavoritesFromService() {
     if (!ZKULoginManager::isLogged()) return;
     // A "get" that fails is not queued.
-    afterFlush([] { ZKUFavoriteSynchroniseManager::getFavoritesFromService(applyServiceList, nullptr); });
+    ZKUOperationManager::sharedInstance()->sendQueuedThen(
+        [] { ZKUFavoriteSynchroniseManager::getFavoritesFromService(applyServiceList, nullptr); });
 }
 
 void ZKUFavoritesManager::sendAllFavorites() {

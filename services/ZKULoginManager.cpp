@@ -104,7 +104,7 @@ void ZKULoginManager::logoutUser() {
             self->delegate_.callOptional("logoutAllNetworks", &Delegate::logoutAllNetworks);
         platform::NotificationCenter::defaultCenter().post(kLoginChangeNotification);
     };
-    ZKUOperationManager::sharedInstance()->sendOperation(finish, finish);
+    ZKUOperationManager::sharedInstance()->sendQueuedThen(finish);
 }
 
 bool ZKULoginManager::isLogged() {

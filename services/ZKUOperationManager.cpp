@@ -85,6 +85,10 @@ void ZKUOperationManager::addOperation(const json& body, Queued queued) {
     operations_.reset();
 }
 
+void ZKUOperationManager::sendQueuedThen(std::function<void()> send) {
+    sendOperation(send, send);
+}
+
 void ZKUOperationManager::sendOperation(std::function<void()> completion, std::function<void()> onError) {
     auto queue = operations();
     if (queue.empty()) {

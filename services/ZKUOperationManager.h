@@ -44,6 +44,9 @@ public:
     // Success calls `completion`; a failure puts the items back and calls `onError`; a refusal of
     // the service drops them and calls `onError`. Exactly one of the two runs.
     void sendOperation(std::function<void()> completion, std::function<void()> onError);
+    // Sends the queue, then runs `send` whatever that gave: a request whose answer replaces the
+    // favourites here must never overtake a change still waiting in the queue.
+    void sendQueuedThen(std::function<void()> send);
     // Empties the table and the list.
     void cleanOperation();
 

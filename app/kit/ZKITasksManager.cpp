@@ -9,6 +9,7 @@
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoriteSynchroniseManager.h"
 #include "services/ZKULoginManager.h"
+#include "services/ZKUOperationManager.h"
 #include "services/ZKUSynchronizeManager.h"
 
 namespace {
@@ -100,8 +101,12 @@ void ZKITasksManager::synchronizeTasks(const std::vector<std::string>& keys) {
 void ZKITasksManager::sendCompletedTasksToService() const {
     std::vector<std::string> keys;
     for (const int type : completedTasks()) keys.emplace_back(kTaskKeys[type]);
-    ZKUFavoriteSynchroniseManager::sendAchievements(
-        keys, [](const json& favorites) { ZKUSynchronizeManager::synchroniseFavorites(favorites); }, nullptr);
+    // The answer replaces the favourites here, so the favourite changes still queued go first.
+    ZKUOperationManager::sharedInstance()->sendQueuedThen([keys] {
+        ZKUFavoriteSynchroniseManager::sendAchievements(
+            keys, [](const json& favorites) { ZKUSynchronizeManager::synchroniseFavorites(favorites); },
+            nullptr);
+    });
 }
 
 std::optional<std::string> ZKITasksManager::keyForTaskType(int type) {

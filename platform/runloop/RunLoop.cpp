@@ -19,6 +19,12 @@ constexpr auto kPollInterval = std::chrono::milliseconds(5);
 
 std::atomic<bool> stopRequested{false};
 
+// Main thread only.
+std::function<void()>& workObserver() {
+    static std::function<void()> observer;
+    return observer;
+}
+
 void requireMainThread(const char* operation) {
     if (!TaskQueue::isMainThread()) {
         throw std::logic_error(std::string("RunLoop::") + operation + " called off the main thread");
@@ -44,7 +50,10 @@ bool runMain(Until until, const std::function<bool()>& done, std::chrono::steady
         auto seen = main->wakeCount();
         if (satisfied()) return true;
         if (until == Until::Done && stopRequested.exchange(false)) return false;
-        if (main->runOne()) continue;
+        if (main->runOne()) {
+            if (auto& observer = workObserver()) observer();
+            continue;
+        }
         auto now = std::chrono::steady_clock::now();
         if (now >= deadline) return false;
         main->waitForWake(seen, polls ? std::min(deadline, now + kPollInterval) : deadline);
@@ -78,6 +87,11 @@ std::chrono::milliseconds RunLoop::scaledTimeout(std::chrono::milliseconds timeo
     // A wait without a real end stays as it is.
     if (scale == 1.0 || timeout.count() > std::chrono::milliseconds::max().count() / 100) return timeout;
     return std::chrono::duration_cast<std::chrono::milliseconds>(timeout * scale);
+}
+
+void RunLoop::setWorkObserver(std::function<void()> observer) {
+    requireMainThread("setWorkObserver");
+    workObserver() = std::move(observer);
 }
 
 void RunLoop::stop() {

@@ -34,6 +34,11 @@ public:
     // Makes the running run() or runUntil() return; when none runs, the next one returns at once.
     static void stop();
 
+    // Runs `observer` on the main thread after each piece of main-queue work the loop runs, so that a
+    // watcher of main-thread state (the renderer) needs no timer while nothing happens. One observer
+    // at a time; an empty function removes it.
+    static void setWorkObserver(std::function<void()> observer);
+
     // `timeout` times ZKX_TEST_TIMEOUT_SCALE: for the tests' other waits with a deadline.
     static std::chrono::milliseconds scaledTimeout(std::chrono::milliseconds timeout);
 };

@@ -9,7 +9,7 @@
 
 #include "platform/Log.h"
 #include "platform/runloop/Queue.h"
-#include "platform/runloop/Timer.h"
+#include "platform/runloop/RunLoop.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/ui/input/TouchRouter.h"
 #include "platform/ui/resources/FontRegistry.h"
@@ -62,7 +62,7 @@ std::string mediaTypeOf(const std::filesystem::path& path, std::string_view byte
 }
 
 // The main-thread half: the tree's snapshots, the touches in progress and the device profile.
-struct MainSide {
+struct MainSide : std::enable_shared_from_this<MainSide> {
     MainSide(ImageTable& images, SnapshotChannel& channel, RendererOptions& options)
         : snapshotter(images, options.log), channel(channel), options(options) {}
 
@@ -90,12 +90,41 @@ struct MainSide {
         if (first && options.idiomChosen) options.idiomChosen(ui::Device::current().idiom);
     }
 
+    // The tree changes only in main-queue work: after work, one look at it is due, at most one per
+    // frame, and none while nothing runs.
+    void workFinished() {
+        if (lookingNow) {  // the work that finished was that look itself
+            lookingNow = false;
+            return;
+        }
+        if (lookDue) return;
+        lookDue = true;
+        auto look = [weakSelf = weak_from_this()] {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            self->lookDue = false;
+            self->lookingNow = true;
+            self->lastLook = platform::Clock::current()->now();
+            self->publishIfChanged();
+        };
+        const auto next = lastLook + kSnapshotInterval;
+        const auto now = platform::Clock::current()->now();
+        if (next <= now) {
+            platform::Queue::main().async(look);
+        } else {
+            pendingLook = platform::Queue::main().after(next - now, look);
+        }
+    }
+
     Snapshotter snapshotter;
     SnapshotChannel& channel;
     RendererOptions& options;
     ui::TouchRouter router;
     bool sawViewport = false;
-    platform::Timer timer;
+    bool lookDue = false;
+    bool lookingNow = false;
+    platform::Clock::TimePoint lastLook{};
+    platform::Cancelable pendingLook;
 };
 
 }  // namespace
@@ -299,11 +328,9 @@ void Renderer::start() {
 
     impl.main = std::make_shared<MainSide>(impl.images, impl.channel, impl.options);
     impl.main->publishIfChanged();
-    impl.main->timer =
-        platform::Timer(platform::Queue::main(), kSnapshotInterval, platform::Timer::Repeat::Repeating,
-                        [weakMain = std::weak_ptr<MainSide>(impl.main)] {
-                            if (auto main = weakMain.lock()) main->publishIfChanged();
-                        });
+    platform::RunLoop::setWorkObserver([weakMain = std::weak_ptr<MainSide>(impl.main)] {
+        if (auto main = weakMain.lock()) main->workFinished();
+    });
     impl.listener = std::thread([&server] {
         if (!server.listen_after_bind()) platform::log("web renderer: the server stopped with an error");
     });
@@ -314,7 +341,10 @@ void Renderer::start() {
 void Renderer::stop() {
     Impl& impl = *impl_;
     if (!impl.listener.joinable()) return;
-    if (impl.main) impl.main->timer.invalidate();
+    if (impl.main) {
+        platform::RunLoop::setWorkObserver(nullptr);
+        impl.main->pendingLook.cancel();
+    }
     impl.channel.close();
     impl.server.stop();
     impl.listener.join();

@@ -4,12 +4,15 @@
 // exit code 0.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/storage/Paths.h"
@@ -27,17 +30,19 @@ const std::string kOrbelin = std::string(ZKX_TOOLS_DIR) + "/orbelin";
 
 using RecordingFaults = zkxtest::IcecastTest;
 
-// Plays the station `id` for 8 seconds with --record through `wrapper` (a program that runs
-// orbelin in changed surroundings); `onLine` sees each line as it comes. Answers the exit status.
+// Plays the station `id` with --record through `wrapper` (a program that runs orbelin in changed
+// surroundings) for `seconds` at most; `onLine` sees each line as it comes, with the program's pid.
+// Answers the exit status.
 int playAndRecord(std::int64_t id, std::vector<std::string> wrapper, std::vector<std::string>& lines,
-                  const std::function<void(const std::string& line)>& onLine = {}) {
+                  const std::function<void(const std::string& line, pid_t program)>& onLine = {},
+                  int seconds = 8) {
     for (const std::string& argument :
          {kOrbelin, std::string("play"), std::to_string(id), std::string("--record"), std::string("--sink"),
-          std::string("null"), std::string("--seconds"), std::string("8")})
+          std::string("null"), std::string("--seconds"), std::to_string(seconds)})
         wrapper.push_back(argument);
-    return zkxtest::runProgramByLine(wrapper, {}, [&](const std::string& text, pid_t) {
+    return zkxtest::runProgramByLine(wrapper, {}, [&](const std::string& text, pid_t program) {
         lines.push_back(text.substr(0, text.find('\n')));
-        if (onLine) onLine(lines.back());
+        if (onLine) onLine(lines.back(), program);
     });
 }
 
@@ -57,10 +62,23 @@ TEST_F(RecordingFaults, ARecordingThatCannotBeWrittenIsAnErrorAndNamesNoFile) {
         zkxtest::ScopedTmpfs disk(platform::Paths::documents(), 16 * 1024 * 1024);
         if (!disk.mounted()) GTEST_SKIP() << disk.unavailableReason();
         std::vector<std::string> lines;
-        const int status = playAndRecord(id, {}, lines, [&](const std::string& line) {
-            // No room for the next block of the file, however little plays before the end.
-            if (line == "Recording") disk.fillLeaving(0);
-        });
+        std::thread ending;
+        const int status = playAndRecord(
+            id, {}, lines,
+            [&](const std::string& line, pid_t program) {
+                if (line != "Recording" || ending.joinable()) return;
+                // No room for the next block of the file. What still fits in the file's last page
+                // of the disk is written: the run goes on for three seconds of recording, about
+                // 48 KiB, however long a busy machine took to start playing, and then ends the
+                // normal way.
+                disk.fillLeaving(0);
+                ending = std::thread([program] {
+                    std::this_thread::sleep_for(std::chrono::seconds(3));
+                    ::kill(program, SIGTERM);
+                });
+            },
+            60);
+        if (ending.joinable()) ending.join();
         expectFailed(status, lines);
         bool partial = false;
         for (const auto& entry : fs::directory_iterator(platform::Paths::documents()))

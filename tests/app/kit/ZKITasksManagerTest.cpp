@@ -9,6 +9,7 @@
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/storage/SettingsStore.h"
 #include "services/ZKUDefaults.h"
+#include "services/ZKUOperationManager.h"
 #include "services/ZKUSynchronizeManager.h"
 #include "tests/app/kit/TrackerHits.h"
 #include "tests/support/TestServer.h"
@@ -183,6 +184,24 @@ TEST_F(ZKITasksManagerTest, TheServicesAchievementsCompleteTasksHereWithOneUploa
               (std::vector<std::string>{"badge_podcast", "badge_tops", "badge_login", "badge_alarm"}));
     EXPECT_EQ(sent[2], (std::vector<std::string>{"badge_podcast", "badge_tops", "badge_login", "badge_alarm",
                                                  "badge_share"}));
+}
+
+TEST_F(ZKITasksManagerTest,
+       AFavouriteChangeStillQueuedReachesTheServiceBeforeTheUploadReplacesTheFavourites) {
+    // An add that failed earlier waits in the queue; the upload's answer replaces the favourites
+    // with the service's list, which must already hold it.
+    ZKUDefaults::setLoginUserToken(std::string(kUserToken));
+    const json queuedAdd = {{"action", "add"}, {"element", {{"radio", 3}}}};
+    ZKUOperationManager::sharedInstance()->addOperation(json{{"operations", {queuedAdd}}});
+    tasks()->completeTask(ZKITasksManager::kTaskFavorites);
+    settleUploads();
+
+    const auto requests = server_.requestsTo(kBulkPath);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(json::parse(requests[0].body).at("operations"), json::array({queuedAdd}));
+    EXPECT_EQ(json::parse(requests[1].body).at("operations")[0].at("element").at("achievement"),
+              "badge_favorites");
+    EXPECT_TRUE(ZKUOperationManager::sharedInstance()->operations().empty());
 }
 
 TEST_F(ZKITasksManagerTest, EachTaskNamesItsKeyImagesAndTexts) {

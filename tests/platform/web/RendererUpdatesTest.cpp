@@ -1,0 +1,74 @@
+// When the page hears of changes: after the main-queue work that made them, and with no timer
+// running while nothing happens, so that an idle application does not wake up.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/runloop/Clock.h"
+#include "platform/runloop/Queue.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/runloop/Scheduler.h"
+#include "platform/runloop/SystemClock.h"
+#include "platform/ui/test/Harness.h"
+#include "platform/ui/views/Label.h"
+#include "platform/web/Renderer.h"
+#include "tests/support/Fetch.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+bool nothingScheduled() {
+    return !platform::Scheduler::instance().nextDeadline();
+}
+
+// The text of the label with test id "updates.label" in a snapshot.
+std::string labelText(const json& node) {
+    if (node.value("n", "") == "updates.label") return node["tx"]["s"];
+    for (const auto& child : node.value("c", json::array())) {
+        if (auto text = labelText(child); !text.empty()) return text;
+    }
+    return {};
+}
+
+TEST(RendererUpdates, AChangeReachesThePageAfterTheWorkThatMadeItAndNothingTicksMeanwhile) {
+    ui::test::Harness harness{ui::Device::phone(375, 667)};
+    platform::ScopedClock realTime(std::make_shared<platform::SystemClock>());
+    auto label = std::make_shared<ui::Label>(ui::Rect{0, 0, 100, 20});
+    label->setTestId("updates.label");
+    label->setText("one");
+    harness.window()->addSubview(label);
+    web::Renderer renderer;
+    renderer.start();
+    ASSERT_TRUE(platform::RunLoop::runUntilIdle());
+    EXPECT_TRUE(nothingScheduled()) << "a timer runs while nothing changes";
+
+    auto first = zkxtest::fetch(renderer.url() + "snapshot", {.timeout = 10s});
+    ASSERT_EQ(first.status, 200);
+    const json before = json::parse(first.body);
+    EXPECT_EQ(labelText(before["windows"][0]["root"]), "one");
+
+    // The next snapshot is asked for first; the change comes from posted work, as a timer's or a
+    // network answer's would.
+    auto next = std::async(std::launch::async, [&] {
+        return zkxtest::fetch(renderer.url() + "snapshot?after=" + std::to_string(before["seq"].get<int>()),
+                              {.timeout = 10s});
+    });
+    platform::Queue::main().async([label] { label->setText("two"); });
+    ASSERT_TRUE(
+        platform::RunLoop::runUntil([&] { return next.wait_for(0s) == std::future_status::ready; }, 10s))
+        << "the page heard of no change";
+    const auto after = next.get();
+    ASSERT_EQ(after.status, 200);
+    EXPECT_EQ(labelText(json::parse(after.body)["windows"][0]["root"]), "two");
+
+    EXPECT_TRUE(platform::RunLoop::runUntil(nothingScheduled, 2s)) << "a timer still runs after the change";
+    renderer.stop();
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "CWCrossSelling2/CWCS2Dimshade.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -103,6 +104,18 @@ void CWCS2Dimshade::showWithContentViewController(const std::shared_ptr<ui::View
                                                   Animated animated) {
     showWithContentView(controller->view(), animated);
     contentViewController_ = controller;
+}
+
+ui::Size CWCS2Dimshade::spaceForContent(double margin) {
+    const auto& screen = ui::Screen::main();
+    const ui::Size size = screen.sizeFor(ui::Device::current().orientation);
+    const double statusBar = screen.size.height - screen.applicationFrame().size.height;
+    return {std::max(0.0, size.width - 2 * margin), std::max(0.0, size.height - 2 * (margin + statusBar))};
+}
+
+bool CWCS2Dimshade::isShowing(const ui::View& content) const {
+    auto container = containerView_.lock();
+    return window_ && !hiding_ && container && content.superview() == container;
 }
 
 void CWCS2Dimshade::present(std::uint64_t generation, Animated animated) {

@@ -42,6 +42,7 @@
 #include "platform/WeakDelegate.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/ui/views/Color.h"
+#include "platform/ui/views/Geometry.h"
 
 namespace ui {
 class View;
@@ -65,6 +66,12 @@ public:
     CWCS2Dimshade& operator=(const CWCS2Dimshade&) = delete;
 
     static std::shared_ptr<CWCS2Dimshade> sharedInstance();
+
+    // The size content may take so that its frame, centred on the screen, keeps `margin` points from
+    // the screen's edges and stays clear of the status bar: the screen for the interface's orientation
+    // less `margin` on every side and, while the status bar shows, less its height at the top and,
+    // the frame being centred, at the bottom.
+    static ui::Size spaceForContent(double margin);
     using ScopedSharedInstanceForTesting = platform::SharedInstance<CWCS2Dimshade>::ScopedReplacement;
 
     void showWithContentView(const std::shared_ptr<ui::View>& content, Animated animated = Animated::Yes);
@@ -113,6 +120,8 @@ public:
     std::shared_ptr<CWCS2DimshadeContainerView> containerView() const { return containerView_.lock(); }
     std::shared_ptr<CWCS2DimshadeCloseButton> closeButton() const { return closeButton_.lock(); }
     bool isHiding() const noexcept { return hiding_; }
+    // Whether `content` is what it shows now (and not on its way out).
+    bool isShowing(const ui::View& content) const;
 
 private:
     static constexpr const char* kClosedNotification = "closed";

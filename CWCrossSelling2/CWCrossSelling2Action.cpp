@@ -23,8 +23,7 @@ std::optional<std::int64_t> integerSetting(const json& settings, const char* key
 CWCrossSelling2Action::CWCrossSelling2Action(json settings) : settings_(std::move(settings)) {
     if (!settings_.is_object()) settings_ = json::object();
     identifier_ = integerSetting(settings_, "id");
-    if (auto title = settings_.find("title"); title != settings_.end() && title->is_string())
-        title_ = title->get<std::string>();
+    title_ = textSetting("title");
     const auto trigger = integerSetting(settings_, "trigger_type").value_or(0);
     triggerType_ = trigger >= INT_MIN && trigger <= INT_MAX ? static_cast<int>(trigger) : 0;
     // A delay no timer can keep is no delay: the trigger then never fires.
@@ -37,6 +36,12 @@ CWCrossSelling2Action::CWCrossSelling2Action(json settings) : settings_(std::mov
 
 CWCrossSelling2Action::~CWCrossSelling2Action() {
     schedule_.cancel();
+}
+
+std::optional<std::string> CWCrossSelling2Action::textSetting(const char* key) const {
+    auto value = settings_.find(key);
+    if (value == settings_.end() || !value->is_string()) return std::nullopt;
+    return value->get<std::string>();
 }
 
 bool CWCrossSelling2Action::hasValidTrigger() const noexcept {
@@ -129,4 +134,10 @@ void CWCrossSelling2Action::reportFinishedByDelaying(const std::optional<std::st
     finishedExecutingByDelaying();
     delegate_.call(&CWCrossSelling2ActionDelegate::actionFinishedAndDelayedWithButtonIdentifier, *this,
                    button);
+}
+
+void CWCrossSelling2Action::reportEndedWithoutReport() {
+    auto keep = shared_from_this();
+    executing_ = false;
+    delegate_.call(&CWCrossSelling2ActionDelegate::actionEndedWithoutReport, *this);
 }

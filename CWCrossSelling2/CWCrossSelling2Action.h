@@ -3,7 +3,8 @@
 // trigger that says when it is shown, how often it has been shown, and the state the message manager
 // keeps of it. The kinds of message (CWCrossSelling2ActionFactory.h) derive from it: each shows
 // itself and, once the user is done, reports the button through reportFinished() or
-// reportFinishedByDelaying().
+// reportFinishedByDelaying(), or tells the manager with reportEndedWithoutReport() that it left the
+// screen with nothing to report.
 //
 // Settings read here (the kinds read their own besides), numbers whole or as decimal texts:
 //
@@ -98,6 +99,9 @@ public:
     void restoreArchivedValues(const nlohmann::json& values);
 
 protected:
+    // The setting `key` when it is a text.
+    std::optional<std::string> textSetting(const char* key) const;
+
     // The kind shows itself (on the main queue; this runs on the library's).
     virtual void show() = 0;
     // The class name the archive records.
@@ -109,6 +113,8 @@ protected:
     void reportFinished(const std::optional<std::string>& button);
     // The user asked to be reminded later: not counted, then `button` reported.
     void reportFinishedByDelaying(const std::optional<std::string>& button);
+    // Off the screen with nothing to report: no longer executing; the manager keeps it for later.
+    void reportEndedWithoutReport();
 
 private:
     friend class CWCrossSelling2ActionManagerImp;

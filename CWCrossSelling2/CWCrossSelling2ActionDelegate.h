@@ -18,4 +18,8 @@ public:
     // message was not counted and is to be shown again.
     virtual void actionFinishedAndDelayedWithButtonIdentifier(CWCrossSelling2Action& action,
                                                               const std::optional<std::string>& button) = 0;
+    // The message left the screen with nothing to report: it could not be shown (its picture could
+    // not be had), or the user closed it where the service gave no button identifier. It stays
+    // pending, to be shown again after the library's next start.
+    virtual void actionEndedWithoutReport(CWCrossSelling2Action& action) = 0;
 };

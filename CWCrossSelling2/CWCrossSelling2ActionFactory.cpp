@@ -5,6 +5,9 @@
 #include <utility>
 
 #include "CWCrossSelling2/CWCrossSelling2Action.h"
+#include "CWCrossSelling2/CWCrossSelling2ActionImage.h"
+#include "CWCrossSelling2/CWCrossSelling2ActionSystem.h"
+#include "CWCrossSelling2/CWCrossSelling2ActionWeb.h"
 #include "platform/text/JsonInteger.h"
 
 namespace {
@@ -32,6 +35,19 @@ CWCrossSelling2ActionFactory::Make makerOf(const nlohmann::json& settings) {
 void CWCrossSelling2ActionFactory::registerKind(const std::vector<int>& types, const Make& make) {
     std::lock_guard lock(kindsMutex);
     for (int type : types) kinds()[type] = make;
+}
+
+void CWCrossSelling2ActionFactory::registerMessageKinds() {
+    registerKind({CWCrossSelling2ActionWeb::kType}, [](const nlohmann::json& settings) {
+        return CWCrossSelling2ActionWeb::webActionWithSettings(settings);
+    });
+    registerKind({CWCrossSelling2ActionImage::kType}, [](const nlohmann::json& settings) {
+        return CWCrossSelling2ActionImage::imageActionWithSettings(settings);
+    });
+    // The service's types 3 and 4 are alerts too.
+    registerKind({CWCrossSelling2ActionSystem::kType, 3, 4}, [](const nlohmann::json& settings) {
+        return CWCrossSelling2ActionSystem::systemActionWithSettings(settings);
+    });
 }
 
 std::shared_ptr<CWCrossSelling2Action> CWCrossSelling2ActionFactory::actionFromSettings(

@@ -1,9 +1,10 @@
 #pragma once
-// Makes in-app messages of the kinds the library knows, from the settings the service sent (or the
-// pending-message file kept): their "type" names the kind. Each kind registers its maker for its type
-// numbers once at start-up (the alert for 1, 3 and 4, the web page for 2, the image for 5); a maker
-// answers none for settings that lack what its kind needs. Settings without a type, or of a type no
-// kind registered, make nothing.
+// Makes in-app messages of the kinds registered, from the settings the service sent (or the
+// pending-message file kept): their "type" names the kind. A program registers the library's kinds
+// once at start-up with registerMessageKinds() (the alert for 1, 3 and 4, the web page for 2, the
+// image for 5); tests and tools may register kinds of their own with registerKind(). A maker answers
+// none for settings that lack what its kind needs. Settings without a type, or of a type no kind
+// registered, make nothing.
 //
 //     CWCrossSelling2ActionFactory::registerKind({5}, [](const nlohmann::json& settings) {
 //         return CWCrossSelling2ActionImage::imageActionWithSettings(settings);
@@ -30,6 +31,8 @@ public:
 
     // Messages of these types are made by `make` from now on, in place of an earlier registration.
     static void registerKind(const std::vector<int>& types, const Make& make);
+    // The library's image, web-page and alert messages.
+    static void registerMessageKinds();
 
     // The message the settings describe, with `delegate`; none as said above.
     static std::shared_ptr<CWCrossSelling2Action> actionFromSettings(

@@ -162,6 +162,14 @@ void CWCrossSelling2ActionManagerImp::actionFinishedAndDelayedWithButtonIdentifi
     executeNextPendingAction();
 }
 
+void CWCrossSelling2ActionManagerImp::actionEndedWithoutReport(CWCrossSelling2Action& action) {
+    leftTheScreen(action);
+    action.waitsForNextStart_ = true;
+    // A count the user's close raised is kept.
+    if (isPending(action)) savePendingActions();
+    executeNextPendingAction();
+}
+
 bool CWCrossSelling2ActionManagerImp::isPending(const CWCrossSelling2Action& action) const {
     return std::any_of(unfinishedActions_.begin(), unfinishedActions_.end(),
                        [&action](const auto& pending) { return pending.get() == &action; });

@@ -14,8 +14,9 @@
 // meanwhile. When the user finishes a message it goes, unless it repeats and has been counted no
 // more than its "repeat_n" times: then it is shown again "repeat_t" seconds later, or, without an
 // interval, after the library's next start. A message the user asked to be reminded of later waits
-// for the library's next start. Every finish goes to the delegate (the tracking ping) and the queue
-// goes on with the next message.
+// for the library's next start, and so does one that left the screen with nothing to report (it
+// could not be shown). Every finish goes to the delegate (the tracking ping) and the queue goes on
+// with the next message.
 //
 // disable(): nothing is shown or scheduled until enable(); the running delays end and the message on
 // the screen is invalidated (its kind takes it off). The messages stay queued, and enable() starts
@@ -64,6 +65,7 @@ public:
                                             const std::optional<std::string>& button) override;
     void actionFinishedAndDelayedWithButtonIdentifier(CWCrossSelling2Action& action,
                                                       const std::optional<std::string>& button) override;
+    void actionEndedWithoutReport(CWCrossSelling2Action& action) override;
 
     // Takes one message's settings as said above; answers whether it joined the queue.
     bool parseActionFromDictionary(const nlohmann::json& settings, IgnoreIfAlreadyFinished ignore);

@@ -1,12 +1,15 @@
 #pragma once
-// What the library asks of the application object: its badge and the notification permission.
-// The application shell installs its implementation with CWCrossSelling2::setApplicationServices;
-// without one the badge is never changed and no permission is asked for.
+// What the library asks of the application object: its badge, the notification permission, and the
+// opening of the addresses its in-app messages lead to. The application shell installs its
+// implementation with CWCrossSelling2::setApplicationServices; without one the badge is never
+// changed, no permission is asked for and no address is opened.
 //
-// The library calls setApplicationIconBadgeNumber on the thread of its start (the main thread) and
-// the registration operations on the main queue.
+// The library calls setApplicationIconBadgeNumber on the thread of its start (the main thread),
+// applicationURLSchemes on any thread, and the registration operations and openURL on the main
+// queue.
 
 #include <string>
+#include <vector>
 
 class CWCrossSelling2ApplicationServices {
 public:
@@ -27,4 +30,11 @@ public:
     virtual void registerUserNotificationSettings(unsigned types) = 0;
     virtual void requestNotificationAuthorization(unsigned options) = 0;
     virtual void registerForRemoteNotifications() = 0;
+
+    // The schemes of the application's own links, in lower case ("orbelinradio"): the only ones the
+    // library opens besides http and https (CWCrossSelling2LinkOpener.h).
+    virtual std::vector<std::string> applicationURLSchemes() const = 0;
+    // Opens an address the library allowed: one of the application's own schemes in the application
+    // itself, any other outside it (the desktop's browser).
+    virtual void openURL(const std::string& url) = 0;
 };

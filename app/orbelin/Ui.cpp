@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "CWCrossSelling2/CWCrossSelling2ActionFactory.h"
 #include "app/AppScenes.h"
 #include "app/ViewKitGalleryViewController.h"
 #include "app/ZKIAppDelegate.h"
@@ -15,6 +16,7 @@
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/process/CommandLineRun.h"
 #include "platform/sdk/CallLog.h"
+#include "platform/services/UrlOpener.h"
 #include "platform/uirunner/UiRunner.h"
 #include "playback/ZKUSoundManager.h"
 
@@ -80,13 +82,26 @@ int runUi(int argc, char** argv) {
     app::registerKitScenes();
     app::registerAppScenes();
     if (gallery) ViewKitGalleryViewController::registerScene();
+    CWCrossSelling2ActionFactory::registerMessageKinds();
+    // A served run opens addresses in the desktop's browser; a script's run only records them.
+    const auto opener = std::make_shared<platform::UrlOpener>(
+        platform::UrlOpener::defaultSchemes(),
+        options.headless ? platform::UrlOpener::Mode::DryRun : platform::UrlOpener::Mode::Launch);
     const int status = uirunner::run(
         options,
-        [gallery](ui::test::Harness&, ui::test::Script& script) {
+        [gallery, opener](ui::test::Harness&, ui::test::Script& script) {
             registerDebugActions(script);
+            script.registerValue("app.openedURLs", [opener] {
+                std::string urls;
+                for (const auto& arguments : opener->opened())
+                    urls += (urls.empty() ? "" : " ") + arguments.back();
+                return urls;
+            });
             const std::string storyboard =
                 gallery ? ViewKitGalleryViewController::kStoryboard : app::mainStoryboardName();
-            ui::Application::start(std::make_shared<ZKIApplication>(), std::make_shared<ZKIAppDelegate>(),
+            auto application = std::make_shared<ZKIApplication>();
+            application->setURLOpener([opener](const std::string& url) { return opener->open(url).opened; });
+            ui::Application::start(application, std::make_shared<ZKIAppDelegate>(),
                                    {.mainStoryboard = storyboard, .options = {}});
         },
         "orbelin ui");

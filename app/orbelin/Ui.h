@@ -13,8 +13,11 @@
 // --notifications denied runs as if the user had refused notifications. A served run shows the
 // notifications it delivers on the desktop (when there is a session bus). --gallery viewkit shows
 // the view kit's scene (app/ViewKitGalleryViewController.h) instead of the root screen; the
-// application launches as always. Exit codes: 0, 1 after an error, 2 for wrong usage. Scripts reach
-// the debug actions of DebugActions.h.
+// application launches as always. The cross-selling library's in-app messages (image, web page,
+// alert) show over the application. Addresses the application opens go to the desktop's browser in a
+// served run; a script's run only records them, and `print app.openedURLs` prints them, oldest first,
+// separated by blanks. Exit codes: 0, 1 after an error, 2 for wrong usage. Scripts reach the debug
+// actions of DebugActions.h.
 
 namespace orbelin {
 

@@ -14,9 +14,10 @@
 //   GET  /<t>/font/<name>      a font of the font registry
 //   anything else              404 without detail
 //
-// Threads: the server runs on threads of its own and never touches the view model. On the main
-// queue a 16 ms timer serialises the tree when it changed (Snapshotter.h) and publishes it as an
-// immutable string; input is parsed on server threads and applied on the main queue.
+// Threads: the server runs on threads of its own and never touches the view model. After main-queue
+// work (RunLoop::setWorkObserver), at most every 16 ms, the main queue serialises the tree when it
+// changed (Snapshotter.h) and publishes it as an immutable string: nothing runs while nothing
+// happens. Input is parsed on server threads and applied on the main queue.
 //
 // Device profiles: phone and tablet keep the device's screen (the page scales it down when the
 // window is smaller); auto takes the idiom from the first viewport the page reports (narrower than

@@ -16,12 +16,12 @@
 #include "platform/runloop/Queue.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/test/Harness.h"
-#include "tests/CWCrossSelling2/CrossSellingTestSupport.h"
+#include "tests/CWCrossSelling2/MessagesTestSupport.h"
 
 namespace {
 
+using cwcstest::Names;
 using nlohmann::json;
-using Names = std::vector<std::string>;
 
 // A kind of message for the tests: a 200 x 100 card "testMessage.<id>" in the presenter with a
 // "testMessage.later" button. Closing the presenter finishes it with "dismiss" (it watches the
@@ -78,7 +78,7 @@ private:
     platform::NotificationCenter::Token closed_;
 };
 
-class CWCrossSelling2ActionManagerTest : public cwcstest::LibraryTest {
+class CWCrossSelling2ActionManagerTest : public cwcstest::MessagesTest {
 protected:
     CWCrossSelling2ActionManagerTest() {
         CWCrossSelling2ActionFactory::registerKind({5}, [shown = shown_](const json& settings) {
@@ -92,71 +92,16 @@ protected:
             });
     }
 
-    ~CWCrossSelling2ActionManagerTest() override { h_.settle(); }
-
     // A message shown at once, with `more` settings.
     static json message(int id, const json& more = json::object()) {
         json settings = {{"id", id}, {"type", 5}, {"trigger_type", 1}};
         settings.update(more);
         return settings;
     }
-    void answerWith(const std::string& kind, const json& answer) {
-        LibraryTest::answer(kind, zkxtest::Answer::json(answer.dump()));
-    }
-    static json messages(std::initializer_list<json> iams) {
-        return {{"success", true}, {"iams", std::vector<json>(iams)}};
-    }
-
-    // The first launch, or a new process after the end of the last one.
-    void start() {
-        presenter_.instance().cleanup();
-        launch();
-        h_.settle();
-    }
-    // The user closes the message shown.
-    void close() { h_.tap("dimshade.closeButton"); }
-    // The application comes back to the foreground (the library listens from a second after start).
-    void foreground() {
-        h_.advance(1);
-        platform::NotificationCenter::defaultCenter().post(
-            platform::kApplicationWillEnterForegroundNotification);
-        h_.settle();
-    }
-    // A goal reached, so that the service's answer to its ping can bring messages.
-    void goalAnswered(int goal, const json& answer) {
-        answerWith("pg", answer);
-        CWCrossSelling2::reachedGoal(goal);
-        h_.settle();
-    }
 
     Names shown() const { return *shown_; }
-    // The ids of the messages in the pending-message file, in order.
-    std::vector<long> pendingIds() const { return pendingValues("id"); }
-    // A value of each message in the file: one it stores beside its settings, or one of its settings.
-    std::vector<long> pendingValues(const char* key) const {
-        std::vector<long> values;
-        for (const auto& object : CWCrossSelling2Files::readArchive(CWCrossSelling2Files::kPendingActions)) {
-            const json& value =
-                object.values.contains(key) ? object.values.at(key) : object.values.at("settings").at(key);
-            values.push_back(value.get<long>());
-        }
-        return values;
-    }
-    // "m mb mt tt" of each tracking ping the service received.
-    Names trackingPings() const {
-        Names found;
-        for (const auto& ping : pings()) {
-            if (ping.param("p") == "pt")
-                found.push_back(ping.param("m") + " " + ping.param("mb") + " " + ping.param("mt") + " " +
-                                ping.param("tt"));
-        }
-        return found;
-    }
 
-    CWCrossSelling2ActionFactory::ScopedKindsForTesting kinds_;
     TestMessage::Shown shown_ = std::make_shared<Names>();
-    ui::test::Harness h_;
-    CWCS2Dimshade::ScopedSharedInstanceForTesting presenter_{std::make_shared<CWCS2Dimshade>()};
 };
 
 TEST_F(CWCrossSelling2ActionManagerTest, TwoMessagesForNowAreShownOneAfterTheOther) {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "CWCrossSelling2/CWCrossSelling2.h"
-#include "CWCrossSelling2/CWCrossSelling2ApplicationServices.h"
 #include "CWCrossSelling2/CWCrossSelling2Log.h"
 #include "CWCrossSelling2/CWCrossSelling2State.h"
 #include "platform/storage/PropertyListFile.h"
@@ -207,32 +206,6 @@ TEST_F(CWCrossSelling2ManagerTest, LogNeverShowsTheSecrets) {
     EXPECT_TRUE(sawToken);
 }
 
-// Records what the library asks of the application object.
-class RecordingApplication : public CWCrossSelling2ApplicationServices {
-public:
-    std::string version = "10.3";
-    double foundation = 1349.55;
-    bool badgeAllowed = false;
-    std::vector<std::string> calls;
-
-    std::string systemVersion() const override { return version; }
-    double foundationVersionNumber() const override { return foundation; }
-    bool notificationSettingsAllowBadge() const override { return badgeAllowed; }
-    void setApplicationIconBadgeNumber(long number) override {
-        calls.push_back("badge " + std::to_string(number));
-    }
-    void registerForRemoteNotificationTypes(unsigned types) override {
-        calls.push_back("types " + std::to_string(types));
-    }
-    void registerUserNotificationSettings(unsigned types) override {
-        calls.push_back("settings " + std::to_string(types));
-    }
-    void requestNotificationAuthorization(unsigned options) override {
-        calls.push_back("authorization " + std::to_string(options));
-    }
-    void registerForRemoteNotifications() override { calls.push_back("remote"); }
-};
-
 TEST_F(CWCrossSelling2ManagerTest, BadgeAndPermissionFollowTheStartFlags) {
     struct Case {
         const char* version;
@@ -253,7 +226,7 @@ TEST_F(CWCrossSelling2ManagerTest, BadgeAndPermissionFollowTheStartFlags) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
-        auto application = std::make_shared<RecordingApplication>();
+        auto application = std::make_shared<cwcstest::RecordingApplication>();
         application->version = c.version;
         application->foundation = c.foundation;
         application->badgeAllowed = c.badgeAllowed;

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the cross-selling tests: a home of the test's own (the library's folder lives in
-// its caches), a chosen locale, time zone and screen, and a virtual clock on a summer day.
+// its caches), a chosen locale, time zone and screen, a virtual clock on a summer day, and a
+// stand-in for the application object.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "CWCrossSelling2/CWCrossSelling2.h"
+#include "CWCrossSelling2/CWCrossSelling2ApplicationServices.h"
 #include "CWCrossSelling2/CWCrossSelling2Files.h"
 #include "CWCrossSelling2/CWCrossSelling2Manager.h"
 #include "CWCrossSelling2/CWCrossSelling2QueueManager.h"
@@ -31,6 +33,37 @@ namespace cwcstest {
 
 // 2024-07-03 09:46:40 UTC.
 inline constexpr platform::Clock::WallTime kJulyDay{std::chrono::seconds(1720000000)};
+
+// Records what the library asks of the application object (main thread), with "orbelinradio" as the
+// application's own scheme.
+class RecordingApplication : public CWCrossSelling2ApplicationServices {
+public:
+    std::string version = "10.3";
+    double foundation = 1349.55;
+    bool badgeAllowed = false;
+    std::vector<std::string> calls;
+    // The addresses handed to openURL, in order.
+    std::vector<std::string> opened;
+
+    std::string systemVersion() const override { return version; }
+    double foundationVersionNumber() const override { return foundation; }
+    bool notificationSettingsAllowBadge() const override { return badgeAllowed; }
+    void setApplicationIconBadgeNumber(long number) override {
+        calls.push_back("badge " + std::to_string(number));
+    }
+    void registerForRemoteNotificationTypes(unsigned types) override {
+        calls.push_back("types " + std::to_string(types));
+    }
+    void registerUserNotificationSettings(unsigned types) override {
+        calls.push_back("settings " + std::to_string(types));
+    }
+    void requestNotificationAuthorization(unsigned options) override {
+        calls.push_back("authorization " + std::to_string(options));
+    }
+    void registerForRemoteNotifications() override { calls.push_back("remote"); }
+    std::vector<std::string> applicationURLSchemes() const override { return {"orbelinradio"}; }
+    void openURL(const std::string& url) override { opened.push_back(url); }
+};
 
 class CrossSellingTest : public ::testing::Test {
 protected:

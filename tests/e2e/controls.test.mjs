@@ -6,9 +6,10 @@ import { createHash } from 'node:crypto';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { deflateSync } from 'node:zlib';
 
-import { commandWords, findNode, latestSnapshot, launchBrowser, openPage, request, serve, temporaryDir } from './app.mjs';
+import {
+  commandWords, findNode, latestSnapshot, launchBrowser, openPage, png, request, serve, temporaryDir,
+} from './app.mjs';
 
 // The address the controls scene loads its artwork from (tools/ui-demo/ControlsScene.cpp).
 const artworkUrl = 'https://artwork.invalid/ui-demo/cover.png';
@@ -28,35 +29,6 @@ async function modelNode(testId) {
 
 function waitForText(testId, text) {
   return page.waitForFunction(([s, t]) => document.querySelector(s)?.textContent === t, [byTestId(testId), text]);
-}
-
-// A PNG of `width` x `height` red pixels.
-function png(width, height) {
-  const crcTable = Array.from({ length: 256 }, (_, n) => {
-    let c = n;
-    for (let k = 0; k < 8; k += 1) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
-    return c >>> 0;
-  });
-  const crc = (bytes) => {
-    let c = 0xFFFFFFFF;
-    for (const b of bytes) c = crcTable[(c ^ b) & 0xFF] ^ (c >>> 8);
-    return (c ^ 0xFFFFFFFF) >>> 0;
-  };
-  const chunk = (type, data) => {
-    const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
-    const length = Buffer.alloc(4);
-    length.writeUInt32BE(data.length);
-    const sum = Buffer.alloc(4);
-    sum.writeUInt32BE(crc(body));
-    return Buffer.concat([length, body, sum]);
-  };
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header.set([8, 2, 0, 0, 0], 8);  // 8-bit RGB
-  const rows = Buffer.concat(Array.from({ length: height }, () => Buffer.from([0, ...Array(width).fill([255, 0, 0]).flat()])));
-  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A]), chunk('IHDR', header),
-    chunk('IDAT', deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
 }
 
 before(async () => {

@@ -1,23 +1,17 @@
 // The cross-selling library's in-app messages in a real browser: cwcsdemo against a loopback stand-in
-// of the service whose first answer brings two messages. The first shows over the dimmed
-// application in the presenter's frame; its close button brings the second, a tap on the dim
-// closes that, and the service hears a tracking ping for each.
+// of the service whose first answer brings a picture, a page and an alert. The picture shows fitted
+// to the phone over the dimmed application in the presenter's frame; its close button brings the
+// page, which lists its link and goes with a tap on the dim; then the alert, whose link button opens
+// its address. The service hears a tracking ping for each.
 import assert from 'node:assert/strict';
 import http from 'node:http';
 import { after, before, test } from 'node:test';
 
-import { commandWords, launchBrowser, openPage, serve, temporaryDir, waitInPage, waitUntil } from './app.mjs';
+import {
+  commandWords, launchBrowser, openPage, png, serve, temporaryDir, waitInPage, waitUntil,
+} from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
-
-const firstAnswer = {
-  success: true,
-  i: 7,
-  iams: [
-    { id: 11, type: 5, trigger_type: 1, title: 'Jazz Radio', message: 'Our new app plays jazz from 400 stations.' },
-    { id: 12, type: 1, trigger_type: 1, title: 'Second message', message: 'Shown once the first is closed.' },
-  ],
-};
 
 let service;
 const pings = [];
@@ -26,13 +20,35 @@ let app;
 let browser;
 let page;
 
+function firstAnswer(base) {
+  return {
+    success: true,
+    i: 7,
+    iams: [
+      { id: 11, type: 5, trigger_type: 1, portrait_url: `${base}/jazz.png`, dismiss_button_identifier: 'dismiss' },
+      { id: 12, type: 2, trigger_type: 1, html: '<p>Jazz</p><a href="https://radio.example/jazz">Get it</a>' },
+      {
+        id: 13, type: 1, trigger_type: 1, title: 'Jazz Radio', message: 'Our new app plays jazz.',
+        buttons: { a: { type: 0, id: 'no', txt: 'Not now' }, b: { type: 1, id: 'open', txt: 'Open', action: 'https://radio.example/app' } },
+      },
+    ],
+  };
+}
+
 before(async () => {
+  const picture = png(640, 1136);
   service = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
+    if (url.pathname === '/jazz.png') {
+      response.writeHead(200, { 'Content-Type': 'image/png' });
+      response.end(picture);
+      return;
+    }
     const ping = Object.fromEntries(url.searchParams);
     pings.push(ping);
     response.writeHead(200, { 'Content-Type': 'application/json' });
-    response.end(JSON.stringify(url.pathname === '/API/Ping' && ping.p === 'pi' ? firstAnswer : { success: true }));
+    const base = `http://127.0.0.1:${service.address().port}`;
+    response.end(JSON.stringify(url.pathname === '/API/Ping' && ping.p === 'pi' ? firstAnswer(base) : { success: true }));
   });
   await new Promise((resolve) => service.listen(0, '127.0.0.1', resolve));
   cache = temporaryDir();
@@ -60,48 +76,54 @@ function box(testId) {
   });
 }
 
-const title = () => page.locator(byTestId('demoMessage.title')).textContent();
-
-test('the first message shows in a frame in the middle of the dimmed application', async () => {
-  await page.waitForSelector(byTestId('demoMessage.title'));
-  assert.equal(await title(), 'Jazz Radio');
-  // A 260 x 150 card framed 17 points round, at rest after its pop-in.
-  await waitInPage(page, 'the frame at rest', (s) => {
+function frameAtRest() {
+  return waitInPage(page, 'the frame at rest', (s) => {
     const el = document.querySelector(s);
     return el && el.getAnimations({ subtree: true }).length === 0 && getComputedStyle(el).transform === 'none';
   }, byTestId('dimshade.containerView'));
-  assert.deepEqual(await box('dimshade.containerView'), [41, 242, 294, 184]);
-  assert.deepEqual(await box('demoMessage'), [58, 259, 260, 150]);
-  assert.deepEqual(await box('dimshade.closeButton'), [41, 242, 32, 32]);
-  // The dim covers the whole screen over the application, darker towards its edges.
+}
+
+function trackingPings(count) {
+  return waitUntil(`${count} tracking pings`, () => {
+    const found = pings.filter((p) => p.p === 'pt');
+    return found.length === count && found.map((p) => [p.m, p.mb, p.mt, p.tt]);
+  });
+}
+
+test('the picture shows fitted to the phone in a frame over the dimmed application', async () => {
+  await page.waitForSelector(byTestId('imageMessage'));
+  await frameAtRest();
+  // 640 x 1136 fitted into 335 x 587 (the screen less 20 points round and the status bar above and
+  // below), framed 17 points round.
+  assert.deepEqual(await box('imageMessage'), [22, 40, 331, 587]);
+  assert.deepEqual(await box('dimshade.containerView'), [5, 23, 365, 621]);
+  assert.deepEqual(await box('dimshade.closeButton'), [5, 23, 32, 32]);
   assert.deepEqual(await box('dimshade.styleView'), [0, 0, 375, 667]);
-  const dim = await page.locator(`${byTestId('dimshade.styleView')} > .paint radialGradient`).evaluate((g) =>
-    [g.getAttribute('cx'), g.getAttribute('cy'), g.getAttribute('r')]);
-  assert.deepEqual(dim, ['188', '334', '667']);
-  const windows = await page.evaluate(() => [...document.querySelectorAll('.win')].map((w) => w.dataset.window));
-  assert.deepEqual(windows, ['0', '1']);
+  // The picture the library loaded, drawn from the loader's cache.
+  const picture = `${byTestId('imageMessage')} img`;
+  await waitInPage(page, 'the picture drawn', (s) => document.querySelector(s)?.naturalWidth > 0, picture);
+  assert.deepEqual(await page.locator(picture).evaluate((img) => [img.naturalWidth, img.naturalHeight]), [640, 1136]);
 });
 
-test('the close button brings the second message, a tap on the dim closes it, and the service hears both', async () => {
+test('the close button brings the page with its link, and a tap on the dim closes it', async () => {
   await page.click(byTestId('dimshade.closeButton'));
-  await waitInPage(page, 'the second message', (s) => document.querySelector(s)?.textContent === 'Second message',
-    byTestId('demoMessage.title'));
+  await page.waitForSelector(byTestId('webMessage.link.0'));
+  assert.equal(await page.locator(byTestId('webMessage.link.0')).textContent(), 'https://radio.example/jazz');
+  // The markup itself is never drawn.
+  assert.equal(await page.locator(byTestId('webMessage')).evaluate((el) => el.textContent.includes('Jazz')), false);
+  await frameAtRest();
+  assert.deepEqual(await box('webMessage'), [30, 50, 315, 567]);
   // Away from the frame, on the dim.
-  await waitInPage(page, 'the second frame at rest', (s) => {
-    const el = document.querySelector(s);
-    return el && el.getAnimations({ subtree: true }).length === 0;
-  }, byTestId('dimshade.containerView'));
-  await page.mouse.click(30, 600);
-  await page.waitForSelector(byTestId('dimshade.containerView'), { state: 'detached' });
-  const tracking = await waitUntil('two tracking pings', () => {
-    const found = pings.filter((p) => p.p === 'pt');
-    return found.length === 2 && found;
-  });
-  assert.deepEqual(tracking.map((p) => [p.m, p.mb, p.mt, p.tt]), [['11', 'dismiss', '5', '1'], ['12', 'dismiss', '1', '1']]);
-  // What happened, listed on the application's screen.
-  await waitInPage(page, 'the list to end with the second message closed', () => {
-    const entries = [...document.querySelectorAll('[data-testid^="demo.entry."]')].map((e) => e.textContent);
-    return ['message 11 shown', 'message 11 dismiss', 'message 12 shown', 'message 12 dismiss']
-      .every((entry) => entries.includes(entry));
-  });
+  await page.mouse.click(6, 662);
+  assert.deepEqual(await trackingPings(2), [['11', 'dismiss', '5', '1'], ['12', 'dismiss', '2', '1']]);
+});
+
+test('the alert comes last, and its link button opens its address', async () => {
+  await page.waitForSelector(byTestId('alert.title'));
+  assert.equal(await page.locator(byTestId('alert.title')).textContent(), 'Jazz Radio');
+  assert.equal(await page.locator(byTestId('alert.button.0')).textContent(), 'Not now');
+  await page.click(byTestId('alert.button.1'));
+  assert.deepEqual((await trackingPings(3))[2], ['13', 'open', '1', '1']);
+  await waitInPage(page, 'the opened address in the list', () =>
+    [...document.querySelectorAll('[data-testid^="demo.entry."]')].some((e) => e.textContent === 'open https://radio.example/app'));
 });

@@ -12,6 +12,7 @@
 #include "platform/storage/KeyedArchive.h"
 #include "platform/storage/PropertyListFile.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/PngHeader.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"
 #include "tests/tools/ToolTestSupport.h"
@@ -105,32 +106,47 @@ TEST_F(CwcsDemo, PingQueuedBeforeAKillGoesOutAfterTheNextStart) {
 }
 
 TEST_F(CwcsDemo, TheMessagesOfAnAnswerShowOneAfterTheOtherOnItsScreen) {
-    server_.on("GET", "/API/Ping", [](const zkxtest::RecordedRequest& request) {
-        return Answer::json(request.param("p") == "pi" ? R"({"success":true,"i":123,"iams":[
-            {"id":11,"type":5,"trigger_type":1,"title":"Jazz Radio","message":"Four hundred stations."},
-            {"id":12,"type":2,"trigger_type":1,"title":"Second"}]})"
-                                                       : R"({"success":true})");
+    server_.on("GET", "/API/Ping", [this](const zkxtest::RecordedRequest& request) {
+        if (request.param("p") != "pi") return Answer::json(R"({"success":true})");
+        const json image = {{"id", 11},
+                            {"type", 5},
+                            {"trigger_type", 1},
+                            {"portrait_url", server_.url("/jazz.png")},
+                            {"dismiss_button_identifier", "no thanks"}};
+        const json alert = {
+            {"id", 12},
+            {"type", 1},
+            {"trigger_type", 1},
+            {"title", "Second"},
+            {"message", "Shown once the first is closed."},
+            {"buttons",
+             {{"a", {{"type", 1}, {"id", "open"}, {"txt", "Open"}, {"action", "https://radio.example/jazz"}}},
+              {"b", {{"type", 0}, {"id", "no"}, {"txt", "No"}}}}}};
+        return Answer::json(json{{"success", true}, {"i", 123}, {"iams", {image, alert}}}.dump());
     });
+    server_.on("GET", "/jazz.png",
+               Answer{.contentType = "image/png", .body = zkxtest::pngHeaderOf(640, 1136)});
     std::vector<std::string> ui = arguments();
     ui.insert(ui.end(), {"--headless", "--screen", "320x568", "--script",
-                         "print dimshade.containerView.frame; print demoMessage.title.text; "
-                         "tap dimshade.closeButton; print demoMessage.title.text; tap dimshade.styleView; "
-                         "advance 1; print log"});
+                         "print dimshade.containerView.frame; print imageMessage.frame; "
+                         "tap dimshade.closeButton; print alert.title.text; alert 1; advance 1; print log"});
     ToolRun run = cwcsdemo(ui);
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    // The 260 x 150 card framed 17 points round, in the middle of the screen.
-    EXPECT_EQ(run.output,
-              "13,192,294,184\n"
-              "Jazz Radio\n"
-              "Second\n"
-              "message 11 shown; pi 200; ps 200; message 11 dismiss; message 12 shown; pt 200; "
-              "message 12 dismiss; pt 200\n");
-    std::vector<std::string> tracking;
-    for (const auto& ping : server_.requestsTo("/API/Ping")) {
-        if (ping.param("p") == "pt") tracking.push_back(ping.param("m") + " " + ping.param("mb"));
-    }
-    EXPECT_EQ(tracking, (std::vector<std::string>{"11 dismiss", "12 dismiss"}));
+    // The picture fitted into the screen less 20 points round and the status bar, framed 17 points
+    // round in its middle;
+    // then the alert, whose link button opens its address.
+    EXPECT_EQ(
+        run.output,
+        "6,23,309,522\n"
+        "17,17,275,488\n"
+        "Second\n"
+        "pi 200; ps 200; message 11 no thanks; pt 200; open https://radio.example/jazz; message 12 open; "
+        "pt 200\n");
+    EXPECT_EQ(zkxtest::crossSellingTrackingPings(server_),
+              (std::vector<std::string>{"11 no thanks", "12 open"}));
     EXPECT_EQ(platform::KeyedArchive::readArray(libraryFile("pendingActions.plist")).value().size(), 0u);
+    // The picture was kept in the folder given.
+    EXPECT_FALSE(std::filesystem::is_empty(cache_ / "images"));
 
     // The screen's options are those of a served run or a script, one of them.
     ui = arguments();

@@ -1,6 +1,6 @@
 // orbelin ui run headless: the outside SDKs' calls of the launch, in their order, in the file that
 // --sdk-log names, with the identifiers of the application's configuration; the debug actions that
-// scripts call.
+// scripts call; the cross-selling service's in-app messages over the application.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +11,10 @@
 
 #include "platform/storage/SettingsStore.h"
 #include "tests/support/DatabaseTestSupport.h"
+#include "tests/support/PngHeader.h"
 #include "tests/support/RunProgram.h"
+#include "tests/support/TestServer.h"
+#include "tests/tools/ToolTestSupport.h"
 
 namespace {
 
@@ -29,6 +32,14 @@ protected:
         std::ofstream(home_.root() / "resources" / "deployment.json") << settings.dump();
         std::filesystem::copy_file(zkxtest::sourceFile("data/resources/config.json"),
                                    home_.root() / "resources" / "config.json");
+    }
+
+    // The cross-selling service at `base`.
+    void crossSellingAt(const std::string& base) {
+        const auto file = home_.root() / "resources" / "deployment.json";
+        auto settings = nlohmann::json::parse(zkxtest::readFile(file));
+        settings["cross_selling"]["base_address"] = base;
+        std::ofstream(file) << settings.dump();
     }
 
     // The calls of a headless run as "sdk.call", and their lines.
@@ -153,6 +164,43 @@ TEST_F(OrbelinUi, TheViewkitGalleryShowsTheKitInsteadOfTheRootScreen) {
     EXPECT_NE(unknown.err.find("unknown gallery 'nosuch'"), std::string::npos) << unknown.err;
     // Without it the root screen shows, as always.
     EXPECT_EQ(run("print root.title.text; exit").out, "Orbelin\n");
+}
+
+TEST_F(OrbelinUi, TheServicesMessagesShowOverTheApplicationAndTheirAddressesAreOpened) {
+    zkxtest::TestServer service;
+    const nlohmann::json alert = {
+        {"id", 21},
+        {"type", 1},
+        {"trigger_type", 1},
+        {"title", "Jazz Radio"},
+        {"message", "Our new app plays jazz."},
+        {"buttons",
+         {{"a", {{"type", 0}, {"id", "no"}, {"txt", "Not now"}}},
+          {"b", {{"type", 1}, {"id", "open"}, {"txt", "Open"}, {"action", "radio.example/jazz"}}}}}};
+    const nlohmann::json image = {{"id", 22},
+                                  {"type", 5},
+                                  {"trigger_type", 1},
+                                  {"portrait_url", service.url("/jazz.png")},
+                                  {"action_url", "https://store.example/app"},
+                                  {"action_button_identifier", "install"}};
+    const std::string first = nlohmann::json{{"success", true}, {"i", 5}, {"iams", {alert, image}}}.dump();
+    service.on("GET", "/API/Ping", [first](const zkxtest::RecordedRequest& request) {
+        return zkxtest::Answer::json(request.param("p") == "pi" ? first : R"({"success":true})");
+    });
+    service.on("GET", "/jazz.png",
+               zkxtest::Answer{.contentType = "image/png", .body = zkxtest::pngHeaderOf(640, 1136)});
+    crossSellingAt(service.baseUrl());
+
+    const auto shown =
+        run("print alert.title.text; alert 1; print imageMessage.frame; tap imageMessage; advance 1; "
+            "print app.openedURLs; exit");
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.out,
+              "Jazz Radio\n"
+              "17,17,331,587\n"
+              "http://radio.example/jazz https://store.example/app\n");
+    EXPECT_EQ(zkxtest::crossSellingTrackingPings(service),
+              (std::vector<std::string>{"21 open", "22 install"}));
 }
 
 }  // namespace

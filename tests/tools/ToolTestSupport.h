@@ -1,11 +1,13 @@
 #pragma once
-// Runs a program of the build's bin folder from an argument list, for the tool tests.
+// Runs a program of the build's bin folder from an argument list, for the tool tests; reads what a
+// stand-in of the cross-selling service heard.
 
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "tests/support/RunProgram.h"
+#include "tests/support/TestServer.h"
 
 namespace zkxtest {
 
@@ -39,6 +41,15 @@ inline ToolRun runTool(const std::string& tool, const std::vector<std::string>& 
 inline ToolRun runZkx(const std::vector<std::string>& arguments,
                       const std::vector<std::string>& wrapper = {}) {
     return runTool("zkx", arguments, wrapper);
+}
+
+// "m mb" (message and button) of each tracking ping the cross-selling service `server` received.
+inline std::vector<std::string> crossSellingTrackingPings(const TestServer& server) {
+    std::vector<std::string> tracking;
+    for (const auto& ping : server.requestsTo("/API/Ping")) {
+        if (ping.param("p") == "pt") tracking.push_back(ping.param("m") + " " + ping.param("mb"));
+    }
+    return tracking;
 }
 
 }  // namespace zkxtest

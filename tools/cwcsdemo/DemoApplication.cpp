@@ -1,21 +1,33 @@
 #include "tools/cwcsdemo/DemoApplication.h"
 
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "CWCrossSelling2/CWCrossSelling2.h"
+#include "CWCrossSelling2/CWCrossSelling2ActionFactory.h"
 #include "CWCrossSelling2/CWCrossSelling2Manager.h"
 #include "CWCrossSelling2/CWCrossSelling2Ping.h"
 #include "platform/runloop/BindWeak.h"
 #include "platform/runloop/Queue.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
-#include "tools/cwcsdemo/DemoMessage.h"
+#include "tools/cwcsdemo/DemoApplicationServices.h"
 
 namespace {
 
 constexpr double kBarHeight = 64;
 constexpr double kEntryHeight = 28;
 const ui::Color kNavy = ui::Color::rgb255(36, 40, 62);
+
+// "message 7 dismiss": the message and the button a tracking ping reports.
+std::string trackedFinish(const nlohmann::json& attributes) {
+    auto text = [&attributes](const char* key) {
+        const auto value = attributes.find(key);
+        if (value == attributes.end() || value->is_null()) return std::string("(none)");
+        return value->is_string() ? value->get<std::string>() : value->dump();
+    };
+    return "message " + text("m") + " " + text("mb");
+}
 
 }  // namespace
 
@@ -48,13 +60,13 @@ void DemoApplication::start(const CWCrossSelling2ServiceConfiguration& configura
         platform::Queue::main().async(platform::bindWeak(
             weak, [entry = std::move(entry)](DemoApplication& application) { application.add(entry); }));
     };
-    DemoMessage::registerForEveryType([weak](const std::string& entry) {
-        if (auto application = weak.lock()) application->add(entry);
-    });
+    CWCrossSelling2ActionFactory::registerMessageKinds();
+    CWCrossSelling2::setApplicationServices(std::make_shared<DemoApplicationServices>(onMain));
     auto manager = CWCrossSelling2Manager::sharedInstance();
     manager->setServiceConfiguration(configuration);
     manager->setPingObserver([onMain](const CWCrossSelling2Ping& ping,
                                       const CWCrossSelling2PingURLConnection::Outcome& outcome) {
+        if (ping.identifier == "pt") onMain(trackedFinish(ping.attributes));
         onMain(ping.identifier + " " +
                (outcome.statusCode != 0 ? std::to_string(outcome.statusCode) : "failed: " + outcome.error));
     });

@@ -1,10 +1,11 @@
 #pragma once
 // cwcsdemo's user interface: a screen standing for the application, with the cross-selling library
-// started behind it, so that the in-app messages of the service's answers show over it in the
-// library's presenter (as DemoMessage cards). The screen lists what happened, newest last: each
-// ping's end ("pi 200", "ps failed: <why>"), each message shown and closed ("message 7 shown",
-// "message 7 dismiss"); the same entries make the log that `print log` prints and the page's
-// toolbar shows. Test ids: "demo.title", "demo.entry.N" (N from 0, the oldest shown).
+// started behind it, so that the in-app messages of the service's answers (image, web page, alert)
+// show over it. The screen lists what happened, newest last: each ping's end ("pi 200", "ps failed:
+// <why>"), before a tracking ping's the message and the button it reports ("message 7 dismiss"),
+// and each address a message opens ("open https://..."); the same entries make the log that
+// `print log` prints and the page's toolbar shows. Test ids: "demo.title", "demo.entry.N" (N from
+// 0, the oldest shown).
 //
 // Main thread only, but for the library's callbacks, which hand their entries to the main queue.
 

@@ -12,10 +12,10 @@
 //          [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url] [--open-browser]
 //
 // The same start behind a screen standing for the application (DemoApplication.h): the in-app
-// messages of the service's answers show over it in the library's presenter, and what happened is
-// listed on it. --serve draws it in a browser until Ctrl-C; --headless runs a script of commands
-// (platform/ui/test/Script.h) once the start's pings are answered, where `print log` prints what
-// happened. The options of both are those of platform/uirunner/UiRunner.h.
+// messages of the service's answers (image, web page, alert) show over it, and what happened is
+// listed on it; the pictures are kept in DIR/images. --serve draws it in a browser until Ctrl-C; --headless
+// runs a script of commands (platform/ui/test/Script.h) once the start's pings are answered, where `print
+// log` prints what happened. The options of both are those of platform/uirunner/UiRunner.h.
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +34,7 @@
 #include "CWCrossSelling2/CWCrossSelling2Ping.h"
 #include "CWCrossSelling2/CWCrossSelling2QueueManager.h"
 #include "CWCrossSelling2/CWCrossSelling2ServerBridgeImp.h"
+#include "platform/services/ImageLoader.h"
 #include "platform/text/BoundedJson.h"
 #include "platform/text/Utf8.h"
 #include "platform/uirunner/UiRunner.h"
@@ -186,7 +187,10 @@ int main(int argc, char** argv) {
         if (const auto problem = ui.problem()) return usage(*problem);
     }
 
-    // DIR stands for the caches folder: the library's folder is DIR/com.calderwood.cwcs2.v5.
+    // DIR stands for the caches folder: the library's folder is DIR/com.calderwood.cwcs2.v5, and the
+    // messages' pictures are kept in DIR/images.
     CWCrossSelling2Files::setCachesFolder(std::filesystem::path(cache));
+    platform::SharedInstance<platform::ImageLoader>::exchange(std::make_shared<platform::ImageLoader>(
+        platform::ImageLoader::Options{.cacheFolder = std::filesystem::path(cache) / "images"}));
     return withScreen ? showMessages(configuration, ui) : printPings(configuration);
 }

@@ -35,6 +35,12 @@ const Screen& Screen::main() {
     return Device::current().screen;
 }
 
+Size Screen::sizeFor(InterfaceOrientation orientation) const {
+    const double shorter = std::min(size.width, size.height);
+    const double longer = std::max(size.width, size.height);
+    return isLandscape(orientation) ? Size{longer, shorter} : Size{shorter, longer};
+}
+
 Rect Screen::applicationFrame() const {
     auto application = Application::shared();
     const double top = application && application->isStatusBarHidden() ? 0 : Device::kStatusBarHeight;

@@ -30,6 +30,12 @@ enum class InterfaceOrientation {
     LandscapeLeft = 4
 };
 
+// Whether the interface in `orientation` is wider than tall (left or right).
+constexpr bool isLandscape(InterfaceOrientation orientation) {
+    return orientation == InterfaceOrientation::LandscapeLeft ||
+           orientation == InterfaceOrientation::LandscapeRight;
+}
+
 enum class LayoutDirection { LeftToRight = 0, RightToLeft = 1 };
 
 struct Screen {
@@ -41,6 +47,9 @@ struct Screen {
     // The screen less the status bar (while the running application shows it): where windows put
     // their root screens and full-screen presentations.
     Rect applicationFrame() const;
+    // The screen's size as the interface in `orientation` has it: the longer side across in
+    // landscape, the shorter one otherwise.
+    Size sizeFor(InterfaceOrientation orientation) const;
     // The current device's screen.
     static const Screen& main();
 };

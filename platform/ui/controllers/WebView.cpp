@@ -21,6 +21,7 @@ namespace {
 
 constexpr double kRowHeight = 44;
 constexpr double kAddressHeight = 32;
+constexpr double kLinksTop = 8;
 const Color kLinkColor = Color::rgb255(0, 122, 255);
 
 // The lower-case scheme of `url` as a browser reads it (ASCII blanks and controls anywhere are
@@ -44,8 +45,10 @@ std::string trimmed(const std::string& text) {
     return {begin, end};
 }
 
-// The href of every <a> below `node`, in document order, resolved against `base`.
-void collectLinks(xmlNode* node, const std::string& base, std::vector<std::string>& links) {
+// The href of every <a> below `node`, in document order, resolved against `base`, with the title
+// of its button: what `filter` (when set) answers, and the links it answers none for left out.
+void collectLinks(xmlNode* node, const std::string& base, const WebView::LinkFilter& filter,
+                  std::vector<std::string>& links, std::vector<std::string>& titles) {
     for (; node && links.size() < WebView::kMaxLinks; node = node->next) {
         if (node->type == XML_ELEMENT_NODE && xmlStrcasecmp(node->name, BAD_CAST "a") == 0) {
             platform::xml::StringPtr href(xmlGetProp(node, BAD_CAST "href"));
@@ -54,10 +57,14 @@ void collectLinks(xmlNode* node, const std::string& base, std::vector<std::strin
                 platform::xml::StringPtr resolved(
                     base.empty() ? nullptr : xmlBuildURI(BAD_CAST text.c_str(), BAD_CAST base.c_str()));
                 std::string link = resolved ? reinterpret_cast<const char*>(resolved.get()) : text;
-                if (!schemeOf(link).empty() && !WebView::isRefused(link)) links.push_back(std::move(link));
+                auto title = filter ? filter(link) : std::optional<std::string>(link);
+                if (!schemeOf(link).empty() && !WebView::isRefused(link) && title) {
+                    links.push_back(std::move(link));
+                    titles.push_back(std::move(*title));
+                }
             }
         }
-        collectLinks(node->children, base, links);
+        collectLinks(node->children, base, filter, links, titles);
     }
 }
 
@@ -77,7 +84,7 @@ void WebView::load(const std::string& url) {
     assertMainThread();
     if (isRefused(url) || schemeOf(url).empty())
         return fail(kErrorRefusedAddress, "This address cannot be opened here.");
-    navigate(url, NavigationType::Other, {});
+    navigate(url, NavigationType::Other, {}, {});
 }
 
 void WebView::loadHTML(const std::string& html, const std::string& baseURL) {
@@ -85,17 +92,18 @@ void WebView::loadHTML(const std::string& html, const std::string& baseURL) {
     if (html.size() > kMaxHTMLBytes) return fail(kErrorPageTooLarge, "The page is too large.");
     const std::string base = isRefused(baseURL) ? std::string() : baseURL;
     std::vector<std::string> links;
+    std::vector<std::string> titles;
     const int options = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING;
     platform::xml::DocPtr document(htmlReadMemory(html.data(), static_cast<int>(html.size()),
                                                   base.empty() ? nullptr : base.c_str(), "UTF-8", options));
-    if (document) collectLinks(xmlDocGetRootElement(document.get()), base, links);
-    navigate(base.empty() ? "about:blank" : base, NavigationType::Other, std::move(links));
+    if (document) collectLinks(xmlDocGetRootElement(document.get()), base, linkFilter_, links, titles);
+    navigate(base.empty() ? "about:blank" : base, NavigationType::Other, std::move(links), std::move(titles));
 }
 
 void WebView::clickLink(const std::string& url) {
     assertMainThread();
     if (isRefused(url)) return;
-    navigate(url, NavigationType::LinkClicked, {});
+    navigate(url, NavigationType::LinkClicked, {}, {});
 }
 
 void WebView::openInBrowser() {
@@ -107,7 +115,8 @@ void WebView::openInBrowser() {
     }
 }
 
-bool WebView::navigate(std::string url, NavigationType type, std::vector<std::string> links) {
+bool WebView::navigate(std::string url, NavigationType type, std::vector<std::string> links,
+                       std::vector<std::string> titles) {
     auto self = shared_from_this();
     auto allowed = delegate_.callOptional("webView:shouldStartLoadWithRequest:navigationType:",
                                           &WebViewDelegate::webViewShouldStartLoad, *this, url, type);
@@ -115,6 +124,7 @@ bool WebView::navigate(std::string url, NavigationType type, std::vector<std::st
     loads_.push_back(url);
     current_ = std::move(url);
     links_ = std::move(links);
+    linkTitles_ = std::move(titles);
     rebuild();
     platform::Queue::main().async([weak = weak_from_this()] {
         auto view = std::static_pointer_cast<WebView>(weak.lock());
@@ -140,15 +150,19 @@ void WebView::rebuild() {
     removeAllSubviews();
     const double width = bounds().size.width;
     const std::string& prefix = testId();
-    auto address = std::make_shared<Label>(Rect{8, 0, std::max(0.0, width - 16), kAddressHeight});
-    address->setTestId(prefix + ".address");
-    address->setText(current_);
-    address->setFont({"System", 13});
-    address->setAutoresizingMask(FlexibleWidth);
-    addSubview(address);
+    // A page made from a string has no address worth showing: only its links.
+    const bool hasAddress = current_ != "about:blank";
+    if (hasAddress) {
+        auto address = std::make_shared<Label>(Rect{8, 0, std::max(0.0, width - 16), kAddressHeight});
+        address->setTestId(prefix + ".address");
+        address->setText(current_);
+        address->setFont({"System", 13});
+        address->setAutoresizingMask(FlexibleWidth);
+        addSubview(address);
+    }
 
     auto weak = std::weak_ptr(std::static_pointer_cast<WebView>(shared_from_this()));
-    double y = kAddressHeight;
+    double y = hasAddress ? kAddressHeight : kLinksTop;
     auto addButton = [&](std::string id, std::string title, std::function<void(WebView&)> action) {
         auto button = std::make_shared<Button>(Rect{0, y, width, kRowHeight});
         button->setTestId(std::move(id));
@@ -161,10 +175,10 @@ void WebView::rebuild() {
         addSubview(button);
         y += kRowHeight;
     };
-    if (current_ != "about:blank")
+    if (hasAddress)
         addButton(prefix + ".open", "Open in browser", [](WebView& view) { view.openInBrowser(); });
     for (std::size_t i = 0; i < links_.size(); ++i) {
-        addButton(prefix + ".link." + std::to_string(i), links_[i],
+        addButton(prefix + ".link." + std::to_string(i), linkTitles_[i],
                   [link = links_[i]](WebView& view) { view.clickLink(link); });
     }
 }

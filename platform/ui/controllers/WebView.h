@@ -7,15 +7,19 @@
 // "goes" there only when it agrees.
 //
 // Addresses with the schemes file:, data: and javascript: are refused (the delegate hears
-// webViewDidFailLoad); so are links of those schemes, which are not even listed. Links are taken from
-// the <a href> of an HTML string of at most kMaxHTMLBytes (libxml2's HTML parser, no network),
+// webViewDidFailLoad); so are links of those schemes, which are not even listed. A link filter,
+// when set, leaves out of the list the links it does not allow and names the buttons of the others. Links are
+// taken from the <a href> of an HTML string of at most kMaxHTMLBytes (libxml2's HTML parser, no network),
 // resolved against the base address, at most kMaxLinks of them.
 //
 // The delegate hears shouldStartLoad at once and didStartLoad, then didFinishLoad, from the main
-// queue. Test ids, from the web view's own: "<id>.address", "<id>.open", "<id>.link.<i>".
+// queue. Test ids, from the web view's own: "<id>.address" and "<id>.open" (for a page with an
+// address, not one made from a string without a base), "<id>.link.<i>".
 // Main thread only.
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +67,11 @@ public:
     const char* kind() const override { return "WebView"; }
 
     void setDelegate(platform::WeakDelegate<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    // What the list of a page's links shows: for each link, the title of its button, or none to leave
+    // it out. By default every link shows as its address.
+    using LinkFilter = std::function<std::optional<std::string>(const std::string& url)>;
+    // For the pages loaded from now on.
+    void setLinkFilter(LinkFilter filter) { linkFilter_ = std::move(filter); }
     void load(const std::string& url);
     void loadHTML(const std::string& html, const std::string& baseURL = "");
     // A person following `url` from the page.
@@ -82,13 +91,16 @@ public:
 
 private:
     // Asks the delegate, then shows the page; answers whether it did.
-    bool navigate(std::string url, NavigationType type, std::vector<std::string> links);
+    bool navigate(std::string url, NavigationType type, std::vector<std::string> links,
+                  std::vector<std::string> titles);
     void fail(long code, const std::string& description);
     void rebuild();
 
     platform::WeakDelegate<WebViewDelegate> delegate_;
+    LinkFilter linkFilter_;
     std::string current_;
     std::vector<std::string> links_;
+    std::vector<std::string> linkTitles_;
     std::vector<std::string> loads_;
 };
 

@@ -95,6 +95,19 @@ TEST(UiWebView, ListsThePagesLinksAndHandsClickedOnesToTheDelegate) {
     f.web->loadHTML("<a href='/a'>a</a><a href='mailto:help@example.org'>m</a>");
     EXPECT_EQ(f.web->links(), (std::vector<std::string>{"mailto:help@example.org"}));
     EXPECT_EQ(f.web->currentURL(), "about:blank");
+
+    // A filter leaves out the links it does not allow and names the buttons of the others, from the
+    // next page on; a following link is still the page's own.
+    f.web->setLinkFilter([](const std::string& link) -> std::optional<std::string> {
+        if (!link.starts_with("https:")) return std::nullopt;
+        return "Go to " + link.substr(8);
+    });
+    f.web->loadHTML("<a href='mailto:help@example.org'>m</a><a href='https://example.org/a'>a</a>");
+    EXPECT_EQ(f.web->links(), (std::vector<std::string>{"https://example.org/a"}));
+    EXPECT_EQ(f.h.viewAs<ui::Button>("page.link.0")->title(), "Go to example.org/a");
+    f.take();
+    f.h.tap("page.link.0");
+    EXPECT_EQ(f.take(), (std::vector<std::string>{"link https://example.org/a", "start", "finish"}));
 }
 
 TEST(UiWebView, OpenInBrowserGoesThroughTheApplicationsOpener) {

@@ -1,6 +1,8 @@
 #pragma once
-// Where the pop-up manager's messages go: the main content, which shows them in its message banner
-// and words the network state itself. Called on the main thread.
+// What the pop-up manager (ZKIPopUpManager.h) asks of the screen that shows its messages: the main
+// content controller, which shows them in its message banner.
+//
+// Main thread only.
 
 #include <string>
 
@@ -8,8 +10,8 @@
 
 class ZKUPopUpDelegate : public platform::Protocol {
 public:
-    // Shows what the network allows now.
+    // "showPopUpNetWorkInfo": shows the network state, even when it is the one shown last.
     virtual void showPopUpNetWorkInfo() = 0;
-    // Shows `message` for `duration` seconds.
+    // "showPopUpWithMessage:duration:": shows `message` for `duration` whole seconds.
     virtual void showPopUpWithMessage(const std::string& message, int duration) = 0;
 };

@@ -7,6 +7,7 @@
 #include "ZKXDataProvider/entities/ENTPodcastEpisode.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ZKXDataProvider/entities/ENTTop.h"
+#include "ads/SessionManager.h"
 #include "app/AppScenes.h"
 #include "app/PendingAdsLayer.h"
 #include "app/PlaceholderViewController.h"
@@ -298,13 +299,13 @@ void ZKIUniversalMainViewController::viewDidAppear(bool animated) {
 }
 
 void ZKIUniversalMainViewController::showLoginAlert() {
-    const auto sessions = PendingAdsLayer::getNumberSession();
+    const auto sessions = SessionManager::getNumberSession();
     if (sessions != 0 && sessions % kLoginInvitationEvery == 0 && !ZKULoginManager::isLogged())
         performSegue(kLoginAlertSegue);
 }
 
 void ZKIUniversalMainViewController::showOnBoardingOrPermissionRequest() {
-    if (PendingAdsLayer::getNumberSession() == 1 && !ZKUDefaults::sawTutorial()) {
+    if (SessionManager::getNumberSession() == 1 && !ZKUDefaults::sawTutorial()) {
         const auto board = storyboard() ? storyboard() : ui::Storyboard::named(app::mainStoryboardName());
         present(board->instantiate(kOnboardingIdentifier), true, [] { ZKUDefaults::setSawTutorial(true); });
         ZKUDefaults::setSawTutorial(true);

@@ -4,6 +4,7 @@
 
 #include "ads/AppRater.h"
 #include "platform/Log.h"
+#include "platform/config/AppConfiguration.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/app/Version.h"
@@ -91,4 +92,8 @@ std::string AppRaterManager::reviewAddress(const std::string& appId) {
                                                                      : kReviewAddressTemplateBeforeOS7;
     address.replace(address.find(kAppIdPlaceholder), kAppIdPlaceholder.size(), appId);
     return address;
+}
+
+std::string AppRaterManager::storeItemId() {
+    return platform::AppConfiguration::text("store.item_id");
 }

@@ -58,6 +58,8 @@ public:
     void presentRateViewController(const std::string& appId);
     // The review address of `appId` for the running OS class.
     static std::string reviewAddress(const std::string& appId);
+    // The application's store identifier: the configuration's "store"."item_id".
+    static std::string storeItemId();
 
     // The service's settings, read at every call.
     static bool enabled();

@@ -2,7 +2,6 @@
 
 #include "ads/AppRater.h"
 #include "ads/AppRaterManager.h"
-#include "platform/config/AppConfiguration.h"
 
 namespace {
 
@@ -14,8 +13,7 @@ void ZKIRatePopupView::yesButtonPressed() {
     reportAnswer(kAction, true);
     AppRater::setAppRaterState(AppRater::Done);
     dismiss();
-    AppRaterManager::sharedInstance()->presentRateViewController(
-        platform::AppConfiguration::text("store.item_id"));
+    AppRaterManager::sharedInstance()->presentRateViewController(AppRaterManager::storeItemId());
 }
 
 void ZKIRatePopupView::noButtonPressed() {

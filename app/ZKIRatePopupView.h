@@ -1,7 +1,7 @@
 #pragma once
 // The rating prompt's second question, "Can you please rate it?", over the whole of the screen it is
 // given. "Yes" stores that the prompt is done, closes and opens the store's rating of the application
-// (AppRaterManager::presentRateViewController with the configuration's "store"."item_id"); "No" only
+// (AppRaterManager::presentRateViewController with AppRaterManager::storeItemId()); "No" only
 // closes, leaving the prompt where it was, so it may ask again later. Each answer is reported as
 // "APP RATER" / "RATER POPUP" / "YES" or "NO", value 1.
 //

@@ -4,9 +4,9 @@
 // (InterstitialPause); dismissing it gives both back. The dimming layer is a button that does
 // nothing, so a tap beside the card closes nothing: only the card's own controls do.
 //
-//     auto popup = ZKIPopupView::make(screen->bounds(), "demo");
+//     auto popup = ZKIPopupView::make(PopUpPresenter::hostView()->bounds(), "demo");
 //     popup->addCustomView(card, card->frame().size);   // just below the bottom edge
-//     screen->addSubview(popup);
+//     PopUpPresenter::present(popup);                   // over the main screen, as every pop-up
 //     popup->show();                                    // 0.3 s: dims and centres the card
 //
 // replaceCustomViewFor() slides another pop-up in from the right in place of this one, which slides

@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "ads/AppRater.h"
-#include "app/ZKIEnjoyPopupView.h"
-#include "app/ZKIRatePopupView.h"
+#include "ads/AppRaterManager.h"
 #include "app/kit/OrbelinColors.h"
 #include "app/kit/ZKITasksManager.h"
-#include "platform/ui/app/Application.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "services/ZKUDefaults.h"
 
@@ -33,26 +31,21 @@ int taskType(const std::vector<std::string>& arguments) {
     return type;
 }
 
-// Shows a pop-up of class Popup over the whole of the root screen, as the main content shows the
-// rating prompt's pop-ups; false when there is no root screen.
-template <class Popup>
-bool showOverRootScreen() {
-    const auto window = ui::Application::keyWindow();
-    const auto root = window ? window->rootViewController() : nullptr;
-    if (!root) return false;
-    const auto screen = root->view();
-    auto popup = Popup::make(screen->bounds());
-    screen->addSubview(popup);
-    popup->show();
-    return true;
-}
-
 }  // namespace
 
 bool showRatingPopup(std::string_view name) {
-    if (name == "enjoy") return showOverRootScreen<ZKIEnjoyPopupView>();
-    if (name == "rate") return showOverRootScreen<ZKIRatePopupView>();
-    return false;
+    const auto host = AppRaterManager::sharedInstance()->delegate();
+    if (!host || (name != "enjoy" && name != "rate")) return false;
+    // At the prompt's moment the user is on the main screen: what is presented over it goes first.
+    if (const auto main = std::dynamic_pointer_cast<ui::ViewController>(host);
+        main && main->presentedViewController())
+        main->dismiss(false);
+    if (name == "enjoy") {
+        host->showEnjoyView();
+    } else {
+        host->showAppRaterView();
+    }
+    return true;
 }
 
 void registerDebugActions(ui::test::Script& script) {
@@ -70,7 +63,7 @@ void registerDebugActions(ui::test::Script& script) {
          {std::pair{"rater.showEnjoy", "enjoy"}, std::pair{"rater.showRate", "rate"}}) {
         script.registerAction(action, [popup](const std::vector<std::string>&) {
             if (!showRatingPopup(popup))
-                throw ui::test::ScriptError("there is no root screen to show the pop-up over");
+                throw ui::test::ScriptError("there is no main screen to show the pop-up over");
             return std::string();
         });
     }

@@ -5,8 +5,10 @@
 //   call tasks.complete N   completes task N (0 to 8) as the application would
 //   print tasks.completed   the completed task types, ascending, separated by ','
 //   call viewkit.palette    the palette's colours, one "name red, green, blue, alpha" line each
-//   call rater.showEnjoy    the rating prompt's "enjoy" pop-up over the root screen
-//   call rater.showRate     its "rate" pop-up
+//   call rater.showEnjoy    the rating prompt's "enjoy" pop-up, shown as at the prompt's moment: by
+//                           the main screen, over it, once what it presents (the first launch's
+//                           onboarding) is closed at once
+//   call rater.showRate     the same with its "rate" pop-up
 //   print settings.k_ad_App_Rater_State, settings.k_ad_Last_App_Rater_Session, settings.kSessionNumber
 //                           the rating prompt's state and last session, the sessions counted
 //
@@ -20,8 +22,8 @@ namespace orbelin {
 
 void registerDebugActions(ui::test::Script& script);
 
-// Shows the rating prompt's pop-up `name` ("enjoy" or "rate") over the root screen; false for another
-// name or when there is no root screen.
+// Shows the rating prompt's pop-up `name` ("enjoy" or "rate") as `call rater.showEnjoy` does; false
+// for another name or when no main screen is up (a gallery).
 bool showRatingPopup(std::string_view name);
 
 }  // namespace orbelin

@@ -174,7 +174,8 @@ void ZKXENTPlayer::play(std::function<void()> block) {
 std::shared_ptr<ZKXENTStreamPlayer> ZKXENTPlayer::createStreamPlayerForStream(const Stream& stream) {
     stream->registerTheStartOfTest();
     std::optional<platform::Error> error;
-    auto wrapper = ZKXENTStreamPlayer::streamPlayerWithURL(stream->URL(), &error);
+    auto wrapper =
+        ZKXENTStreamPlayer::streamPlayerWithURL(stream->URL(), &error, nullptr, stream->takeConnectedCore());
     if (!wrapper) {
         stream->registerTheEndOfTestWithError(error);
         return nullptr;

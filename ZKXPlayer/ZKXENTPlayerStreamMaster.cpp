@@ -7,6 +7,7 @@
 #include "ZKXPlayer/Exception.h"
 #include "ZKXPlayer/Playlists/PlaylistDetection.h"
 #include "ZKXPlayer/Playlists/PlaylistLinks.h"
+#include "ZKXPlayer/ZKXStreamPlayer.h"
 #include "platform/Utils.h"
 #include "platform/runloop/BindWeak.h"
 #include "platform/runloop/Clock.h"
@@ -66,6 +67,18 @@ ZKXENTPlayerStream::ZKXENTPlayerStream(Passkey, bool isMaster, platform::URL mas
       replacedStreamID_(replacedStreamID),
       title_(std::move(title)),
       contextData_(contextData) {}
+
+ZKXENTPlayerStream::~ZKXENTPlayerStream() = default;
+
+std::unique_ptr<ZKXStreamPlayer> ZKXENTPlayerStream::takeConnectedCore() {
+    std::lock_guard lock(mutex_);
+    return std::move(connectedCore_);
+}
+
+void ZKXENTPlayerStream::setConnectedCore(std::unique_ptr<ZKXStreamPlayer> core) {
+    std::lock_guard lock(mutex_);
+    connectedCore_ = std::move(core);
+}
 
 bool ZKXENTPlayerStream::hasMetadata() const {
     std::lock_guard lock(mutex_);
@@ -187,59 +200,79 @@ bool ZKXENTPlayerStreamMaster::is_M3U8_Format() const {
 }
 
 void ZKXENTPlayerStreamMaster::resolve(std::function<void()> completion) {
-    auto weak = weak_from_this();
-    requestPlaylist(
-        [weak, completion](const Links& links) {
-            auto self = weak.lock();
-            if (!self) return;
-            // A playlist none of whose links is an address is as good as none.
-            if (links.empty()) {
-                self->resolveWithFallbacks();
-            } else {
-                self->resolveWithLinks(links);
-            }
-            if (completion) completion();
-        },
-        [weak, completion](const platform::Error&) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->resolveWithFallbacks();
-            if (completion) completion();
-        });
+    requestPlaylist([weak = weak_from_this(), completion](PlaylistAnswer answer) {
+        auto self = weak.lock();
+        if (!self) return;
+        // A playlist none of whose links is an address is as good as none.
+        if (answer.error || answer.links.empty()) {
+            self->resolveWithFallbacks(std::move(answer.connectedCore));
+        } else {
+            self->resolveWithLinks(answer.links);
+        }
+        if (completion) completion();
+    });
 }
 
-void ZKXENTPlayerStreamMaster::requestPlaylist(
-    std::function<void(const Links& links)> success,
-    std::function<void(const platform::Error& error)> failure) const {
+namespace {
+
+bool isHttpAddress(const std::string& address) {
+    return platform::startsWithIgnoringAsciiCase(address, "http://") ||
+           platform::startsWithIgnoringAsciiCase(address, "https://");
+}
+
+// The playlist type of `address` and its content type, from the answer of the
+// connection that would play it when there can be one (see the header), else
+// from GetPlaylistType's request. `connected` gets the core of an address
+// that answered with audio. Throws GetPlaylistType's exceptions.
+int detectPlaylistType(const std::string& address, std::string& contentType,
+                       std::unique_ptr<ZKXStreamPlayer>& connected) {
+    using namespace ZKX::Player::Playlists;
+    if (isHttpAddress(address) && DetectPlaylistType({}, address) == PlaylistType_Unsupported) {
+        auto core = std::make_unique<ZKXStreamPlayer>(false);
+        std::optional<std::string> answered;
+        try {
+            answered = core->connect(address);
+        } catch (const ZKX::Exception&) {
+            // The type detection's own request tells what went wrong.
+        }
+        if (answered) {
+            contentType = *answered;
+            const int type = DetectPlaylistType(contentType, address);
+            if (type == PlaylistType_Unsupported) connected = std::move(core);
+            return type;
+        }
+    }
+    return GetPlaylistType(address, &contentType);
+}
+
+}  // namespace
+
+void ZKXENTPlayerStreamMaster::requestPlaylist(std::function<void(PlaylistAnswer answer)> completion) const {
     const std::string address = streamURL_.absoluteString();
-    platform::Queue::serial("com.calderwood.requests.pls").async([address, success, failure] {
-        std::optional<platform::Error> error;
-        Links links;
+    platform::Queue::serial("com.calderwood.requests.pls").async([address, completion] {
+        // Shared: the queues' work is copied, and the answer holds a core.
+        auto answer = std::make_shared<PlaylistAnswer>();
         try {
             std::string contentType;
-            const int type = ZKX::Player::Playlists::GetPlaylistType(address, &contentType);
+            const int type = detectPlaylistType(address, contentType, answer->connectedCore);
             if (type == ZKX::Player::Playlists::PlaylistType_Unsupported) {
-                error = Utils::errorWithDomain(
+                answer->error = Utils::errorWithDomain(
                     kPlaylistsDomain, 0,
                     "Unsupported contentType " + (contentType.empty() ? "<null>" : contentType));
             } else {
                 for (const auto& link :
                      ZKX::Player::Playlists::GetLinksFromPlaylist(type, address, contentType)) {
                     if (auto url = platform::URL::URLWithString(link.url))
-                        links.push_back({*url, link.title, link.replacedStreamID});
+                        answer->links.push_back({*url, link.title, link.replacedStreamID});
                 }
             }
         } catch (const ZKX::Exception& e) {
-            error = Utils::errorWithDomain(kPlaylistsDomain, e.code(), e.message());
+            answer->error = Utils::errorWithDomain(kPlaylistsDomain, e.code(), e.message());
         } catch (const std::exception& e) {
-            error = Utils::errorWithDomain(kPlaylistsDomain, 0, e.what());
+            answer->error = Utils::errorWithDomain(kPlaylistsDomain, 0, e.what());
         }
-        platform::Queue::main().async([error = std::move(error), links = std::move(links), success, failure] {
-            if (error) {
-                if (failure) failure(*error);
-            } else if (success) {
-                success(links);
-            }
+        platform::Queue::main().async([answer, completion] {
+            if (completion) completion(std::move(*answer));
         });
     });
 }
@@ -258,7 +291,7 @@ void ZKXENTPlayerStreamMaster::resolveWithLinks(const Links& links) {
     }
 }
 
-void ZKXENTPlayerStreamMaster::resolveWithFallbacks() {
+void ZKXENTPlayerStreamMaster::resolveWithFallbacks(std::unique_ptr<ZKXStreamPlayer> connectedCore) {
     const std::string& text = streamURL_.absoluteString();
     std::vector<std::string> candidates;
     if (startsWith(text, "mms://")) {
@@ -275,8 +308,11 @@ void ZKXENTPlayerStreamMaster::resolveWithFallbacks() {
 
     const std::int64_t group = maxReplacedStreamID() + 1;
     resolvedStreams_ = std::make_shared<Streams>();
-    for (const auto& url : Utils::URLStringsToNSURLsArray(fallbacks))
+    for (const auto& url : Utils::URLStringsToNSURLsArray(fallbacks)) {
         resolvedStreams_->push_back(makeStream(url, group, ""));
+        if (connectedCore && url == streamURL_)
+            resolvedStreams_->back()->setConnectedCore(std::move(connectedCore));
+    }
 }
 
 std::shared_ptr<ZKXENTPlayerStream> ZKXENTPlayerStreamMaster::makeStream(const platform::URL& url,

@@ -18,6 +18,16 @@
 // own address and its protocol variants, all in group 1, so that every master
 // yields at least one stream.
 //
+// Where it can, the question "playlist or audio?" is asked by the connection
+// that would play the address: an HTTP(S) address whose text names no
+// playlist is connected to by a player core (ZKXStreamPlayer::connect), and
+// the content type of that answer decides as the type detection's own request
+// would (DetectPlaylistType). When it says audio, the fallback stream of the
+// master's own address keeps the connected core, and plays from the connection
+// that answered, without asking the server again. Addresses that name a
+// playlist, other schemes and connections that fail are detected by
+// GetPlaylistType.
+//
 // The stream cache: the address that last played for a station, read when a
 // list is built from the cache and written or removed by the stream manager
 // through the streams (addToCache, removeFromCache).
@@ -49,6 +59,8 @@ struct ENTPlaylistLink {
     std::int64_t replacedStreamID = 0;
 };
 
+class ZKXStreamPlayer;
+
 class ZKXENTPlayerStream {
     struct Passkey {};
 
@@ -73,6 +85,7 @@ public:
                        std::optional<platform::URL> resolvedURL, std::int64_t streamID, std::int64_t entityID,
                        std::optional<std::int64_t> replacedStreamID, std::string title,
                        ContextData contextData);
+    ~ZKXENTPlayerStream();
 
     bool isMaster() const { return isMaster_; }
     const platform::URL& URLMaster() const { return masterURL_; }
@@ -101,6 +114,12 @@ public:
     // With an error the attempt failed: its play date becomes its start date.
     void registerTheEndOfTestWithError(const std::optional<platform::Error>& error);
 
+    // The player core connected to URL() while the playlist was detected
+    // (see above), taken once: whoever plays the stream opens it; none when
+    // there is none or it was taken.
+    std::unique_ptr<ZKXStreamPlayer> takeConnectedCore();
+    void setConnectedCore(std::unique_ptr<ZKXStreamPlayer> core);
+
     // Remembers URL() for the station, unless it holds a query ("?"), in
     // which case the station's cached address is removed instead.
     void addToCache() const;
@@ -127,6 +146,7 @@ private:
     std::optional<ZKXDate> startPlayingDate_;
     std::optional<ZKXDate> endDateOfTest_;
     std::optional<platform::Error> error_;
+    std::unique_ptr<ZKXStreamPlayer> connectedCore_;
 };
 
 class ZKXENTPlayerStreamMaster : public std::enable_shared_from_this<ZKXENTPlayerStreamMaster> {
@@ -154,13 +174,20 @@ public:
     // The address contains ".m3u8" anywhere, in any case: HTTP Live Streaming.
     bool is_M3U8_Format() const;
 
+    // What a playlist request found: the playlist's links, or why there are
+    // none; and the core connected to an address that answered with audio.
+    struct PlaylistAnswer {
+        Links links;
+        std::optional<platform::Error> error;
+        std::unique_ptr<ZKXStreamPlayer> connectedCore;
+    };
+
     // Reads the playlist (or falls back) and calls `completion` on the main
     // queue with the streams in place. Only for a master not resolved yet.
     void resolve(std::function<void()> completion);
     // Detects the address's playlist type and reads its links on a queue of
-    // its own; one of the blocks runs on the main queue.
-    void requestPlaylist(std::function<void(const Links& links)> success,
-                         std::function<void(const platform::Error& error)> failure) const;
+    // its own; `completion` runs on the main queue.
+    void requestPlaylist(std::function<void(PlaylistAnswer answer)> completion) const;
 
     // The largest group number of the resolved streams, or 0.
     std::int64_t maxReplacedStreamID() const;
@@ -183,7 +210,8 @@ public:
 
 private:
     void resolveWithLinks(const Links& links);
-    void resolveWithFallbacks();
+    // `connectedCore`, when given, goes to the stream of the master's own address.
+    void resolveWithFallbacks(std::unique_ptr<ZKXStreamPlayer> connectedCore);
     std::shared_ptr<ZKXENTPlayerStream> makeStream(const platform::URL& url, std::int64_t group,
                                                    std::string title) const;
 

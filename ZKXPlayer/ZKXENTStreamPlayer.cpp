@@ -92,11 +92,11 @@ void ZKXENTStreamPlayer::OpenCancellation::detach() {
     core_ = nullptr;
 }
 
-std::shared_ptr<ZKXENTStreamPlayer> ZKXENTStreamPlayer::streamPlayerWithURL(const platform::URL& url,
-                                                                            ErrorOut error,
-                                                                            OpenCancellation* cancellation) {
+std::shared_ptr<ZKXENTStreamPlayer> ZKXENTStreamPlayer::streamPlayerWithURL(
+    const platform::URL& url, ErrorOut error, OpenCancellation* cancellation,
+    std::unique_ptr<ZKXStreamPlayer> connected) {
     std::optional<platform::Error> openError;
-    auto core = CppStreamPlayerWithURL(url, &openError, cancellation);
+    auto core = CppStreamPlayerWithURL(url, &openError, cancellation, std::move(connected));
     if (!core) {
         fill(error, std::move(openError));
         return nullptr;
@@ -104,11 +104,11 @@ std::shared_ptr<ZKXENTStreamPlayer> ZKXENTStreamPlayer::streamPlayerWithURL(cons
     return initWithStreamPlayer(std::move(core), url, std::move(openError));
 }
 
-std::unique_ptr<ZKXStreamPlayer> ZKXENTStreamPlayer::CppStreamPlayerWithURL(const platform::URL& url,
-                                                                            ErrorOut error,
-                                                                            OpenCancellation* cancellation) {
+std::unique_ptr<ZKXStreamPlayer> ZKXENTStreamPlayer::CppStreamPlayerWithURL(
+    const platform::URL& url, ErrorOut error, OpenCancellation* cancellation,
+    std::unique_ptr<ZKXStreamPlayer> connected) {
     const std::string address = url.isFileURL() ? url.path() : url.absoluteString();
-    auto core = std::make_unique<ZKXStreamPlayer>(false);
+    auto core = connected ? std::move(connected) : std::make_unique<ZKXStreamPlayer>(false);
     if (cancellation) cancellation->attach(*core);
     try {
         core->open(address);

@@ -90,15 +90,18 @@ public:
 
     // A wrapper of a core opened for `url` with its audio stream selected, or
     // none with `error` (when given) filled. `cancellation`, when given, may
-    // end the open from another thread.
-    static std::shared_ptr<ZKXENTStreamPlayer> streamPlayerWithURL(const platform::URL& url,
-                                                                   ErrorOut error = nullptr,
-                                                                   OpenCancellation* cancellation = nullptr);
+    // end the open from another thread. `connected`, when given, is the core
+    // to open: one that ZKXStreamPlayer::connect connected to the address
+    // already, whose open reads the stream from that connection.
+    static std::shared_ptr<ZKXENTStreamPlayer> streamPlayerWithURL(
+        const platform::URL& url, ErrorOut error = nullptr, OpenCancellation* cancellation = nullptr,
+        std::unique_ptr<ZKXStreamPlayer> connected = nullptr);
     // A core opened for `url` (a file address opens its path, any other its
     // absolute text) with its audio stream selected; none with `error` (when
     // given) filled from the core's exception.
-    static std::unique_ptr<ZKXStreamPlayer> CppStreamPlayerWithURL(const platform::URL& url, ErrorOut error,
-                                                                   OpenCancellation* cancellation = nullptr);
+    static std::unique_ptr<ZKXStreamPlayer> CppStreamPlayerWithURL(
+        const platform::URL& url, ErrorOut error, OpenCancellation* cancellation = nullptr,
+        std::unique_ptr<ZKXStreamPlayer> connected = nullptr);
     // The wrapper of `streamPlayer` (none when there is no core), remembering
     // `error` as the error of the core's creation.
     static std::shared_ptr<ZKXENTStreamPlayer> initWithStreamPlayer(

@@ -26,7 +26,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr milliseconds kThrottlePause{100};
 constexpr milliseconds kDrainPoll{500};
 
 // Which player's work the current thread is running, so that a stop called
@@ -127,23 +126,20 @@ std::string ZKXStreamPlayer::openFailureText(int result, const std::string& deta
     return text;
 }
 
-void ZKXStreamPlayer::openInput(const std::string& address) {
+void ZKXStreamPlayer::check(int result, int code,
+                            const platform::ffmpeg::Library::ScopedErrorLine& detail) const {
+    if (result < 0)
+        throw ZKX::Exception(ZKX::ExceptionDomain::AVFormat, code, openFailureText(result, detail.last()));
+}
+
+void ZKXStreamPlayer::loadLibrary() {
     if (const std::string& failure = platform::ffmpeg::Library::load(); !failure.empty())
         throw ZKX::Exception(ZKX::ExceptionDomain::AVFormat, 1, failure);
     if (verbose_) platform::ffmpeg::Library::setVerboseLog(true);
     timeout_.reset();
-    // What FFmpeg says about a failure beyond its error code.
-    platform::ffmpeg::Library::ScopedErrorLine ffmpegError;
-    auto check = [&](int result, int code) {
-        if (result < 0)
-            throw ZKX::Exception(ZKX::ExceptionDomain::AVFormat, code,
-                                 openFailureText(result, ffmpegError.last()));
-    };
-    // The connection of an HTTP input outlives the input that reads from it.
-    platform::ffmpeg::IOContext connection;
-    auto context = platform::ffmpeg::InputFormatContext::allocate();
-    if (!context) throw ZKX::Exception(ZKX::ExceptionDomain::AVFormat, 0, "");
+}
 
+std::string ZKXStreamPlayer::addressToOpen(const std::string& address) const {
     if (verbose_) {
         try {
             ZKX::Player::Url url(address);
@@ -164,37 +160,86 @@ void ZKXStreamPlayer::openInput(const std::string& address) {
     } catch (const std::exception&) {
     }
     if (verbose_) platform::log("new url: %s", toOpen.c_str());
+    return toOpen;
+}
 
+platform::ffmpeg::OpenOptions ZKXStreamPlayer::openOptions() const {
+    platform::ffmpeg::OpenOptions options;
+    options.verifyTls = platform::ffmpeg::OpenOptions::tlsVerificationWanted();
+    options.allowFileForTesting = allowFileInput_;
+    return options;
+}
+
+std::string ZKXStreamPlayer::connect(const std::string& address) {
+    try {
+        loadLibrary();
+        platform::ffmpeg::Library::ScopedErrorLine ffmpegError;
+        connection_.reset();
+        const std::string toOpen = addressToOpen(address);
+        if (!isHttpAddress(toOpen))
+            throw ZKX::Exception(ZKX::ExceptionDomain::AVFormat, 1, "Not an HTTP address: " + toOpen);
+        connectTo(toOpen, ffmpegError);
+        connectedAddress_ = address;
+        return connection_.mimeType();
+    } catch (const ZKX::Exception&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw ZKX::Exception(ZKX::ExceptionDomain::AVFormat, 1, e.what());
+    }
+}
+
+void ZKXStreamPlayer::connectTo(const std::string& toOpen,
+                                const platform::ffmpeg::Library::ScopedErrorLine& ffmpegError) {
+    platform::ffmpeg::IOContext connection;
+    platform::ffmpeg::Dictionary options = openOptions().build();
+    check(connection.open(toOpen, AVIOInterruptCB{&ZKXTimeoutHandler::interruptCallback, &timeout_}, options),
+          1, ffmpegError);
+    connection_ = std::move(connection);
+    connectedTo_ = toOpen;
+}
+
+void ZKXStreamPlayer::openInput(const std::string& address) {
+    loadLibrary();
+    // What FFmpeg says about a failure beyond its error code.
+    platform::ffmpeg::Library::ScopedErrorLine ffmpegError;
+    auto context = platform::ffmpeg::InputFormatContext::allocate();
+    if (!context) throw ZKX::Exception(ZKX::ExceptionDomain::AVFormat, 0, "");
     context->interrupt_callback = AVIOInterruptCB{&ZKXTimeoutHandler::interruptCallback, &timeout_};
-    platform::ffmpeg::OpenOptions openOptions;
-    openOptions.verifyTls = platform::ffmpeg::OpenOptions::tlsVerificationWanted();
-    openOptions.allowFileForTesting = allowFileInput_;
-    const AVInputFormat* format = nullptr;
-    if (isHttpAddress(toOpen)) {
+
+    // A connection made by connect() for this address is read from; any other goes.
+    if (connection_ && connectedAddress_ != address) connection_.reset();
+    if (!connection_) {
+        const std::string toOpen = addressToOpen(address);
         // Connect first, so that the server's content type names the format
         // and FFmpeg need not probe the live stream for it.
-        platform::ffmpeg::Dictionary connectionOptions = openOptions.build();
-        check(connection.open(toOpen, context->interrupt_callback, connectionOptions), 1);
-        // A server that sends no content type is taken at the address's word.
-        const std::string contentType = connection.mimeType();
-        format = contentType.empty() ? platform::ffmpeg::OpenOptions::formatForAddress(toOpen)
-                                     : platform::ffmpeg::OpenOptions::formatForContentType(contentType);
-        openOptions.liveStream = !connection.isSeekable();
-        openOptions.smallProbe = platform::ffmpeg::OpenOptions::smallProbeSuffices(format);
-        context->pb = connection.get();
-    } else {
-        openOptions.liveStream = !isLocalFile(toOpen);
+        if (isHttpAddress(toOpen)) {
+            connectTo(toOpen, ffmpegError);
+        } else {
+            connectedTo_ = toOpen;
+        }
     }
-    platform::ffmpeg::Dictionary options = openOptions.build();
-    check(context.openInput(toOpen, format, options), 1);
-    check(context.findStreamInfo(), 3);
+    platform::ffmpeg::OpenOptions options = openOptions();
+    const AVInputFormat* format = nullptr;
+    if (connection_) {
+        // A server that sends no content type is taken at the address's word.
+        const std::string contentType = connection_.mimeType();
+        format = contentType.empty() ? platform::ffmpeg::OpenOptions::formatForAddress(connectedTo_)
+                                     : platform::ffmpeg::OpenOptions::formatForContentType(contentType);
+        options.liveStream = !connection_.isSeekable();
+        options.smallProbe = platform::ffmpeg::OpenOptions::smallProbeSuffices(format);
+        context->pb = connection_.get();
+    } else {
+        options.liveStream = !isLocalFile(connectedTo_);
+    }
+    platform::ffmpeg::Dictionary dictionary = options.build();
+    check(context.openInput(connectedTo_, format, dictionary), 1, ffmpegError);
+    check(context.findStreamInfo(), 3, ffmpegError);
 
     if (verbose_) {
         for (unsigned i = 0; i < context->nb_streams; ++i)
             platform::log("Ch %u: %s", i, mediaTypeName(context->streams[i]->codecpar->codec_type));
     }
     formatContext_ = std::move(context);
-    connection_ = std::move(connection);
     icyTitleHolder_ = connection_.optionHolder("icy_metadata_packet");
 }
 
@@ -358,10 +403,13 @@ bool ZKXStreamPlayer::startPlayback() {
 }
 
 void ZKXStreamPlayer::seekTo(float seconds) {
-    std::lock_guard lock(seekLock_);
-    if (seekPending_) return;
-    seekTarget_ = seconds;
-    seekPending_ = true;
+    {
+        std::lock_guard lock(seekLock_);
+        if (seekPending_) return;
+        seekTarget_ = seconds;
+        seekPending_ = true;
+    }
+    sleeper_.wake();
 }
 
 void ZKXStreamPlayer::stop() {
@@ -484,7 +532,7 @@ ZKXStreamPlayer::LoopExit ZKXStreamPlayer::readPackets(int& error) {
         return LoopExit::Failed;
     }
     while (state_.load() == kStatePlaying) {
-        if (reader_->queuedBytes() > kThrottleBytes) sleepUnlessStopped(kThrottlePause);
+        throttle();
         performPendingSeek();
         timeout_.reset();
         const int result = av_read_frame(formatContext_.get(), packet.get());
@@ -521,6 +569,9 @@ void ZKXStreamPlayer::handlePacket(AVPacket* packet) {
         report(kEventPosition, static_cast<float>(seconds));
     }
     reader_->decode(packet);
+    // Buffering ends as soon as the cushion is queued, not at the output's next request.
+    std::lock_guard lock(graphLock_);
+    if (graph_) graph_->audioQueued();
 }
 
 void ZKXStreamPlayer::performPendingSeek() {
@@ -555,7 +606,16 @@ bool ZKXStreamPlayer::drainQueuedAudio() {
     }
 }
 
-void ZKXStreamPlayer::sleepUnlessStopped(milliseconds duration) {
+void ZKXStreamPlayer::throttle() {
+    const int64_t queued = reader_->queuedBytes();
+    if (queued <= kThrottleBytes) return;
+    // The queue plays down at the stream's rate of 16-bit stereo frames.
+    const double bytesPerSecond = reader_->sampleRate() * 4.0;
+    sleepUnlessStopped(std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::duration<double>((queued - kThrottleResumeBytes) / bytesPerSecond)));
+}
+
+void ZKXStreamPlayer::sleepUnlessStopped(std::chrono::nanoseconds duration) {
     // A stop after this check interrupts the sleeper, which then does not sleep at all.
     if (state_.load() != kStatePlaying || stopRequested_.load()) return;
     sleeper_.sleepFor(duration);

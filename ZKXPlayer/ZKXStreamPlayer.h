@@ -62,6 +62,8 @@
 #include "ZKXPlayer/ZKXTimeoutHandler.h"
 #include "platform/media/ffmpeg/IOContext.h"
 #include "platform/media/ffmpeg/InputFormatContext.h"
+#include "platform/media/ffmpeg/Library.h"
+#include "platform/media/ffmpeg/OpenOptions.h"
 #include "platform/runloop/Queue.h"
 #include "platform/runloop/Sleeper.h"
 
@@ -86,8 +88,12 @@ public:
     static constexpr int kStatePlaying = 1;
 
     // While more decoded audio than this waits (about three seconds of 44.1 kHz
-    // stereo), the decode loop slows down to about ten packets a second.
+    // stereo), the decode loop pauses until about a second less waits (down to
+    // kThrottleResumeBytes): a live stream's data gathers meanwhile in the
+    // connection and is read at once afterwards, so that reading wakes the
+    // loop about once a second instead of once for every piece the server sends.
     static constexpr int64_t kThrottleBytes = 524288;
+    static constexpr int64_t kThrottleResumeBytes = kThrottleBytes - 44100 * 4;
     // At the end of the stream, the wait for the queued audio to play out gives
     // up when the queue has not moved for longer than this.
     static constexpr std::chrono::seconds kDrainStallTimeout{5};
@@ -102,6 +108,14 @@ public:
     void open(const std::string& address);
     void selectAudioStream();
 
+    // Connects to an HTTP(S) address without opening the stream yet, so that
+    // the server's answer is known first, and answers its content type ("" when
+    // it sent none). A later open of the same address reads the stream from this
+    // connection instead of asking the server again; an open of another address
+    // closes it. Blocks and throws as open does (code 1; also for an address
+    // that is not HTTP(S)).
+    std::string connect(const std::string& address);
+
     void setEventCallback(EventCallback callback, void* userData);
     void clearEventCallback();
 
@@ -110,7 +124,7 @@ public:
     // stop has been called: a stopped player never plays again, whichever of
     // play and stop comes first on two threads.
     void play();
-    // Asks the decode loop to seek; dropped while another seek is pending.
+    // Asks the decode loop to seek (ending its pause); dropped while another seek is pending.
     void seekTo(float seconds);
     // Stops the chain and the decode loop (interrupting a blocked read, or an
     // open running on another thread) and waits for the loop to end. Repeatable.
@@ -143,7 +157,15 @@ private:
     static void graphEvent(void* userData, ZKXFFmpegGraphPlayer* graph, int event, float value,
                            const char* text);
 
+    void loadLibrary();
+    // The address FFmpeg opens for `address` (NAT64 re-resolution).
+    std::string addressToOpen(const std::string& address) const;
+    platform::ffmpeg::OpenOptions openOptions() const;
+    // Opens connection_ to `toOpen`; throws code 1.
+    void connectTo(const std::string& toOpen, const platform::ffmpeg::Library::ScopedErrorLine& ffmpegError);
     void openInput(const std::string& address);
+    // Throws the open's exception with `code` when `result` is an FFmpeg error.
+    void check(int result, int code, const platform::ffmpeg::Library::ScopedErrorLine& detail) const;
     // Starts the chain and the decode loop unless a stop came first; false
     // (with the chain gone) when either cannot start.
     bool startPlayback();
@@ -156,8 +178,11 @@ private:
     void performPendingSeek();
     // Waits for the queued audio to play out; false when a stop ended the wait.
     bool drainQueuedAudio();
+    // While more than kThrottleBytes are queued, sleeps until the queue would
+    // have played down to kThrottleResumeBytes; a stop or a seek ends the sleep.
+    void throttle();
     // Sleeps up to `duration`; a stop ends the sleep.
-    void sleepUnlessStopped(std::chrono::milliseconds duration);
+    void sleepUnlessStopped(std::chrono::nanoseconds duration);
     // Takes the chain out, clears its callback, stops and destroys it, once
     // whoever calls first. Inside the chain's own event delivery the
     // destruction is left to the next stop or the destructor.
@@ -171,6 +196,9 @@ private:
     // The connection of an HTTP input (opened before the input, which reads
     // from it), then the input.
     platform::ffmpeg::IOContext connection_;
+    // The address connect() was given, and the one FFmpeg opens.
+    std::string connectedAddress_;
+    std::string connectedTo_;
     platform::ffmpeg::InputFormatContext formatContext_;
     std::atomic<int> state_{kStateStopped};
     ZKXTimeoutHandler timeout_;
@@ -190,7 +218,8 @@ private:
     // The decode loop's state; wake_ tells a stop that the loop has ended.
     std::mutex loopLock_;
     std::condition_variable wake_;
-    // The loop's pauses (a full queue, the end-of-stream drain); a stop ends them.
+    // The loop's pauses (a full queue, the end-of-stream drain); a stop ends them, a seek the
+    // current one.
     platform::Sleeper sleeper_;
     bool decoding_ = false;
     std::atomic<bool> stopRequested_{false};

@@ -1,7 +1,7 @@
 // The catalogue database over a generated catalogue of 50,000 stations (or
-// ZKX_BENCH_STATIONS): the local
-// search by name and the nearest stations, each next to a full-scan baseline,
-// and the version replacement next to a plain copy of the file.
+// ZKX_BENCH_STATIONS): the local search by name next to its one plain
+// statement, the nearest stations next to a full-scan baseline, and the
+// version replacement next to a plain copy of the file.
 //
 // The catalogue is generated and built once (zkx-catalogue-gen and
 // zkx-catalogue-build beside this program) into bench-data/ beside bin/.
@@ -24,6 +24,7 @@
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXDataProvider/ZKXNearestStations.h"
+#include "ZKXDataProvider/ZKXSearchStatements.h"
 #include "ZKXDataProvider/database/ZKXDatabase.h"
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
@@ -149,21 +150,18 @@ void BM_LocalSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_LocalSearch)->Iterations(samples(1600, 400));
 
-// The same search as one statement read by a full scan of the stations.
-void BM_LocalSearchFullScanBaseline(benchmark::State& state) {
+// The same search as the one plain statement, planned by SQLite as it likes
+// (it walks the stations in ord order on the ord index and stops at 50 names).
+void BM_LocalSearchPlainStatementBaseline(benchmark::State& state) {
     auto& db = wrapper();
     timed(state, [&](std::size_t i) {
         std::string text =
             ZKXDataProvider::removeAllAccents(kSearchTexts[i % kSearchTexts.size()]).value_or("");
-        auto rows = db.executeQueryWithFormat(
-            "SELECT id, ord, name, image_url, country, geolocation_codes, ignore_metadata, hidden, "
-            "has_metadata "
-            "FROM radio NOT INDEXED WHERE name like ? ESCAPE '\\' ORDER BY ord LIMIT 50",
-            {"%" + text + "%"});
+        auto rows = db.executeQueryWithFormat(ZKXSearchStatements::kLocalSearch, {"%" + text + "%"});
         benchmark::DoNotOptimize(ENTRadio::createRadiosFromDB(rows));
     });
 }
-BENCHMARK(BM_LocalSearchFullScanBaseline)->Iterations(samples(160, 120));
+BENCHMARK(BM_LocalSearchPlainStatementBaseline)->Iterations(samples(800, 160));
 
 const std::vector<std::pair<double, double>> kPlaces = {
     {40.4168, -3.7038}, {51.5074, -0.1278}, {-33.87, 151.21}, {35.68, 139.69}, {0, 0}, {64.14, -21.94}};

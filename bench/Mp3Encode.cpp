@@ -55,6 +55,8 @@ std::vector<char> readFile(const std::filesystem::path& path) {
 }
 
 double recorderRun(const std::vector<std::unique_ptr<ZKXAudioChunk>>& blocks, const zkxtest::TempDir& dir) {
+    // The recorder never writes over a file: each run starts without the last run's.
+    std::filesystem::remove(dir / "recorder.mp3");
     const auto start = Clock::now();
     {
         ZKXAudioStreamRecorder recorder(nullptr, dir.path().string(), "recorder");

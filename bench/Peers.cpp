@@ -4,6 +4,12 @@
 //   bench_Peers [--runs N] [--seconds S] [--long SECONDS] [--part startup|playing]
 //               [--quick]
 //
+// Two programs of ours play: `zkx play ADDRESS`, the developer tool that opens
+// the address with the player core directly, and `orbelin play ADDRESS`, the
+// system's program, which plays through the sound manager as the application
+// does (the address resolved as a possible playlist first); orbelin runs in a
+// home of its own whose catalogue was set up before the timing starts.
+//
 // ZKX_BENCH_TOOL names another `zkx` to time (an earlier build, to compare).
 //
 // Prints one JSON line per comparison (bench/run turns them into the table):
@@ -20,9 +26,13 @@
 //   server has sent the encoded bytes of those 1.49 s (at the source's bit
 //   rate), read by a bare socket client in this process. It holds what the
 //   server itself takes to answer and to send its burst, which a figure worked
-//   out from the burst size alone would miss.
+//   out from the burst size alone would miss. Beside it the bare FFmpeg client
+//   (bench_ffmpeg_floor), from its start to its exit after decoding as much
+//   audio, opening the stream as the player does (the format the server names,
+//   the player's probe limits). `orbelin play` is timed to its "Playing" line,
+//   against mpv and against `zkx play`.
 // - While playing an MP3 mount in real time, all the programs at once for S
-//   seconds after a settling second: CPU per second of audio (the threads'
+//   seconds after two settling seconds: CPU per second of audio (the threads'
 //   run time), the threads' wake-ups (voluntary context switches) a second, and the
 //   resident (RSS), proportional (PSS) and private memory at the end; with
 //   --long, the memory again after that many seconds.
@@ -56,6 +66,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/media/ffmpeg/OpenOptions.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/IcecastServer.h"
 #include "tests/support/TempDir.h"
@@ -76,6 +87,29 @@ const auto kGiveUp = std::chrono::seconds(20);
 std::string zkxPath() {
     const char* other = std::getenv("ZKX_BENCH_TOOL");
     return other && *other ? other : std::string(ZKX_TOOLS_DIR) + "/zkx";
+}
+
+std::vector<std::string> zkxPlaying(const std::string& url, const std::string& seconds) {
+    return {zkxPath(), "play", url, "--sink", "null", "--seconds", seconds};
+}
+
+std::vector<std::string> orbelinPlaying(const std::string& url, const std::string& seconds) {
+    return {std::string(ZKX_TOOLS_DIR) + "/orbelin", "play", url, "--sink", "null", "--seconds", seconds};
+}
+
+// What orbelin prints once the station plays.
+constexpr const char* kOrbelinPlaying = "Playing\n";
+
+// A home of orbelin's own (ZKX_HOME, inherited by every program started
+// afterwards; the other programs do not read it), with the catalogue copied
+// and the settings written by a first run, as they are on every start of the
+// application but its first.
+void prepareOrbelinHome(const zkxtest::TempDir& dir) {
+    const auto home = dir / "orbelin-home";
+    std::filesystem::create_directories(home);
+    ::setenv("ZKX_HOME", home.c_str(), 1);
+    ChildProcess first({std::string(ZKX_TOOLS_DIR) + "/orbelin", "search", "a"}, dir / "orbelin-first.log");
+    while (first.running()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 // Runs `arguments` until its log holds `marker` (or, with no marker, until it
@@ -210,11 +244,25 @@ struct Format {
     const char* mount;
     IcecastServer::Codec codec;
     const char* ffmpegFormat;
+    // Whether the player opens it with the smallest probe (OpenOptions::smallProbeSuffices).
+    bool smallProbe;
 };
 
-const Format kFormats[] = {{"MP3", "/bench.mp3", IcecastServer::Codec::Mp3, "mp3"},
-                           {"AAC", "/bench.aac", IcecastServer::Codec::Aac, "aac"},
-                           {"Ogg", "/bench.ogg", IcecastServer::Codec::OggVorbis, "ogg"}};
+const Format kFormats[] = {{"MP3", "/bench.mp3", IcecastServer::Codec::Mp3, "mp3", true},
+                           {"AAC", "/bench.aac", IcecastServer::Codec::Aac, "aac", false},
+                           {"Ogg", "/bench.ogg", IcecastServer::Codec::OggVorbis, "ogg", true}};
+
+// The bare FFmpeg client opening `format` as the player does, until it has decoded the cushion.
+std::vector<std::string> bareClientDecoding(const std::string& url, const Format& format) {
+    using platform::ffmpeg::OpenOptions;
+    const auto probe = format.smallProbe ? OpenOptions::kNamedFormatProbeBytes : OpenOptions::kLiveProbeBytes;
+    return {std::string(ZKX_TOOLS_DIR) + "/bench_ffmpeg_floor",
+            url,
+            std::to_string(kCushionSeconds),
+            format.ffmpegFormat,
+            std::to_string(probe),
+            std::to_string(OpenOptions::kLiveAnalyzeMicroseconds)};
+}
 
 std::vector<std::string> ffmpegDecoding(const std::string& url, std::vector<std::string> inputOptions) {
     std::vector<std::string> a = {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error"};
@@ -236,32 +284,37 @@ std::vector<Row> formatStartupRows(const IcecastServer& icecast, const Format& f
     const std::string benchmark =
         std::string("time to first audio, ") + format.name + ", " + burstName + " burst";
     const bool haveMpv = ChildProcess::findProgram("mpv").has_value();
-    std::vector<double> ours, mpv, probed, named, floor;
+    std::vector<double> ours, orbelin, mpv, probed, named, floor, bare;
     for (int i = 0; i < runs; ++i) {
         auto take = [](std::vector<double>& into, std::optional<double> value) {
             if (value) into.push_back(*value);
         };
-        take(ours, timeTo({zkxPath(), "play", url, "--sink", "null", "--seconds", "20"}, "\"playing\"",
-                          logs / "zkx.log"));
+        take(ours, timeTo(zkxPlaying(url, "20"), "\"playing\"", logs / "zkx.log"));
+        take(orbelin, timeTo(orbelinPlaying(url, "20"), kOrbelinPlaying, logs / "orbelin.log"));
         if (haveMpv) take(mpv, timeTo(mpvPlaying(url), "AO:", logs / "mpv.log"));
         take(probed, timeTo(ffmpegDecoding(url, {}), "", logs / "ffmpeg.log"));
         take(named, timeTo(ffmpegDecoding(
                                url, {"-f", format.ffmpegFormat, "-probesize", "32", "-analyzeduration", "0"}),
                            "", logs / "ffmpeg.log"));
+        take(bare, timeTo(bareClientDecoding(url, format), "", logs / "bare.log"));
         if (format.codec != IcecastServer::Codec::OggVorbis)
             take(floor, timeToReceive(url, kCushionSeconds * kSourceBytesPerSecond));
     }
     const std::string player = "zkx play (playing)";
+    const std::string orbelinName = "orbelin play (Playing)";
     std::vector<Row> rows;
     if (haveMpv) rows.push_back({benchmark, "s", player, "mpv (first audio output)", ours, mpv});
     rows.push_back({benchmark, "s", player, "ffmpeg, probing (1.49 s decoded)", ours, probed});
     rows.push_back({benchmark, "s", player,
                     "ffmpeg -f " + std::string(format.ffmpegFormat) + " -probesize 32 (1.49 s decoded)", ours,
                     named});
+    rows.push_back({benchmark, "s", player, "floor: bare FFmpeg client (1.49 s decoded)", ours, bare});
     // Ogg Vorbis has no fixed bit rate to turn the cushion into bytes.
     if (!floor.empty())
         rows.push_back(
             {benchmark, "s", player, "floor: the cushion's bytes sent by the server", ours, floor});
+    if (haveMpv) rows.push_back({benchmark, "s", orbelinName, "mpv (first audio output)", orbelin, mpv});
+    rows.push_back({benchmark, "s", orbelinName, player, orbelin, ours});
     return rows;
 }
 
@@ -313,9 +366,15 @@ void playingRows(int runs, double seconds, double longSeconds, const zkxtest::Te
     IcecastServer icecast(IcecastServer::kDefaultBurstBytes);
     icecast.startSource("/play.mp3");
     const std::string url = icecast.mountUrl("/play.mp3");
+    // As a station that has been on the air for a while: the server holds its
+    // whole burst for the programs that connect (a mount started a moment ago
+    // sends less, and the programs then play from a queue of a second or two).
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     const bool haveMpv = ChildProcess::findProgram("mpv").has_value();
     std::map<std::string, std::vector<double>> cpu, wakeUps, rss, pss, priv, longRss, longPss, longPriv;
     const double total = std::max(seconds, longSeconds) + 2;
+    const std::string zkxName = "zkx play";
+    const std::string orbelinName = "orbelin play";
     const std::string ffmpegName = "ffmpeg -f null";
     const std::string floorName = "floor: bare FFmpeg client (bench_ffmpeg_floor)";
     const std::string floorPath = std::string(ZKX_TOOLS_DIR) + "/bench_ffmpeg_floor";
@@ -324,12 +383,12 @@ void playingRows(int runs, double seconds, double longSeconds, const zkxtest::Te
     const std::string baselineName = "zkx play (ZKX_BENCH_BASELINE_TOOL)";
     for (int i = 0; i < runs; ++i) {
         const bool withLong = longSeconds > 0 && i == 0;
-        const std::string length = std::to_string(static_cast<int>(withLong ? total + 2 : seconds + 3));
+        const std::string length = std::to_string(static_cast<int>(withLong ? total + 2 : seconds + 4));
         std::vector<Playing> programs;
-        programs.push_back({"zkx play", std::make_unique<ChildProcess>(
-                                            std::vector<std::string>{zkxPath(), "play", url, "--sink", "null",
-                                                                     "--seconds", length},
-                                            dir / "zkx-play.log")});
+        programs.push_back(
+            {zkxName, std::make_unique<ChildProcess>(zkxPlaying(url, length), dir / "zkx-play.log")});
+        programs.push_back({orbelinName, std::make_unique<ChildProcess>(orbelinPlaying(url, length),
+                                                                        dir / "orbelin-play.log")});
         if (haveMpv)
             programs.push_back(
                 {"mpv", std::make_unique<ChildProcess>(mpvPlaying(url), dir / "mpv-play.log")});
@@ -347,6 +406,7 @@ void playingRows(int runs, double seconds, double longSeconds, const zkxtest::Te
                                                   std::vector<std::string>{baseline, "play", url, "--sink",
                                                                            "null", "--seconds", length},
                                                   dir / "baseline-play.log")});
+        // Every program has left its start and its buffering behind.
         std::this_thread::sleep_for(std::chrono::seconds(2));
         std::map<std::string, ThreadTotals> atStart;
         for (auto& p : programs) atStart[p.name] = threadTotals(p.process->pid());
@@ -377,11 +437,12 @@ void playingRows(int runs, double seconds, double longSeconds, const zkxtest::Te
     if (haveMpv) peers.insert(peers.begin(), "mpv");
     if (haveFloor) peers.push_back(floorName);
     if (baseline && *baseline) peers.push_back(baselineName);
+    // zkx play against every peer; orbelin play against the ffmpeg program, the peer of its goals.
     auto rows = [&](const std::string& benchmark, const std::string& unit,
                     std::map<std::string, std::vector<double>>& values) {
         if (values.empty()) return;
-        for (const auto& peer : peers)
-            print({benchmark, unit, "zkx play", peer, values["zkx play"], values[peer]});
+        for (const auto& peer : peers) print({benchmark, unit, zkxName, peer, values[zkxName], values[peer]});
+        print({benchmark, unit, orbelinName, ffmpegName, values[orbelinName], values[ffmpegName]});
     };
     rows("CPU while playing MP3 in real time", "ms/s", cpu);
     rows("thread wake-ups while playing MP3", "/s", wakeUps);
@@ -420,6 +481,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     zkxtest::TempDir dir;
+    prepareOrbelinHome(dir);
     if (part != "playing") {
         // The quick schedule sets the two servers up and fills them at the same
         // time, and times the small burst's formats on two threads: its MP3
@@ -446,7 +508,6 @@ int main(int argc, char** argv) {
             print(row);
         for (const Row& row : quick ? later.get() : smallBurstRows()) print(row);
     }
-    if (part != "startup")
-        playingRows(part.empty() ? std::max(1, runs / 3) : runs, seconds, longSeconds, dir);
+    if (part != "startup") playingRows(runs, seconds, longSeconds, dir);
     return 0;
 }

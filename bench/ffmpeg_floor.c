@@ -2,11 +2,16 @@
  * stream, decodes it and converts it to 16-bit stereo at 44.1 kHz, dropping
  * the samples, until the stream ends or SECONDS of audio were decoded.
  *
- *     bench_ffmpeg_floor URL [SECONDS]
+ *     bench_ffmpeg_floor URL [SECONDS [FORMAT PROBESIZE ANALYZEDURATION]]
+ *
+ * With FORMAT (an FFmpeg input format name) the input is opened as that
+ * format with those probe limits (bytes, microseconds), as the player opens a
+ * stream whose server named its format.
  *
  * bench_Peers runs it beside the player so that the memory and CPU of the
  * libraries alone (what linking them costs before any code of ours runs) can
- * be told apart from the player's own. */
+ * be told apart from the player's own, and times its start against the
+ * player's: from its start to its exit after the player's cushion of audio. */
 
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -17,14 +22,27 @@
 #include <stdlib.h>
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        fprintf(stderr, "usage: %s URL [SECONDS]\n", argv[0]);
+    if (argc != 2 && argc != 3 && argc != 6) {
+        fprintf(stderr, "usage: %s URL [SECONDS [FORMAT PROBESIZE ANALYZEDURATION]]\n", argv[0]);
         return 2;
     }
     const double seconds = argc > 2 ? atof(argv[2]) : 1e9;
     avformat_network_init();
+    const AVInputFormat* format = NULL;
+    AVDictionary* options = NULL;
+    if (argc == 6) {
+        format = av_find_input_format(argv[3]);
+        if (!format) {
+            fprintf(stderr, "no input format %s\n", argv[3]);
+            return 2;
+        }
+        av_dict_set(&options, "probesize", argv[4], 0);
+        av_dict_set(&options, "analyzeduration", argv[5], 0);
+    }
     AVFormatContext* input = NULL;
-    if (avformat_open_input(&input, argv[1], NULL, NULL) < 0 || avformat_find_stream_info(input, NULL) < 0) {
+    const int opened = avformat_open_input(&input, argv[1], format, &options);
+    av_dict_free(&options);
+    if (opened < 0 || avformat_find_stream_info(input, NULL) < 0) {
         fprintf(stderr, "cannot open %s\n", argv[1]);
         return 1;
     }

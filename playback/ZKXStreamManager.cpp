@@ -220,7 +220,10 @@ void ZKXStreamManager::setPlayerBlocks() {
             });
     });
     player_->setPlayerReportCurrentPosition([weak](ZKXENTPlayer& player, float seconds) {
-        if (auto self = weak.lock())
+        auto self = weak.lock();
+        // Positions come with every packet: the main queue hears of them while the delegate
+        // takes them or a recording runs, whose failed write ends it.
+        if (self && (self->positionsWanted_ || player.isRecording()))
             self->onMainWhileCurrent(player, [seconds](ZKXStreamManager& self, ZKXENTPlayer& player) {
                 // A recording whose file could not be written (a full disk) ends as a stop
                 // does, so the status never claims a recording that is not being made.

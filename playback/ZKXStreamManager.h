@@ -124,6 +124,7 @@ public:
     std::shared_ptr<ZKXStreamManagerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(platform::WeakDelegate<ZKXStreamManagerDelegate> delegate) {
         delegate_ = std::move(delegate);
+        positionsWanted_ = delegate_.respondsTo("streamDidReceiveCurrentPosition:");
     }
 
     // Recording (into the user's Documents directory).
@@ -168,6 +169,9 @@ private:
     void onMainWhileCurrent(ZKXENTPlayer& player, PlayerWork work);
 
     platform::WeakDelegate<ZKXStreamManagerDelegate> delegate_;
+    // Whether the delegate takes positions: the player reports one with every packet, which
+    // reaches the main queue only when someone there needs it.
+    std::atomic<bool> positionsWanted_ = false;
     std::atomic<std::int32_t> currentPlayerStatus_ = kStatusStopped;
     std::atomic<std::int32_t> currentRecordStatus_ = kRecordIdle;
     std::optional<std::string> lastMetaInfo_;

@@ -99,14 +99,32 @@ void ZKXFFmpegGraphPlayer::deliver(void* context, const ZKXGraphEventThread::Eve
     auto* self = static_cast<ZKXFFmpegGraphPlayer*>(context);
     std::lock_guard lock(self->callbackLock_);
     if (self->callback_ == nullptr || self->userData_ == nullptr) return;
+    switch (event.code) {
+        case kEventBufferingProgress:
+            // Buffering that ended while its progress was on the way (audioQueued) is over.
+            if (!self->buffering_.load(std::memory_order_acquire)) return;
+            self->playingDelivered_ = false;
+            break;
+        case kEventPlaying:
+            // Whoever ended buffering, the render thread or audioQueued, it is told once.
+            if (self->playingDelivered_) return;
+            self->playingDelivered_ = true;
+            self->callback_(self->userData_, self, kEventBufferingProgress, 1.0f, nullptr);
+            // The callback may have cleared itself.
+            if (self->callback_ == nullptr || self->userData_ == nullptr) return;
+            break;
+        default:
+            break;
+    }
     self->callback_(self->userData_, self, event.code, event.value,
                     event.text ? event.text->c_str() : nullptr);
 }
 
 void ZKXFFmpegGraphPlayer::resync(void* context) {
     auto* self = static_cast<ZKXFFmpegGraphPlayer*>(context);
-    // Events were dropped: what counts is the state the chain is in now.
-    const bool buffering = self->bufferingNow_.load(std::memory_order_acquire);
+    // Events were dropped, or buffering ended off the render thread: what
+    // counts is the state the chain is in now.
+    const bool buffering = self->buffering_.load(std::memory_order_acquire);
     const float progress = self->progress_.load(std::memory_order_relaxed);
     deliver(self, buffering ? ZKXGraphEventThread::Event{kEventBufferingProgress, progress, nullptr, nullptr}
                             : ZKXGraphEventThread::Event{kEventPlaying, 0.0f, nullptr, nullptr});
@@ -118,17 +136,30 @@ status::Status ZKXFFmpegGraphPlayer::renderCallback(void* refCon, uint32_t,
     return status::kNoError;
 }
 
+bool ZKXFFmpegGraphPlayer::changeBuffering(bool buffering) noexcept {
+    bool expected = !buffering;
+    return buffering_.compare_exchange_strong(expected, buffering, std::memory_order_acq_rel);
+}
+
+void ZKXFFmpegGraphPlayer::audioQueued() noexcept {
+    if (!buffering_.load(std::memory_order_acquire) || queue_.queuedBytes() <= kBufferingThreshold) return;
+    if (!changeBuffering(false)) return;
+    progress_.store(1.0f, std::memory_order_relaxed);
+    if (hasCallback_.load(std::memory_order_acquire)) events_.requestResync();
+}
+
 void ZKXFFmpegGraphPlayer::render(platform::audio::AudioBuffer& buffer) noexcept {
     const int64_t queued = queue_.queuedBytes();
-    if (buffering_) {
+    if (buffering_.load(std::memory_order_acquire)) {
         if (queued > kBufferingThreshold || (queued > 0 && inputEnded_.load(std::memory_order_acquire))) {
-            setProgress(1.0f);
-            buffering_ = false;
-            bufferingNow_.store(false, std::memory_order_release);
-            report(kEventPlaying, 0.0f);
+            if (changeBuffering(false)) {
+                progress_.store(1.0f, std::memory_order_relaxed);
+                report(kEventPlaying, 0.0f);
+            }
         } else {
             setProgress(static_cast<float>(queued) / static_cast<float>(kBufferingThreshold));
         }
+        // This request was asked for while buffering: it stays silent.
         std::memset(buffer.data, 0, buffer.byteSize);
         return;
     }
@@ -136,10 +167,10 @@ void ZKXFFmpegGraphPlayer::render(platform::audio::AudioBuffer& buffer) noexcept
         fillFromQueue(buffer);
         return;
     }
-    setProgress(0.0f);
-    buffering_ = true;
-    bufferingNow_.store(true, std::memory_order_release);
-    report(kEventBufferingProgress, 0.0f);
+    if (changeBuffering(true)) {
+        setProgress(0.0f);
+        report(kEventBufferingProgress, 0.0f);
+    }
     std::memset(buffer.data, 0, buffer.byteSize);
 }
 

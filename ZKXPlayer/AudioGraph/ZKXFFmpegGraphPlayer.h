@@ -12,10 +12,13 @@
 // construction (the volume and preset its units follow) must outlive it.
 //
 // Events, delivered in order on the graph's own event thread (never on the
-// render thread): 0 playing (buffering ended), 1 buffering progress (value
-// 0.0 to 1.0), 2 ICY text heard (the text). The graph starts buffering: it
-// plays only once more than 262,144 bytes are queued, and buffers again when a
-// render request finds the queue empty.
+// render thread): 0 playing (buffering ended, always just after a progress of
+// 1.0), 1 buffering progress (value 0.0 to 1.0), 2 ICY text heard (the text).
+// The graph starts buffering: it plays once more than 262,144 bytes are
+// queued, and buffers again when a render request finds the queue empty.
+// Buffering ends as soon as the cushion is queued when the stream player says
+// so (audioQueued), else at the next render request; a progress that reaches
+// the event thread after buffering ended is not delivered.
 //
 // Threads: construct, start, stop, set and clear the callback, destroy on the
 // owner's thread (any one at a time). setEventCallback and clearEventCallback
@@ -64,6 +67,11 @@ public:
     // queue holds instead of waiting for a threshold it can no longer reach.
     void endOfInput() noexcept { inputEnded_.store(true, std::memory_order_release); }
 
+    // Audio was queued (the decode queue, after each packet): once more than
+    // the threshold waits, buffering ends now instead of at the output's next
+    // request, which comes up to a period later. Lock-free; any one thread.
+    void audioQueued() noexcept;
+
     // The graph itself listens to the settings; it has nothing to change.
     void settingsChanged(int event, const void* value) noexcept override;
 
@@ -78,6 +86,8 @@ private:
     static void resync(void* context);
 
     void render(platform::audio::AudioBuffer& buffer) noexcept;
+    // Moves from buffering to playing (or back) unless another thread did; true for the thread that did.
+    bool changeBuffering(bool buffering) noexcept;
     void fillFromQueue(platform::audio::AudioBuffer& buffer) noexcept;
     void setProgress(float progress) noexcept;
     void report(int event, float value) noexcept;
@@ -99,15 +109,18 @@ private:
 
     std::atomic<bool> playing_{false};
     std::atomic<float> progress_{0.0f};
-    // buffering_ as the event thread may read it.
-    std::atomic<bool> bufferingNow_{true};
+    // Buffering or playing: the render thread moves it both ways, audioQueued
+    // from buffering to playing.
+    std::atomic<bool> buffering_{true};
     std::atomic<bool> inputEnded_{false};
 
     // Render thread only.
     ZKXAudioChunkQueue::ChunkPtr current_;
     uint32_t readPosition_ = 0;
-    bool buffering_ = true;
     std::shared_ptr<const std::string> lastHeardText_;
+
+    // Event thread only: "playing" was delivered, and no progress since.
+    bool playingDelivered_ = false;
 
     ZKXGraphEventThread events_;
 };

@@ -26,6 +26,12 @@ bool ZKXGraphEventThread::post(const Event& event) noexcept {
     return posted;
 }
 
+void ZKXGraphEventThread::requestResync() noexcept {
+    resyncRequested_.store(true, std::memory_order_release);
+    wake_.fetch_add(1, std::memory_order_release);
+    wake_.notify_one();
+}
+
 void ZKXGraphEventThread::stop() {
     if (!thread_.joinable()) return;
     stopping_.store(true, std::memory_order_release);
@@ -46,22 +52,24 @@ void ZKXGraphEventThread::run() noexcept {
     while (true) {
         const uint32_t seen = wake_.load(std::memory_order_acquire);
         deliverQueued();
-        recoverFromOverflow();
+        resyncWhenDue();
         if (stopping_.load(std::memory_order_acquire)) {
             // Whatever was posted before stop() began is in the queue by now.
             deliverQueued();
-            recoverFromOverflow();
+            resyncWhenDue();
             break;
         }
         wake_.wait(seen, std::memory_order_acquire);
     }
 }
 
-void ZKXGraphEventThread::recoverFromOverflow() noexcept {
-    if (!overflowed_.load(std::memory_order_acquire)) return;
-    // Everything posted before the drop is in the queue now.
+void ZKXGraphEventThread::resyncWhenDue() noexcept {
+    const bool overflowed = overflowed_.load(std::memory_order_acquire);
+    if (!overflowed && !resyncRequested_.load(std::memory_order_acquire)) return;
+    // Everything posted before the drop (or the request) is in the queue now.
     deliverQueued();
-    overflowed_.store(false, std::memory_order_release);
+    if (overflowed) overflowed_.store(false, std::memory_order_release);
+    resyncRequested_.store(false, std::memory_order_release);
     try {
         resync_(context_);
     } catch (const std::exception& e) {

@@ -7,12 +7,15 @@
 // so is every later one until the queue has been emptied; then `resync` runs
 // on the delivery thread, so that the graph can report the state it is in
 // (an event such as "playing" must never be lost for good). Events posted
-// after that follow it in order.
+// after that follow it in order. Another thread that changed the graph's
+// state asks for a resync with requestResync, so that the state reaches the
+// delivery without a second poster in the queue.
 //
-// Threads: post from one thread at a time (the render thread); stop and the
-// destructor from the owner's thread, never from the delivery itself. Events
-// posted before stop are delivered before it returns. The constructor throws
-// std::system_error when the thread cannot be created; nothing else throws.
+// Threads: post from one thread at a time (the render thread); requestResync
+// from any thread; stop and the destructor from the owner's thread, never from
+// the delivery itself. Events posted before stop are delivered before it
+// returns. The constructor throws std::system_error when the thread cannot be
+// created; nothing else throws.
 
 #include <atomic>
 #include <boost/lockfree/spsc_queue.hpp>
@@ -44,6 +47,10 @@ public:
     // full and has not been emptied yet).
     bool post(const Event& event) noexcept;
 
+    // Runs `resync` on the delivery thread once the events posted so far were
+    // delivered; requests made before that resync runs are answered by it.
+    void requestResync() noexcept;
+
     // Delivers what is queued, then ends the thread. Idempotent.
     void stop();
 
@@ -55,8 +62,9 @@ public:
 private:
     void run() noexcept;
     void deliverQueued() noexcept;
-    // After events were dropped: delivers what is queued, then resyncs.
-    void recoverFromOverflow() noexcept;
+    // After events were dropped, or when a resync was asked for: delivers what
+    // is queued, then resyncs.
+    void resyncWhenDue() noexcept;
 
     Deliver deliver_;
     Resync resync_;
@@ -64,6 +72,8 @@ private:
     // Set by the posting thread when an event was dropped; cleared by the
     // delivery thread once the queue is empty, just before the resync.
     std::atomic<bool> overflowed_{false};
+    // Set by requestResync, cleared by the delivery thread just before the resync.
+    std::atomic<bool> resyncRequested_{false};
     boost::lockfree::spsc_queue<Event> queue_;
     std::atomic<uint32_t> wake_{0};
     std::atomic<uint32_t> posted_{0};

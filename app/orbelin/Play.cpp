@@ -20,11 +20,13 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "ZKXPlayer/Playlists/ParserLifecycle.h"
 #include "app/orbelin/PlayerConsole.h"
+#include "platform/media/ffmpeg/Library.h"
 #include "platform/process/CommandLineRun.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/storage/DirectoryLocations.h"
@@ -171,6 +173,9 @@ int runPlay(Args args) {
         seconds = *parsed;
     }
     if (sink && !platform::chooseSinkOption("orbelin play", *sink)) return 2;
+    // FFmpeg's libraries load (about a tenth of a second) while the catalogue
+    // opens and the station is chosen; the first connection waits for what is left.
+    std::jthread ffmpegLoad([] { platform::ffmpeg::Library::load(); });
 
     ZKUDefaults::registerAppDefaults();
     if (!catalogueOpens()) return 1;

@@ -1,6 +1,9 @@
 #include "platform/runloop/Sleeper.h"
 
+#include <utility>
+
 #include "platform/runloop/Queue.h"
+#include "platform/runloop/SystemClock.h"
 
 namespace platform {
 
@@ -13,7 +16,14 @@ Sleeper::~Sleeper() {
 bool Sleeper::sleepFor(Clock::Duration duration) {
     std::unique_lock lock(state_->mutex);
     if (state_->interrupted) return false;
-    if (duration <= Clock::Duration::zero()) return true;
+    if (duration <= Clock::Duration::zero() || std::exchange(state_->woken, false)) return true;
+    const auto clock = Clock::current();
+    if (dynamic_cast<const SystemClock*>(clock.get())) {
+        state_->changed.wait_until(lock, clock->now() + duration,
+                                   [&] { return state_->interrupted || state_->woken; });
+        state_->woken = false;
+        return !state_->interrupted;
+    }
     const std::uint64_t pause = ++state_->pause;
     // The end of the pause is delayed work on the process clock; it holds the state only weakly.
     Cancelable end = Queue::global().after(duration, [weak = std::weak_ptr<State>(state_), pause] {
@@ -25,8 +35,10 @@ bool Sleeper::sleepFor(Clock::Duration duration) {
         }
         state->changed.notify_all();
     });
-    state_->changed.wait(lock, [&] { return state_->interrupted || state_->ended >= pause; });
+    state_->changed.wait(lock,
+                         [&] { return state_->interrupted || state_->woken || state_->ended >= pause; });
     const bool interrupted = state_->interrupted && state_->ended < pause;
+    state_->woken = false;
     lock.unlock();
     end.cancel();
     return !interrupted;
@@ -43,6 +55,14 @@ void Sleeper::interrupt() {
 void Sleeper::resume() {
     std::lock_guard lock(state_->mutex);
     state_->interrupted = false;
+}
+
+void Sleeper::wake() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->woken = true;
+    }
+    state_->changed.notify_all();
 }
 
 }  // namespace platform

@@ -119,6 +119,33 @@ TEST_F(ManualGraphTest, PlaysWhatIsLeftThenBuffersAgainOnAnEmptyQueue) {
     EXPECT_EQ(queue.queuedBytes(), 0);
 }
 
+TEST_F(ManualGraphTest, TheDecodeQueueEndsBufferingOnceTheCushionIsQueued) {
+    const std::vector<GraphEvent> playing = {{1, 1.0f, ""}, {0, 0.0f, ""}};
+    auto waitForPlaying = [&] { return log.waitFor([&](const auto& events) { return events == playing; }); };
+    // At the threshold buffering goes on; past it, it ends without a request of the output.
+    push(kThreshold);
+    graph->audioQueued();
+    EXPECT_TRUE(silent(render(kSlice)));
+    EXPECT_EQ(log.take(), (std::vector<GraphEvent>{{1, 1.0f, ""}}));
+    push(kSliceBytes);
+    graph->audioQueued();
+    ASSERT_TRUE(waitForPlaying());
+    EXPECT_EQ(log.take(), playing);
+    // The next request plays at once, and "playing" is not told again.
+    EXPECT_EQ(render(kSlice), patternBytes(kSliceBytes));
+    graph->audioQueued();
+    EXPECT_EQ(render(kThreshold / 4), patternBytes(kThreshold, kSliceBytes));
+    EXPECT_EQ(log.take(), std::vector<GraphEvent>{});
+
+    // After the queue ran dry, the decode queue ends buffering again.
+    EXPECT_TRUE(silent(render(kSlice)));
+    EXPECT_EQ(log.take(), (std::vector<GraphEvent>{{1, 0.0f, ""}, {1, 0.0f, ""}}));
+    push(kThreshold + kSliceBytes);
+    graph->audioQueued();
+    ASSERT_TRUE(waitForPlaying());
+    EXPECT_EQ(log.take(), playing);
+}
+
 TEST_F(ManualGraphTest, AtTheEndOfInputPlaysWhatIsQueuedBelowTheThreshold) {
     push(2 * kSliceBytes);
     EXPECT_TRUE(silent(render(kSlice)));

@@ -197,6 +197,27 @@ TEST_F(StationPlayerTest, FallsBackFromStreamsThatCannotBeOpenedToOneThatPlays) 
     release(player);
 }
 
+TEST_F(StationPlayerTest, TheStreamsOwnConnectionTellsAudioFromAPlaylistAndAudioPlaysFromIt) {
+    platform::audio::ScopedAudioSinkForTesting sink{std::string("null")};
+    TestServer server;
+    server.on("GET", "/live", zkxtest::icyStation(zkxtest::mp3Tone(dir_, 30)));
+    // A playlist known by its content type alone.
+    server.on("GET", "/listen",
+              Answer{.contentType = "audio/x-scpls",
+                     .body = "[playlist]\nNumberOfEntries=1\nFile1=" + server.url("/live") + "\n"});
+    for (const char* path : {"/live", "/listen"}) {
+        SCOPED_TRACE(path);
+        const size_t before = server.requestsTo("/live").size();
+        PlayerLog log;
+        auto player = log.start(listOf({server.url(path)}));
+        ASSERT_TRUE(log.waitFor("state 1"));
+        EXPECT_EQ(tried(*player), (std::vector<Tried>{{server.url("/live"), ""}}));
+        // The server was asked for the audio once: the answer that told it is audio plays.
+        EXPECT_EQ(server.requestsTo("/live").size() - before, 1u);
+        release(player);
+    }
+}
+
 TEST_F(StationPlayerTest, ASourceThatGoesAwayIsAnErrorWithoutFallback) {
     if (auto why = zkxtest::IcecastServer::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
     platform::audio::ScopedAudioSinkForTesting sink{std::string("null")};

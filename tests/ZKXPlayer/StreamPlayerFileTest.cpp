@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "ZKXPlayer/Exception.h"
@@ -56,6 +57,25 @@ protected:
         player->open(path.string());
         player->selectAudioStream();
         return player;
+    }
+
+    // A player of an MP3 fixture of `seconds` that reports to `log`, playing; none without ffmpeg.
+    std::unique_ptr<ZKXStreamPlayer> playMp3(const std::string& name, double seconds, StreamEventLog& log) {
+        const auto file = mp3(name, seconds);
+        if (file.empty()) return nullptr;
+        auto player = openFile(file);
+        player->setEventCallback(&StreamEventLog::callback, &log);
+        player->play();
+        return player;
+    }
+
+    // Whether a position of `seconds` or later was reported.
+    static std::function<bool(const Events&)> positionReached(float seconds) {
+        return [seconds](const Events& events) {
+            for (const auto& e : StreamEventLog::only(events, ZKXStreamPlayer::kEventPosition))
+                if (e.value >= seconds) return true;
+            return false;
+        };
     }
 
     // Plays a 1-second file to a sink that never pulls, until all of it is
@@ -244,8 +264,13 @@ TEST_F(StreamPlayerFileTest, PlaysTheFileThroughTheChainAsFFmpegDecodesIt) {
     const auto loud = [](int16_t s) { return std::abs(s) > 2000; };
     const size_t firstLoud = std::find_if(reference.begin(), reference.end(), loud) - reference.begin();
     ASSERT_LT(firstLoud, reference.size());
+    // The chain counts a block as played once it takes it from the queue, so
+    // the end of the last block (at most one MP3 frame) may still be unplayed
+    // when the stream reports its end and stops: the search and the comparison
+    // leave two frames' worth of the reference's end out.
+    const size_t compared = reference.size() - 2 * 1152;
     size_t offset = heard.size();
-    for (size_t j = 0; j + (reference.size() - firstLoud) <= heard.size(); ++j) {
+    for (size_t j = firstLoud; j - firstLoud + compared <= heard.size(); ++j) {
         if (!loud(heard[j]) || std::abs(heard[j] - reference[firstLoud]) > 1) continue;
         bool same = true;
         for (size_t k = 0; k < 256 && same; ++k)
@@ -256,10 +281,6 @@ TEST_F(StreamPlayerFileTest, PlaysTheFileThroughTheChainAsFFmpegDecodesIt) {
         }
     }
     ASSERT_LT(offset, heard.size()) << "the file's audio is not in what the sink heard";
-    // The chain counts a block as played once it takes it from the queue, so
-    // the end of the last block (at most one MP3 frame) may still be unplayed
-    // when the stream reports its end and stops.
-    const size_t compared = reference.size() - 2 * 1152;
     const std::vector<int16_t> played(heard.begin() + offset, heard.begin() + offset + compared);
     EXPECT_LE(zkxtest::largestDifference(played, {reference.begin(), reference.begin() + compared}), 1)
         << "largest difference in LSB";
@@ -307,26 +328,60 @@ TEST_F(StreamPlayerFileTest, FacadeOperationsProbeStopWithACodeAndReset) {
 
 TEST_F(StreamPlayerFileTest, SeeksToThePositionAskedFor) {
     platform::audio::ScopedAudioSinkForTesting sink(std::make_shared<platform::audio::ManualSink>());
-    const auto file = mp3("seek.mp3", 12);
-    ASSERT_FALSE(file.empty());
     StreamEventLog log;
-    auto player = openFile(file);
-    player->setEventCallback(&StreamEventLog::callback, &log);
-    player->play();
+    auto player = playMp3("seek.mp3", 12, log);
+    ASSERT_TRUE(player);
     // The sink never pulls: the loop decodes about three seconds and waits.
     ASSERT_TRUE(log.waitFor(
         [&](const Events&) { return player->reader()->queuedBytes() > ZKXStreamPlayer::kThrottleBytes; }));
     player->seekTo(9.0f);
-    ASSERT_TRUE(log.waitFor([](const Events& events) {
-        for (const auto& e : StreamEventLog::only(events, ZKXStreamPlayer::kEventPosition))
-            if (e.value >= 9.0f) return true;
-        return false;
-    }));
+    ASSERT_TRUE(log.waitFor(positionReached(9.0f)));
     player->clearEventCallback();
     player->stop();
     // The jump goes straight to 9 s: nothing between the old position and it.
     const auto positions = StreamEventLog::only(log.events(), ZKXStreamPlayer::kEventPosition);
     for (const auto& p : positions) EXPECT_FALSE(p.value > 5.0f && p.value < 8.9f) << p.value;
+}
+
+TEST_F(StreamPlayerFileTest, AFullQueuePausesTheLoopUntilASecondLessWaitsAndASeekEndsThePause) {
+    // Virtual time: the pause ends only when the clock passes its end, or when something ends it.
+    auto clock = std::make_shared<platform::VirtualClock>();
+    platform::ScopedClock useClock(clock);
+    platform::audio::ScopedAudioSinkForTesting sink(std::make_shared<platform::audio::ManualSink>());
+    StreamEventLog log;
+    auto player = playMp3("pause.mp3", 12, log);
+    ASSERT_TRUE(player);
+    // The sink never pulls: the loop decodes past the throttle and pauses once.
+    ASSERT_TRUE(loopPauses(*clock));
+    const int64_t queued = player->reader()->queuedBytes();
+    EXPECT_GT(queued, ZKXStreamPlayer::kThrottleBytes);
+    const double pause = std::chrono::duration<double>(*clock->nextDeadline() - clock->now()).count();
+    EXPECT_NEAR(pause, static_cast<double>(queued - ZKXStreamPlayer::kThrottleResumeBytes) / (44100 * 4),
+                0.001);
+
+    // A seek does not wait for the end of the pause.
+    player->seekTo(9.0f);
+    EXPECT_TRUE(log.waitFor(positionReached(9.0f)));
+    player->clearEventCallback();
+    player->stop();
+}
+
+TEST_F(StreamPlayerFileTest, PlayingComesOnceTheCushionIsQueuedWithoutWaitingForTheOutput) {
+    // The sink never asks for audio: only the decode queue can end buffering.
+    platform::audio::ScopedAudioSinkForTesting sink(std::make_shared<platform::audio::ManualSink>());
+    StreamEventLog log;
+    auto player = playMp3("cushion.mp3", 5, log);
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(log.waitForCode(ZKXStreamPlayer::kEventPlaying));
+    player->clearEventCallback();
+    player->stop();
+    // The chain's reports, without the decode queue's positions: buffering reached its end, then playing.
+    std::vector<std::pair<int, float>> chain;
+    for (const auto& e : log.events())
+        if (e.code == ZKXStreamPlayer::kEventBuffering || e.code == ZKXStreamPlayer::kEventPlaying)
+            chain.emplace_back(e.code, e.value);
+    EXPECT_EQ(chain, (std::vector<std::pair<int, float>>{{ZKXStreamPlayer::kEventBuffering, 1.0f},
+                                                         {ZKXStreamPlayer::kEventPlaying, 0.0f}}));
 }
 
 TEST_F(StreamPlayerFileTest, TheEndOfStreamWaitGivesUpWhenTheChainStopsPulling) {

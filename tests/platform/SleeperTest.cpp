@@ -45,4 +45,30 @@ TEST_F(SleeperTest, AnInterruptionEndsThePauseAndEveryLaterOneUntilResumed) {
     EXPECT_TRUE(slept.get());
 }
 
+TEST_F(SleeperTest, AWakeEndsThePauseOrElseTheNextOneButNoLaterOne) {
+    auto slept = pauseFor(10s);
+    sleeper_.wake();
+    EXPECT_TRUE(slept.get());
+    // Before a pause, the wake ends the next one at its start; the one after lasts.
+    sleeper_.wake();
+    EXPECT_TRUE(sleeper_.sleepFor(1h));
+    slept = pauseFor(1s);
+    clock_->advance(999ms);
+    EXPECT_EQ(slept.wait_for(0s), std::future_status::timeout);
+    clock_->advance(1ms);
+    EXPECT_TRUE(slept.get());
+}
+
+// On the machine's clock the pausing thread waits by itself, and a wake or an
+// interruption still ends its pause.
+TEST(SleeperOnTheRealClock, AWakeOrAnInterruptionEndsAPause) {
+    platform::Sleeper sleeper;
+    auto slept = std::async(std::launch::async, [&] { return sleeper.sleepFor(1h); });
+    sleeper.wake();
+    EXPECT_TRUE(slept.get());
+    slept = std::async(std::launch::async, [&] { return sleeper.sleepFor(1h); });
+    sleeper.interrupt();
+    EXPECT_FALSE(slept.get());
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
-// The shell's scenes: the main storyboards "Main_iPhone" and "Main_iPad", whose initial scene is
-// for now a placeholder root ("root.title" on the application's background) until the main screen
-// exists. The executable (or a test) calls registerAppScenes() once before the launch.
+// The shell's scenes: the main storyboards "Main_iPhone" and "Main_iPad", whose initial scene is the
+// main content controller (ZKIUniversalMainViewController.h) with the scenes it embeds and presents,
+// until the phone's and the tablet's own main screens exist. The executable (or a test) calls
+// registerAppScenes() once before the launch.
 //
 // Main thread only.
 

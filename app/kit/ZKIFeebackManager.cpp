@@ -194,10 +194,7 @@ void ZKIFeebackManager::fbSendEvent(const std::string& eventName, const nlohmann
 
 void ZKIFeebackManager::sendSreenReport(const Text& screenName) {
     if (!screenName) return;
-    auto tracker = sdk::Sdks::shared()->analytics->defaultTracker();
-    if (!tracker) return;
-    tracker->set(sdk::Tracker::kScreenName, *screenName);
-    tracker->send(sdk::Hit::screenView());
+    if (auto tracker = sdk::Sdks::shared()->analytics->defaultTracker()) tracker->sendScreenView(*screenName);
 }
 
 std::string ZKIFeebackManager::createMensagem(const std::shared_ptr<ENTRadio>& radio) {

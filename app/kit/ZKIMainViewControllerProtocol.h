@@ -8,7 +8,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,9 @@
 
 class ENTStreamableObject;
 class ENTPodcast;
+namespace ui {
+class Label;
+}
 // Of the screens above this library, only named here.
 class ZKIMenuItem;
 class ZKIListViewController;
@@ -23,8 +25,9 @@ class ZKIListViewController;
 class ZKIMainViewControllerProtocol : public platform::Protocol {
 public:
     using Object = std::shared_ptr<ENTStreamableObject>;
-    // The on-screen title of the row that was tapped, when there was one.
-    using Label = std::optional<std::string>;
+    // The on-screen title label of the row that was tapped, when there was one: the main content
+    // flies its text into the player.
+    using Label = std::shared_ptr<ui::Label>;
 
     // Plays the one object.
     virtual void streamableObjectSelected(const Object& object, const Label& label) = 0;

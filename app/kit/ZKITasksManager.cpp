@@ -34,6 +34,21 @@ bool isSet(const json& states, const char* key) {
     return flag->is_number() && flag->get<double>() != 0;
 }
 
+// The achievement items of the service's favourites list. The list an upload of the tasks brings
+// back is never applied to the favourites: it may predate a favourite change on its way (the
+// favourites task completes before its favourite is sent), and would take that change away; the
+// favourites' own requests bring the list back.
+json achievementsOf(const json& favorites) {
+    auto achievements = json::array();
+    if (!favorites.is_array()) return achievements;
+    for (const auto& item : favorites) {
+        if (item.is_object() && item.contains("achievement") && !item.contains("radio") &&
+            !item.contains("podcast") && !item.contains("music"))
+            achievements.push_back(item);
+    }
+    return achievements;
+}
+
 ui::Image imageNamed(int type, const char* suffix) {
     const auto key = ZKITasksManager::keyForTaskType(type);
     return key ? ui::ImageCatalog::named(*key + suffix) : ui::Image();
@@ -101,10 +116,14 @@ void ZKITasksManager::synchronizeTasks(const std::vector<std::string>& keys) {
 void ZKITasksManager::sendCompletedTasksToService() const {
     std::vector<std::string> keys;
     for (const int type : completedTasks()) keys.emplace_back(kTaskKeys[type]);
-    // The answer replaces the favourites here, so the favourite changes still queued go first.
+    // The favourite changes still queued go first, so that the service's answer knows them; a
+    // change on its way can still be missing there, so the answer's favourites are not applied.
     ZKUOperationManager::sharedInstance()->sendQueuedThen([keys] {
         ZKUFavoriteSynchroniseManager::sendAchievements(
-            keys, [](const json& favorites) { ZKUSynchronizeManager::synchroniseFavorites(favorites); },
+            keys,
+            [](const json& favorites) {
+                ZKUSynchronizeManager::synchroniseFavorites(achievementsOf(favorites));
+            },
             nullptr);
     });
 }

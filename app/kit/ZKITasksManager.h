@@ -8,9 +8,11 @@
 // new completion, in this order: is stored (the whole dictionary), posts
 // "K_TASK_DID_COMPLETE_NOTIFICATION" without an object, reports "COMPLETED_TASK" with the task's key
 // (and "COMPLETED_ALL_TASKS" after the ninth), and for a signed-in user sends the keys of every
-// completed task, in type order, to the account service as achievements. The service answers with
-// the user's favourites and achievements, which go to ZKUSynchronizeManager; achievements completed
-// on another device come back through synchronizeTasks.
+// completed task, in type order, to the account service as achievements, after the favourite
+// changes still queued. The service answers with the user's favourites and achievements; only the
+// achievements go on to ZKUSynchronizeManager (the favourites in that answer may predate a favourite
+// change on its way, which applying them would take away), and achievements completed on another
+// device come back through synchronizeTasks.
 //
 // Main thread only. The shared instance lives for the process; tests replace it with
 // ScopedSharedManagerForTesting. Throws std::bad_alloc and what the web-service client throws when
@@ -59,9 +61,10 @@ public:
     // The account service's achievements: completes the task of each key (other texts are
     // ignored), with a single upload for the whole list when any of them was new here.
     void synchronizeTasks(const std::vector<std::string>& keys);
-    // Sends the keys of the completed tasks, in type order, as achievements; nothing when none is
-    // completed. The answer's favourites and achievements go to ZKUSynchronizeManager; a failure is
-    // ignored (the next completion, or the next login, sends the whole list again).
+    // Sends the favourite changes still queued, then the keys of the completed tasks, in type
+    // order, as achievements; nothing when none is completed. The answer's achievements go to
+    // ZKUSynchronizeManager, its favourites nowhere; a failure is ignored (the next completion, or
+    // the next login, sends the whole list again).
     void sendCompletedTasksToService() const;
 
     // "badge_favorites" ... "badge_share"; none for a type outside 0-8.

@@ -13,6 +13,7 @@
 #include "app/kit/KitScenes.h"
 #include "app/orbelin/DebugActions.h"
 #include "platform/linux/DesktopNotifications.h"
+#include "platform/network/FixedNetworkState.h"
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/process/CommandLineRun.h"
 #include "platform/sdk/CallLog.h"
@@ -27,9 +28,10 @@ namespace {
 constexpr const char* kUsage =
     "usage: orbelin ui --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url]\n"
     "                  [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
-    "                  [--gallery viewkit]\n"
+    "                  [--reachability none|wifi|cellular] [--gallery viewkit]\n"
     "       orbelin ui --headless [--device phone|tablet] [--screen WxH] --script 'CMD; ...'\n"
-    "                  [--sink SINK] [--sdk-log FILE] [--notifications denied] [--gallery viewkit]\n";
+    "                  [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
+    "                  [--reachability none|wifi|cellular] [--gallery viewkit]\n";
 
 int usageError(const std::string& message) {
     std::cerr << "orbelin ui: " << message << '\n' << kUsage;
@@ -44,6 +46,7 @@ int runUi(int argc, char** argv) {
     std::optional<std::string> sdkLog;
     bool notificationsDenied = false;
     bool gallery = false;
+    std::optional<platform::NetworkStatus> reachability;
     for (int i = 0; i < argc; ++i) {
         const std::string_view argument = argv[i];
         try {
@@ -59,6 +62,12 @@ int runUi(int argc, char** argv) {
                    std::string_view(argv[i + 1]) == "denied") {
             notificationsDenied = true;
             ++i;
+        } else if (argument == "--reachability" && i + 1 < argc) {
+            reachability = platform::FixedNetworkState::statusNamed(argv[++i]);
+            if (!reachability) {
+                return usageError("unknown reachability '" + std::string(argv[i]) +
+                                  "' (none, wifi or cellular)");
+            }
         } else if (argument == "--gallery" && i + 1 < argc) {
             if (std::string_view(argv[++i]) != "viewkit") {
                 return usageError("unknown gallery '" + std::string(argv[i]) + "' (galleries: viewkit)");
@@ -77,6 +86,11 @@ int runUi(int argc, char** argv) {
         }
     }
     if (notificationsDenied) platform::UserNotificationCenter::current()->setAuthorized(false);
+    // The network as the run was told to see it, for the whole run, whatever the machine's.
+    if (reachability) {
+        platform::SharedInstance<platform::NetworkState>::exchange(
+            std::make_shared<platform::FixedNetworkState>(*reachability));
+    }
     // A person sees a served run: what it delivers goes to the desktop too.
     if (options.serve) platform::DesktopNotifications::install(platform::UserNotificationCenter::current());
     app::registerKitScenes();

@@ -4,20 +4,22 @@
 //
 //   orbelin ui --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url]
 //              [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE] [--notifications denied]
-//              [--gallery viewkit]
+//              [--reachability none|wifi|cellular] [--gallery viewkit]
 //   orbelin ui --headless [--device phone|tablet] [--screen WxH] --script 'CMD; ...'
-//              [--sink SINK] [--sdk-log FILE] [--notifications denied] [--gallery viewkit]
+//              [--sink SINK] [--sdk-log FILE] [--notifications denied]
+//              [--reachability none|wifi|cellular] [--gallery viewkit]
 //
 // --sink names the audio output as in `orbelin play`; --sdk-log FILE writes every call into the
 // outside SDKs' stand-ins there, one JSON line each (0600, tokens and keys redacted);
-// --notifications denied runs as if the user had refused notifications. A served run shows the
-// notifications it delivers on the desktop (when there is a session bus). --gallery viewkit shows
-// the view kit's scene (app/ViewKitGalleryViewController.h) instead of the root screen; the
-// application launches as always. The cross-selling library's in-app messages (image, web page,
-// alert) show over the application. Addresses the application opens go to the desktop's browser in a
-// served run; a script's run only records them, and `print app.openedURLs` prints them, oldest first,
-// separated by blanks. Exit codes: 0, 1 after an error, 2 for wrong usage. Scripts reach the debug
-// actions of DebugActions.h.
+// --notifications denied runs as if the user had refused notifications; --reachability makes the
+// run see no network, Wi-Fi or mobile data whatever the machine has (and never a change). A served
+// run shows the notifications it delivers on the desktop (when there is a session bus).
+// --gallery viewkit shows the view kit's scene (app/ViewKitGalleryViewController.h) instead of the
+// root screen; the application launches as always. The cross-selling library's in-app messages
+// (image, web page, alert) show over the application. Addresses the application opens go to the
+// desktop's browser in a served run; a script's run only records them, and `print app.openedURLs`
+// prints them, oldest first, separated by blanks. Exit codes: 0, 1 after an error, 2 for wrong usage.
+// Scripts reach the debug actions of DebugActions.h.
 
 namespace orbelin {
 

@@ -41,6 +41,12 @@ public:
     virtual void set(const std::string& field, const std::string& value) = 0;
     virtual std::optional<std::string> get(const std::string& field) const = 0;
     virtual void send(const Hit& hit) = 0;
+
+    // Names the screen and sends a screen view under that name.
+    void sendScreenView(const std::string& screenName) {
+        set(kScreenName, screenName);
+        send(Hit::screenView());
+    }
 };
 
 class AnalyticsTracker {

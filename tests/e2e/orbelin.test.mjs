@@ -1,5 +1,5 @@
 // The application itself in a real browser, in the world of the e2e fixture: `orbelin ui --serve`
-// prints its address, the page shows the root scene, and SIGTERM ends it through its terminate path.
+// prints its address, the page shows the main screen, and SIGTERM ends it through its terminate path.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { readFileSync } from 'node:fs';
@@ -26,18 +26,18 @@ after(async () => {
   assert.equal(status, 0, `the fixture ended with ${status}: ${fixture?.stderr()}`);
 });
 
-test('orbelin ui draws its root scene and ends through its terminate path once on SIGTERM', async () => {
+test('orbelin ui draws its main screen and ends through its terminate path once on SIGTERM', async () => {
   const { program } = commandWords('orbelin');
   const app = await serve(program, ['ui', '--device', 'phone', '--sink', 'null'], { env: fixture.env });
   assert.match(app.url, /^http:\/\/127\.0\.0\.1:\d+\/[^/]+\/$/);
   let page;
   try {
     page = await openPage(browser, app, { width: 375, height: 667 });
-    await waitInPage(page, 'the root scene\'s title', () =>
-      document.querySelector('[data-testid="root.title"]')?.textContent === 'Orbelin');
+    await waitInPage(page, 'the main screen\'s title', () =>
+      document.querySelector('[data-testid="main.titleLabel"]')?.textContent === 'Home');
     // Stretched with the window: centred on the phone's screen, not on the size it was laid out at.
     const { title, screen } = await page.evaluate(() => ({
-      title: document.querySelector('[data-testid="root.title"]').getBoundingClientRect().toJSON(),
+      title: document.querySelector('[data-testid="main.titleLabel"]').getBoundingClientRect().toJSON(),
       screen: document.getElementById('screen').getBoundingClientRect().toJSON(),
     }));
     assert.ok(Math.abs(title.x + title.width / 2 - (screen.x + screen.width / 2)) < 1, JSON.stringify({ title, screen }));

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <thread>
 
+#include "platform/network/FixedNetworkState.h"
 #include "platform/network/KernelNetworkState.h"
 #include "platform/network/Reachability.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -170,6 +171,35 @@ TEST_F(ReachabilityTest, ChangesCallTheBlocksOnTheMonitorsQueueThenPostTheNotifi
     EXPECT_TRUE(platform::RunLoop::runUntilIdle());
     EXPECT_EQ(calls.items().size(), 3u);
     EXPECT_EQ(posted.size(), 3u);
+}
+
+TEST(FixedNetworkState, AMonitorOverItAnswersTheNamedStatusAndNeverChanges) {
+    struct Case {
+        const char* name;
+        NetworkStatus status;
+        bool reachable;
+        bool viaWiFi;
+    };
+    const Case cases[] = {
+        {"none", NetworkStatus::NotReachable, false, false},
+        {"wifi", NetworkStatus::ReachableViaWiFi, true, true},
+        {"cellular", NetworkStatus::ReachableViaWWAN, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto status = platform::FixedNetworkState::statusNamed(c.name);
+        ASSERT_EQ(status, c.status);
+        platform::ScopedNetworkStateForTesting fixed(std::make_shared<platform::FixedNetworkState>(*status));
+        auto monitor = Reachability::reachabilityForInternetConnection();
+        EXPECT_TRUE(monitor->startNotifier());
+        EXPECT_EQ(monitor->currentReachabilityStatus(), c.status);
+        EXPECT_EQ(monitor->isReachable(), c.reachable);
+        EXPECT_EQ(monitor->isReachableViaWiFi(), c.viaWiFi);
+    }
+    for (const char* other : {"", "WIFI", "ethernet", "wifi "}) {
+        SCOPED_TRACE(other);
+        EXPECT_FALSE(platform::FixedNetworkState::statusNamed(other));
+    }
 }
 
 }  // namespace

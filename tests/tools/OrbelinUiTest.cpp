@@ -1,6 +1,7 @@
 // orbelin ui run headless: the outside SDKs' calls of the launch, in their order, in the file that
 // --sdk-log names, with the identifiers of the application's configuration; the debug actions that
-// scripts call; the cross-selling service's in-app messages over the application.
+// scripts call; the cross-selling service's in-app messages over the application; the network
+// message of the main screen under --reachability.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -162,8 +163,37 @@ TEST_F(OrbelinUi, TheViewkitGalleryShowsTheKitInsteadOfTheRootScreen) {
     const auto unknown = run("exit", {"--gallery", "nosuch"});
     EXPECT_EQ(unknown.status, 2);
     EXPECT_NE(unknown.err.find("unknown gallery 'nosuch'"), std::string::npos) << unknown.err;
-    // Without it the root screen shows, as always.
-    EXPECT_EQ(run("print root.title.text; exit").out, "Orbelin\n");
+    // Without it the main screen shows, as always.
+    EXPECT_EQ(run("print main.titleLabel.text; exit").out, "Home\n");
+}
+
+TEST_F(OrbelinUi, TheNetworkMessageStaysWithoutNetworkAndClosesAfterItsTimeOtherwise) {
+    struct Case {
+        const char* reachability;
+        const char* message;
+        // The banner's strip, 5 s after the main screen appeared on a phone.
+        const char* strip;
+    };
+    const Case cases[] = {
+        {"none", "No wifi or cellular, Can't play any radio.", "0,0,375,54"},
+        {"wifi", "Connected over WIFI", "0,0,375,0"},
+        {"cellular", "Connected over cellular", "0,0,375,0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reachability);
+        const auto shown = run("advance 5; print popUp.message.text; print popUp.view.frame; exit",
+                               {"--device", "phone", "--reachability", c.reachability});
+        ASSERT_EQ(shown.status, 0) << shown.err;
+        EXPECT_EQ(shown.out, std::string(c.message) + "\n" + c.strip + "\n");
+    }
+    // Right after the first appearance the Wi-Fi message is open too.
+    EXPECT_EQ(run("print popUp.view.frame; exit", {"--device", "phone", "--reachability", "wifi"}).out,
+              "0,0,375,37\n");
+
+    const auto unknown = run("exit", {"--reachability", "ethernet"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("unknown reachability 'ethernet' (none, wifi or cellular)"), std::string::npos)
+        << unknown.err;
 }
 
 TEST_F(OrbelinUi, TheServicesMessagesShowOverTheApplicationAndTheirAddressesAreOpened) {

@@ -39,6 +39,15 @@ class Storyboard : public std::enable_shared_from_this<Storyboard> {
 public:
     static void registerScene(const std::string& storyboard, const std::string& identifier,
                               SceneDescription scene);
+    // A scene of no segues whose controller, a new T, builds its own view (T::loadView()).
+    template <class T>
+    static void registerControllerScene(const std::string& storyboard, const std::string& identifier) {
+        registerScene(storyboard, identifier,
+                      {.make = [] { return std::make_shared<T>(); },
+                       .loadView = nullptr,
+                       .segues = {},
+                       .initial = false});
+    }
     static std::shared_ptr<Storyboard> named(const std::string& name);
 
     const std::string& name() const { return name_; }

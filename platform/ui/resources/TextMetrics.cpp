@@ -56,6 +56,12 @@ std::vector<Glyph> glyphs(std::string_view text, const Font& font) {
 
 }  // namespace
 
+std::size_t TextMetrics::characterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++count) nextCodePoint(text, i);
+    return count;
+}
+
 double TextMetrics::lineHeight(const Font& font) {
     return std::round(1.2 * font.size);
 }

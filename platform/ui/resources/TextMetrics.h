@@ -20,6 +20,8 @@ public:
     // line) and at its line breaks, on at most `maxLines` lines (0: no limit): the widest line and the
     // lines' height. Empty text takes no room.
     static Size fittingSize(std::string_view text, const Font& font, double maxWidth, int maxLines = 0);
+    // The number of characters of `text` as measured here: code points, an invalid byte counting as one.
+    static std::size_t characterCount(std::string_view text);
 };
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include "ZKXDataProvider/entities/ENTPodcast.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "platform/WeakDelegate.h"
+#include "platform/ui/views/Label.h"
 #include "tests/support/app/FakeMainViewController.h"
 
 namespace {
@@ -56,8 +57,10 @@ TEST(FakeMainViewController, RecordsEveryCallInOrderWithWhatItWasGiven) {
     auto other = std::make_shared<ENTRadio>();
     auto podcast = std::make_shared<ENTPodcast>();
     bool hidden = false;
+    auto row = std::make_shared<ui::Label>();
+    row->setText("Jazz FM");
 
-    main.call(&Main::streamableObjectSelected, radio, Main::Label("Jazz FM"));
+    main.call(&Main::streamableObjectSelected, radio, row);
     main.call(&Main::playlistSelected, std::vector<Main::Object>{radio, other}, Main::Label());
     main.callOptional("openListPodcastEpisodes:", &Main::openListPodcastEpisodes, podcast);
     main.callOptional("hideSearchView:", &Main::hideSearchView, [&] { hidden = true; });
@@ -66,7 +69,7 @@ TEST(FakeMainViewController, RecordsEveryCallInOrderWithWhatItWasGiven) {
                                                             "openListPodcastEpisodes", "hideSearchView"}));
     const auto& calls = fake->calls();
     EXPECT_EQ(calls[0].objects, std::vector<Main::Object>{radio});
-    EXPECT_EQ(calls[0].label, "Jazz FM");
+    EXPECT_EQ(calls[0].label, row);
     EXPECT_EQ(calls[1].objects, (std::vector<Main::Object>{radio, other}));
     EXPECT_FALSE(calls[1].label);
     EXPECT_EQ(calls[2].podcast, podcast);

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "ZKXDataProvider/ZKXDataProvider.h"
 #include "app/kit/ZKITasksManager.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/storage/SettingsStore.h"
 #include "services/ZKUDefaults.h"
+#include "services/ZKUFavoritesManager.h"
 #include "services/ZKUOperationManager.h"
 #include "services/ZKUSynchronizeManager.h"
 #include "tests/app/kit/TrackerHits.h"
@@ -186,10 +189,44 @@ TEST_F(ZKITasksManagerTest, TheServicesAchievementsCompleteTasksHereWithOneUploa
                                                  "badge_share"}));
 }
 
-TEST_F(ZKITasksManagerTest,
-       AFavouriteChangeStillQueuedReachesTheServiceBeforeTheUploadReplacesTheFavourites) {
-    // An add that failed earlier waits in the queue; the upload's answer replaces the favourites
-    // with the service's list, which must already hold it.
+TEST_F(ZKITasksManagerTest, AFavouriteChangeOnItsWayOutlivesTheAnswerOfATasksUpload) {
+    ZKUDefaults::setLoginUserToken(std::string(kUserToken));
+    // The service keeps the user's list (station 4, kept on another device), applies each request's
+    // operations to it in arrival order and answers with the whole list.
+    auto mutex = std::make_shared<std::mutex>();
+    auto list = std::make_shared<json>(json::array({{{"radio", 4}, {"timestamp", 1}}}));
+    server_.on("POST", kBulkPath, [mutex, list](const zkxtest::RecordedRequest& request) {
+        const auto body = json::parse(request.body);
+        std::lock_guard lock(*mutex);
+        for (const auto& operation : body.at("operations")) {
+            if (operation.value("action", "") == "add") list->push_back(operation.at("element"));
+        }
+        return zkxtest::Answer::json(json{{"error_code", 0}, {"favorites", *list}}.dump());
+    });
+    // Station 1 has just become a favourite: it is stored on the device, and its add has not
+    // reached the service yet (the favourites task completes before the add is sent).
+    const auto favourites = ZKUFavoritesManager::sharedManager();
+    const auto station = ZKXDataProvider::radioWithID(1);
+    ASSERT_TRUE(station);
+    favourites->addToFavorite(station, ZKUFavoritesManager::Synchronise::No);
+
+    // The upload's answer, which does not know station 1, leaves the favourites as they are.
+    tasks()->completeTask(ZKITasksManager::kTaskSearch);
+    settleUploads();
+    ASSERT_EQ(uploads(), (std::vector<std::vector<std::string>>{{"badge_search"}}));
+    EXPECT_TRUE(favourites->isFavorite(station));
+    EXPECT_FALSE(favourites->isFavorite(ZKXDataProvider::radioWithID(4)));
+
+    // The add's own answer holds both stations.
+    favourites->addFavoriteToService(station);
+    settleUploads();
+    EXPECT_TRUE(favourites->isFavorite(station));
+    EXPECT_TRUE(favourites->isFavorite(ZKXDataProvider::radioWithID(4)));
+}
+
+TEST_F(ZKITasksManagerTest, AFavouriteChangeStillQueuedReachesTheServiceBeforeTheUpload) {
+    // An add that failed earlier waits in the queue; it goes first, so that the service's list in
+    // the upload's answer already holds it.
     ZKUDefaults::setLoginUserToken(std::string(kUserToken));
     const json queuedAdd = {{"action", "add"}, {"element", {{"radio", 3}}}};
     ZKUOperationManager::sharedInstance()->addOperation(json{{"operations", {queuedAdd}}});

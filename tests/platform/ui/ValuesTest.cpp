@@ -38,6 +38,11 @@ TEST(UiValues, TextMetricsMeasureLinesAndWrap) {
     EXPECT_EQ(TextMetrics::width("日本", font), 40);      // wide characters count double
     EXPECT_EQ(TextMetrics::width("é", font), 10);         // one code point, two bytes
     EXPECT_EQ(TextMetrics::width("\xff\xfe", font), 20);  // invalid bytes: one character each
+    // Characters are counted the same way.
+    EXPECT_EQ(TextMetrics::characterCount(""), 0u);
+    EXPECT_EQ(TextMetrics::characterCount("abc"), 3u);
+    EXPECT_EQ(TextMetrics::characterCount("日本é"), 3u);
+    EXPECT_EQ(TextMetrics::characterCount("\xff\xfe"), 2u);
 
     struct Case {
         const char* text;

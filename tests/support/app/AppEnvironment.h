@@ -47,6 +47,8 @@
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "ZKXPlayer/Network/RequestSettingsManager.h"
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
+#include "app/kit/ZKIPopUpManager.h"
+#include "app/kit/ZKIReachabilityManager.h"
 #include "app/kit/ZKITasksManager.h"
 #include "platform/SharedInstance.h"
 #include "platform/audio/AudioSession.h"
@@ -153,7 +155,7 @@ private:
                     ZKUDeviceServicesManager, ZKUEntitiesManager, ZKUFavoritesManager, ZKULoginManager,
                     ZKUMetaInfoEngine, ZKUOperationManager, ZKUPodcastsDataProvider, ZKUSearchManager,
                     ZKUSleepManager, ZKUSynchronizeManager, ZKXAppEventsManager, ZKXItunesTopsDataProvider,
-                    ZKXOBTopsDataProvider, ZKITasksManager>
+                    ZKXOBTopsDataProvider, ZKITasksManager, ZKIReachabilityManager, ZKIPopUpManager>
         fresh_;
 };
 

@@ -1,0 +1,61 @@
+// The tablet's search screen: its placeholder, the keyboard as it appears and goes, and the search
+// manager asked for every text typed, its delegate left as it was.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppScenes.h"
+#include "app/ZKISearchViewController.h"
+#include "platform/ui/controllers/Storyboard.h"
+#include "services/ZKUSearchManager.h"
+#include "tests/support/app/AppEnvironment.h"
+
+namespace {
+
+// The search results as the manager's delegate, noting what it hears.
+class RecordingResults final : public ZKXSearchDelegate {
+public:
+    bool respondsToSelector(std::string_view) const override { return true; }
+    void searchStrIsEmpty() override { heard.push_back("searchStrIsEmpty"); }
+    void requestDidStart() override { heard.push_back("requestDidStart"); }
+    std::vector<std::string> heard;
+};
+
+class ZKISearchViewControllerTest : public ::testing::Test, protected app::test::AppEnvironment {
+protected:
+    ZKISearchViewControllerTest() : AppEnvironment(ui::Device::tablet()) {
+        app::registerAppScenes();
+        ZKUSearchManager::sharedInstance()->setDelegate(results_);
+        search_ = std::dynamic_pointer_cast<ZKISearchViewController>(
+            ui::Storyboard::named("Main_iPad")->instantiate(ZKISearchViewController::kSceneIdentifier));
+        harness().window()->setRootViewController(search_);
+        harness().settle();
+    }
+
+    std::shared_ptr<RecordingResults> results_ = std::make_shared<RecordingResults>();
+    std::shared_ptr<ZKISearchViewController> search_;
+};
+
+TEST_F(ZKISearchViewControllerTest, TheBarInvitesASearchAndHasTheKeyboardWhileTheScreenShows) {
+    EXPECT_EQ(search_->searchBar()->placeholder(), "Search all radios");
+    EXPECT_TRUE(search_->searchBar()->isFirstResponder());
+    // The results take the room below the bar.
+    EXPECT_EQ(harness().view("search.searchView")->frame(), (ui::Rect{0, 44, 768, 1004 - 44}));
+
+    search_->present(std::make_shared<ui::ViewController>(), false);
+    harness().settle();
+    EXPECT_FALSE(search_->searchBar()->isFirstResponder());
+}
+
+TEST_F(ZKISearchViewControllerTest, EveryTextTypedGoesToTheSearchManagerWhoseDelegateStays) {
+    harness().type("search.searchBar", "j");
+    harness().type("search.searchBar", "ja");
+    harness().type("search.searchBar", "");
+    EXPECT_EQ(results_->heard,
+              (std::vector<std::string>{"requestDidStart", "requestDidStart", "searchStrIsEmpty"}));
+    EXPECT_EQ(ZKUSearchManager::sharedInstance()->delegate(), results_);
+}
+
+}  // namespace

@@ -15,10 +15,14 @@ using ui::Edge;
 void record(const char* request, const std::string& content = {}) {
     auto arguments = nlohmann::json::object();
     if (!content.empty()) arguments["content"] = content;
-    sdk::CallLog::shared()->record("container", request, std::move(arguments));
+    PendingContentContainer::requestLog()->record("container", request, std::move(arguments));
 }
 
 }  // namespace
+
+std::shared_ptr<PendingContentContainer::RequestLog> PendingContentContainer::requestLog() {
+    return platform::SharedInstance<RequestLog>::get([] { return std::make_shared<RequestLog>(); });
+}
 
 void PendingContentContainer::registerScene(const std::string& storyboard) {
     ui::Storyboard::registerControllerScene<PendingContentContainer>(storyboard, kSceneIdentifier);

@@ -7,14 +7,14 @@
 //
 // Test ids: "container", "container.heading", "container.text".
 //
-// The shared log is the outside SDKs' (sdk::CallLog::shared()), so that a script's --sdk-log shows
-// the routing beside the other calls. Made with std::make_shared (its scene does it). Main thread
-// only. Nothing here throws but std::bad_alloc.
+// The requests go to a log of their own (requestLog()); tests install one they read. Made with
+// std::make_shared (its scene does it). Main thread only. Nothing here throws but std::bad_alloc.
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/SharedInstance.h"
 #include "platform/sdk/CallLog.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/views/Label.h"
@@ -24,6 +24,11 @@ class PendingMenuItem;
 class PendingContentContainer : public ui::ViewController {
 public:
     static constexpr const char* kSceneIdentifier = "ZKIContainerViewController";
+
+    // The log of every container's requests.
+    class RequestLog : public sdk::CallLog {};
+    static std::shared_ptr<RequestLog> requestLog();
+    using ScopedRequestLogForTesting = platform::SharedInstance<RequestLog>::ScopedReplacement;
 
     static void registerScene(const std::string& storyboard);
 

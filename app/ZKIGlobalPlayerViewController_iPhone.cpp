@@ -70,9 +70,10 @@ void ZKIGlobalPlayerViewController_iPhone::loadView() {
     bar->setAutoresizingMask(ui::FlexibleWidth);
     bar_ = bar;
 
+    // The whole panel drags: the bar while closed, the full player while open.
     auto pan = std::make_shared<ui::PanGestureRecognizer>();
     pan->addTarget(weak, &ZKIGlobalPlayerViewController_iPhone::barDragged);
-    bar->addGestureRecognizer(pan);
+    panel->addGestureRecognizer(pan);
     pan_ = pan;
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
     tap->addTarget(weak, &ZKIGlobalPlayerViewController_iPhone::barTapped);

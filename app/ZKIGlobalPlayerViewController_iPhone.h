@@ -1,8 +1,9 @@
 #pragma once
 // The phone's player panel as the phone main screen docks it, until the phone player issue builds
 // the mini and full player: the player's bar (ZKIGlobalPlayerViewController) on top of the space the
-// full player will fill. A drag of the bar goes to the gesture delegate, a tap on the closed bar
-// opens the panel and the full player's close button closes it. The main screen moves the panel;
+// full player will fill. A drag of the panel (the bar while closed, the full player while open) goes
+// to the gesture delegate, a tap on the closed bar opens the panel and the full player's close
+// button closes it. The main screen moves the panel;
 // the panel keeps its animation state (0 closed, 1 open), turns its bar's gestures off while the
 // main screen bounces it, and shows its bar with the opacity the main screen gives.
 //

@@ -65,6 +65,11 @@ public:
     std::shared_ptr<ui::TableView> tableView() const { return tableView_.lock(); }
     void setLeftDelegate(const std::shared_ptr<ZKILeftDelegate>& delegate) { leftDelegate_ = delegate; }
 
+    // Another root menu than the phone's, as a test needs one.
+    void showMenuItemsForTesting(std::vector<std::shared_ptr<PendingMenuItem>> items) {
+        showMenuItems(std::move(items));
+    }
+
     // ZKIInterfaceDelegate.
     void openRecentsDelegateHandler() override;
     void openFavoritesDelegateHandler() override;

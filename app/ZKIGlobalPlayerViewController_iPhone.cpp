@@ -45,6 +45,7 @@ void ZKIGlobalPlayerViewController_iPhone::loadView() {
     auto close = std::make_shared<ui::Button>(ui::Rect{0, 0, kCloseButtonSize, kCloseButtonSize});
     close->setTestId("phonePlayer.closeButton");
     close->setImage(ui::ImageCatalog::named("player_close"));
+    close->setImageEdgeInsets({10, 10, 10, 10});
     full->addSubview(close);
     close->pin(Edge::Top, 8);
     close->pin(Edge::CenterX);

@@ -132,7 +132,11 @@ void ZKILeftMenuViewController::sizeRows() {
     if (auto height = tableViewHeightConstraint_.lock())
         height->setConstant(heightCell_ * static_cast<double>(menuItems_.size()));
     view()->layoutIfNeeded();
+    // A reload forgets the selection: the chosen row stays chosen.
+    const auto selected = tableView()->indexPathForSelectedRow();
     tableView()->reloadData();
+    if (selected && selected->row < static_cast<int>(menuItems_.size()))
+        tableView()->selectRow(*selected, false, ui::TableScrollPosition::None);
 }
 
 void ZKILeftMenuViewController::viewDidLayoutSubviews() {

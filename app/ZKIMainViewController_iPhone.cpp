@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/PlayerDockView.h"
 #include "app/kit/ZKIPopUpViewController.h"
 #include "platform/ui/controllers/Segue.h"
 #include "platform/ui/controllers/Storyboard.h"
@@ -86,13 +87,23 @@ void ZKIMainViewController_iPhone::loadView() {
     auto popUpHeight = popUp->pin(Edge::Height, ZKIPopUpViewController::kDesignedHeight);
     popUpHeight->setIdentifier("main.popUpContainerHeight");
 
+    // The panel's place above the banner, which it never covers.
+    auto clip = std::make_shared<PlayerDockView>(ui::Rect{0, 0, 320, 498});
+    clip->setTestId("main.playerClip");
+    clip->setClipsToBounds(true);
+    root->addSubview(clip);
+    clip->pin(Edge::Top);
+    clip->pin(Edge::Leading);
+    clip->pin(Edge::Trailing);
+    clip->pin(Edge::Bottom, pub, Edge::Top);
+
     // The panel's dock: as high as the panel, from the banner's top down. The panel's bottom lies
     // playerTopSpace above the dock's, so its top lies playerTopSpace above the banner.
     auto dock = std::make_shared<ui::View>(ui::Rect{0, 498, 0, 0});
     dock->setTestId("main.playerDock");
     dock->setHidden(true);
-    root->addSubview(dock);
-    dock->pin(Edge::Top, pub, Edge::Top);
+    clip->addSubview(dock);
+    dock->pin(Edge::Top, clip, Edge::Bottom);
     dock->pin(Edge::Leading);
     dock->pin(Edge::Width, 0);
     auto height = dock->pin(Edge::Height, kClosedTopSpace);
@@ -101,7 +112,7 @@ void ZKIMainViewController_iPhone::loadView() {
 
     auto player = std::make_shared<ui::View>(ui::Rect{0, 452, 320, kClosedTopSpace});
     player->setTestId("main.playerContainer");
-    root->addSubview(player);
+    clip->addSubview(player);
     player->pin(Edge::Leading);
     player->pin(Edge::Trailing);
     player->pin(Edge::Height, dock, Edge::Height);

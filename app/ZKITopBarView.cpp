@@ -18,6 +18,8 @@ std::shared_ptr<ui::Button> iconButton(const char* testId, const char* image) {
     auto button = std::make_shared<ui::Button>(ui::Rect{0, 0, kButtonSize, kButtonSize});
     button->setTestId(testId);
     button->setImage(ui::ImageCatalog::named(image));
+    // A 24-point icon in the middle of a 44-point target.
+    button->setImageEdgeInsets({10, 10, 10, 10});
     return button;
 }
 

@@ -8,9 +8,12 @@
 
 #include "ads/AppRater.h"
 #include "ads/AppRaterManager.h"
+#include "app/ZKIViewController.h"
 #include "app/kit/OrbelinColors.h"
 #include "app/kit/ZKITasksManager.h"
+#include "platform/ui/app/Application.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Window.h"
 #include "services/ZKUDefaults.h"
 
 namespace orbelin {
@@ -29,6 +32,15 @@ int taskType(const std::vector<std::string>& arguments) {
                                     std::to_string(ZKITasksManager::kTaskCount - 1));
     }
     return type;
+}
+
+// The phone's slide-out container, when it is the root screen.
+std::shared_ptr<ZKIViewController> phoneRoot() {
+    const auto window = ui::Application::keyWindow();
+    const auto root =
+        window ? std::dynamic_pointer_cast<ZKIViewController>(window->rootViewController()) : nullptr;
+    if (!root) throw ui::test::ScriptError("the phone's menu is not on screen");
+    return root;
 }
 
 }  // namespace
@@ -73,6 +85,18 @@ void registerDebugActions(ui::test::Script& script) {
                          [] { return std::to_string(AppRater::lastAppRaterSession()); });
     script.registerValue(std::string("settings.") + ZKUDefaults::kSessionNumberKey,
                          [] { return std::to_string(ZKUDefaults::getSessionsNumber()); });
+    script.registerValue("leftMenu.rowHeight",
+                         [] { return ui::test::Script::formatNumber(phoneRoot()->leftVC()->heightCell()); });
+    script.registerValue("leftMenu.isShowing",
+                         [] { return phoneRoot()->leftIsShowing() ? "true" : "false"; });
+    script.registerAction("interface.openRecents", [](const std::vector<std::string>&) {
+        phoneRoot()->leftVC()->openRecentsDelegateHandler();
+        return std::string();
+    });
+    script.registerAction("interface.openFavorites", [](const std::vector<std::string>&) {
+        phoneRoot()->leftVC()->openFavoritesDelegateHandler();
+        return std::string();
+    });
     script.registerAction("viewkit.palette",
                           [](const std::vector<std::string>&) { return OrbelinColors::describePalette(); });
 }

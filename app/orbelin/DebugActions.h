@@ -11,6 +11,10 @@
 //   call rater.showRate     the same with its "rate" pop-up
 //   print settings.k_ad_App_Rater_State, settings.k_ad_Last_App_Rater_Session, settings.kSessionNumber
 //                           the rating prompt's state and last session, the sessions counted
+//   print leftMenu.rowHeight   the phone menu's row height
+//   print leftMenu.isShowing   whether the phone menu is open ("true" or "false")
+//   call interface.openRecents, call interface.openFavorites
+//                           the recents and favourites shortcuts as a link hands them to the phone menu
 //
 // Main thread only. A bad argument throws ui::test::ScriptError.
 

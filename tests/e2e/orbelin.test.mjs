@@ -35,10 +35,10 @@ test('orbelin ui draws its main screen and ends through its terminate path once 
   try {
     page = await openPage(browser, app, { width: 375, height: 667 });
     await waitInPage(page, 'the main screen\'s title', () =>
-      document.querySelector('[data-testid="main.titleLabel"]')?.textContent === 'Home');
+      document.querySelector('[data-testid="topBar.titleLabel"]')?.textContent === 'Home');
     // Stretched with the window: centred on the phone's screen, not on the size it was laid out at.
     const { title, screen } = await page.evaluate(() => ({
-      title: document.querySelector('[data-testid="main.titleLabel"]').getBoundingClientRect().toJSON(),
+      title: document.querySelector('[data-testid="topBar.titleLabel"]').getBoundingClientRect().toJSON(),
       screen: document.getElementById('screen').getBoundingClientRect().toJSON(),
     }));
     assert.ok(Math.abs(title.x + title.width / 2 - (screen.x + screen.width / 2)) < 1, JSON.stringify({ title, screen }));
@@ -77,11 +77,11 @@ test('the enjoy pop-up dims the whole main screen and a yes slides the rating qu
       await page.waitForSelector(byTestId('enjoy.yes'));
       await page.waitForTimeout(500);  // the card slides in over 0.3 s
       const box = (selector) => page.locator(selector).boundingBox();
-      const screen = await box('#screen');
+      const screen = await box(byTestId('main'));
       const dimming = await box(byTestId('enjoy.background'));
       const question = await box(byTestId('enjoy.box'));
       assert.deepEqual([dimming.x, dimming.y, dimming.width, dimming.height],
-        [screen.x, screen.y, screen.width, screen.height], `${device}: the dimming covers the screen`);
+        [screen.x, screen.y, screen.width, screen.height], `${device}: the dimming covers the main screen`);
       const opacity = await page.locator(byTestId('enjoy.background')).evaluate((node) => getComputedStyle(node).opacity);
       assert.equal(opacity, '0.8', device);
       assert.ok(Math.abs(question.x + question.width / 2 - (screen.x + screen.width / 2)) < 1, `${device}: centred across`);

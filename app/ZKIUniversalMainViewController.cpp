@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 
+#include "ZKXDataProvider/ZKXConstraintManager.h"
 #include "ZKXDataProvider/ZKXLocationManager.h"
 #include "ZKXDataProvider/entities/ENTPodcastEpisode.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ZKXDataProvider/entities/ENTTop.h"
+#include "ads/AdServicesManager.h"
 #include "app/AppScenes.h"
 #include "app/PendingAdsLayer.h"
 #include "app/PlaceholderViewController.h"
@@ -20,9 +22,12 @@
 #include "app/kit/ZKIQuickSandRegularLabel.h"
 #include "app/kit/ZKIReachabilityManager.h"
 #include "app/kit/ZKITasksManager.h"
+#include "platform/config/AppConfiguration.h"
+#include "platform/config/DeploymentSettings.h"
 #include "platform/notifications/ApplicationNotifications.h"
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/sdk/Sdks.h"
+#include "platform/text/URL.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/app/Version.h"
 #include "platform/ui/controllers/AlertView.h"
@@ -40,6 +45,25 @@ using ui::Edge;
 
 constexpr const char* kInterstitialDidDisappearNotification = "K_INTERSTITIAL_DID_DISAPPEAR_NOTIFICATION";
 constexpr const char* kPubIdentifier = "ZKIPubViewController";
+constexpr const char* kAdSettingsPath = "/api/v1/kestar/adsettings/?app_codename=";
+
+// An ad unit or key of the configuration; none when it has no text there.
+std::optional<std::string> adIdentifier(const std::string& name) {
+    auto value = platform::AppConfiguration::text("ads." + name);
+    if (value.empty()) return std::nullopt;
+    return value;
+}
+
+// The first AdMob unit for "admob", the second for "admob_2"; none for other names.
+std::optional<std::string> admobUnit(const std::string& network, const char* format) {
+    if (network != "admob" && network != "admob_2") return std::nullopt;
+    return adIdentifier(network + "_" + format + "_unit");
+}
+
+// A MoPub unit of `format` for the device's idiom.
+std::optional<std::string> mopubUnit(const char* format) {
+    return adIdentifier(std::string("mopub_") + format + "_unit_" + (Version::isIpad() ? "tablet" : "phone"));
+}
 
 constexpr double kTopBarHeight = 46;
 constexpr double kPhoneBannerHeight = 50;
@@ -353,7 +377,7 @@ void ZKIUniversalMainViewController::radioSelected(const Object& radio, const La
     if (ZKUDefaults::playTime() > kListeningTaskSeconds)
         ZKITasksManager::sharedManager()->completeTask(ZKITasksManager::kTaskListen);
     ZKUFavoritesManager::sharedManager()->addToRecents(radio);
-    PendingAdsLayer::sharedInstance()->showInterstitial(PendingAdsLayer::kStationSwitch);
+    AdServicesManager::shareInstance()->showInterstitial(AdServicesManager::kStationSwitch);
     const bool reachable = isReachable(ZKIReachabilityManager::sharedManager()->reachability());
     if (reachable) {
         ZKUSoundManager::sharedInstance()->playObject(radio);
@@ -486,10 +510,47 @@ void ZKIUniversalMainViewController::showPopUpWithMessage(const std::string& mes
 // ---- Ads host ---------------------------------------------------------------------------------
 
 void ZKIUniversalMainViewController::startAdServices() {
-    PendingAdsLayer::sharedInstance()->startBannerAndInterstitial(true);
+    AdServicesManager::shareInstance()->startBannerAndInterstitial(true, self());
+}
+
+float ZKIUniversalMainViewController::getLongitude() {
+    return ZKXLocationManager::sharedManager().longitude();
+}
+
+float ZKIUniversalMainViewController::getLatitude() {
+    return ZKXLocationManager::sharedManager().latitude();
+}
+
+float ZKIUniversalMainViewController::getHorizontalAccuracy() {
+    return ZKXLocationManager::sharedManager().horizontalAccuracy();
+}
+
+std::shared_ptr<ui::ViewController> ZKIUniversalMainViewController::getInterstitialRootViewController() {
+    // Above every screen.
+    const auto window = ui::Application::keyWindow();
+    return window ? window->rootViewController() : nullptr;
+}
+
+std::optional<std::string> ZKIUniversalMainViewController::getAdmobInterstitialID(const std::string& network,
+                                                                                  int) {
+    return admobUnit(network, "interstitial");
+}
+
+std::optional<std::string> ZKIUniversalMainViewController::getFacebookInterstitialId(int) {
+    return adIdentifier("facebook_interstitial_placement");
+}
+
+std::optional<std::string> ZKIUniversalMainViewController::getMopubInterstitialId(int) {
+    return mopubUnit("interstitial");
+}
+
+std::optional<std::string> ZKIUniversalMainViewController::getAmazonInterstitialId() {
+    return adIdentifier("amazon_app_key");
 }
 
 void ZKIUniversalMainViewController::interstitialWillAppear() {
+    // FIXME: also tell the rating prompt that an interstitial was seen and hide any first-use tip at
+    // once, when those managers land.
     isShowingInterstitial_ = true;
 }
 
@@ -497,8 +558,61 @@ void ZKIUniversalMainViewController::interstitialWillDisappear() {
     platform::NotificationCenter::defaultCenter().post(kInterstitialDidDisappearNotification);
 }
 
+std::optional<std::string> ZKIUniversalMainViewController::getAdSettingsUrl() {
+    const auto host = platform::DeploymentSettings::value("web_service", "api_host");
+    if (!host.is_string()) return std::nullopt;
+    return host.get<std::string>() + kAdSettingsPath +
+           platform::URL::urlencode(ZKXConstraintManager::sharedInstance().appCodeName()) + "&format=json";
+}
+
+void ZKIUniversalMainViewController::makeAdSettingRequest(SettingsCompletion completion) {
+    ZKXDataProvider::adSettingsForServerAppCodename(
+        ZKXConstraintManager::sharedInstance().appCodeName(),
+        [completion = std::move(completion)](const nlohmann::json& answer) {
+            if (completion) completion(answer);
+        });
+}
+
+std::optional<std::string> ZKIUniversalMainViewController::getAdmobBannnerId(const std::string& network) {
+    return admobUnit(network, "banner");
+}
+
+std::optional<std::string> ZKIUniversalMainViewController::getMopubBannnerId() {
+    return mopubUnit("banner");
+}
+
+std::optional<std::string> ZKIUniversalMainViewController::getFacebookBannnerId() {
+    return adIdentifier("facebook_banner_placement");
+}
+
 std::shared_ptr<ui::View> ZKIUniversalMainViewController::getBannerView() {
     return pubViewController_ ? pubViewController_->view() : nullptr;
+}
+
+std::shared_ptr<ui::ViewController> ZKIUniversalMainViewController::getBannerViewController() {
+    return self();
+}
+
+int ZKIUniversalMainViewController::getBannerSize() {
+    return Version::isIpad() ? kTabletBannerSize : kPhoneBannerSize;
+}
+
+void ZKIUniversalMainViewController::gaSendEvent(const std::string& category, const std::string& action,
+                                                 const std::string& label, long value) {
+    ZKIFeebackManager::sendEvent(category, action, label, value);
+}
+
+void ZKIUniversalMainViewController::gaSendEventWithCustomDimension(const std::string& category,
+                                                                    const std::string& action,
+                                                                    const std::string& label, long value,
+                                                                    int customDimensionIndex,
+                                                                    const std::string& customDimensionValue) {
+    ZKIFeebackManager::sendEvent(category, action, label, value, customDimensionIndex, customDimensionValue);
+}
+
+void ZKIUniversalMainViewController::fbSendEvent(const std::string& eventName,
+                                                 const nlohmann::json& parameters) {
+    ZKIFeebackManager::fbSendEvent(eventName, parameters);
 }
 
 // ---- Managers' delegate -----------------------------------------------------------------------
@@ -514,7 +628,25 @@ bool ZKIUniversalMainViewController::respondsToSelector(std::string_view selecto
         "recentWidgetGroupId",    "recentWidgetUDKey",
         "synchronizeTasks:",
     };
-    return std::find(kImplemented.begin(), kImplemented.end(), selector) != kImplemented.end();
+    // The ads layer's optional operations: all of them.
+    static constexpr std::array<std::string_view, 14> kAdsHost = {
+        "getCustomDimensionIndexInterstitialSource",
+        "getAdSettingsUrl",
+        "makeAdSettingRequest:",
+        "getAdmobBannnerId:",
+        "getMopubBannnerId",
+        "getFacebookBannnerId",
+        "getBannerView",
+        "getBannerViewController",
+        "getBannerSize",
+        "bannerWillAppear",
+        "bannerWillDisappear",
+        "gaSendEvent:action:label:value:",
+        "gaSendEvent:action:label:value:customDimensionIndex:customDimensionValue:",
+        "fbSendEvent:params:",
+    };
+    return std::find(kImplemented.begin(), kImplemented.end(), selector) != kImplemented.end() ||
+           std::find(kAdsHost.begin(), kAdsHost.end(), selector) != kAdsHost.end();
 }
 
 void ZKIUniversalMainViewController::logoutAllNetworks() {

@@ -5,10 +5,10 @@
 #include <climits>
 #include <utility>
 
+#include "ads/AdIdentifiers.h"
 #include "ads/AdServices.h"
 #include "app/kit/InterstitialPause.h"
 #include "platform/Log.h"
-#include "platform/config/AppConfiguration.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/runloop/BindWeak.h"
 #include "platform/runloop/Clock.h"
@@ -91,11 +91,10 @@ bool isListOfObjects(const json& list) {
 
 AdServicesManager::AdServicesManager(std::shared_ptr<sdk::CallLog> log) : log_(std::move(log)) {
     if (auto stored = AdServices::adRules()) setAdRules(*stored);
-    const auto account = platform::AppConfiguration::text("ads.inmobi_account_id");
-    if (account.empty()) {
-        platform::log("AdServicesManager: no InMobi account in the configuration");
+    if (const auto account = AdIdentifiers::inmobiAccount()) {
+        sdk::Sdks::shared()->ads->initializeInMobi(*account);
     } else {
-        sdk::Sdks::shared()->ads->initializeInMobi(account);
+        platform::log("AdServicesManager: no InMobi account in the configuration");
     }
 }
 

@@ -8,6 +8,7 @@
 #include "ZKXDataProvider/entities/ENTPodcastEpisode.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ZKXDataProvider/entities/ENTTop.h"
+#include "ads/AdIdentifiers.h"
 #include "ads/AdServicesManager.h"
 #include "app/AppScenes.h"
 #include "app/PendingAdsLayer.h"
@@ -22,7 +23,6 @@
 #include "app/kit/ZKIQuickSandRegularLabel.h"
 #include "app/kit/ZKIReachabilityManager.h"
 #include "app/kit/ZKITasksManager.h"
-#include "platform/config/AppConfiguration.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/notifications/ApplicationNotifications.h"
 #include "platform/notifications/UserNotificationCenter.h"
@@ -47,22 +47,8 @@ constexpr const char* kInterstitialDidDisappearNotification = "K_INTERSTITIAL_DI
 constexpr const char* kPubIdentifier = "ZKIPubViewController";
 constexpr const char* kAdSettingsPath = "/api/v1/kestar/adsettings/?app_codename=";
 
-// An ad unit or key of the configuration; none when it has no text there.
-std::optional<std::string> adIdentifier(const std::string& name) {
-    auto value = platform::AppConfiguration::text("ads." + name);
-    if (value.empty()) return std::nullopt;
-    return value;
-}
-
-// The first AdMob unit for "admob", the second for "admob_2"; none for other names.
-std::optional<std::string> admobUnit(const std::string& network, const char* format) {
-    if (network != "admob" && network != "admob_2") return std::nullopt;
-    return adIdentifier(network + "_" + format + "_unit");
-}
-
-// A MoPub unit of `format` for the device's idiom.
-std::optional<std::string> mopubUnit(const char* format) {
-    return adIdentifier(std::string("mopub_") + format + "_unit_" + (Version::isIpad() ? "tablet" : "phone"));
+AdIdentifiers::Idiom idiom() {
+    return Version::isIpad() ? AdIdentifiers::Idiom::Tablet : AdIdentifiers::Idiom::Phone;
 }
 
 constexpr double kTopBarHeight = 46;
@@ -533,19 +519,19 @@ std::shared_ptr<ui::ViewController> ZKIUniversalMainViewController::getInterstit
 
 std::optional<std::string> ZKIUniversalMainViewController::getAdmobInterstitialID(const std::string& network,
                                                                                   int) {
-    return admobUnit(network, "interstitial");
+    return AdIdentifiers::admobUnit(network, AdIdentifiers::Format::Interstitial);
 }
 
 std::optional<std::string> ZKIUniversalMainViewController::getFacebookInterstitialId(int) {
-    return adIdentifier("facebook_interstitial_placement");
+    return AdIdentifiers::facebookPlacement(AdIdentifiers::Format::Interstitial);
 }
 
 std::optional<std::string> ZKIUniversalMainViewController::getMopubInterstitialId(int) {
-    return mopubUnit("interstitial");
+    return AdIdentifiers::mopubUnit(AdIdentifiers::Format::Interstitial, idiom());
 }
 
 std::optional<std::string> ZKIUniversalMainViewController::getAmazonInterstitialId() {
-    return adIdentifier("amazon_app_key");
+    return AdIdentifiers::amazonAppKey();
 }
 
 void ZKIUniversalMainViewController::interstitialWillAppear() {
@@ -574,15 +560,15 @@ void ZKIUniversalMainViewController::makeAdSettingRequest(SettingsCompletion com
 }
 
 std::optional<std::string> ZKIUniversalMainViewController::getAdmobBannnerId(const std::string& network) {
-    return admobUnit(network, "banner");
+    return AdIdentifiers::admobUnit(network, AdIdentifiers::Format::Banner);
 }
 
 std::optional<std::string> ZKIUniversalMainViewController::getMopubBannnerId() {
-    return mopubUnit("banner");
+    return AdIdentifiers::mopubUnit(AdIdentifiers::Format::Banner, idiom());
 }
 
 std::optional<std::string> ZKIUniversalMainViewController::getFacebookBannnerId() {
-    return adIdentifier("facebook_banner_placement");
+    return AdIdentifiers::facebookPlacement(AdIdentifiers::Format::Banner);
 }
 
 std::shared_ptr<ui::View> ZKIUniversalMainViewController::getBannerView() {

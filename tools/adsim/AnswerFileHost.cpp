@@ -3,38 +3,27 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/config/AppConfiguration.h"
+#include "ads/AdIdentifiers.h"
 #include "platform/text/BoundedJson.h"
-
-namespace {
-
-std::optional<std::string> configured(const std::string& name) {
-    auto value = platform::AppConfiguration::text("ads." + name);
-    if (value.empty()) return std::nullopt;
-    return value;
-}
-
-}  // namespace
 
 AnswerFileHost::AnswerFileHost(std::filesystem::path answerFile, long status,
                                std::shared_ptr<sdk::CallLog> log)
     : answerFile_(std::move(answerFile)), status_(status), log_(std::move(log)) {}
 
 std::optional<std::string> AnswerFileHost::getAdmobInterstitialID(const std::string& network, int) {
-    if (network != "admob" && network != "admob_2") return std::nullopt;
-    return configured(network + "_interstitial_unit");
+    return AdIdentifiers::admobUnit(network, AdIdentifiers::Format::Interstitial);
 }
 
 std::optional<std::string> AnswerFileHost::getFacebookInterstitialId(int) {
-    return configured("facebook_interstitial_placement");
+    return AdIdentifiers::facebookPlacement(AdIdentifiers::Format::Interstitial);
 }
 
 std::optional<std::string> AnswerFileHost::getMopubInterstitialId(int) {
-    return configured("mopub_interstitial_unit_phone");
+    return AdIdentifiers::mopubUnit(AdIdentifiers::Format::Interstitial, AdIdentifiers::Idiom::Phone);
 }
 
 std::optional<std::string> AnswerFileHost::getAmazonInterstitialId() {
-    return configured("amazon_app_key");
+    return AdIdentifiers::amazonAppKey();
 }
 
 void AnswerFileHost::interstitialWillAppear() {

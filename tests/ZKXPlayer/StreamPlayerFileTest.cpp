@@ -264,8 +264,13 @@ TEST_F(StreamPlayerFileTest, PlaysTheFileThroughTheChainAsFFmpegDecodesIt) {
     const auto loud = [](int16_t s) { return std::abs(s) > 2000; };
     const size_t firstLoud = std::find_if(reference.begin(), reference.end(), loud) - reference.begin();
     ASSERT_LT(firstLoud, reference.size());
+    // The chain counts a block as played once it takes it from the queue, so
+    // the end of the last block (at most one MP3 frame) may still be unplayed
+    // when the stream reports its end and stops: the search and the comparison
+    // leave two frames' worth of the reference's end out.
+    const size_t compared = reference.size() - 2 * 1152;
     size_t offset = heard.size();
-    for (size_t j = 0; j + (reference.size() - firstLoud) <= heard.size(); ++j) {
+    for (size_t j = firstLoud; j - firstLoud + compared <= heard.size(); ++j) {
         if (!loud(heard[j]) || std::abs(heard[j] - reference[firstLoud]) > 1) continue;
         bool same = true;
         for (size_t k = 0; k < 256 && same; ++k)
@@ -276,10 +281,6 @@ TEST_F(StreamPlayerFileTest, PlaysTheFileThroughTheChainAsFFmpegDecodesIt) {
         }
     }
     ASSERT_LT(offset, heard.size()) << "the file's audio is not in what the sink heard";
-    // The chain counts a block as played once it takes it from the queue, so
-    // the end of the last block (at most one MP3 frame) may still be unplayed
-    // when the stream reports its end and stops.
-    const size_t compared = reference.size() - 2 * 1152;
     const std::vector<int16_t> played(heard.begin() + offset, heard.begin() + offset + compared);
     EXPECT_LE(zkxtest::largestDifference(played, {reference.begin(), reference.begin() + compared}), 1)
         << "largest difference in LSB";

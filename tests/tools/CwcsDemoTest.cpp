@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -135,13 +137,22 @@ TEST_F(CwcsDemo, TheMessagesOfAnAnswerShowOneAfterTheOtherOnItsScreen) {
     // The picture fitted into the screen less 20 points round and the status bar, framed 17 points
     // round in its middle;
     // then the alert, whose link button opens its address.
-    EXPECT_EQ(
-        run.output,
-        "6,23,309,522\n"
-        "17,17,275,488\n"
-        "Second\n"
-        "pi 200; ps 200; message 11 no thanks; pt 200; open https://radio.example/jazz; message 12 open; "
-        "pt 200\n");
+    const std::string shown = "6,23,309,522\n17,17,275,488\nSecond\n";
+    ASSERT_TRUE(run.output.starts_with(shown)) << run.output;
+    std::vector<std::string> log;
+    std::istringstream entries(run.output.substr(shown.size()));
+    for (std::string entry; std::getline(entries, entry, ';');) {
+        if (entry.starts_with(' ')) entry.erase(0, 1);
+        if (entry.ends_with('\n')) entry.pop_back();
+        log.push_back(entry);
+    }
+    // The address opens while the tracking ping of the button that opened it is on its way: the two
+    // may be logged in either order.
+    const auto opened = std::find(log.begin(), log.end(), "open https://radio.example/jazz");
+    ASSERT_NE(opened, log.end()) << run.output;
+    log.erase(opened);
+    EXPECT_EQ(log, (std::vector<std::string>{"pi 200", "ps 200", "message 11 no thanks", "pt 200",
+                                             "message 12 open", "pt 200"}));
     EXPECT_EQ(zkxtest::crossSellingTrackingPings(server_),
               (std::vector<std::string>{"11 no thanks", "12 open"}));
     EXPECT_EQ(platform::KeyedArchive::readArray(libraryFile("pendingActions.plist")).value().size(), 0u);

@@ -19,8 +19,8 @@
 // 6 station switch, 7 play button. Nothing shows while "show_interstitials" is off; kinds 0 to 3 and
 // 6 need their flag on, kinds 4 and 5 need their flag off, kind 7 and above have no flag.
 //
-// The wrappers' stand-ins record into the call log the manager is given (sdk::CallLog::shared() for
-// the shared instance); the InMobi account comes from the configuration ("ads.inmobi_account_id").
+// The wrappers' stand-ins record into the call log the manager is given (a log of its own for the
+// shared instance: they are no outside SDK); the InMobi account comes from the configuration.
 //
 // Main thread only. Throws std::bad_alloc.
 
@@ -78,7 +78,7 @@ public:
     };
 
     // Applies the stored rules and initialises the InMobi SDK.
-    explicit AdServicesManager(std::shared_ptr<sdk::CallLog> log = sdk::CallLog::shared());
+    explicit AdServicesManager(std::shared_ptr<sdk::CallLog> log = std::make_shared<sdk::CallLog>());
     ~AdServicesManager() override;
 
     static std::shared_ptr<AdServicesManager> shareInstance();
@@ -93,6 +93,8 @@ public:
     const std::shared_ptr<AdServicesDelegate>& adDelegate() const { return adDelegate_; }
     const std::shared_ptr<InterstitialWrapper>& interstitialWrapper() const { return interstitialWrapper_; }
     const std::shared_ptr<BannerWrapper>& bannerWrapper() const { return bannerWrapper_; }
+    // Where the wrappers' stand-ins record their calls.
+    const std::shared_ptr<sdk::CallLog>& wrappersLog() const { return log_; }
     bool isSettingsTimerRunning() const { return adSettingsTimer_.isValid(); }
 
     // The start of the main content controller: both formats, the settings fetch and its timer.

@@ -112,15 +112,16 @@ TEST_F(AdsHostTest, TheStartSetsUpTheNetworksWithTheConfiguredKeysAndAppliesTheS
     EXPECT_EQ(AdServices::adRules(), (json{{"popup_when_zapping", false}}));
     EXPECT_FALSE(manager->rules().popup_when_zapping);
     // A station switch asks for interstitials of kind 6, which these rules hold back.
-    callLog().clear();
+    auto& wrappers = *manager->wrappersLog();
+    wrappers.clear();
     auto radio = std::make_shared<ENTRadio>();
     radio->setObjectID(901);
     radio->setTitle("Jazz FM");
     main->streamableObjectSelected(radio, nullptr);
-    EXPECT_EQ(callLog().names("interstitialWrapper"), std::vector<std::string>{});
+    EXPECT_EQ(wrappers.names("interstitialWrapper"), std::vector<std::string>{});
     manager->setAdRules({{"popup_when_zapping", true}});
     main->streamableObjectSelected(radio, nullptr);
-    EXPECT_EQ(callLog().names("interstitialWrapper"), std::vector<std::string>{"show"});
+    EXPECT_EQ(wrappers.names("interstitialWrapper"), std::vector<std::string>{"show"});
 }
 
 // The host's answers on `main` for a phone (or a tablet).

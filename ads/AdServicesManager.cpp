@@ -190,6 +190,7 @@ void AdServicesManager::dropBannerWrapper() {
 // ---- Interstitials ----------------------------------------------------------------------------
 
 void AdServicesManager::showInterstitial(int kind) {
+    log_->record("ads", "showInterstitial", {{"kind", kind}});
     if (!rules_.show_interstitals || !interstitialWrapper_) return;
     switch (kind) {
         case kRadiosMenu:

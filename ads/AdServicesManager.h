@@ -19,8 +19,9 @@
 // 6 station switch, 7 play button. Nothing shows while "show_interstitials" is off; kinds 0 to 3 and
 // 6 need their flag on, kinds 4 and 5 need their flag off, kind 7 and above have no flag.
 //
-// The wrappers' stand-ins record into the call log the manager is given (a log of its own for the
-// shared instance: they are no outside SDK); the InMobi account comes from the configuration.
+// Every interstitial request ("ads" "showInterstitial" with its kind) and the wrappers' stand-ins'
+// calls are recorded in the call log the manager is given (a log of its own for the shared
+// instance: they are no outside SDK's calls); the InMobi account comes from the configuration.
 //
 // Main thread only. Throws std::bad_alloc.
 
@@ -93,8 +94,8 @@ public:
     const std::shared_ptr<AdServicesDelegate>& adDelegate() const { return adDelegate_; }
     const std::shared_ptr<InterstitialWrapper>& interstitialWrapper() const { return interstitialWrapper_; }
     const std::shared_ptr<BannerWrapper>& bannerWrapper() const { return bannerWrapper_; }
-    // Where the wrappers' stand-ins record their calls.
-    const std::shared_ptr<sdk::CallLog>& wrappersLog() const { return log_; }
+    // Where the requests and the wrappers' stand-ins are recorded.
+    const std::shared_ptr<sdk::CallLog>& eventLog() const { return log_; }
     bool isSettingsTimerRunning() const { return adSettingsTimer_.isValid(); }
 
     // The start of the main content controller: both formats, the settings fetch and its timer.

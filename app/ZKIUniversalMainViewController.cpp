@@ -12,6 +12,7 @@
 #include "ads/AdServicesManager.h"
 #include "app/AppScenes.h"
 #include "app/PendingAdsLayer.h"
+#include "app/PendingTutorialManager.h"
 #include "app/PlaceholderViewController.h"
 #include "app/kit/LabelStyle.h"
 #include "app/kit/OrbelinColors.h"
@@ -124,20 +125,25 @@ ui::SegueDescription segue(const char* identifier, ui::SegueDescription::Kind ki
 
 }  // namespace
 
-void ZKIUniversalMainViewController::registerScenes(const std::string& storyboard, Make make) {
+std::vector<ui::SegueDescription> ZKIUniversalMainViewController::baseSegues(const char* player) {
     using Kind = ui::SegueDescription::Kind;
+    return {segue(kPopUpSegue, Kind::Embed, ZKIPopUpViewController::kSceneIdentifier, "main.popUpContainer"),
+            segue(kPubSegue, Kind::Embed, kPubIdentifier, "main.pubContainer"),
+            segue(kPlayerSegue, Kind::Embed, player, "main.playerContainer"),
+            segue(kLoginAlertSegue, Kind::Modal, kLoginAlertIdentifier, "")};
+}
+
+void ZKIUniversalMainViewController::registerScenes(const std::string& storyboard, Make make) {
     if (!make) make = [] { return std::make_shared<ZKIUniversalMainViewController>(); };
-    ui::Storyboard::registerScene(
-        storyboard, kSceneIdentifier,
-        {.make = [make] { return std::shared_ptr<ui::ViewController>(make()); },
-         .loadView = nullptr,
-         .segues = {segue(kPopUpSegue, Kind::Embed, ZKIPopUpViewController::kSceneIdentifier,
-                          "main.popUpContainer"),
-                    segue(kPubSegue, Kind::Embed, kPubIdentifier, "main.pubContainer"),
-                    segue(kPlayerSegue, Kind::Embed, ZKIGlobalPlayerViewController::kSceneIdentifier,
-                          "main.playerContainer"),
-                    segue(kLoginAlertSegue, Kind::Modal, kLoginAlertIdentifier, "")},
-         .initial = true});
+    ui::Storyboard::registerScene(storyboard, kSceneIdentifier,
+                                  {.make = [make] { return std::shared_ptr<ui::ViewController>(make()); },
+                                   .loadView = nullptr,
+                                   .segues = baseSegues(),
+                                   .initial = true});
+    registerEmbeddedScenes(storyboard);
+}
+
+void ZKIUniversalMainViewController::registerEmbeddedScenes(const std::string& storyboard) {
     ZKIPopUpViewController::registerScene(storyboard);
     ZKIGlobalPlayerViewController::registerScene(storyboard);
     ui::Storyboard::registerScene(storyboard, kPubIdentifier,
@@ -535,8 +541,8 @@ std::optional<std::string> ZKIUniversalMainViewController::getAmazonInterstitial
 }
 
 void ZKIUniversalMainViewController::interstitialWillAppear() {
-    // FIXME: also tell the rating prompt that an interstitial was seen and hide any first-use tip at
-    // once, when those managers land.
+    // FIXME: also tell the rating prompt that an interstitial was seen, when it lands.
+    PendingTutorialManager::sharedInstance()->hideWithAnimation(false);
     isShowingInterstitial_ = true;
 }
 

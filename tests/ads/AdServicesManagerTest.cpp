@@ -493,7 +493,10 @@ TEST_F(AdServicesManagerTest, BeforeItsStartTheManagerShowsNothingAndFetchesNoth
     ASSERT_TRUE(platform::RunLoop::runUntilIdle());
     EXPECT_EQ(interstitialCalls(), std::vector<std::string>{});
     EXPECT_TRUE(server_.requests().empty());
-    EXPECT_EQ(log_->names("ads"), std::vector<std::string>{"initializeInMobi"});
+    EXPECT_EQ(log_->names("ads"),
+              (std::vector<std::string>{"initializeInMobi", "showInterstitial", "showInterstitial",
+                                        "showInterstitial", "showInterstitial"}))
+        << "the requests are recorded, and only the networks' set-up reached an SDK";
 }
 
 TEST_F(AdServicesManagerTest, BannerObjectsGetTheHostsAnswersOrTheDefaults) {

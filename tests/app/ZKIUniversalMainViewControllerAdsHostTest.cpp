@@ -14,7 +14,9 @@
 #include "ads/AdServices.h"
 #include "ads/AdServicesManager.h"
 #include "app/AppScenes.h"
+#include "app/PendingTutorialManager.h"
 #include "app/ZKIUniversalMainViewController.h"
+#include "app/ZKIViewController.h"
 #include "platform/config/AppConfiguration.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -74,8 +76,10 @@ protected:
             << "waited for the ad settings request of the start";
         EXPECT_TRUE(platform::RunLoop::runUntilIdle(platform::RunLoop::scaledTimeout(20s)))
             << "waited for the ad settings answer";
-        return std::dynamic_pointer_cast<ZKIUniversalMainViewController>(
-            ui::Application::keyWindow()->rootViewController());
+        // The tablet's root is the main content; the phone's holds it on the right of its menu.
+        const auto root = ui::Application::keyWindow()->rootViewController();
+        if (auto phone = std::dynamic_pointer_cast<ZKIViewController>(root)) return phone->rightVC();
+        return std::dynamic_pointer_cast<ZKIUniversalMainViewController>(root);
     }
 
     platform::AppConfiguration::ScopedReplacementForTesting configuration_{configuration()};
@@ -112,7 +116,7 @@ TEST_F(AdsHostTest, TheStartSetsUpTheNetworksWithTheConfiguredKeysAndAppliesTheS
     EXPECT_EQ(AdServices::adRules(), (json{{"popup_when_zapping", false}}));
     EXPECT_FALSE(manager->rules().popup_when_zapping);
     // A station switch asks for interstitials of kind 6, which these rules hold back.
-    auto& wrappers = *manager->wrappersLog();
+    auto& wrappers = *manager->eventLog();
     wrappers.clear();
     auto radio = std::make_shared<ENTRadio>();
     radio->setObjectID(901);
@@ -183,8 +187,14 @@ TEST_F(AdsHostTest, AnInterstitialAppearsAndDisappearsOnceAndTheReportsReachTheA
     auto observer = platform::NotificationCenter::defaultCenter().addObserver(
         "K_INTERSTITIAL_DID_DISAPPEAR_NOTIFICATION", [&](const platform::Notification&) { ++disappeared; });
 
+    auto tips = std::make_shared<sdk::CallLog>();
+    PendingTutorialManager::ScopedSharedInstanceForTesting useTips{
+        std::make_shared<PendingTutorialManager>(tips)};
     main->interstitialWillAppear();
     EXPECT_TRUE(main->isShowingInterstitial());
+    // Any tip goes at once.
+    ASSERT_EQ(tips->names("tips"), std::vector<std::string>{"hideWithAnimation"});
+    EXPECT_EQ(tips->calls().at(0).arguments, (json{{"animated", false}}));
     EXPECT_EQ(disappeared, 0);
     main->interstitialWillDisappear();
     EXPECT_EQ(disappeared, 1);

@@ -188,9 +188,9 @@ TEST_F(MainContentTest, EachPlayRoadTakesItsStepsInOrder) {
         // What the sound manager plays, by title, first to last.
         std::vector<std::string> queue;
     };
-    const std::vector<std::string> stationSteps = {"note.recents", "interstitialWrapper.show",
-                                                   "network.status", "note.play",
-                                                   "main.setTopTitleWithString"};
+    const std::vector<std::string> stationSteps = {
+        "note.recents", "ads.showInterstitial",      "interstitialWrapper.show", "network.status",
+        "note.play",    "main.setTopTitleWithString"};
     auto listenedLong = stationSteps;
     listenedLong.insert(listenedLong.begin(), "note.task");
     const Case cases[] = {
@@ -232,6 +232,11 @@ TEST_F(MainContentTest, EachPlayRoadTakesItsStepsInOrder) {
 
         main->playlistSelected(c.objects, nullptr);
         EXPECT_EQ(steps(), c.steps);
+        for (const auto& call : steps_->calls()) {
+            if (call.name == "showInterstitial") {
+                EXPECT_EQ(call.arguments["kind"], AdServicesManager::kStationSwitch);
+            }
+        }
         EXPECT_EQ(ZKITasksManager::sharedManager()->completedTasks(), c.tasks);
         std::vector<std::string> queue;
         for (const auto& object : ZKUSoundManager::sharedInstance()->playingObjects())
@@ -292,8 +297,8 @@ TEST_F(MainContentTest, WithoutNetworkNothingPlaysTheTitleStaysAndFliesBackToIts
 
     main->streamableObjectSelected(station(906, "Jazz FM"), tapped);
     // The recents and the interstitial request still happen; nothing plays, the title stays.
-    EXPECT_EQ(steps(),
-              (std::vector<std::string>{"note.recents", "interstitialWrapper.show", "network.status"}));
+    EXPECT_EQ(steps(), (std::vector<std::string>{"note.recents", "ads.showInterstitial",
+                                                 "interstitialWrapper.show", "network.status"}));
     EXPECT_FALSE(ZKUSoundManager::sharedInstance()->currentPlayingObject());
     EXPECT_EQ(harness().viewAs<ui::Label>("main.titleLabel")->text(), "Home");
 
@@ -310,7 +315,7 @@ TEST_F(MainContentTest, WithoutNetworkNothingPlaysTheTitleStaysAndFliesBackToIts
     EXPECT_EQ(tapped->alpha(), 1);
     EXPECT_FALSE(harness().view("player.titleLabel")->isHidden());
     // No bounce.
-    EXPECT_EQ(steps().size(), 3u);
+    EXPECT_EQ(steps().size(), 4u);
     // The banner says why, and stays.
     harness().advance(10);
     EXPECT_EQ(bannerText(), kNoNetwork);

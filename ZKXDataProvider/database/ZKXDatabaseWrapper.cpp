@@ -442,6 +442,14 @@ void ZKXDatabaseWrapper::executeTransaction(const TransactionBlock& block) {
     }
 }
 
+void ZKXDatabaseWrapper::inOneTrip(const std::function<void()>& work) {
+    if (!dataQueue()) {
+        work();
+        return;
+    }
+    inDatabase([&](ZKXDatabase&) { work(); });
+}
+
 // Places.
 
 fs::path ZKXDatabaseWrapper::workingDirectory() {

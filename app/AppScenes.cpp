@@ -2,13 +2,15 @@
 
 #include "app/ZKISearchViewController.h"
 #include "app/ZKIUniversalMainViewController.h"
+#include "app/ZKIViewController.h"
 #include "platform/ui/app/Version.h"
 
 namespace app {
 
 void registerAppScenes() {
-    for (const char* storyboard : {"Main_iPhone", "Main_iPad"})
-        ZKIUniversalMainViewController::registerScenes(storyboard);
+    // The phone's slide-out container with its menu and main screen.
+    ZKIViewController::registerScenes("Main_iPhone");
+    ZKIUniversalMainViewController::registerScenes("Main_iPad");
     // The tablet's menu panel shows the search.
     ZKISearchViewController::registerScene("Main_iPad");
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The shell's scenes: the main storyboards "Main_iPhone" and "Main_iPad", whose initial scene is the
-// main content controller (ZKIUniversalMainViewController.h) with the scenes it embeds and presents,
-// until the phone's and the tablet's own main screens exist. The executable (or a test) calls
+// The shell's scenes: the main storyboards "Main_iPhone", whose initial scene is the phone's slide-out
+// container (ZKIViewController.h) with the menu and the phone's main screen, and "Main_iPad", whose
+// initial scene is the main content controller (ZKIUniversalMainViewController.h) until the tablet's
+// own main screen exists; each with the scenes they embed and present. The executable (or a test) calls
 // registerAppScenes() once before the launch.
 //
 // Main thread only.

@@ -18,7 +18,10 @@
 
 class PendingAdsLayer {
 public:
-    // The interstitial kinds the ads layer tells apart (only kStationSwitch is asked for here).
+    // The interstitial kinds the ads layer tells apart that the shell asks for.
+    static constexpr int kRadiosMenu = 0;
+    static constexpr int kPodcastsMenu = 1;
+    static constexpr int kOtherMenus = 2;
     static constexpr int kStationSwitch = 6;
 
     explicit PendingAdsLayer(std::shared_ptr<sdk::CallLog> log = std::make_shared<sdk::CallLog>())

@@ -114,20 +114,25 @@ ui::SegueDescription segue(const char* identifier, ui::SegueDescription::Kind ki
 
 }  // namespace
 
-void ZKIUniversalMainViewController::registerScenes(const std::string& storyboard, Make make) {
+std::vector<ui::SegueDescription> ZKIUniversalMainViewController::baseSegues(const char* player) {
     using Kind = ui::SegueDescription::Kind;
+    return {segue(kPopUpSegue, Kind::Embed, ZKIPopUpViewController::kSceneIdentifier, "main.popUpContainer"),
+            segue(kPubSegue, Kind::Embed, kPubIdentifier, "main.pubContainer"),
+            segue(kPlayerSegue, Kind::Embed, player, "main.playerContainer"),
+            segue(kLoginAlertSegue, Kind::Modal, kLoginAlertIdentifier, "")};
+}
+
+void ZKIUniversalMainViewController::registerScenes(const std::string& storyboard, Make make) {
     if (!make) make = [] { return std::make_shared<ZKIUniversalMainViewController>(); };
-    ui::Storyboard::registerScene(
-        storyboard, kSceneIdentifier,
-        {.make = [make] { return std::shared_ptr<ui::ViewController>(make()); },
-         .loadView = nullptr,
-         .segues = {segue(kPopUpSegue, Kind::Embed, ZKIPopUpViewController::kSceneIdentifier,
-                          "main.popUpContainer"),
-                    segue(kPubSegue, Kind::Embed, kPubIdentifier, "main.pubContainer"),
-                    segue(kPlayerSegue, Kind::Embed, ZKIGlobalPlayerViewController::kSceneIdentifier,
-                          "main.playerContainer"),
-                    segue(kLoginAlertSegue, Kind::Modal, kLoginAlertIdentifier, "")},
-         .initial = true});
+    ui::Storyboard::registerScene(storyboard, kSceneIdentifier,
+                                  {.make = [make] { return std::shared_ptr<ui::ViewController>(make()); },
+                                   .loadView = nullptr,
+                                   .segues = baseSegues(),
+                                   .initial = true});
+    registerEmbeddedScenes(storyboard);
+}
+
+void ZKIUniversalMainViewController::registerEmbeddedScenes(const std::string& storyboard) {
     ZKIPopUpViewController::registerScene(storyboard);
     ZKIGlobalPlayerViewController::registerScene(storyboard);
     ui::Storyboard::registerScene(storyboard, kPubIdentifier,

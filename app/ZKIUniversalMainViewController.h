@@ -42,10 +42,12 @@
 #include "app/ZKIGlobalPlayerViewController.h"
 #include "app/kit/ZKIMainViewControllerProtocol.h"
 #include "app/kit/ZKIPopUpViewController.h"
+#include "app/kit/ZKITutorialDelegate.h"
 #include "app/kit/ZKUPopUpDelegate.h"
 #include "platform/network/Reachability.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/sdk/SignInService.h"
+#include "platform/ui/controllers/Segue.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/views/Constraint.h"
 #include "platform/ui/views/Label.h"
@@ -59,7 +61,8 @@ class ZKIUniversalMainViewController : public ui::ViewController,
                                        public ZKUFavoritesManagerDelegate,
                                        public ZKUSynchronizeManagerDelegate,
                                        public ZKUPopUpDelegate,
-                                       public sdk::SignInDelegate {
+                                       public sdk::SignInDelegate,
+                                       public ZKITutorialDelegate {
 public:
     static constexpr const char* kSceneIdentifier = "ZKIUniversalMainViewController";
     static constexpr const char* kPopUpSegue = "PopUpSegue";
@@ -86,6 +89,13 @@ public:
     // its controller with `make` (a subclass of this one), by default this class.
     using Make = std::function<std::shared_ptr<ZKIUniversalMainViewController>()>;
     static void registerScenes(const std::string& storyboard, Make make = nullptr);
+    // The segues of this class's scene, for a device's scene that adds its own: the message banner,
+    // the advertising banner's host and the player (of the scene `player`), embedded in the
+    // containers named above, and the sign-in invitation.
+    static std::vector<ui::SegueDescription> baseSegues(
+        const char* player = ZKIGlobalPlayerViewController::kSceneIdentifier);
+    // Registers the scenes this class's scene embeds and presents in `storyboard`.
+    static void registerEmbeddedScenes(const std::string& storyboard);
 
     // The message of a status-bar data-network type: 0 none, 1 2G, 2 3G, 3 4G, 4 LTE, 5 Wi-Fi
     // (localised); none for any other type, or when the localised text is shorter than 2
@@ -167,6 +177,10 @@ public:
     // ZKUSynchronizeManagerDelegate.
     void synchronizeTasks(const std::vector<std::string>& achievements) override;
 
+    // ZKITutorialDelegate: the favourite button's tip (kind 5) points at the player's favourite
+    // button, which the placeholder player does not have yet; no other kind here.
+    std::shared_ptr<ui::View> viewForAnchor(int) override { return nullptr; }
+
     // ZKUPopUpDelegate.
     void showPopUpNetWorkInfo() override;
     void showPopUpWithMessage(const std::string& message, int duration) override;
@@ -179,6 +193,14 @@ public:
     void prepareForSegue(ui::Segue& segue) override;
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+
+protected:
+    // For a device's loadView(): the banner containers' height pins.
+    void setContainerHeights(const std::shared_ptr<ui::Constraint>& pub,
+                             const std::shared_ptr<ui::Constraint>& popUp) {
+        pubContrainerheight_ = pub;
+        popUpContainerHeight_ = popUp;
+    }
 
 private:
     // Whether the monitor's status says reachable (none counts as not).

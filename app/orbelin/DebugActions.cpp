@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "app/ZKIViewController.h"
 #include "app/kit/OrbelinColors.h"
 #include "app/kit/ZKITasksManager.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/views/Window.h"
 
 namespace orbelin {
 
@@ -25,6 +28,15 @@ int taskType(const std::vector<std::string>& arguments) {
     return type;
 }
 
+// The phone's slide-out container, when it is the root screen.
+std::shared_ptr<ZKIViewController> phoneRoot() {
+    const auto window = ui::Application::keyWindow();
+    const auto root =
+        window ? std::dynamic_pointer_cast<ZKIViewController>(window->rootViewController()) : nullptr;
+    if (!root) throw ui::test::ScriptError("the phone's menu is not on screen");
+    return root;
+}
+
 }  // namespace
 
 void registerDebugActions(ui::test::Script& script) {
@@ -37,6 +49,18 @@ void registerDebugActions(ui::test::Script& script) {
         for (const int type : ZKITasksManager::sharedManager()->completedTasks())
             types += (types.empty() ? "" : ",") + std::to_string(type);
         return types;
+    });
+    script.registerValue("leftMenu.rowHeight",
+                         [] { return ui::test::Script::formatNumber(phoneRoot()->leftVC()->heightCell()); });
+    script.registerValue("leftMenu.isShowing",
+                         [] { return phoneRoot()->leftIsShowing() ? "true" : "false"; });
+    script.registerAction("interface.openRecents", [](const std::vector<std::string>&) {
+        phoneRoot()->leftVC()->openRecentsDelegateHandler();
+        return std::string();
+    });
+    script.registerAction("interface.openFavorites", [](const std::vector<std::string>&) {
+        phoneRoot()->leftVC()->openFavoritesDelegateHandler();
+        return std::string();
     });
     script.registerAction("viewkit.palette",
                           [](const std::vector<std::string>&) { return OrbelinColors::describePalette(); });

@@ -34,10 +34,10 @@ test('orbelin ui draws its main screen and ends through its terminate path once 
   try {
     page = await openPage(browser, app, { width: 375, height: 667 });
     await waitInPage(page, 'the main screen\'s title', () =>
-      document.querySelector('[data-testid="main.titleLabel"]')?.textContent === 'Home');
+      document.querySelector('[data-testid="topBar.titleLabel"]')?.textContent === 'Home');
     // Stretched with the window: centred on the phone's screen, not on the size it was laid out at.
     const { title, screen } = await page.evaluate(() => ({
-      title: document.querySelector('[data-testid="main.titleLabel"]').getBoundingClientRect().toJSON(),
+      title: document.querySelector('[data-testid="topBar.titleLabel"]').getBoundingClientRect().toJSON(),
       screen: document.getElementById('screen').getBoundingClientRect().toJSON(),
     }));
     assert.ok(Math.abs(title.x + title.width / 2 - (screen.x + screen.width / 2)) < 1, JSON.stringify({ title, screen }));

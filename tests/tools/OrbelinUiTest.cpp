@@ -164,7 +164,24 @@ TEST_F(OrbelinUi, TheViewkitGalleryShowsTheKitInsteadOfTheRootScreen) {
     EXPECT_EQ(unknown.status, 2);
     EXPECT_NE(unknown.err.find("unknown gallery 'nosuch'"), std::string::npos) << unknown.err;
     // Without it the main screen shows, as always.
-    EXPECT_EQ(run("print main.titleLabel.text; exit").out, "Home\n");
+    EXPECT_EQ(run("print topBar.titleLabel.text; exit").out, "Home\n");
+}
+
+TEST_F(OrbelinUi, ThePhoneMenuSharesItsHeightAmongItsRowsAndThePanelEndsAsTheDragLastMoved) {
+    // Six rows on a 568-point menu: 568 x 0.65 / 6 each, 369.2 in all, at the menu's bottom.
+    const auto menu =
+        run("print leftMenu.rowHeight; print leftMenu.table.frame; exit", {"--screen", "320x568"});
+    ASSERT_EQ(menu.status, 0) << menu.err;
+    EXPECT_EQ(menu.out, "61.533333\n0,198.8,260,369.2\n");
+
+    // On the bar, up, then back down a little: closed (46); up to the end: open (548 - 50 + 46).
+    const auto drags =
+        run("pan player 160,20 160,-100 160,-200 160,-190; advance 0.3; print main.playerTopSpace; "
+            "pan player 160,20 160,-100 160,-200; advance 0.3; print main.playerTopSpace; "
+            "print main.playerContainer.frame; exit",
+            {"--screen", "320x568"});
+    ASSERT_EQ(drags.status, 0) << drags.err;
+    EXPECT_EQ(drags.out, "46\n544\n0,-46,320,544\n");
 }
 
 TEST_F(OrbelinUi, TheNetworkMessageStaysWithoutNetworkAndClosesAfterItsTimeOtherwise) {

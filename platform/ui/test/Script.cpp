@@ -264,6 +264,11 @@ std::string controlValue(View& view) {
 
 std::string Script::property(std::string_view name) const {
     if (auto value = values_.find(name); value != values_.end()) return value->second();
+    try {
+        return formatNumber(harness_.constraint(name)->constant());
+    } catch (const std::out_of_range&) {
+        // Not a pin's name: a view's property.
+    }
     const auto dot = name.rfind('.');
     if (dot == std::string_view::npos) throw ScriptError("no value named '" + std::string(name) + "'");
     const auto view = harness_.view(name.substr(0, dot));

@@ -20,7 +20,8 @@
 //   shortcut TYPE       the application's home-screen shortcut of that type
 //   call NAME ARGS...   a debug action the program registered, printing what it answers (if anything)
 //   exit                ends the running application (its termination path) and the script
-//   print NAME          a value the scene registered ("log"), or ID.prop: frame, center, alpha,
+//   print NAME          a value the scene registered ("log"), the constant of the pin of that
+//                       identifier ("main.playerTopSpace"), or ID.prop: frame, center, alpha,
 //                       hidden, text, image, state, value (a slider's number, a switch's on/off, the
 //                       selected segment, a picker's HH:MM, the current page, a search bar's text)
 //   dump [ID]           the node JSON of the view, or of every visible window

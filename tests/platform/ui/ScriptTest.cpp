@@ -41,6 +41,8 @@ TEST(UiScript, PrintsViewPropertiesAndRegisteredValues) {
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{label, button, image}) {
         h.window()->addSubview(view);
     }
+    // A pin by its name, as screens name their constraint outlets.
+    label->pin(ui::Edge::Height, 21)->setIdentifier("title.height");
     Script script(h);
     int count = 0;
     script.registerValue("play.count", [&] { return std::to_string(++count); });
@@ -48,9 +50,11 @@ TEST(UiScript, PrintsViewPropertiesAndRegisteredValues) {
     std::ostringstream out;
     script.run(
         " print title.frame ;print title.center; print title.text; print title.hidden;;"
-        "print play.image; print play.state; print eq.image; print play.count; print play.count",
+        "print play.image; print play.state; print eq.image; print play.count; print play.count; "
+        "print title.height",
         out);
-    EXPECT_EQ(out.str(), "10,20,100,21\n60,30.5\nPodcasts\ntrue\nglobal_player_play\nselected\neq\n1\n2\n");
+    EXPECT_EQ(out.str(),
+              "10,20,100,21\n60,30.5\nPodcasts\ntrue\nglobal_player_play\nselected\neq\n1\n2\n21\n");
 
     const char* bad[] = {"print nosuch.frame", "print eq.text",      "print title", "tap",        "tapAt 1;2",
                          "pan play 1,1 2,x",   "resize play 10x1e6", "advance -1",  "advance nan"};

@@ -1,0 +1,405 @@
+// The phone's navigation as the shell starts it on a 320 x 568 phone: the slide-out container with
+// the left menu and the main screen, the menu's routing table, the recents and favourites shortcuts,
+// the top bar's search field, the drag and the bounce of the player panel, and the tips after a
+// slide and after an activation. The content container, the tips and the ads layer are the shell's
+// recording stand-ins; their calls are the steps read here.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZKXDataProvider/entities/ENTRadio.h"
+#include "app/AppScenes.h"
+#include "app/PendingAdsLayer.h"
+#include "app/PendingTutorialManager.h"
+#include "app/ZKIViewController.h"
+#include "platform/notifications/ApplicationNotifications.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/views/Window.h"
+#include "services/ZKUDefaults.h"
+#include "tests/support/app/AppEnvironment.h"
+
+namespace {
+
+using ui::Point;
+
+constexpr double kClosed = 46;
+// The main screen is 548 points high below the status bar, with a 50-point banner.
+constexpr double kOpen = 548 - 50 + 46;
+
+class PhoneNavigationTest : public ::testing::Test, protected app::test::AppEnvironment {
+protected:
+    PhoneNavigationTest() : AppEnvironment(ui::Device::phone(320, 568)) {
+        ZKUDefaults::registerAppDefaults();
+        app::registerAppScenes();
+    }
+
+    // The application started with the phone's storyboard, its first appearance and the tip check
+    // after its activation done; the steps noted so far are forgotten.
+    std::shared_ptr<ZKIViewController> launch() {
+        ui::Application::start(std::make_shared<ui::Application>(), std::make_shared<ui::AppDelegate>(),
+                               {.mainStoryboard = "Main_iPhone", .options = {}});
+        // Past the tip check of the launch's own activation.
+        harness().advance(ZKIViewController::kTipDelay);
+        auto root =
+            std::dynamic_pointer_cast<ZKIViewController>(ui::Application::keyWindow()->rootViewController());
+        clearSteps();
+        return root;
+    }
+
+    // "kind.name" of the ads layer's and the tips' steps and the content container's requests.
+    std::vector<std::string> steps() {
+        std::vector<std::string> names;
+        for (const auto& call : steps_->calls()) names.push_back(call.sdk + "." + call.name);
+        for (const auto& call : containerLog_.instance().calls()) names.push_back(call.sdk + "." + call.name);
+        return names;
+    }
+    std::vector<int> arguments(const char* name, const char* argument) {
+        std::vector<int> values;
+        for (const auto& call : steps_->calls())
+            if (call.name == name) values.push_back(call.arguments[argument]);
+        return values;
+    }
+    void clearSteps() {
+        steps_->clear();
+        containerLog_.instance().clear();
+    }
+
+    std::string title() { return harness().viewAs<ui::Label>("topBar.titleLabel")->text(); }
+    double topSpace() { return harness().constraint("main.playerTopSpace")->constant(); }
+    double barAlpha() { return harness().view("player")->alpha(); }
+
+    std::shared_ptr<sdk::CallLog> steps_ = std::make_shared<sdk::CallLog>();
+    PendingAdsLayer::ScopedSharedInstanceForTesting ads_{std::make_shared<PendingAdsLayer>(steps_)};
+    PendingContentContainer::ScopedRequestLogForTesting containerLog_;
+    PendingTutorialManager::ScopedSharedInstanceForTesting tips_{
+        std::make_shared<PendingTutorialManager>(steps_)};
+};
+
+TEST_F(PhoneNavigationTest, TheRowsShareTwoThirdsOfTheMenuAndAreAtLeastFiftyPointsHigh) {
+    const auto root = launch();
+    const auto menu = root->leftVC();
+    // Six items on a 568-point menu: 568 x 0.65 / 6 each.
+    EXPECT_NEAR(menu->heightCell(), 61.5333, 1e-4);
+    EXPECT_NEAR(harness().view("leftMenu.table")->frame().size.height, 369.2, 1e-9);
+    EXPECT_EQ(harness().view("leftMenu.table")->frame().maxY(), 568);
+    EXPECT_EQ(harness().view("leftMenu.table.row.0.2.title")->frame().size.height, menu->heightCell());
+
+    std::vector<std::shared_ptr<PendingMenuItem>> ten;
+    for (int i = 0; i < 10; ++i) ten.push_back(std::make_shared<PendingMenuItem>("Item", "menu_home"));
+    menu->showMenuItemsForTesting(ten);
+    harness().settle();
+    EXPECT_EQ(menu->heightCell(), 50);
+    EXPECT_EQ(harness().view("leftMenu.table")->frame().size.height, 500);
+
+    struct Case {
+        double height;
+        std::size_t count;
+        double row;
+    };
+    for (const auto& c : {Case{568, 6, 568 * 0.65 / 6}, Case{568, 10, 50}, Case{667, 6, 667 * 0.65 / 6},
+                          Case{400, 6, 50}, Case{568, 0, 50}}) {
+        EXPECT_DOUBLE_EQ(ZKILeftMenuViewController::rowHeightFor(c.height, c.count), c.row)
+            << c.height << " " << c.count;
+    }
+}
+
+TEST_F(PhoneNavigationTest, EachMenuItemOpensItsContentTitlesTheTopBarAndAsksForItsTipAndInterstitial) {
+    const auto root = launch();
+    // The first row is selected from the start.
+    EXPECT_EQ(root->leftVC()->tableView()->indexPathForSelectedRow(), (ui::IndexPath{0, 0}));
+    struct Case {
+        int row;
+        const char* title;
+        std::vector<std::string> steps;
+        std::vector<int> tips;
+        std::vector<int> interstitials;
+    };
+    const Case cases[] = {
+        {1,
+         "Radios",
+         {"tips.actionDone", "ads.showInterstitial", "container.openMenuItemsWithMenuItem"},
+         {7},
+         {0}},
+        {2,
+         "Podcasts",
+         {"tips.actionDone", "ads.showInterstitial", "container.openMenuItemsWithMenuItem"},
+         {0},
+         {1}},
+        {3,
+         "Tops",
+         {"tips.actionDone", "ads.showInterstitial", "container.openMenuItemsWithMenuItem"},
+         {1},
+         {2}},
+        {4, "Favorites", {"tips.actionDone", "container.openMenuItemsWithMenuItem"}, {2}, {}},
+        {5, "Preferences", {"tips.actionDone", "container.openSettings"}, {3}, {}},
+        {0, "Home", {"tips.actionDone", "container.openHomeWithDelegate"}, {7}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        harness().tap("topBar.menuButton");
+        harness().advance(0.5);
+        ASSERT_TRUE(root->leftIsShowing());
+        clearSteps();
+
+        harness().tap("leftMenu.table.row.0." + std::to_string(c.row));
+        // Routed at once; the main screen slides off to the right, then back over the menu.
+        std::vector<std::string> routed;
+        for (const auto& step : steps())
+            if (step != "tips.hideWithAnimation" && step != "tips.pageDidAppear") routed.push_back(step);
+        EXPECT_EQ(routed, c.steps);
+        EXPECT_EQ(arguments("actionDone", "kind"), c.tips);
+        EXPECT_EQ(arguments("showInterstitial", "kind"), c.interstitials);
+        EXPECT_EQ(title(), c.title);
+        EXPECT_EQ(harness().viewAs<ui::Label>("container.heading")->text(), c.title);
+        EXPECT_EQ(harness().view("root.rightContainer")->frame().minX(), 320);
+        harness().advance(0.1);
+        EXPECT_TRUE(root->leftIsShowing());
+        harness().advance(0.5);
+        EXPECT_FALSE(root->leftIsShowing());
+        EXPECT_EQ(harness().view("root.rightContainer")->frame().minX(), 0);
+        EXPECT_EQ(arguments("pageDidAppear", "page"), std::vector<int>{PendingTutorialManager::kMainPage});
+    }
+}
+
+TEST_F(PhoneNavigationTest, TheMenuButtonSlidesTheMainScreenByTheMenusWidthAndTheUncoveredStripClosesIt) {
+    const auto root = launch();
+    EXPECT_TRUE(harness().view("root.button")->isHidden());
+
+    harness().tap("topBar.menuButton");
+    EXPECT_EQ(steps(), (std::vector<std::string>{"tips.actionDone", "tips.hideWithAnimation"}));
+    EXPECT_EQ(arguments("actionDone", "kind"), std::vector<int>{ZKITutorialDelegate::kTipMenuButton});
+    EXPECT_EQ(harness().view("root.rightContainer")->frame(), (ui::Rect{260, 20, 320, 548}));
+    EXPECT_FALSE(harness().view("root.button")->isHidden());
+    // The flag waits for the end of the slide; then the menu's tip shows.
+    EXPECT_FALSE(root->leftIsShowing());
+    harness().advance(0.3);
+    EXPECT_TRUE(root->leftIsShowing());
+    EXPECT_EQ(arguments("pageDidAppear", "page"), std::vector<int>{PendingTutorialManager::kMenuPage});
+    EXPECT_EQ(tips_.instance().pageDelegate(), std::static_pointer_cast<ZKITutorialDelegate>(root->leftVC()));
+
+    // A tap on the strip of the main screen that still shows.
+    harness().tapAt({300, 300});
+    harness().advance(0.3);
+    EXPECT_FALSE(root->leftIsShowing());
+    EXPECT_TRUE(harness().view("root.button")->isHidden());
+    EXPECT_EQ(harness().view("root.rightContainer")->frame().minX(), 0);
+
+    // A slide interrupted by the next leaves the flag as it was.
+    harness().tap("topBar.menuButton");
+    harness().advance(0.1);
+    root->hideLeftVC();
+    harness().advance(0.3);
+    EXPECT_FALSE(root->leftIsShowing());
+}
+
+TEST_F(PhoneNavigationTest, TheRecentsShortcutSelectsTheRecentsTabAndOpensHomeOrOnlyReloadsWithoutAHomeItem) {
+    const auto root = launch();
+    const auto menu = root->leftVC();
+    harness().tap("topBar.menuButton");
+    harness().tap("leftMenu.table.row.0.3");
+    harness().advance(1);
+    clearSteps();
+
+    menu->openRecentsDelegateHandler();
+    EXPECT_EQ(ZKUDefaults::getTabModelKey(), "RECENTS");
+    EXPECT_EQ(steps(), (std::vector<std::string>{"container.openHomeWithDelegate", "container.reloadHome"}));
+    EXPECT_EQ(title(), "Home");
+    EXPECT_EQ(menu->tableView()->indexPathForSelectedRow(), (ui::IndexPath{0, 0}));
+
+    menu->openFavoritesDelegateHandler();
+    EXPECT_EQ(title(), "Favorites");
+    EXPECT_EQ(menu->tableView()->indexPathForSelectedRow(), (ui::IndexPath{0, 4}));
+    harness().advance(1);
+
+    // A menu without a "Home" item.
+    ZKUDefaults::setTabModelKey(std::nullopt);
+    menu->showMenuItemsForTesting({std::make_shared<PendingMenuItem>("Radios", "menu_radios")});
+    clearSteps();
+    menu->openRecentsDelegateHandler();
+    EXPECT_EQ(ZKUDefaults::getTabModelKey(), "RECENTS");
+    EXPECT_EQ(steps(), std::vector<std::string>{"container.reloadHome"});
+    EXPECT_EQ(title(), "Favorites");
+    clearSteps();
+    menu->openFavoritesDelegateHandler();
+    EXPECT_EQ(steps(), std::vector<std::string>{});
+}
+
+TEST_F(PhoneNavigationTest, TheSearchButtonSwapsTheTitleForTheSearchFieldAndItsCancelSwapsThemBack) {
+    const auto root = launch();
+    harness().tap("topBar.searchButton");
+    EXPECT_EQ(steps(), (std::vector<std::string>{"tips.actionDone", "container.showSearchViewWithDelegate"}));
+    EXPECT_EQ(arguments("actionDone", "kind"), std::vector<int>{ZKITutorialDelegate::kTipSearch});
+    EXPECT_FALSE(harness().view("topBar.searchBarView")->isHidden());
+    EXPECT_EQ(harness().view("topBar.searchBarView")->alpha(), 1);
+    EXPECT_EQ(harness().view("topBar.titleLabel")->alpha(), 0);
+    EXPECT_EQ(harness().view("topBar.searchButton")->alpha(), 0);
+    harness().type("topBar.searchBar", "jazz");
+
+    clearSteps();
+    const auto& cancel = harness().viewAs<ui::SearchBar>("topBar.searchBar")->cancelButton();
+    harness().tap(std::const_pointer_cast<ui::View>(cancel.shared_from_this()));
+    EXPECT_EQ(steps(), std::vector<std::string>{"container.hideSearchView"});
+    EXPECT_EQ(harness().view("topBar.titleLabel")->alpha(), 1);
+    EXPECT_EQ(harness().viewAs<ui::SearchBar>("topBar.searchBar")->text(), "");
+    harness().advance(0.2);
+    EXPECT_TRUE(harness().view("topBar.searchBarView")->isHidden());
+
+    // The tips point at the menu and search buttons on the main page, at rows 2 to 5 in the menu.
+    const auto main = root->rightVC();
+    EXPECT_EQ(main->viewForAnchor(ZKITutorialDelegate::kTipMenuButton), harness().view("topBar.menuButton"));
+    EXPECT_EQ(main->viewForAnchor(ZKITutorialDelegate::kTipSearch), harness().view("topBar.searchButton"));
+    EXPECT_EQ(main->viewForAnchor(ZKITutorialDelegate::kTipPodcasts), nullptr);
+    for (int kind = ZKITutorialDelegate::kTipPodcasts; kind <= ZKITutorialDelegate::kTipSettings; ++kind)
+        EXPECT_EQ(root->leftVC()->viewForAnchor(kind),
+                  harness().view("leftMenu.table.row.0." + std::to_string(kind + 2)));
+    EXPECT_EQ(root->leftVC()->viewForAnchor(ZKITutorialDelegate::kTipSearch), nullptr);
+}
+
+TEST_F(PhoneNavigationTest, ADragOfThePanelEndsOpenOrClosedByTheFingersLastDirection) {
+    launch();
+    EXPECT_EQ(topSpace(), kClosed);
+    EXPECT_EQ(harness().constraint("main.playerHeight")->constant(), kOpen);
+    EXPECT_EQ(harness().view("main.playerContainer")->frame(), (ui::Rect{0, 548 - 50 - kClosed, 320, kOpen}));
+    struct Case {
+        const char* name;
+        bool startOpen;
+        // In the bar's coordinates: the bar lies above the screen while the panel is open.
+        std::vector<Point> points;
+        double topSpace;
+        double alpha;
+    };
+    const Case cases[] = {
+        {"up, then a little down",
+         false,
+         {{160, 20}, {160, -100}, {160, -200}, {160, -190}},
+         kClosed,
+         1 - kClosed / kOpen},
+        {"up all the way", false, {{160, 20}, {160, -100}, {160, -200}}, kOpen, 0},
+        {"up a little only", false, {{160, 20}, {160, 5}, {160, -10}}, kOpen, 0},
+        {"up, down, up again", false, {{160, 20}, {160, -200}, {160, -150}, {160, -160}}, kOpen, 0},
+        {"down from open", true, {{160, 20}, {160, 100}, {160, 300}}, kClosed, 1 - kClosed / kOpen},
+        {"down, then back up", true, {{160, 20}, {160, 300}, {160, 290}}, kOpen, 0},
+    };
+    const auto root =
+        std::dynamic_pointer_cast<ZKIViewController>(ui::Application::keyWindow()->rootViewController());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.startOpen) {
+            root->rightVC()->openPlayer();
+        } else {
+            root->rightVC()->closePlayer();
+        }
+        harness().advance(0.3);
+        auto points = c.points;
+        // From the open panel the bar is 46 points above the screen: drag on its full player instead.
+        if (c.startOpen)
+            for (auto& point : points) point.y += kClosed + 100;
+        harness().pan(c.startOpen ? "phonePlayer.full" : "player", points);
+        EXPECT_EQ(topSpace(), c.topSpace);
+        EXPECT_EQ(root->rightVC()->playerVCiPhone()->animationState(), c.topSpace == kOpen ? 1 : 0);
+        EXPECT_NEAR(barAlpha(), c.alpha, 1e-9);
+        harness().advance(0.3);
+    }
+    // After a close the bar is fully opaque again.
+    root->rightVC()->closePlayer();
+    EXPECT_EQ(barAlpha(), 1);
+}
+
+TEST_F(PhoneNavigationTest, TheDragFollowsTheFingerInWholePointsBetweenClosedAndOpen) {
+    launch();
+    auto& touches = harness().touches();
+    const auto bar = harness().view("player");
+    const Point start = bar->convert(Point{160, 20}, nullptr);
+    struct Step {
+        double dy;
+        double topSpace;
+    };
+    touches.touchDown(start);
+    // The drag begins after 10 points; fractions of a point are cut off.
+    for (const auto& step : {Step{-12, kClosed}, Step{-112.6, kClosed + 100}, Step{-2000, kOpen},
+                             Step{-300.4, kClosed + 288}, Step{+400, kClosed}}) {
+        touches.touchMove({start.x, start.y + step.dy});
+        harness().settle();
+        EXPECT_EQ(topSpace(), step.topSpace) << step.dy;
+        EXPECT_NEAR(barAlpha(), 1 - step.topSpace / kOpen, 1e-9) << step.dy;
+    }
+    touches.touchUp({start.x, start.y + 400});
+    harness().settle();
+    EXPECT_EQ(topSpace(), kClosed);
+}
+
+TEST_F(PhoneNavigationTest, TheClosedPanelBouncesWithGesturesOffAndTheOpenOneStaysPut) {
+    const auto root = launch();
+    const auto main = root->rightVC();
+    const auto player = main->playerVCiPhone();
+
+    main->zappingAnimation();
+    EXPECT_EQ(topSpace(), kClosed + 40);
+    EXPECT_FALSE(player->allowUserAnimation());
+    harness().advance(0.2);
+    EXPECT_EQ(topSpace(), kClosed);
+    const auto back = harness().view("main.playerContainer")->runningAnimation();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->transition.duration, 0.5);
+    EXPECT_EQ(back->transition.spring, (ui::Spring{1.0, 1.0}));
+    // Meanwhile a drag of the bar moves nothing.
+    harness().pan("player", {{160, 20}, {160, -100}, {160, -200}});
+    EXPECT_EQ(topSpace(), kClosed);
+    harness().advance(0.5);
+    EXPECT_TRUE(player->allowUserAnimation());
+
+    // A station chosen with the full player open plays without a bounce.
+    main->openPlayer();
+    harness().advance(0.3);
+    auto row = std::make_shared<ui::Label>(ui::Rect{16, 120, 200, 20});
+    row->setText("Jazz FM");
+    harness().view("container")->addSubview(row);
+    auto radio = std::make_shared<ENTRadio>();
+    radio->setObjectID(901);
+    radio->setTitle("Jazz FM");
+    main->streamableObjectSelected(radio, row);
+    harness().advance(1);
+    EXPECT_EQ(topSpace(), kOpen);
+    EXPECT_TRUE(player->allowUserAnimation());
+
+    // The panel opened by a link while it bounces stays open, its gestures back on.
+    main->closePlayer();
+    harness().advance(0.3);
+    main->zappingAnimation();
+    harness().advance(0.1);
+    main->openPlayerDelegateHandlerWithRadio(radio);
+    harness().advance(1);
+    EXPECT_EQ(topSpace(), kOpen);
+    EXPECT_EQ(player->animationState(), 1);
+    EXPECT_TRUE(player->allowUserAnimation());
+}
+
+TEST_F(PhoneNavigationTest, TwoSecondsAfterAnActivationTheVisiblePagesTipShowsUnlessAnInterstitialIsUp) {
+    const auto root = launch();
+    // The launch's own activation.
+    harness().advance(2);
+    auto activate = [this] {
+        clearSteps();
+        platform::NotificationCenter::defaultCenter().post(platform::kApplicationDidBecomeActiveNotification);
+        harness().advance(1.9);
+        EXPECT_EQ(arguments("pageDidAppear", "page"), std::vector<int>{});
+        harness().advance(0.1);
+        return arguments("pageDidAppear", "page");
+    };
+    EXPECT_EQ(activate(), std::vector<int>{PendingTutorialManager::kMainPage});
+    EXPECT_EQ(tips_.instance().pageDelegate(),
+              std::static_pointer_cast<ZKITutorialDelegate>(root->rightVC()));
+
+    root->showLeftVC();
+    harness().advance(0.3);
+    EXPECT_EQ(activate(), std::vector<int>{PendingTutorialManager::kMenuPage});
+
+    root->rightVC()->interstitialWillAppear();
+    EXPECT_EQ(activate(), std::vector<int>{});
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// The phone's navigation in a real browser, in the world of the e2e fixture: the menu button slides
+// the main screen right by the menu's width, uncovering the menu's six rows, and choosing the
+// preferences row titles the top bar with that row's title as the main screen slides back.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { commandWords, launchBrowser, openPage, serve, startFixture, waitInPage } from './app.mjs';
+
+const byTestId = (id) => `[data-testid="${id}"]`;
+
+let browser;
+let fixture;
+
+before(async () => {
+  [browser, fixture] = await Promise.all([launchBrowser(), startFixture()]);
+});
+
+after(async () => {
+  await browser?.close();
+  const status = await fixture?.stop();
+  assert.equal(status, 0, `the fixture ended with ${status}: ${fixture?.stderr()}`);
+});
+
+// The element's left edge relative to the device's screen, as drawn now.
+function left(page, testId) {
+  return page.evaluate((selector) => {
+    const screen = document.getElementById('screen').getBoundingClientRect();
+    return document.querySelector(selector).getBoundingClientRect().x - screen.x;
+  }, byTestId(testId));
+}
+
+// A person's click at the centre of the element: the page hands the point to the application, which
+// finds the view under it (the player panel's place, which covers the main screen, lets it through).
+async function tap(page, testId) {
+  const box = await page.locator(byTestId(testId)).boundingBox();
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+// Waits until the main screen's left edge rests at `x`.
+function mainAt(page, x) {
+  return waitInPage(page, `the main screen at rest at x = ${x}`, ([selector, wanted]) => {
+    const el = document.querySelector(selector);
+    if (!el) return false;
+    const screen = document.getElementById('screen').getBoundingClientRect();
+    return Math.abs(el.getBoundingClientRect().x - screen.x - wanted) < 0.5;
+  }, [byTestId('root.rightContainer'), x]);
+}
+
+test('the menu button uncovers the menu and the preferences row titles the top bar', async () => {
+  const { program } = commandWords('orbelin');
+  const app = await serve(program, ['ui', '--device', 'phone', '--sink', 'null'], { env: fixture.env });
+  let page;
+  try {
+    page = await openPage(browser, app, { width: 375, height: 667 });
+    await waitInPage(page, 'the top bar\'s title', () =>
+      document.querySelector('[data-testid="topBar.titleLabel"]')?.textContent === 'Home');
+    await mainAt(page, 0);
+    const menuWidth = await page.locator(byTestId('leftMenu')).evaluate((el) => el.getBoundingClientRect().width);
+    assert.equal(menuWidth, 260);
+
+    await tap(page, 'topBar.menuButton');
+    await mainAt(page, menuWidth);
+    const rows = await page.locator('[data-testid^="leftMenu.table.row.0."][data-testid$=".title"]').allTextContents();
+    assert.deepEqual(rows, ['Home', 'Radios', 'Podcasts', 'Tops', 'Favorites', 'Preferences']);
+
+    const preferences = await page.locator(byTestId('leftMenu.table.row.0.5.title')).textContent();
+    await tap(page, 'leftMenu.table.row.0.5');
+    await waitInPage(page, 'the top bar titled by the row', (wanted) =>
+      document.querySelector('[data-testid="topBar.titleLabel"]')?.textContent === wanted, preferences);
+    await mainAt(page, 0);
+    assert.equal(await left(page, 'topBar.titleLabel') > 0, true);
+  } finally {
+    await page?.context().close();
+  }
+  const status = await app.stop();
+  assert.equal(status, 0, app.stderr());
+});

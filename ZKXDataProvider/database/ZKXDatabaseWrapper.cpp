@@ -447,7 +447,14 @@ void ZKXDatabaseWrapper::inOneTrip(const std::function<void()>& work) {
         work();
         return;
     }
-    inDatabase([&](ZKXDatabase&) { work(); });
+    // The statements note their failures on the queue's thread: handed on to the caller's capture.
+    std::optional<std::string> failure;
+    inDatabase([&](ZKXDatabase&) {
+        FailureCapture capture;
+        work();
+        failure = capture.firstFailure();
+    });
+    if (failure) noteFailure(*failure);
 }
 
 // Places.

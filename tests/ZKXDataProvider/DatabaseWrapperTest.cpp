@@ -143,6 +143,13 @@ TEST(ZKXDatabaseWrapper, TransactionsAndCallsFromTheDatabaseQueue) {
     });
     EXPECT_TRUE(onQueue);
     EXPECT_EQ(read, "7");
+    {
+        // The caller's capture hears of a statement of the trip that failed.
+        ZKXDatabaseWrapper::FailureCapture capture;
+        platformtest::CapturedLog log;
+        wrapper.inOneTrip([&] { wrapper.executeQuery("SELECT * FROM nowhere"); });
+        EXPECT_EQ(capture.firstFailure(), std::optional<std::string>("no such table: nowhere"));
+    }
 
     // reloadDataBase opens a new connection with the functions; close ends them all.
     wrapper.reloadDataBase();

@@ -95,10 +95,16 @@ needs_cores() {  # needs_cores <name> <cores>: true when the stage may run here,
 }
 
 # The tests' real-time waits (servers starting, a browser settling a gesture) have deadlines that
-# ZKX_TEST_TIMEOUT_SCALE multiplies: by the load per core when the command starts, rounded up, from
-# 1 to 4 (or as the caller set it), and by the slowdown of the sanitizer stages.
-base_scale="${ZKX_TEST_TIMEOUT_SCALE:-$(awk -v cores="$jobs" '{ s = int($1 / cores + 0.999); print (s < 1 ? 1 : s > 4 ? 4 : s) }' /proc/loadavg)}"
-scale() { awk -v a="$base_scale" -v b="$1" 'BEGIN { s = a * b; print (s > 100 ? 100 : s) }'; }
+# ZKX_TEST_TIMEOUT_SCALE multiplies: by the load per core when each stage's tests start, rounded up,
+# from 1 to 4 (or as the caller set it), and by the slowdown of the sanitizer stages. The load is read
+# again for every stage, since other work on the machine may begin while this command runs.
+caller_scale="${ZKX_TEST_TIMEOUT_SCALE:-}"
+scale() {  # scale <stage's slowdown>
+  local base="$caller_scale"
+  [ -n "$base" ] ||
+    base="$(awk -v cores="$jobs" '{ s = int($1 / cores + 0.999); print (s < 1 ? 1 : s > 4 ? 4 : s) }' /proc/loadavg)"
+  awk -v a="$base" -v b="$1" 'BEGIN { s = a * b; print (s > 100 ? 100 : s) }'
+}
 
 # The Release build treats every warning as an error.
 release() {

@@ -34,18 +34,24 @@ std::vector<std::shared_ptr<ENTRadio>> ZKXDataProvider::SQLSearchByTerms(const s
     // trigram index's candidates; any other text by walking the stations in
     // ord order, which soon meets 50 names that hold a common text. Both
     // check the name with the same LIKE, so they find the same stations.
-    if (codePoints(text) >= 3) {
-        const std::string phrase = trigramPhrase(text);
-        auto counted =
-            wrapper.executeQueryWithFormat(ZKXSearchStatements::kLocalSearchCandidateCount, {phrase});
-        auto candidates =
-            counted.empty() ? std::nullopt : ZKXRowValue::integer(counted.front(), "candidates");
+    auto search = [&]() -> ZKXDatabaseRows {
+        if (codePoints(text) < 3)
+            return wrapper.executeQueryWithFormat(ZKXSearchStatements::kLocalSearch, {pattern});
+        auto found = wrapper.executeQueryWithFormat(ZKXSearchStatements::kLocalSearchCandidates,
+                                                    {trigramPhrase(text)});
+        const auto candidates =
+            found.empty() ? std::nullopt : ZKXRowValue::integer(found.front(), "candidates");
+        if (candidates == 0) return {};
         if (candidates && *candidates < ZKXSearchStatements::kLocalSearchCandidateLimit) {
-            return radiosFromRows(wrapper.executeQueryWithFormat(
-                ZKXSearchStatements::kLocalSearchAmongCandidates, {phrase, pattern}));
+            return wrapper.executeQueryWithFormat(
+                ZKXSearchStatements::kLocalSearchAmongCandidates,
+                {ZKXRowValue::text(found.front(), "ids").value_or("[]"), pattern});
         }
-    }
-    return radiosFromRows(wrapper.executeQueryWithFormat(ZKXSearchStatements::kLocalSearch, {pattern}));
+        return wrapper.executeQueryWithFormat(ZKXSearchStatements::kLocalSearch, {pattern});
+    };
+    ZKXDatabaseRows rows;
+    wrapper.inOneTrip([&] { rows = search(); });
+    return radiosFromRows(rows);
 }
 
 std::optional<std::string> ZKXDataProvider::removeAllAccents(const std::optional<std::string>& text) {

@@ -11,18 +11,18 @@ inline constexpr const char* kLocalSearch =
     "SELECT id, ord, name, image_url, country, geolocation_codes, ignore_metadata, hidden, has_metadata FROM "
     "radio WHERE name like ? ESCAPE '\\' ORDER BY ord LIMIT 50";
 
-// How many stations (at most kLocalSearchCandidateLimit) the trigram index
-// of the names offers for the bound phrase; and the search among them.
+// The stations (at most kLocalSearchCandidateLimit) the trigram index of the
+// names offers for the bound phrase: how many, and their ids as a JSON array;
+// and the search among those ids (bound as that array), which so reads the
+// index only once.
 inline constexpr int kLocalSearchCandidateLimit = 1000;
-inline constexpr const char* kLocalSearchCandidateCount =
-    "SELECT count(*) AS candidates FROM (SELECT 1 FROM radio_name_search WHERE radio_name_search MATCH ? "
-    "LIMIT "
-    "1000)";
+inline constexpr const char* kLocalSearchCandidates =
+    "SELECT count(*) AS candidates, json_group_array(candidate) AS ids FROM (SELECT rowid AS candidate FROM "
+    "radio_name_search WHERE radio_name_search MATCH ? LIMIT 1000)";
 inline constexpr const char* kLocalSearchAmongCandidates =
     "SELECT r.id, r.ord, r.name, r.image_url, r.country, r.geolocation_codes, r.ignore_metadata, r.hidden, "
-    "r.has_metadata FROM (SELECT rowid AS candidate FROM radio_name_search WHERE radio_name_search MATCH ?) "
-    "c "
-    "CROSS JOIN radio r ON r.id = c.candidate WHERE r.name like ? ESCAPE '\\' ORDER BY r.ord LIMIT 50";
+    "r.has_metadata FROM json_each(?) c CROSS JOIN radio r ON r.id = c.value WHERE r.name like ? ESCAPE '\\' "
+    "ORDER BY r.ord LIMIT 50";
 
 // Ranked full-text search; binds the country name that earns the bonus, then
 // the full-text match expression.

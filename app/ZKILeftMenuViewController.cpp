@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/PendingAdsLayer.h"
+#include "ads/AdServicesManager.h"
 #include "app/PendingTutorialManager.h"
 #include "app/kit/LabelStyle.h"
 #include "app/kit/OrbelinColors.h"
@@ -72,9 +72,9 @@ int ZKILeftMenuViewController::tipActionFor(const std::string& name) {
 }
 
 int ZKILeftMenuViewController::interstitialKindFor(const std::string& name) {
-    if (name == ui::L("Radios")) return PendingAdsLayer::kRadiosMenu;
-    if (name == ui::L("Podcasts")) return PendingAdsLayer::kPodcastsMenu;
-    if (name == ui::L("Tops")) return PendingAdsLayer::kOtherMenus;
+    if (name == ui::L("Radios")) return AdServicesManager::kRadiosMenu;
+    if (name == ui::L("Podcasts")) return AdServicesManager::kPodcastsMenu;
+    if (name == ui::L("Tops")) return AdServicesManager::kOtherMenus;
     return -1;
 }
 
@@ -191,7 +191,7 @@ void ZKILeftMenuViewController::didSelectRow(ui::TableView&, ui::IndexPath index
     const auto& item = menuItems_.at(static_cast<std::size_t>(indexPath.row));
     PendingTutorialManager::sharedInstance()->actionDone(tipActionFor(item->name()));
     if (const int kind = interstitialKindFor(item->name()); kind >= 0)
-        PendingAdsLayer::sharedInstance()->showInterstitial(kind);
+        AdServicesManager::shareInstance()->showInterstitial(kind);
     if (auto delegate = leftDelegate_.lock()) delegate->openMenuWithMenuItem(item);
 }
 

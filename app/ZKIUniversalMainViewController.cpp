@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <array>
 
+#include "ZKXDataProvider/ZKXConstraintManager.h"
 #include "ZKXDataProvider/ZKXLocationManager.h"
 #include "ZKXDataProvider/entities/ENTPodcastEpisode.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ZKXDataProvider/entities/ENTTop.h"
+#include "ads/AdIdentifiers.h"
+#include "ads/AdServicesManager.h"
 #include "ads/AppRaterManager.h"
 #include "ads/SessionManager.h"
 #include "app/AppScenes.h"
-#include "app/PendingAdsLayer.h"
+#include "app/PendingTutorialManager.h"
 #include "app/PlaceholderViewController.h"
 #include "app/ZKIEnjoyPopupView.h"
 #include "app/ZKIRatePopupView.h"
@@ -25,9 +28,11 @@
 #include "app/kit/ZKIQuickSandRegularLabel.h"
 #include "app/kit/ZKIReachabilityManager.h"
 #include "app/kit/ZKITasksManager.h"
+#include "platform/config/DeploymentSettings.h"
 #include "platform/notifications/ApplicationNotifications.h"
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/sdk/Sdks.h"
+#include "platform/text/URL.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/app/Version.h"
 #include "platform/ui/controllers/AlertView.h"
@@ -45,6 +50,11 @@ using ui::Edge;
 
 constexpr const char* kInterstitialDidDisappearNotification = "K_INTERSTITIAL_DID_DISAPPEAR_NOTIFICATION";
 constexpr const char* kPubIdentifier = "ZKIPubViewController";
+constexpr const char* kAdSettingsPath = "/api/v1/kestar/adsettings/?app_codename=";
+
+AdIdentifiers::Idiom idiom() {
+    return Version::isIpad() ? AdIdentifiers::Idiom::Tablet : AdIdentifiers::Idiom::Phone;
+}
 
 constexpr double kTopBarHeight = 46;
 constexpr double kPhoneBannerHeight = 50;
@@ -374,7 +384,7 @@ void ZKIUniversalMainViewController::radioSelected(const Object& radio, const La
     if (ZKUDefaults::playTime() > kListeningTaskSeconds)
         ZKITasksManager::sharedManager()->completeTask(ZKITasksManager::kTaskListen);
     ZKUFavoritesManager::sharedManager()->addToRecents(radio);
-    PendingAdsLayer::sharedInstance()->showInterstitial(PendingAdsLayer::kStationSwitch);
+    AdServicesManager::shareInstance()->showInterstitial(AdServicesManager::kStationSwitch);
     const bool reachable = isReachable(ZKIReachabilityManager::sharedManager()->reachability());
     if (reachable) {
         ZKUSoundManager::sharedInstance()->playObject(radio);
@@ -507,10 +517,47 @@ void ZKIUniversalMainViewController::showPopUpWithMessage(const std::string& mes
 // ---- Ads host ---------------------------------------------------------------------------------
 
 void ZKIUniversalMainViewController::startAdServices() {
-    PendingAdsLayer::sharedInstance()->startBannerAndInterstitial(true);
+    AdServicesManager::shareInstance()->startBannerAndInterstitial(true, self());
+}
+
+float ZKIUniversalMainViewController::getLongitude() {
+    return ZKXLocationManager::sharedManager().longitude();
+}
+
+float ZKIUniversalMainViewController::getLatitude() {
+    return ZKXLocationManager::sharedManager().latitude();
+}
+
+float ZKIUniversalMainViewController::getHorizontalAccuracy() {
+    return ZKXLocationManager::sharedManager().horizontalAccuracy();
+}
+
+std::shared_ptr<ui::ViewController> ZKIUniversalMainViewController::getInterstitialRootViewController() {
+    // Above every screen.
+    const auto window = ui::Application::keyWindow();
+    return window ? window->rootViewController() : nullptr;
+}
+
+std::optional<std::string> ZKIUniversalMainViewController::getAdmobInterstitialID(const std::string& network,
+                                                                                  int) {
+    return AdIdentifiers::admobUnit(network, AdIdentifiers::Format::Interstitial);
+}
+
+std::optional<std::string> ZKIUniversalMainViewController::getFacebookInterstitialId(int) {
+    return AdIdentifiers::facebookPlacement(AdIdentifiers::Format::Interstitial);
+}
+
+std::optional<std::string> ZKIUniversalMainViewController::getMopubInterstitialId(int) {
+    return AdIdentifiers::mopubUnit(AdIdentifiers::Format::Interstitial, idiom());
+}
+
+std::optional<std::string> ZKIUniversalMainViewController::getAmazonInterstitialId() {
+    return AdIdentifiers::amazonAppKey();
 }
 
 void ZKIUniversalMainViewController::interstitialWillAppear() {
+    AppRaterManager::sharedInstance()->setSawInterstitial(true);
+    PendingTutorialManager::sharedInstance()->hideWithAnimation(false);
     isShowingInterstitial_ = true;
 }
 
@@ -518,8 +565,61 @@ void ZKIUniversalMainViewController::interstitialWillDisappear() {
     platform::NotificationCenter::defaultCenter().post(kInterstitialDidDisappearNotification);
 }
 
+std::optional<std::string> ZKIUniversalMainViewController::getAdSettingsUrl() {
+    const auto host = platform::DeploymentSettings::value("web_service", "api_host");
+    if (!host.is_string()) return std::nullopt;
+    return host.get<std::string>() + kAdSettingsPath +
+           platform::URL::urlencode(ZKXConstraintManager::sharedInstance().appCodeName()) + "&format=json";
+}
+
+void ZKIUniversalMainViewController::makeAdSettingRequest(SettingsCompletion completion) {
+    ZKXDataProvider::adSettingsForServerAppCodename(
+        ZKXConstraintManager::sharedInstance().appCodeName(),
+        [completion = std::move(completion)](const nlohmann::json& answer) {
+            if (completion) completion(answer);
+        });
+}
+
+std::optional<std::string> ZKIUniversalMainViewController::getAdmobBannnerId(const std::string& network) {
+    return AdIdentifiers::admobUnit(network, AdIdentifiers::Format::Banner);
+}
+
+std::optional<std::string> ZKIUniversalMainViewController::getMopubBannnerId() {
+    return AdIdentifiers::mopubUnit(AdIdentifiers::Format::Banner, idiom());
+}
+
+std::optional<std::string> ZKIUniversalMainViewController::getFacebookBannnerId() {
+    return AdIdentifiers::facebookPlacement(AdIdentifiers::Format::Banner);
+}
+
 std::shared_ptr<ui::View> ZKIUniversalMainViewController::getBannerView() {
     return pubViewController_ ? pubViewController_->view() : nullptr;
+}
+
+std::shared_ptr<ui::ViewController> ZKIUniversalMainViewController::getBannerViewController() {
+    return self();
+}
+
+int ZKIUniversalMainViewController::getBannerSize() {
+    return Version::isIpad() ? kTabletBannerSize : kPhoneBannerSize;
+}
+
+void ZKIUniversalMainViewController::gaSendEvent(const std::string& category, const std::string& action,
+                                                 const std::string& label, long value) {
+    ZKIFeebackManager::sendEvent(category, action, label, value);
+}
+
+void ZKIUniversalMainViewController::gaSendEventWithCustomDimension(const std::string& category,
+                                                                    const std::string& action,
+                                                                    const std::string& label, long value,
+                                                                    int customDimensionIndex,
+                                                                    const std::string& customDimensionValue) {
+    ZKIFeebackManager::sendEvent(category, action, label, value, customDimensionIndex, customDimensionValue);
+}
+
+void ZKIUniversalMainViewController::fbSendEvent(const std::string& eventName,
+                                                 const nlohmann::json& parameters) {
+    ZKIFeebackManager::fbSendEvent(eventName, parameters);
 }
 
 // ---- Managers' delegate -----------------------------------------------------------------------
@@ -536,7 +636,25 @@ bool ZKIUniversalMainViewController::respondsToSelector(std::string_view selecto
         "recentWidgetGroupId",    "recentWidgetUDKey",
         "synchronizeTasks:",      AppRaterDelegate::kPresentRateViewControllerSelector,
     };
-    return std::find(kImplemented.begin(), kImplemented.end(), selector) != kImplemented.end();
+    // The ads layer's optional operations: all of them.
+    static constexpr std::array<std::string_view, 14> kAdsHost = {
+        "getCustomDimensionIndexInterstitialSource",
+        "getAdSettingsUrl",
+        "makeAdSettingRequest:",
+        "getAdmobBannnerId:",
+        "getMopubBannnerId",
+        "getFacebookBannnerId",
+        "getBannerView",
+        "getBannerViewController",
+        "getBannerSize",
+        "bannerWillAppear",
+        "bannerWillDisappear",
+        "gaSendEvent:action:label:value:",
+        "gaSendEvent:action:label:value:customDimensionIndex:customDimensionValue:",
+        "fbSendEvent:params:",
+    };
+    return std::find(kImplemented.begin(), kImplemented.end(), selector) != kImplemented.end() ||
+           std::find(kAdsHost.begin(), kAdsHost.end(), selector) != kAdsHost.end();
 }
 
 void ZKIUniversalMainViewController::logoutAllNetworks() {

@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdServicesDelegate.h"
 #include "ads/AppRaterDelegate.h"
 #include "app/ZKIGlobalPlayerViewController.h"
 #include "app/kit/ZKIMainViewControllerProtocol.h"
@@ -64,7 +65,8 @@ class ZKIUniversalMainViewController : public ui::ViewController,
                                        public ZKUPopUpDelegate,
                                        public AppRaterDelegate,
                                        public sdk::SignInDelegate,
-                                       public ZKITutorialDelegate {
+                                       public ZKITutorialDelegate,
+                                       public AdServicesDelegate {
 public:
     static constexpr const char* kSceneIdentifier = "ZKIUniversalMainViewController";
     static constexpr const char* kPopUpSegue = "PopUpSegue";
@@ -150,11 +152,40 @@ public:
     void reachabilityChangedAux(const std::shared_ptr<platform::Reachability>& reachability);
 
     // The ads layer's host: started once while loading; an interstitial about to appear makes the
-    // next appearance skip its network message.
+    // next appearance skip its network message. The ad units and keys come from the configuration
+    // ("ads." keys of config.json); the MoPub units and the banner size follow the idiom.
     void startAdServices();
-    void interstitialWillAppear();
-    void interstitialWillDisappear();
-    std::shared_ptr<ui::View> getBannerView();
+    static constexpr int kInterstitialSourceDimension = 1;
+    static constexpr int kPhoneBannerSize = 2;
+    static constexpr int kTabletBannerSize = 6;
+    float getLongitude() override;
+    float getLatitude() override;
+    float getHorizontalAccuracy() override;
+    std::shared_ptr<ui::ViewController> getInterstitialRootViewController() override;
+    std::optional<std::string> getAdmobInterstitialID(const std::string& network, int type) override;
+    std::optional<std::string> getFacebookInterstitialId(int type) override;
+    std::optional<std::string> getMopubInterstitialId(int type) override;
+    std::optional<std::string> getAmazonInterstitialId() override;
+    void interstitialWillAppear() override;
+    void interstitialWillDisappear() override;
+    int getCustomDimensionIndexInterstitialSource() override { return kInterstitialSourceDimension; }
+    std::optional<std::string> getAdSettingsUrl() override;
+    void makeAdSettingRequest(SettingsCompletion completion) override;
+    std::optional<std::string> getAdmobBannnerId(const std::string& network) override;
+    std::optional<std::string> getMopubBannnerId() override;
+    std::optional<std::string> getFacebookBannnerId() override;
+    std::shared_ptr<ui::View> getBannerView() override;
+    std::shared_ptr<ui::ViewController> getBannerViewController() override;
+    int getBannerSize() override;
+    void bannerWillAppear() override {}
+    void bannerWillDisappear() override {}
+    // The ads layer's analytics, relayed to the analytics vocabulary.
+    void gaSendEvent(const std::string& category, const std::string& action, const std::string& label,
+                     long value) override;
+    void gaSendEventWithCustomDimension(const std::string& category, const std::string& action,
+                                        const std::string& label, long value, int customDimensionIndex,
+                                        const std::string& customDimensionValue) override;
+    void fbSendEvent(const std::string& eventName, const nlohmann::json& parameters) override;
 
     bool respondsToSelector(std::string_view selector) const override;
 

@@ -69,14 +69,17 @@ void run(const std::vector<std::string>& arguments) {
     }
 }
 
-// Builds (once) the catalogue and answers its path.
+// Builds (once, and again when the builder changed) the catalogue and answers its path.
 fs::path catalogue() {
     const fs::path data = binDirectory().parent_path() / "bench-data";
     const fs::path database = data / ("catalogue-" + std::to_string(kStations) + ".sqlite");
-    if (fs::exists(database)) return database;
+    const fs::path bin = binDirectory();
+    if (fs::exists(database) &&
+        fs::last_write_time(database) > fs::last_write_time(bin / "zkx-catalogue-build"))
+        return database;
+    fs::remove(database);
     fs::create_directories(data);
     const fs::path seed = data / "catalogue.json";
-    const fs::path bin = binDirectory();
     const std::string source = ZKX_SOURCE_DIR;
     run({(bin / "zkx-catalogue-gen").string(), "--stations", std::to_string(kStations), "--seed", "42",
          "--out", seed.string()});

@@ -442,6 +442,21 @@ void ZKXDatabaseWrapper::executeTransaction(const TransactionBlock& block) {
     }
 }
 
+void ZKXDatabaseWrapper::inOneTrip(const std::function<void()>& work) {
+    if (!dataQueue()) {
+        work();
+        return;
+    }
+    // The statements note their failures on the queue's thread: handed on to the caller's capture.
+    std::optional<std::string> failure;
+    inDatabase([&](ZKXDatabase&) {
+        FailureCapture capture;
+        work();
+        failure = capture.firstFailure();
+    });
+    if (failure) noteFailure(*failure);
+}
+
 // Places.
 
 fs::path ZKXDatabaseWrapper::workingDirectory() {

@@ -86,6 +86,12 @@ public:
                         const std::vector<ZKXDatabaseArguments>& withArguments);
     // Runs the block in one transaction, committed unless it sets rollback.
     void executeTransaction(const TransactionBlock& block);
+    // Runs `work` on the database queue and waits. The calls `work` makes to
+    // this wrapper run inline there, so that a series of statements takes one
+    // trip to the queue; their failures reach the caller's FailureCapture as
+    // if they ran on its thread. Without a connection `work` runs on the
+    // caller's thread, where its statements fail as they would alone.
+    void inOneTrip(const std::function<void()>& work);
 
     // The connection queue (none when the file did not open); the catalogue
     // update runs its transactions on it.

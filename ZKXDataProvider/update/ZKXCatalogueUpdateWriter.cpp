@@ -6,6 +6,7 @@
 namespace {
 
 constexpr const char* kIn = " in (select value from json_each(?))";
+constexpr const char* kMergeNameIndex = "INSERT INTO radio_name_search(radio_name_search) VALUES('optimize')";
 
 template <class Record, class Id>
 std::vector<std::int64_t> identifiersOf(const std::vector<std::shared_ptr<Record>>& records, Id id) {
@@ -141,6 +142,10 @@ bool ZKXCatalogueUpdateWriter::writeStations(ZKXDatabaseQueue& queue, const ZKXC
                     return;
                 }
             }
+            // Each write of stations leaves a segment in the trigram index of the names, which a
+            // search then reads for every trigram of its text: merged into one, a long text's
+            // search reads a few times less.
+            rollback = !db.executeUpdate(kMergeNameIndex);
         },
         failure);
 }

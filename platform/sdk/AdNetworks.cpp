@@ -17,6 +17,13 @@ nlohmann::json requestJson(const AdRequest& request) {
     return json;
 }
 
+// A key or account of the networks' set-up as the log shows it: never whole, only its last four
+// characters, enough to tell which configuration it came from.
+nlohmann::json secretArguments(const char* name, const std::string& secret) {
+    const auto shown = secret.size() > 8 ? secret.substr(secret.size() - 4) : std::string();
+    return {{name, "<redacted>"}, {"ends_with", shown}};
+}
+
 std::string sdkName(const std::string& network) {
     return network.substr(0, network.find('_'));
 }
@@ -179,11 +186,11 @@ std::shared_ptr<BannerAd> RecordingAdNetworks::makeBanner(const std::string& net
 }
 
 void RecordingAdNetworks::registerAmazonAppKey(const std::string& key) {
-    recorder_.record("registerAmazonAppKey", {{"app_key", key}});
+    recorder_.record("registerAmazonAppKey", secretArguments("app_key", key));
 }
 
 void RecordingAdNetworks::initializeInMobi(const std::string& accountId) {
-    recorder_.record("initializeInMobi", {{"account_id", accountId}});
+    recorder_.record("initializeInMobi", secretArguments("account_id", accountId));
 }
 
 void RecordingAdNetworks::setApplicationMuted(bool muted, double volume) {

@@ -5,12 +5,13 @@
 // and the networks' global set-up (Amazon's application key, InMobi's account, muted ads).
 // Callbacks are std::function slots the adapter sets; they run on the main queue.
 //
-// The stand-in records every call and opens no connection. Its answers are scripted per network
-// name ("admob_2", else the SDK's own name "admob", else the default for all): fill, no fill, fail
-// at show, expire after loading, or fill and be dismissed by the user as soon as it shows, each
-// after an optional delay on the process clock. By default no network fills. A filled banner is a
-// grey box "Test banner (admob) 320x50"; a shown interstitial a full-screen window "Test
-// interstitial (admob)" whose Close button (test id "sdk.interstitial.close") dismisses it.
+// The stand-in records every call and opens no connection; the Amazon key and the InMobi account
+// are recorded as "<redacted>" with only their last four characters ("ends_with"). Its answers are scripted
+// per network name ("admob_2", else the SDK's own name "admob", else the default for all): fill, no fill,
+// fail at show, expire after loading, or fill and be dismissed by the user as soon as it shows, each after an
+// optional delay on the process clock. By default no network fills. A filled banner is a grey box "Test
+// banner (admob) 320x50"; a shown interstitial a full-screen window "Test interstitial (admob)" whose Close
+// button (test id "sdk.interstitial.close") dismisses it.
 //
 // Main thread only.
 

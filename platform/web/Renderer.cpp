@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <stdexcept>
@@ -18,6 +19,7 @@
 #include "platform/web/GuardedServer.h"
 #include "platform/web/ImageTable.h"
 #include "platform/web/Input.h"
+#include "platform/web/InputOrder.h"
 #include "platform/web/PageAssets.h"
 #include "platform/web/RequestRules.h"
 #include "platform/web/SnapshotChannel.h"
@@ -34,8 +36,17 @@ constexpr int kMaximumStreams = 4;
 constexpr auto kHeartbeat = std::chrono::seconds(15);
 constexpr auto kLongPoll = std::chrono::seconds(25);
 constexpr auto kSnapshotInterval = std::chrono::milliseconds(16);
+// How long a batch of input waits for the page's batch before it.
+constexpr auto kInputPatience = std::chrono::seconds(1);
 // Narrower viewports are phones in the auto profile.
 constexpr double kTabletMinimumWidth = 700;
+
+// A page's key for the order of its input: 1 to 32 lower-case hexadecimal digits.
+bool isPageKey(std::string_view key) {
+    return !key.empty() && key.size() <= 32 && std::all_of(key.begin(), key.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    });
+}
 
 // Compares in a time that does not depend on where the texts differ.
 bool sameSecret(std::string_view a, std::string_view b) {
@@ -134,6 +145,7 @@ struct Renderer::Impl {
     const std::string token = randomToken();
     ImageTable images;
     SnapshotChannel channel;
+    InputOrder inputOrder{kInputPatience};
     GuardedServer server{GuardedServer::Limits{}};
     std::thread listener;
     int port = 0;
@@ -283,11 +295,25 @@ void Renderer::Impl::receiveInput(const httplib::Request& request, httplib::Resp
         response.set_content(why + "\n", "text/plain; charset=utf-8");
         return;
     }
-    platform::Queue::main().async([weakMain = std::weak_ptr<MainSide>(main), events = std::move(*events)] {
-        auto main = weakMain.lock();
-        if (!main) return;
-        for (const auto& event : events) main->handle(event);
-    });
+    auto apply = [&] {
+        platform::Queue::main().async(
+            [weakMain = std::weak_ptr<MainSide>(main), events = std::move(*events)] {
+                auto main = weakMain.lock();
+                if (!main) return;
+                for (const auto& event : events) main->handle(event);
+            });
+    };
+    // The page's batches, numbered, reach the main queue in their order; input without a number
+    // goes as it comes.
+    const std::string page = request.get_param_value("page");
+    const std::string digits = request.get_param_value("n");
+    std::uint64_t number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (isPageKey(page) && error == std::errc() && end == digits.data() + digits.size() && number > 0) {
+        inputOrder.pass(page, number, apply);
+    } else {
+        apply();
+    }
     response.status = 204;
 }
 

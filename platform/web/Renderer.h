@@ -9,7 +9,8 @@
 //   GET  /<t>/events           server-sent events: "snapshot" with the JSON, a comment every 15 s,
 //                              "bye" when the renderer stops; at most 4 streams at a time
 //   GET  /<t>/snapshot?after=N the first snapshot newer than N (waits up to 25 s), else the latest
-//   POST /<t>/input            one input event or an array (Input.h): 204, 400 on a bad body
+//   POST /<t>/input            one input event or an array (Input.h): 204, 400 on a bad body;
+//        ?page=<key>&n=<k>     the page's k-th batch, applied after its batch k - 1 (InputOrder.h)
 //   GET  /<t>/img/<n>          an image file from the image table
 //   GET  /<t>/font/<name>      a font of the font registry
 //   anything else              404 without detail

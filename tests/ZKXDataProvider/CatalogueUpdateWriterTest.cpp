@@ -171,6 +171,9 @@ TEST(CatalogueUpdateWriter, WritesAFullAnswerThenChanges) {
               (Lines{"setting_key.current_locale|es_ES", "setting_key.server_timestamp|100"}));
     // The name index follows the stations.
     EXPECT_EQ(rows(queue, "SELECT rowid, name FROM radio_name_search"), (Lines{"FIP Paris|1"}));
+    // In one segment, whatever the number of writes.
+    EXPECT_EQ(rows(queue, "SELECT count(DISTINCT segid) AS segments FROM radio_name_search_idx"),
+              (Lines{"1"}));
 }
 
 TEST(CatalogueUpdateWriter, AFailedStatementRollsBackOnlyItsTransaction) {

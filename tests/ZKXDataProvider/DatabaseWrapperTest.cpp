@@ -133,6 +133,24 @@ TEST(ZKXDatabaseWrapper, TransactionsAndCallsFromTheDatabaseQueue) {
     EXPECT_EQ(wrapper.countResultForQueryWithFormat("SELECT * FROM settings WHERE key LIKE 'inside%'", {}),
               0);
 
+    // A series of calls in one trip runs on the queue, the calls inline.
+    bool onQueue = false;
+    std::string read;
+    wrapper.inOneTrip([&] {
+        onQueue = wrapper.dataQueue()->isCurrent();
+        wrapper.executeUpdate(insert, {std::string("trip"), std::string("7")});
+        read = textOf(wrapper.executeQuery("SELECT value FROM settings WHERE key = 'trip'"), "value");
+    });
+    EXPECT_TRUE(onQueue);
+    EXPECT_EQ(read, "7");
+    {
+        // The caller's capture hears of a statement of the trip that failed.
+        ZKXDatabaseWrapper::FailureCapture capture;
+        platformtest::CapturedLog log;
+        wrapper.inOneTrip([&] { wrapper.executeQuery("SELECT * FROM nowhere"); });
+        EXPECT_EQ(capture.firstFailure(), std::optional<std::string>("no such table: nowhere"));
+    }
+
     // reloadDataBase opens a new connection with the functions; close ends them all.
     wrapper.reloadDataBase();
     EXPECT_EQ(textOf(wrapper.executeQuery("SELECT distance(0, 0, 0, 0) AS d"), "d"), "0");
@@ -140,6 +158,10 @@ TEST(ZKXDatabaseWrapper, TransactionsAndCallsFromTheDatabaseQueue) {
     EXPECT_EQ(wrapper.dataQueue(), nullptr);
     EXPECT_TRUE(wrapper.executeQuery("SELECT 1").empty());
     EXPECT_FALSE(wrapper.executeUpdate(insert, {std::string("c"), std::string("3")}));
+    // Without a connection the trip's work still runs, its statements failing as alone.
+    bool ran = false;
+    wrapper.inOneTrip([&] { ran = wrapper.executeQuery("SELECT 1").empty(); });
+    EXPECT_TRUE(ran);
     std::atomic<bool> called{false};
     wrapper.executeQuery("SELECT 1", [&](ZKXDatabaseRows rows) {
         EXPECT_TRUE(rows.empty());

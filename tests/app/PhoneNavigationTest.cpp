@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "ZKXDataProvider/entities/ENTRadio.h"
+#include "ads/AdServicesManager.h"
 #include "app/AppScenes.h"
-#include "app/PendingAdsLayer.h"
 #include "app/PendingTutorialManager.h"
 #include "app/ZKIViewController.h"
 #include "platform/notifications/ApplicationNotifications.h"
@@ -73,7 +73,7 @@ protected:
     double barAlpha() { return harness().view("player")->alpha(); }
 
     std::shared_ptr<sdk::CallLog> steps_ = std::make_shared<sdk::CallLog>();
-    PendingAdsLayer::ScopedSharedInstanceForTesting ads_{std::make_shared<PendingAdsLayer>(steps_)};
+    AdServicesManager::ScopedSharedInstanceForTesting ads_{std::make_shared<AdServicesManager>(steps_)};
     PendingContentContainer::ScopedRequestLogForTesting containerLog_;
     PendingTutorialManager::ScopedSharedInstanceForTesting tips_{
         std::make_shared<PendingTutorialManager>(steps_)};

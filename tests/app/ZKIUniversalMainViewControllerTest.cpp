@@ -14,10 +14,10 @@
 #include "ZKXDataProvider/entities/ENTPodcastEpisode.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ZKXDataProvider/entities/ENTTop.h"
+#include "ads/AdServicesManager.h"
 #include "ads/AppRater.h"
 #include "ads/AppRaterManager.h"
 #include "app/AppScenes.h"
-#include "app/PendingAdsLayer.h"
 #include "app/ZKIUniversalMainViewController.h"
 #include "app/kit/InterstitialPause.h"
 #include "app/kit/KitScenes.h"
@@ -91,12 +91,18 @@ protected:
                 storyboard, [steps = steps_] { return std::make_shared<RecordingMain>(steps); });
         }
         media_.on("GET", "/media.mp3", zkxtest::Answer::text("gone", 404));
-        app::InterstitialPause::install(
-            {[this] { interstitials_.push_back("pause"); }, [this] { interstitials_.push_back("resume"); }});
+        adService_.on("GET", "/api/v2/kestar/adsettings", zkxtest::Answer::json(R"({"error_code":0})"));
     }
     ~MainContentTest() override {
         app::InterstitialPause::install({});
         app::registerAppScenes();
+    }
+
+    // From now on the pop-ups' pauses of the interstitials are noted in interstitials_ (in place of
+    // the ads manager's, which the launch installs).
+    void notePausesOfInterstitials() {
+        app::InterstitialPause::install(
+            {[this] { interstitials_.push_back("pause"); }, [this] { interstitials_.push_back("resume"); }});
     }
 
     // The application started with its main storyboard, as the shell starts it, and its first
@@ -162,15 +168,19 @@ protected:
     }
 
     std::shared_ptr<sdk::CallLog> steps_ = std::make_shared<sdk::CallLog>();
-    PendingAdsLayer::ScopedSharedInstanceForTesting ads_{std::make_shared<PendingAdsLayer>(steps_)};
+    // The interstitial wrapper notes the user actions that the ads rules let through.
+    AdServicesManager::ScopedSharedInstanceForTesting ads_{std::make_shared<AdServicesManager>(steps_)};
     AppRaterManager::ScopedSharedInstanceForTesting rater_;
-    // What the pop-ups asked of the interstitials, in order.
+    // What the pop-ups asked of the interstitials, in order (notePausesOfInterstitials).
     std::vector<std::string> interstitials_;
     platform::ScopedNetworkStateForTesting notedNetwork_{
         std::make_shared<NotedNetworkState>(platform::NetworkState::current(), steps_)};
     ZKXStreamManager::ScopedSharedInstanceForTesting streams_;
     ZKUSoundManager::ScopedSharedInstanceForTesting sound_{ZKUSoundManager::create()};
     zkxtest::TestServer media_;
+    // The ad settings that the start asks for, from a service of the test's own.
+    zkxtest::TestServer adService_{zkxtest::TestServer::Scheme::Https};
+    zkxtest::ScopedWebService useAdService_{adService_};
     std::vector<platform::NotificationCenter::Token> observers_ = [this] {
         std::vector<platform::NotificationCenter::Token> tokens;
         for (const auto& [name, step] : std::vector<std::pair<std::string, std::string>>{
@@ -196,8 +206,9 @@ TEST_F(MainContentTest, EachPlayRoadTakesItsStepsInOrder) {
         // What the sound manager plays, by title, first to last.
         std::vector<std::string> queue;
     };
-    const std::vector<std::string> stationSteps = {"note.recents", "ads.showInterstitial", "network.status",
-                                                   "note.play", "main.setTopTitleWithString"};
+    const std::vector<std::string> stationSteps = {
+        "note.recents", "ads.showInterstitial",      "interstitialWrapper.show", "network.status",
+        "note.play",    "main.setTopTitleWithString"};
     auto listenedLong = stationSteps;
     listenedLong.insert(listenedLong.begin(), "note.task");
     const Case cases[] = {
@@ -241,7 +252,7 @@ TEST_F(MainContentTest, EachPlayRoadTakesItsStepsInOrder) {
         EXPECT_EQ(steps(), c.steps);
         for (const auto& call : steps_->calls()) {
             if (call.name == "showInterstitial") {
-                EXPECT_EQ(call.arguments["kind"], PendingAdsLayer::kStationSwitch);
+                EXPECT_EQ(call.arguments["kind"], AdServicesManager::kStationSwitch);
             }
         }
         EXPECT_EQ(ZKITasksManager::sharedManager()->completedTasks(), c.tasks);
@@ -304,7 +315,8 @@ TEST_F(MainContentTest, WithoutNetworkNothingPlaysTheTitleStaysAndFliesBackToIts
 
     main->streamableObjectSelected(station(906, "Jazz FM"), tapped);
     // The recents and the interstitial request still happen; nothing plays, the title stays.
-    EXPECT_EQ(steps(), (std::vector<std::string>{"note.recents", "ads.showInterstitial", "network.status"}));
+    EXPECT_EQ(steps(), (std::vector<std::string>{"note.recents", "ads.showInterstitial",
+                                                 "interstitialWrapper.show", "network.status"}));
     EXPECT_FALSE(ZKUSoundManager::sharedInstance()->currentPlayingObject());
     EXPECT_EQ(harness().viewAs<ui::Label>("main.titleLabel")->text(), "Home");
 
@@ -321,7 +333,7 @@ TEST_F(MainContentTest, WithoutNetworkNothingPlaysTheTitleStaysAndFliesBackToIts
     EXPECT_EQ(tapped->alpha(), 1);
     EXPECT_FALSE(harness().view("player.titleLabel")->isHidden());
     // No bounce.
-    EXPECT_EQ(steps().size(), 3u);
+    EXPECT_EQ(steps().size(), 4u);
     // The banner says why, and stays.
     harness().advance(10);
     EXPECT_EQ(bannerText(), kNoNetwork);
@@ -530,7 +542,8 @@ TEST_F(MainContentTest, AGoogleSignInErrorAlertsAndSendsNothingWhileASignedInUse
     EXPECT_EQ(harness().alert().view().title(), "Error");
     harness().alert().tap(0);
     harness().advance(0.5);
-    EXPECT_TRUE(service.requests().empty());
+    // Only the start's ad settings were asked for.
+    for (const auto& request : service.requests()) EXPECT_EQ(request.path, "/api/v2/kestar/adsettings");
 
     // A user: the login manager signs in with the user's token, name and picture.
     signIn.scriptUser(sdk::SignInUser{"google-token", "Ann", "https://images.invalid/ann.png"});
@@ -626,6 +639,7 @@ TEST_F(MainContentTest, TheRatingPromptsPopUpsCoverTheMainScreenAndTheRatingIsTh
     // The sixth session, two different stations started: the prompt's first moment.
     ZKUDefaults::setSessionsNumber(6);
     const auto main = launch();
+    notePausesOfInterstitials();
     const auto rater = AppRaterManager::sharedInstance();
     EXPECT_EQ(rater->delegate(), main);
     rater->playerObjectDidStartPlaying(1);
@@ -663,6 +677,7 @@ protected:
 
 TEST_F(MainContentBeforeOS10Test, TheRatingIsTheStoresProductSheetWithInterstitialsHeldUntilItIsDone) {
     const auto main = launch();
+    notePausesOfInterstitials();
     callLog().clear();
     main->presentRateViewController();
     EXPECT_EQ(callLog().names("store"),

@@ -218,6 +218,16 @@ export function request(port, { method = 'GET', path: target = '/', headers = {}
 }
 
 // The node with that test id in a snapshot's node tree, or null.
+// A person's click at the centre of the view named `testId`: the page hands the point to the
+// application, which finds the view under it. Unlike Playwright's click, it does not refuse a view
+// that another element covers in the page while the application lets touches through to it (the
+// phone's player panel covers the main screen so).
+export async function clickCentre(page, testId) {
+  const box = await page.locator(`[data-testid="${testId}"]`).boundingBox();
+  if (!box) throw new Error(`no view '${testId}' on the screen`);
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+}
+
 export function findNode(node, testId) {
   if (node.n === testId) return node;
   for (const child of node.c || []) {

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { commandWords, launchBrowser, openPage, serve, startFixture, waitInPage } from './app.mjs';
+import { clickCentre, commandWords, launchBrowser, openPage, serve, startFixture, waitInPage } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
 
@@ -27,13 +27,6 @@ function left(page, testId) {
     const screen = document.getElementById('screen').getBoundingClientRect();
     return document.querySelector(selector).getBoundingClientRect().x - screen.x;
   }, byTestId(testId));
-}
-
-// A person's click at the centre of the element: the page hands the point to the application, which
-// finds the view under it (the player panel's place, which covers the main screen, lets it through).
-async function tap(page, testId) {
-  const box = await page.locator(byTestId(testId)).boundingBox();
-  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
 }
 
 // Waits until the main screen's left edge rests at `x`.
@@ -62,13 +55,13 @@ test('the menu button uncovers the menu and the preferences row titles the top b
     const menuWidth = await page.locator(byTestId('leftMenu')).evaluate((el) => el.getBoundingClientRect().width);
     assert.equal(menuWidth, 260);
 
-    await tap(page, 'topBar.menuButton');
+    await clickCentre(page, 'topBar.menuButton');
     await mainAt(page, menuWidth);
     const rows = await page.locator('[data-testid^="leftMenu.table.row.0."][data-testid$=".title"]').allTextContents();
     assert.deepEqual(rows, ['Home', 'Radios', 'Podcasts', 'Tops', 'Favorites', 'Preferences']);
 
     const preferences = await page.locator(byTestId('leftMenu.table.row.0.5.title')).textContent();
-    await tap(page, 'leftMenu.table.row.0.5');
+    await clickCentre(page, 'leftMenu.table.row.0.5');
     await waitInPage(page, 'the top bar titled by the row', (wanted) =>
       document.querySelector('[data-testid="topBar.titleLabel"]')?.textContent === wanted, preferences);
     await mainAt(page, 0);

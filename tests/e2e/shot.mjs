@@ -10,7 +10,7 @@
 // application runs in the world of tests/support's e2e-fixture (its stations, stubs and folders).
 import { parseArgs } from 'node:util';
 
-import { commandWords, launchBrowser, openPage, serve, startFixture } from './app.mjs';
+import { clickCentre, commandWords, launchBrowser, openPage, serve, startFixture } from './app.mjs';
 
 const screens = { phone: { width: 375, height: 667 }, tablet: { width: 768, height: 1024 } };
 
@@ -19,7 +19,7 @@ async function runSteps(page, steps) {
     const [verb, id, ...rest] = step.split(/\s+/);
     const target = `[data-testid="${id}"]`;
     if (verb === 'click') {
-      await page.click(target);
+      await clickCentre(page, id);
     } else if (verb === 'type') {
       await page.click(`${target} input`);
       await page.keyboard.type(rest.join(' '));

@@ -97,16 +97,27 @@ TEST_F(OrbelinUi, TheSdkLogHoldsTheLaunchInItsOrderWithTheConfiguredIdentifiers)
         "deep_links.setDeepLinkUrlScheme",
         "deep_links.configure",
         "sign_in.setClientId",
+        // The main content controller starts the ads.
+        "ads.initializeInMobi",
+        "ads.registerAmazonAppKey",
     };
     EXPECT_EQ(names(lines), expected);
     EXPECT_EQ(arguments(lines, "analytics.trackerWithTrackingId")["tracking_id"], "UA-00000000-0");
     EXPECT_EQ(arguments(lines, "location_data.initialize")["key"], "<redacted>");
 
-    // An identifier changed in the user's configuration is the one the launch uses.
+    // Identifiers changed in the user's configuration are the ones the launch uses; the ad
+    // networks' keys show only their last characters.
     std::filesystem::create_directories(home_.root() / "home" / "Preferences");
     std::ofstream(home_.root() / "home" / "Preferences" / "config.json")
-        << R"({"analytics": {"tracking_id": "UA-98765432-1"}})";
-    EXPECT_EQ(arguments(launch(), "analytics.trackerWithTrackingId")["tracking_id"], "UA-98765432-1");
+        << R"({"analytics": {"tracking_id": "UA-98765432-1"},
+               "ads": {"inmobi_account_id": "0123456789abcdef0123456789abc0de",
+                       "amazon_app_key": "fedcba9876543210fedcba987654a11e"}})";
+    const auto changed = launch();
+    EXPECT_EQ(arguments(changed, "analytics.trackerWithTrackingId")["tracking_id"], "UA-98765432-1");
+    EXPECT_EQ(arguments(changed, "ads.initializeInMobi"),
+              (nlohmann::json{{"account_id", "<redacted>"}, {"ends_with", "c0de"}}));
+    EXPECT_EQ(arguments(changed, "ads.registerAmazonAppKey"),
+              (nlohmann::json{{"app_key", "<redacted>"}, {"ends_with", "a11e"}}));
 }
 
 TEST_F(OrbelinUi, ACompletedTaskIsKeptInTheSettingsFile) {

@@ -34,9 +34,16 @@
   // ---- input -------------------------------------------------------------------------------
 
   const queue = [];
-  let sending = false;
+  // Batches of input on their way. A batch goes without waiting for the answer to the one before
+  // (a tap's up need not wait for its down's answer): the server applies a page's batches in the
+  // order of their numbers. With two on their way the next events wait and leave together, so
+  // that a drag holds few of the server's connections.
+  const maximumInFlight = 2;
+  let inFlight = 0;
+  let batches = 0;
+  const pageKey = Array.from(crypto.getRandomValues(new Uint8Array(8)),
+    (byte) => byte.toString(16).padStart(2, '0')).join('');
 
-  // Events leave in order, one request at a time, in batches.
   function send(event) {
     event.seq = seq;
     queue.push(event);
@@ -44,11 +51,12 @@
   }
 
   async function flush() {
-    if (sending || queue.length === 0 || ended) return;
-    sending = true;
+    if (inFlight >= maximumInFlight || queue.length === 0 || ended) return;
+    inFlight += 1;
+    batches += 1;
     const batch = queue.splice(0, queue.length);
     try {
-      await fetch('input', {
+      await fetch(`input?page=${pageKey}&n=${batches}`, {
         method: 'POST',
         headers: { 'Content-Type': 'application/json' },
         body: JSON.stringify(batch),
@@ -58,7 +66,7 @@
     } catch (error) {
       // The application is gone; the events channel says so.
     }
-    sending = false;
+    inFlight -= 1;
     flush();
   }
 

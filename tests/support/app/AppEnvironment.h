@@ -47,6 +47,7 @@
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "ZKXPlayer/Network/RequestSettingsManager.h"
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
+#include "ads/AdServicesManager.h"
 #include "app/kit/ZKIPopUpManager.h"
 #include "app/kit/ZKIReachabilityManager.h"
 #include "app/kit/ZKITasksManager.h"
@@ -155,7 +156,8 @@ private:
                     ZKUDeviceServicesManager, ZKUEntitiesManager, ZKUFavoritesManager, ZKULoginManager,
                     ZKUMetaInfoEngine, ZKUOperationManager, ZKUPodcastsDataProvider, ZKUSearchManager,
                     ZKUSleepManager, ZKUSynchronizeManager, ZKXAppEventsManager, ZKXItunesTopsDataProvider,
-                    ZKXOBTopsDataProvider, ZKITasksManager, ZKIReachabilityManager, ZKIPopUpManager>
+                    ZKXOBTopsDataProvider, ZKITasksManager, ZKIReachabilityManager, ZKIPopUpManager,
+                    AdServicesManager>
         fresh_;
 };
 

@@ -1,5 +1,0 @@
-#include "app/PendingAdsLayer.h"
-
-std::shared_ptr<PendingAdsLayer> PendingAdsLayer::sharedInstance() {
-    return platform::SharedInstance<PendingAdsLayer>::get([] { return std::make_shared<PendingAdsLayer>(); });
-}

@@ -1,8 +1,7 @@
 #pragma once
-// The launch steps whose owners are not built yet: the session start with the automatic start of
-// the last radio, the watch link and the home-screen shortcuts. Each operation records itself in a
-// call log (as "app" calls), so that the launch order can be read whole. As each owner lands, the
-// application delegate calls it instead and its operation leaves here.
+// The launch steps whose owners are not built yet: the watch link and the home-screen shortcuts.
+// Each operation records itself in a call log (as "app" calls), so that the launch order can be read
+// whole. As each owner lands, the application delegate calls it instead and its operation leaves here.
 //
 // The shared instance records into a log of its own; tests install one on the outside SDKs' log.
 // Main thread only. Nothing here throws but std::bad_alloc.
@@ -22,7 +21,6 @@ public:
 
     const std::shared_ptr<sdk::CallLog>& log() const { return log_; }
 
-    void initSession() { record("initSession"); }
     void setupWCSession() { record("setupWCSession"); }
     void addDynamicShortcutItems() { record("addDynamicShortcutItems"); }
 

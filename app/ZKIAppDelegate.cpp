@@ -7,6 +7,7 @@
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXPlayer/Playlists/ParserLifecycle.h"
 #include "ads/NotificationsManager.h"
+#include "ads/SessionManager.h"
 #include "app/CrossSellingApplicationServices.h"
 #include "app/PendingLaunchSteps.h"
 #include "app/kit/ZKIFeebackManager.h"
@@ -14,6 +15,8 @@
 #include "platform/config/AppConfiguration.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/notifications/UserNotificationCenter.h"
+#include "platform/runloop/BindWeak.h"
+#include "platform/runloop/Queue.h"
 #include "platform/sdk/Sdks.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/app/Version.h"
@@ -24,6 +27,7 @@
 #include "services/ZKUAlarmManager.h"
 #include "services/ZKUAppSettingsManager.h"
 #include "services/ZKUDefaults.h"
+#include "services/ZKUFavoritesManager.h"
 
 namespace {
 
@@ -80,7 +84,7 @@ bool ZKIAppDelegate::applicationDidFinishLaunching(ui::Application& application,
     sdks->conversion->reportConversion(conversionId, AppConfiguration::text("conversion.label"), "0.10",
                                        false);
     // 7. The session start, with the optional automatic start of the last radio.
-    pending->initSession();
+    initSession();
     // 8. The location-data service.
     sdks->locationData->initialize(AppConfiguration::text("location_data.key"), 0);
     // 9. The playlist parsers, on the main thread before any playlist is parsed.
@@ -117,8 +121,52 @@ void ZKIAppDelegate::applicationWillEnterForeground(ui::Application&) {
     NotificationsManager::scheduleRememberNotification(NotificationsManager::rememberNotificationTexts());
 }
 
+void ZKIAppDelegate::applicationDidBecomeActive(ui::Application&) {
+    // The rest of the activation comes with the lifecycle's owners.
+    initSession();
+}
+
+void ZKIAppDelegate::applicationDidEnterBackground(ui::Application&) {
+    SessionManager::sharedManager()->didEnterBackground();
+}
+
 void ZKIAppDelegate::applicationWillTerminate(ui::Application&) {
     platform::log("ZKIAppDelegate: applicationWillTerminate");
+    SessionManager::sharedManager()->finishSession();
+}
+
+void ZKIAppDelegate::initSession() {
+    if (autoPlayerIsHandled_) return;
+    const auto sessions = SessionManager::sharedManager();
+    if (!sessions->applicationCrashed()) {
+        endAudioInterruption();
+        if (!ZKUSoundManager::sharedInstance()->playing() && ZKUDefaults::autoStartWithLastRadio()) {
+            autoPlayerIsHandled_ = true;
+            platform::Queue::main().after(
+                platform::Clock::fromSeconds(kAutoStartDelay),
+                platform::bindWeak(weak_from_this(), &ZKIAppDelegate::autoStartPlay));
+        }
+    }
+    sessions->initSession();
+}
+
+void ZKIAppDelegate::autoStartPlay() {
+    autoPlayerIsHandled_ = false;
+    const auto sound = ZKUSoundManager::sharedInstance();
+    if (sound->playing()) return;
+    std::shared_ptr<ENTStreamableObject> radio;
+    if (const auto lastRadio = ZKUDefaults::lastRadioPlayed())
+        radio = ZKXDataProvider::radioWithID(*lastRadio);
+    if (!radio) {
+        const auto recommended = ZKUFavoritesManager::sharedManager()->defaultRecommendedRadios();
+        if (recommended.empty()) return;
+        radio = recommended.front();
+    }
+    sound->playObject(radio);
+}
+
+void ZKIAppDelegate::endAudioInterruption() {
+    ZKUSoundManager::sharedInstance()->endAudioInterruption();
 }
 
 void ZKIAppDelegate::configureAudioSession() {

@@ -19,6 +19,12 @@
 // alarm alert with the notification's body; a reminder is reported with its body; the centre's
 // completion is called either way.
 //
+// The session (initSession) starts at launch and at every activation: unless the previous run
+// crashed, an interrupted playback resumes and, when the user asked for it and nothing plays, the
+// last radio (else the first recommended one) starts 1.0 s later; then the session manager counts
+// the session. While that start is pending, initSession does nothing. The session ends when the
+// application goes to the background and when it terminates.
+//
 // Steps whose owners are not built yet go through PendingLaunchSteps.
 //
 // Main thread only. Nothing here throws but std::bad_alloc.
@@ -51,7 +57,9 @@ public:
                                        const ui::LaunchOptions& options) override;
     // Schedules the reminder notifications anew, so that they count a week from the last use.
     void applicationWillEnterForeground(ui::Application& application) override;
-    // Writes the trace line of the termination path.
+    void applicationDidBecomeActive(ui::Application& application) override;
+    void applicationDidEnterBackground(ui::Application& application) override;
+    // Writes the trace line of the termination path and ends the session.
     void applicationWillTerminate(ui::Application& application) override;
 
     std::string getAppCodeName() override { return kAppCodeName; }
@@ -59,6 +67,11 @@ public:
     void didReceiveNotificationResponse(const platform::UserNotificationResponse& response,
                                         std::function<void()> completion) override;
     void configureAudioSession();
+    void initSession();
+    // The automatic start: the last radio played, else the first recommended radio; nothing while
+    // something plays.
+    void autoStartPlay();
+    void endAudioInterruption();
 
     // The alarm's notifications carry the alarm manager's alert action.
     static bool isAlarmNotification(const ui::LocalNotification& notification);
@@ -68,5 +81,9 @@ public:
     void alarmAlertView(const std::string& text);
 
 private:
+    static constexpr double kAutoStartDelay = 1.0;
+
     void handleLaunchNotification(const ui::LaunchOptions& options);
+
+    bool autoPlayerIsHandled_ = false;
 };

@@ -10,10 +10,14 @@
 #include "ZKXDataProvider/entities/ENTTop.h"
 #include "ads/AdIdentifiers.h"
 #include "ads/AdServicesManager.h"
+#include "ads/AppRaterManager.h"
+#include "ads/SessionManager.h"
 #include "app/AppScenes.h"
-#include "app/PendingAdsLayer.h"
 #include "app/PendingTutorialManager.h"
 #include "app/PlaceholderViewController.h"
+#include "app/ZKIEnjoyPopupView.h"
+#include "app/ZKIRatePopupView.h"
+#include "app/kit/InterstitialPause.h"
 #include "app/kit/LabelStyle.h"
 #include "app/kit/OrbelinColors.h"
 #include "app/kit/PopUpPresenter.h"
@@ -121,6 +125,16 @@ ui::SegueDescription segue(const char* identifier, ui::SegueDescription::Kind ki
     description.destination = destination;
     description.container = container;
     return description;
+}
+
+// A rating pop-up over the whole of the main screen, where every pop-up shows.
+template <class Popup>
+void presentRatingPopup() {
+    const auto host = PopUpPresenter::hostView();
+    if (!host) return;
+    auto popup = Popup::make(host->bounds());
+    PopUpPresenter::present(popup);
+    popup->show();
 }
 
 }  // namespace
@@ -296,6 +310,7 @@ void ZKIUniversalMainViewController::viewDidLoad() {
     startAdServices();
     isShowingInterstitial_ = false;
     isFirstTime_ = true;
+    AppRaterManager::sharedInstance()->setDelegate(me);
 }
 
 void ZKIUniversalMainViewController::viewDidAppear(bool animated) {
@@ -314,13 +329,13 @@ void ZKIUniversalMainViewController::viewDidAppear(bool animated) {
 }
 
 void ZKIUniversalMainViewController::showLoginAlert() {
-    const auto sessions = PendingAdsLayer::getNumberSession();
+    const auto sessions = SessionManager::getNumberSession();
     if (sessions != 0 && sessions % kLoginInvitationEvery == 0 && !ZKULoginManager::isLogged())
         performSegue(kLoginAlertSegue);
 }
 
 void ZKIUniversalMainViewController::showOnBoardingOrPermissionRequest() {
-    if (PendingAdsLayer::getNumberSession() == 1 && !ZKUDefaults::sawTutorial()) {
+    if (SessionManager::getNumberSession() == 1 && !ZKUDefaults::sawTutorial()) {
         const auto board = storyboard() ? storyboard() : ui::Storyboard::named(app::mainStoryboardName());
         present(board->instantiate(kOnboardingIdentifier), true, [] { ZKUDefaults::setSawTutorial(true); });
         ZKUDefaults::setSawTutorial(true);
@@ -541,7 +556,7 @@ std::optional<std::string> ZKIUniversalMainViewController::getAmazonInterstitial
 }
 
 void ZKIUniversalMainViewController::interstitialWillAppear() {
-    // FIXME: also tell the rating prompt that an interstitial was seen, when it lands.
+    AppRaterManager::sharedInstance()->setSawInterstitial(true);
     PendingTutorialManager::sharedInstance()->hideWithAnimation(false);
     isShowingInterstitial_ = true;
 }
@@ -610,15 +625,16 @@ void ZKIUniversalMainViewController::fbSendEvent(const std::string& eventName,
 // ---- Managers' delegate -----------------------------------------------------------------------
 
 bool ZKIUniversalMainViewController::respondsToSelector(std::string_view selector) const {
-    static constexpr std::array<std::string_view, 15> kImplemented = {
+    static constexpr std::array<std::string_view, 18> kImplemented = {
         "logoutAllNetworks",      "didLoginWithFacebook",
         "didLoginWithOrbelin",    "didLoginWithGoogle",
         "didRegisterWithOrbelin", "didLogout",
         "facebookAccessToken",    "didSomethingWrongHappenedError",
         "didRegisterError",       "didOrbelinLoginError",
         "sendCompletedTasks",     "favoriteTaskDidCompleted",
+        "didAddFavorite:",        "didRemoveFavorite:",
         "recentWidgetGroupId",    "recentWidgetUDKey",
-        "synchronizeTasks:",
+        "synchronizeTasks:",      AppRaterDelegate::kPresentRateViewControllerSelector,
     };
     // The ads layer's optional operations: all of them.
     static constexpr std::array<std::string_view, 14> kAdsHost = {
@@ -694,8 +710,41 @@ void ZKIUniversalMainViewController::favoriteTaskDidCompleted() {
     ZKITasksManager::sharedManager()->completeTask(ZKITasksManager::kTaskFavorites);
 }
 
+void ZKIUniversalMainViewController::didAddFavorite(const std::shared_ptr<ENTStreamableObject>& item) {
+    ZKIPopUpManager::sharedManager()->showAddFavoriteMessage(item);
+}
+
+void ZKIUniversalMainViewController::didRemoveFavorite(const std::shared_ptr<ENTStreamableObject>& item) {
+    ZKIPopUpManager::sharedManager()->showRemoveFavoriteMessage(item);
+}
+
 void ZKIUniversalMainViewController::synchronizeTasks(const std::vector<std::string>& achievements) {
     ZKITasksManager::sharedManager()->synchronizeTasks(achievements);
+}
+
+// ---- Rating prompt ---------------------------------------------------------------------------
+
+void ZKIUniversalMainViewController::showAppRaterView() {
+    presentRatingPopup<ZKIRatePopupView>();
+}
+
+void ZKIUniversalMainViewController::showEnjoyView() {
+    presentRatingPopup<ZKIEnjoyPopupView>();
+}
+
+void ZKIUniversalMainViewController::presentRateViewController() {
+    const auto store = sdk::Sdks::shared()->store;
+    if (Version::isIOSVersionGreaterThanOrEqualiOS10_3()) {
+        store->requestReview();
+        return;
+    }
+    store->loadProductSheet(AppRaterManager::storeItemId(), [](bool, const std::string&) {});
+    const bool presented = store->presentProductSheet([store] {
+        store->dismissProductSheet();
+        app::InterstitialPause::resumeInterstitials();
+    });
+    // A sheet that did not show would never give the interstitials back.
+    if (presented) app::InterstitialPause::pauseInterstitials();
 }
 
 void ZKIUniversalMainViewController::didSignIn(const std::optional<sdk::SignInUser>& user,

@@ -5,8 +5,8 @@
 // it reports the task, adds the item to the recents, may ask for an interstitial, checks the
 // network, plays the item through the sound manager, sets the top title and flies the chosen row's
 // title into the player. Around that road it is the delegate of the managers that need a screen to
-// talk to the user (login, favourites, synchronisation, pop-ups, the sign-in service), shows the
-// network-state messages in its message banner, and invites the user to sign in, shows the
+// talk to the user (login, favourites, synchronisation, pop-ups, the rating prompt, the sign-in service),
+// shows the network-state messages in its message banner, and invites the user to sign in, shows the
 // onboarding or asks for the permissions when it appears.
 //
 // Its scene (kSceneIdentifier, the initial scene of the main storyboards until the phone's and the
@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "ads/AdServicesDelegate.h"
+#include "ads/AppRaterDelegate.h"
 #include "app/ZKIGlobalPlayerViewController.h"
 #include "app/kit/ZKIMainViewControllerProtocol.h"
 #include "app/kit/ZKIPopUpViewController.h"
@@ -62,6 +63,7 @@ class ZKIUniversalMainViewController : public ui::ViewController,
                                        public ZKUFavoritesManagerDelegate,
                                        public ZKUSynchronizeManagerDelegate,
                                        public ZKUPopUpDelegate,
+                                       public AppRaterDelegate,
                                        public sdk::SignInDelegate,
                                        public ZKITutorialDelegate,
                                        public AdServicesDelegate {
@@ -202,6 +204,9 @@ public:
 
     // ZKUFavoritesManagerDelegate.
     void favoriteTaskDidCompleted() override;
+    // The change is confirmed in the message banner (ZKIPopUpManager words it).
+    void didAddFavorite(const std::shared_ptr<ENTStreamableObject>& item) override;
+    void didRemoveFavorite(const std::shared_ptr<ENTStreamableObject>& item) override;
     std::optional<std::string> recentWidgetGroupId() override { return kRecentWidgetGroupId; }
     std::optional<std::string> recentWidgetUDKey() override { return kRecentWidgetUDKey; }
 
@@ -215,6 +220,14 @@ public:
     // ZKUPopUpDelegate.
     void showPopUpNetWorkInfo() override;
     void showPopUpWithMessage(const std::string& message, int duration) override;
+
+    // AppRaterDelegate: the rating prompt's pop-ups over this screen, where every pop-up shows
+    // (PopUpPresenter), and the store's rating: the review prompt from OS 10.3 on; before, the
+    // store's product sheet of the application (AppRaterManager::storeItemId), with interstitials
+    // held back until the user is done with it.
+    void showAppRaterView() override;
+    void showEnjoyView() override;
+    void presentRateViewController() override;
 
     // The sign-in service's outcome.
     void didSignIn(const std::optional<sdk::SignInUser>& user, const std::string& error) override;

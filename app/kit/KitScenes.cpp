@@ -3,7 +3,10 @@
 #include <memory>
 
 #include "app/kit/OrbelinColors.h"
+#include "app/kit/ZKIAppRaterPopupView.h"
 #include "app/kit/ZKIFormSheetViewController.h"
+#include "app/kit/ZKIMessageView.h"
+#include "app/kit/ZKIPopupView.h"
 #include "app/kit/ZKIQuickSandBoldButton.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/resources/Localization.h"
@@ -63,6 +66,9 @@ void registerKitScenes() {
                                    .loadView = loadFormSheetFrame,
                                    .segues = {},
                                    .initial = false});
+    ZKIPopupView::registerNib();
+    ZKIAppRaterPopupView::registerNib();
+    ZKIMessageView::registerNibs();
 }
 
 }  // namespace app

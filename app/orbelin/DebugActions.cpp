@@ -2,13 +2,19 @@
 
 #include <charconv>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "ads/AppRater.h"
+#include "ads/AppRaterManager.h"
 #include "app/ZKIViewController.h"
 #include "app/kit/OrbelinColors.h"
 #include "app/kit/ZKITasksManager.h"
 #include "platform/ui/app/Application.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/views/Window.h"
+#include "services/ZKUDefaults.h"
 
 namespace orbelin {
 
@@ -39,6 +45,21 @@ std::shared_ptr<ZKIViewController> phoneRoot() {
 
 }  // namespace
 
+bool showRatingPopup(std::string_view name) {
+    const auto host = AppRaterManager::sharedInstance()->delegate();
+    if (!host || (name != "enjoy" && name != "rate")) return false;
+    // At the prompt's moment the user is on the main screen: what is presented over it goes first.
+    if (const auto main = std::dynamic_pointer_cast<ui::ViewController>(host);
+        main && main->presentedViewController())
+        main->dismiss(false);
+    if (name == "enjoy") {
+        host->showEnjoyView();
+    } else {
+        host->showAppRaterView();
+    }
+    return true;
+}
+
 void registerDebugActions(ui::test::Script& script) {
     script.registerAction("tasks.complete", [](const std::vector<std::string>& arguments) {
         ZKITasksManager::sharedManager()->completeTask(taskType(arguments));
@@ -50,6 +71,20 @@ void registerDebugActions(ui::test::Script& script) {
             types += (types.empty() ? "" : ",") + std::to_string(type);
         return types;
     });
+    for (const auto& [action, popup] :
+         {std::pair{"rater.showEnjoy", "enjoy"}, std::pair{"rater.showRate", "rate"}}) {
+        script.registerAction(action, [popup](const std::vector<std::string>&) {
+            if (!showRatingPopup(popup))
+                throw ui::test::ScriptError("there is no main screen to show the pop-up over");
+            return std::string();
+        });
+    }
+    script.registerValue(std::string("settings.") + AppRater::kAppRaterStateKey,
+                         [] { return std::to_string(AppRater::appRaterState()); });
+    script.registerValue(std::string("settings.") + AppRater::kLastAppRaterSessionKey,
+                         [] { return std::to_string(AppRater::lastAppRaterSession()); });
+    script.registerValue(std::string("settings.") + ZKUDefaults::kSessionNumberKey,
+                         [] { return std::to_string(ZKUDefaults::getSessionsNumber()); });
     script.registerValue("leftMenu.rowHeight",
                          [] { return ui::test::Script::formatNumber(phoneRoot()->leftVC()->heightCell()); });
     script.registerValue("leftMenu.isShowing",

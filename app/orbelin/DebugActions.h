@@ -5,6 +5,12 @@
 //   call tasks.complete N   completes task N (0 to 8) as the application would
 //   print tasks.completed   the completed task types, ascending, separated by ','
 //   call viewkit.palette    the palette's colours, one "name red, green, blue, alpha" line each
+//   call rater.showEnjoy    the rating prompt's "enjoy" pop-up, shown as at the prompt's moment: by
+//                           the main screen, over it, once what it presents (the first launch's
+//                           onboarding) is closed at once
+//   call rater.showRate     the same with its "rate" pop-up
+//   print settings.k_ad_App_Rater_State, settings.k_ad_Last_App_Rater_Session, settings.kSessionNumber
+//                           the rating prompt's state and last session, the sessions counted
 //   print leftMenu.rowHeight   the phone menu's row height
 //   print leftMenu.isShowing   whether the phone menu is open ("true" or "false")
 //   call interface.openRecents, call interface.openFavorites
@@ -12,10 +18,16 @@
 //
 // Main thread only. A bad argument throws ui::test::ScriptError.
 
+#include <string_view>
+
 #include "platform/ui/test/Script.h"
 
 namespace orbelin {
 
 void registerDebugActions(ui::test::Script& script);
+
+// Shows the rating prompt's pop-up `name` ("enjoy" or "rate") as `call rater.showEnjoy` does; false
+// for another name or when no main screen is up (a gallery).
+bool showRatingPopup(std::string_view name);
 
 }  // namespace orbelin

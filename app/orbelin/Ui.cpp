@@ -28,10 +28,10 @@ namespace {
 constexpr const char* kUsage =
     "usage: orbelin ui --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url]\n"
     "                  [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
-    "                  [--reachability none|wifi|cellular] [--gallery viewkit]\n"
+    "                  [--reachability none|wifi|cellular] [--gallery viewkit] [--popup enjoy|rate]\n"
     "       orbelin ui --headless [--device phone|tablet] [--screen WxH] --script 'CMD; ...'\n"
     "                  [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
-    "                  [--reachability none|wifi|cellular] [--gallery viewkit]\n";
+    "                  [--reachability none|wifi|cellular] [--gallery viewkit] [--popup enjoy|rate]\n";
 
 int usageError(const std::string& message) {
     std::cerr << "orbelin ui: " << message << '\n' << kUsage;
@@ -46,6 +46,7 @@ int runUi(int argc, char** argv) {
     std::optional<std::string> sdkLog;
     bool notificationsDenied = false;
     bool gallery = false;
+    std::optional<std::string> popup;
     std::optional<platform::NetworkStatus> reachability;
     for (int i = 0; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -73,6 +74,10 @@ int runUi(int argc, char** argv) {
                 return usageError("unknown gallery '" + std::string(argv[i]) + "' (galleries: viewkit)");
             }
             gallery = true;
+        } else if (argument == "--popup" && i + 1 < argc) {
+            popup = argv[++i];
+            if (*popup != "enjoy" && *popup != "rate")
+                return usageError("unknown pop-up '" + *popup + "' (pop-ups: enjoy, rate)");
         } else {
             return usageError("unexpected argument '" + std::string(argument) + "'");
         }
@@ -103,7 +108,7 @@ int runUi(int argc, char** argv) {
         options.headless ? platform::UrlOpener::Mode::DryRun : platform::UrlOpener::Mode::Launch);
     const int status = uirunner::run(
         options,
-        [gallery, opener](ui::test::Harness&, ui::test::Script& script) {
+        [gallery, popup, opener](ui::test::Harness&, ui::test::Script& script) {
             registerDebugActions(script);
             script.registerValue("app.openedURLs", [opener] {
                 std::string urls;
@@ -117,6 +122,8 @@ int runUi(int argc, char** argv) {
             application->setURLOpener([opener](const std::string& url) { return opener->open(url).opened; });
             ui::Application::start(application, std::make_shared<ZKIAppDelegate>(),
                                    {.mainStoryboard = storyboard, .options = {}});
+            // For people and screenshots: the rating prompt's pop-up over the screen at once.
+            if (popup) showRatingPopup(*popup);
         },
         "orbelin ui");
     // Whatever still plays stops the normal way before the process ends.

@@ -8,8 +8,12 @@
 
 #include "CWCrossSelling2/CWCrossSelling2.h"
 #include "ZKXDataProvider/ZKXConstraintManager.h"
+#include "ZKXDataProvider/ZKXDataProvider.h"
+#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
+#include "ads/AppRaterManager.h"
 #include "ads/NotificationsManager.h"
+#include "ads/SessionManager.h"
 #include "app/AppScenes.h"
 #include "app/PendingLaunchSteps.h"
 #include "app/ZKIAppDelegate.h"
@@ -22,7 +26,9 @@
 #include "playback/ZKUSoundManager.h"
 #include "playback/ZKXStreamManager.h"
 #include "services/ZKUAlarmManager.h"
+#include "services/ZKUDefaults.h"
 #include "tests/support/PlatformTestSupport.h"
+#include "tests/support/StationCatalogue.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebServiceTestSupport.h"
 #include "tests/support/app/AppEnvironment.h"
@@ -44,7 +50,11 @@ struct LaunchConfiguration {
 // server on loopback.
 class Launch : public ::testing::Test, private LaunchConfiguration, protected app::test::AppEnvironment {
 protected:
-    Launch() { app::registerAppScenes(); }
+    Launch() {
+        app::registerAppScenes();
+        sessions_.instance().setInterstitialDeltaTimerHandler(
+            [this](std::int64_t seconds) { sessionStarts_.push_back(seconds); });
+    }
 
     void launch(ui::LaunchOptions options = {}) {
         application_ = std::make_shared<ZKIApplication>();
@@ -107,6 +117,10 @@ protected:
         std::make_shared<PendingLaunchSteps>(sdk::CallLog::shared())};
     ZKXStreamManager::ScopedSharedInstanceForTesting streams_;
     ZKUSoundManager::ScopedSharedInstanceForTesting sound_{ZKUSoundManager::create()};
+    AppRaterManager::ScopedSharedInstanceForTesting rater_;
+    SessionManager::ScopedSharedManagerForTesting sessions_;
+    // The interstitial interval of every session start, as the ads manager receives it.
+    std::vector<std::int64_t> sessionStarts_;
     std::shared_ptr<ZKIApplication> application_;
     std::shared_ptr<ZKIAppDelegate> delegate_;
 };
@@ -122,7 +136,6 @@ TEST_F(Launch, StartsEveryServiceInTheLaunchOrder) {
         "social.applicationDidFinishLaunching",
         "conversion.enableAutomatedUsageReporting",
         "conversion.reportConversion",
-        "app.initSession",
         "location_data.initialize",
         "app.setupWCSession",
         "app.addDynamicShortcutItems",
@@ -131,6 +144,9 @@ TEST_F(Launch, StartsEveryServiceInTheLaunchOrder) {
         "sign_in.setClientId",
     };
     EXPECT_EQ(calls(), expected);
+    // The launch and the activation that follows it both start the session: one session, counted once.
+    EXPECT_EQ(sessionStarts_, (std::vector<std::int64_t>{298, 298}));
+    EXPECT_EQ(ZKUDefaults::getSessionsNumber(), 1);
 
     const auto recorded = callLog().calls();
     auto arguments = [&](const std::string& name) {
@@ -248,6 +264,114 @@ TEST_F(Launch, OpeningADeliveredNotificationOfAnotherKindDoesNothing) {
     EXPECT_THROW(harness().alert(), std::out_of_range);
     EXPECT_FALSE(ZKUSoundManager::sharedInstance()->currentPlayingObject());
     EXPECT_EQ(log.text().find("without calling its completion"), std::string::npos) << log.text();
+}
+
+// The automatic start of the last radio with the session start, and the session's end.
+class SessionStart : public Launch {
+protected:
+    static constexpr std::int64_t kLastRadio = 900001;
+
+    // The last radio played: a station of the catalogue whose stream is on the loopback server.
+    void keepLastRadio() {
+        ZKXDataProvider::radioWithID(1);  // the working catalogue is made from the packaged one
+        zkxtest::addStations(ZKXDatabaseWrapper::databaseFilePath(),
+                             {{kLastRadio, {server_.url("/last-fm")}}});
+        ZKUDefaults::setLastRadioPlayed(kLastRadio);
+    }
+    // What the previous run left: `sessions` counted, the last start `ago`, and an end unless it
+    // crashed.
+    void previousRun(std::int64_t sessions, platform::Clock::Duration ago, bool crashed) {
+        ZKUDefaults::setSessionsNumber(sessions);
+        ZKUDefaults::setSessionBegginDate(clock().wallNow() - ago);
+        if (!crashed) ZKUDefaults::setSessionEndDate(clock().wallNow() - ago);
+    }
+    static std::optional<std::int64_t> playingId() {
+        const auto object = ZKUSoundManager::sharedInstance()->currentPlayingObject();
+        return object ? object->objectID() : std::nullopt;
+    }
+};
+
+TEST_F(SessionStart, WithAutoStartTheLastRadioStartsOnceASecondLaterAndTheActivationWithinItDoesNothing) {
+    keepLastRadio();
+    ZKUDefaults::setAutoStartWithLastRadio(true);
+
+    launch();
+    EXPECT_EQ(sessionStarts_, std::vector<std::int64_t>{298}) << "the activation did not start it again";
+    harness().advance(0.9);
+    EXPECT_EQ(playingId(), std::nullopt);
+    harness().advance(0.1);
+    EXPECT_EQ(playingId(), kLastRadio);
+
+    // Back within the hour while it plays: the same session, and no second start.
+    application_->enterBackground();
+    harness().advance(60);
+    application_->enterForeground();
+    harness().advance(2);
+    EXPECT_EQ(sessionStarts_, (std::vector<std::int64_t>{298, 298}));
+    EXPECT_EQ(ZKUDefaults::getSessionsNumber(), 1);
+    ZKUSoundManager::sharedInstance()->stopCurrentPlayingObject();
+}
+
+TEST_F(SessionStart, TheAutoStartFallsBackToTheFirstRecommendedRadioAndIsSkippedAfterACrash) {
+    keepLastRadio();
+    // The first station of the user's country, without streams: it becomes the current item and
+    // reaches no network.
+    const auto recommended = ZKUFavoritesManager::sharedManager()->defaultRecommendedRadios();
+    ASSERT_FALSE(recommended.empty());
+    const auto firstRecommended = recommended.front()->objectID();
+    zkxtest::execute(ZKXDatabaseWrapper::databaseFilePath(), "DELETE FROM stream WHERE radio = ?",
+                     {*firstRecommended});
+
+    const struct {
+        const char* name;
+        std::optional<std::int64_t> lastRadio;
+        bool autoStart;
+        bool crashed;
+        std::optional<std::int64_t> played;
+    } cases[] = {
+        {"the last radio", kLastRadio, true, false, kLastRadio},
+        {"a last radio the catalogue lost", 987654321, true, false, firstRecommended},
+        {"no last radio", std::nullopt, true, false, firstRecommended},
+        {"after a crash", kLastRadio, true, true, std::nullopt},
+        {"auto start off", kLastRadio, false, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZKUSoundManager::ScopedSharedInstanceForTesting sound{ZKUSoundManager::create()};
+        SessionManager::ScopedSharedManagerForTesting sessions;
+        ZKUDefaults::setLastRadioPlayed(c.lastRadio);
+        ZKUDefaults::setAutoStartWithLastRadio(c.autoStart);
+        previousRun(3, std::chrono::hours(2), c.crashed);
+        auto delegate = std::make_shared<ZKIAppDelegate>();
+
+        delegate->initSession();
+        delegate->initSession();  // an activation within the second
+        harness().advance(1);
+
+        EXPECT_EQ(ZKUDefaults::getSessionsNumber(), 4) << "the session starts either way";
+        EXPECT_EQ(playingId(), c.played);
+        ZKUSoundManager::sharedInstance()->stopCurrentPlayingObject();
+        harness().settle();
+    }
+}
+
+TEST_F(SessionStart, TheBackgroundStoresTheEndAndTerminationAlsoForgetsTheStart) {
+    launch();
+    EXPECT_TRUE(SessionManager::sharedManager()->applicationCrashed()) << "a running session has no end";
+
+    harness().advance(30);
+    application_->enterBackground();
+    EXPECT_EQ(ZKUDefaults::getSessionEndDate(), clock().wallNow());
+    EXPECT_FALSE(SessionManager::sharedManager()->applicationCrashed());
+
+    harness().advance(3601);
+    application_->enterForeground();
+    harness().settle();
+    EXPECT_EQ(ZKUDefaults::getSessionsNumber(), 2) << "more than an hour away";
+
+    application_->terminate();
+    EXPECT_EQ(ZKUDefaults::getSessionBegginDate(), std::nullopt);
+    EXPECT_EQ(ZKUDefaults::getSessionEndDate(), clock().wallNow());
 }
 
 }  // namespace

@@ -15,8 +15,12 @@
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ZKXDataProvider/entities/ENTTop.h"
 #include "ads/AdServicesManager.h"
+#include "ads/AppRater.h"
+#include "ads/AppRaterManager.h"
 #include "app/AppScenes.h"
 #include "app/ZKIUniversalMainViewController.h"
+#include "app/kit/InterstitialPause.h"
+#include "app/kit/KitScenes.h"
 #include "app/kit/ZKIPopUpManager.h"
 #include "app/kit/ZKIReachabilityManager.h"
 #include "app/kit/ZKITasksManager.h"
@@ -81,6 +85,7 @@ class MainContentTest : public ::testing::Test, protected app::test::AppEnvironm
 protected:
     explicit MainContentTest(ui::Device device = ui::Device::phone()) : AppEnvironment(std::move(device)) {
         ZKUDefaults::registerAppDefaults();
+        app::registerKitScenes();
         for (const char* storyboard : {"Main_iPhone", "Main_iPad"}) {
             ZKIUniversalMainViewController::registerScenes(
                 storyboard, [steps = steps_] { return std::make_shared<RecordingMain>(steps); });
@@ -88,7 +93,17 @@ protected:
         media_.on("GET", "/media.mp3", zkxtest::Answer::text("gone", 404));
         adService_.on("GET", "/api/v2/kestar/adsettings", zkxtest::Answer::json(R"({"error_code":0})"));
     }
-    ~MainContentTest() override { app::registerAppScenes(); }
+    ~MainContentTest() override {
+        app::InterstitialPause::install({});
+        app::registerAppScenes();
+    }
+
+    // From now on the pop-ups' pauses of the interstitials are noted in interstitials_ (in place of
+    // the ads manager's, which the launch installs).
+    void notePausesOfInterstitials() {
+        app::InterstitialPause::install(
+            {[this] { interstitials_.push_back("pause"); }, [this] { interstitials_.push_back("resume"); }});
+    }
 
     // The application started with its main storyboard, as the shell starts it, and its first
     // appearance done; the steps noted so far are forgotten.
@@ -155,6 +170,9 @@ protected:
     std::shared_ptr<sdk::CallLog> steps_ = std::make_shared<sdk::CallLog>();
     // The interstitial wrapper notes the user actions that the ads rules let through.
     AdServicesManager::ScopedSharedInstanceForTesting ads_{std::make_shared<AdServicesManager>(steps_)};
+    AppRaterManager::ScopedSharedInstanceForTesting rater_;
+    // What the pop-ups asked of the interstitials, in order (notePausesOfInterstitials).
+    std::vector<std::string> interstitials_;
     platform::ScopedNetworkStateForTesting notedNetwork_{
         std::make_shared<NotedNetworkState>(platform::NetworkState::current(), steps_)};
     ZKXStreamManager::ScopedSharedInstanceForTesting streams_;
@@ -577,10 +595,73 @@ TEST_F(MainContentTest, TheManagersAnswersReachTheTasksTheAnalyticsAndTheBanner)
     EXPECT_EQ(callLog().names("sign_in"), std::vector<std::string>{"signOut"});
     EXPECT_EQ(callLog().names("social"), std::vector<std::string>{"logOut"});
     EXPECT_FALSE(main->facebookAccessToken());
+}
 
-    // Nothing the favourites manager would confirm in a banner is claimed yet.
-    EXPECT_FALSE(main->respondsToSelector("didAddFavorite:"));
-    EXPECT_FALSE(main->respondsToSelector("didRemoveFavorite:"));
+TEST_F(MainContentTest, AFavouriteTheUserAddsOrRemovesIsConfirmedInTheBannerForItsClass) {
+    launch();
+    harness().advance(5);
+    const auto radio = ZKXDataProvider::radioWithID(1);
+    ASSERT_TRUE(radio);
+    auto podcast = std::make_shared<ENTPodcast>();
+    podcast->setObjectID(88);
+    podcast->setTitle("Night Talk");
+    const struct {
+        ZKUFavoritesManager::Item item;
+        std::string added, removed;
+    } cases[] = {
+        {radio, "The radio station \"" + *radio->title() + "\" was added to favorites",
+         "The radio station \"" + *radio->title() + "\" was removed from favorites"},
+        {song("Blue Song"), "The song \"Blue Song\" was added to favorites",
+         "The song \"Blue Song\" was removed from favorites"},
+        {podcast, "The podcast \"Night Talk\" was added to favorites",
+         "The podcast \"Night Talk\" was removed from favorites"},
+    };
+    const auto favourites = ZKUFavoritesManager::sharedManager();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.added);
+        favourites->addToFavorite(c.item, ZKUFavoritesManager::Synchronise::Yes);
+        EXPECT_EQ(bannerText(), c.added);
+        harness().advance(5);
+        EXPECT_EQ(bannerHeight(), 0) << "closed after 3 s";
+        favourites->removeFromFavorites(c.item, ZKUFavoritesManager::Synchronise::Yes);
+        EXPECT_EQ(bannerText(), c.removed);
+        harness().advance(5);
+    }
+
+    // An episode has no text: the banner stays closed. Nor are changes the service made confirmed.
+    favourites->addToFavorite(episode("Part One"), ZKUFavoritesManager::Synchronise::Yes);
+    favourites->addToFavorite(ZKXDataProvider::radioWithID(2), ZKUFavoritesManager::Synchronise::No);
+    harness().advance(0.6);
+    EXPECT_EQ(bannerHeight(), 0);
+}
+
+TEST_F(MainContentTest, TheRatingPromptsPopUpsCoverTheMainScreenAndTheRatingIsTheStoresReviewPrompt) {
+    // The sixth session, two different stations started: the prompt's first moment.
+    ZKUDefaults::setSessionsNumber(6);
+    const auto main = launch();
+    notePausesOfInterstitials();
+    const auto rater = AppRaterManager::sharedInstance();
+    EXPECT_EQ(rater->delegate(), main);
+    rater->playerObjectDidStartPlaying(1);
+    rater->playerObjectDidStartPlaying(2);
+    harness().advance(0.3);
+
+    const auto screen = main->view();
+    EXPECT_EQ(screen->subviews().back()->testId(), "enjoy") << "in front of everything on the screen";
+    EXPECT_EQ(harness().view("enjoy")->frame(), screen->bounds());
+    EXPECT_EQ(harness().view("enjoy.background")->alpha(), 0.8);
+    harness().tap("enjoy.yes");
+    harness().advance(0.3);
+    EXPECT_EQ(screen->subviews().back()->testId(), "rate");
+    EXPECT_EQ(interstitials_, std::vector<std::string>{"pause"}) << "held until the rating is answered";
+
+    callLog().clear();
+    harness().tap("rate.yes");
+    harness().advance(0.3);
+    EXPECT_EQ(AppRater::appRaterState(), AppRater::Done);
+    EXPECT_EQ(callLog().names("store"), std::vector<std::string>{"requestReview"});
+    EXPECT_EQ(interstitials_, (std::vector<std::string>{"pause", "resume"}));
+    EXPECT_NE(screen->subviews().back()->testId(), "rate");
 }
 
 class MainContentBeforeOS10Test : public MainContentTest {
@@ -593,6 +674,23 @@ protected:
     }
     MainContentBeforeOS10Test() : MainContentTest(os9Phone()) {}
 };
+
+TEST_F(MainContentBeforeOS10Test, TheRatingIsTheStoresProductSheetWithInterstitialsHeldUntilItIsDone) {
+    const auto main = launch();
+    notePausesOfInterstitials();
+    callLog().clear();
+    main->presentRateViewController();
+    EXPECT_EQ(callLog().names("store"),
+              (std::vector<std::string>{"loadProductSheet", "presentProductSheet"}));
+    EXPECT_EQ(callLog().calls().front().arguments["item_id"], AppRaterManager::storeItemId());
+    EXPECT_EQ(interstitials_, std::vector<std::string>{"pause"});
+
+    harness().tap("sdk.productSheet.done");
+    EXPECT_EQ(callLog().names("store"),
+              (std::vector<std::string>{"loadProductSheet", "presentProductSheet", "productSheetDidFinish",
+                                        "dismissProductSheet"}));
+    EXPECT_EQ(interstitials_, (std::vector<std::string>{"pause", "resume"}));
+}
 
 TEST_F(MainContentBeforeOS10Test, TheApplicationRegistersTheNotificationTypesAndForRemoteNotifications) {
     launch();

@@ -12,6 +12,7 @@ import { commandWords, launchBrowser, openPage, serve, startFixture, temporaryDi
 
 const shot = path.join(path.dirname(fileURLToPath(import.meta.url)), 'shot.mjs');
 const terminateLine = 'ZKIAppDelegate: applicationWillTerminate';
+const byTestId = (id) => `[data-testid="${id}"]`;
 
 let browser;
 let fixture;
@@ -61,5 +62,41 @@ test('shot.mjs --fixture pictures the application on a tablet', async () => {
     assert.equal(png.readUInt32BE(20), 1024);
   } finally {
     scratch.remove();
+  }
+});
+
+test('the enjoy pop-up dims the whole main screen and a yes slides the rating question in, on a phone and on a tablet', async () => {
+  const { program } = commandWords('orbelin');
+  const devices = [['phone', { width: 375, height: 667 }], ['tablet', { width: 768, height: 1024 }]];
+  for (const [device, viewport] of devices) {
+    const app = await serve(program, ['ui', '--device', device, '--sink', 'null', '--popup', 'enjoy'],
+      { env: fixture.env });
+    let page;
+    try {
+      page = await openPage(browser, app, viewport);
+      await page.waitForSelector(byTestId('enjoy.yes'));
+      await page.waitForTimeout(500);  // the card slides in over 0.3 s
+      const box = (selector) => page.locator(selector).boundingBox();
+      const screen = await box(byTestId('main'));
+      const dimming = await box(byTestId('enjoy.background'));
+      const question = await box(byTestId('enjoy.box'));
+      assert.deepEqual([dimming.x, dimming.y, dimming.width, dimming.height],
+        [screen.x, screen.y, screen.width, screen.height], `${device}: the dimming covers the main screen`);
+      const opacity = await page.locator(byTestId('enjoy.background')).evaluate((node) => getComputedStyle(node).opacity);
+      assert.equal(opacity, '0.8', device);
+      assert.ok(Math.abs(question.x + question.width / 2 - (screen.x + screen.width / 2)) < 1, `${device}: centred across`);
+      assert.ok(Math.abs(question.y + question.height / 2 - (screen.y + screen.height / 2)) < 1, `${device}: centred down`);
+
+      await page.click(byTestId('enjoy.yes'));
+      await waitInPage(page, 'the rating question', () =>
+        document.querySelector('[data-testid="rate.label"]')?.textContent === 'Can you please rate it?');
+      await page.waitForTimeout(500);  // the enjoy pop-up slides out over 0.3 s
+      assert.equal(await page.locator(byTestId('enjoy')).count(), 0, `${device}: the enjoy pop-up has gone`);
+      await page.click(byTestId('rate.no'));
+      await waitInPage(page, 'the rate pop-up to go', () => !document.querySelector('[data-testid="rate"]'));
+    } finally {
+      await page?.context().close();
+      assert.equal(await app.stop(), 0, app.stderr());
+    }
   }
 });

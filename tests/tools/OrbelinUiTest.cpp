@@ -224,6 +224,44 @@ TEST_F(OrbelinUi, TheNetworkMessageStaysWithoutNetworkAndClosesAfterItsTimeOther
         << unknown.err;
 }
 
+TEST_F(OrbelinUi, TheRatingPopUpsStoreTheStateOfEachAnswer) {
+    const struct {
+        const char* answers;
+        const char* state;
+    } cases[] = {
+        {"tap enjoy.yes; advance 0.3; tap rate.no; advance 0.3", "1\n"},
+        {"tap enjoy.yes; advance 0.3; tap rate.yes; advance 0.3", "2\n"},
+        {"tap enjoy.no; advance 0.3", "2\n"},
+        {"tap enjoy.background; advance 0.3", "0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answers);
+        std::filesystem::remove_all(home_.root() / "home" / "Preferences");
+        const auto answered = run(std::string("call rater.showEnjoy; ") + c.answers +
+                                  "; print settings.k_ad_App_Rater_State; exit");
+        ASSERT_EQ(answered.status, 0) << answered.err;
+        EXPECT_EQ(answered.out, c.state);
+    }
+
+    // --popup shows one at launch, for people and screenshots.
+    std::filesystem::remove_all(home_.root() / "home" / "Preferences");
+    const auto atLaunch =
+        run("print rate.label.text; print rate.background.alpha; tap rate.yes; advance 0.3; "
+            "print settings.k_ad_App_Rater_State; exit",
+            {"--popup", "rate"});
+    ASSERT_EQ(atLaunch.status, 0) << atLaunch.err;
+    EXPECT_EQ(atLaunch.out, "Can you please rate it?\n0.8\n2\n");
+    const auto unknown = run("exit", {"--popup", "nosuch"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("unknown pop-up 'nosuch' (pop-ups: enjoy, rate)"), std::string::npos)
+        << unknown.err;
+
+    // A launch and its activation count one session; the next launch, after a termination, another.
+    std::filesystem::remove_all(home_.root() / "home" / "Preferences");
+    EXPECT_EQ(run("print settings.kSessionNumber; exit").out, "1\n");
+    EXPECT_EQ(run("print settings.kSessionNumber; exit").out, "2\n");
+}
+
 TEST_F(OrbelinUi, TheServicesMessagesShowOverTheApplicationAndTheirAddressesAreOpened) {
     zkxtest::TestServer service;
     const nlohmann::json alert = {

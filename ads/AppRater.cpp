@@ -1,0 +1,33 @@
+#include "ads/AppRater.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/storage/SettingsStore.h"
+#include "services/ZKUDefaults.h"
+
+namespace {
+
+constexpr std::int64_t kFirstSession = 1;
+
+platform::SettingsStore& store() {
+    return platform::SettingsStore::standard();
+}
+
+}  // namespace
+
+std::int64_t AppRater::appRaterState() {
+    return store().integerForKey(kAppRaterStateKey);
+}
+
+void AppRater::setAppRaterState(std::int64_t state) {
+    ZKUDefaults::setUserDefaultWithObject(state, kAppRaterStateKey);
+}
+
+std::int64_t AppRater::lastAppRaterSession() {
+    return store().objectForKey(kLastAppRaterSessionKey) ? store().integerForKey(kLastAppRaterSessionKey)
+                                                         : kFirstSession;
+}
+
+void AppRater::setLastAppRaterSession(std::int64_t session) {
+    ZKUDefaults::setUserDefaultWithObject(session, kLastAppRaterSessionKey);
+}

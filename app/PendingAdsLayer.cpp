@@ -1,7 +1,0 @@
-#include "app/PendingAdsLayer.h"
-
-#include "services/ZKUDefaults.h"
-
-std::int64_t PendingAdsLayer::getNumberSession() {
-    return ZKUDefaults::getSessionsNumber();
-}

@@ -4,10 +4,13 @@
 #include "app/ZKIUniversalMainViewController.h"
 #include "app/ZKIViewController.h"
 #include "platform/ui/app/Version.h"
+#include "screens/ScreenScenes.h"
 
 namespace app {
 
 void registerAppScenes() {
+    // The browsing screens the shell's scenes show.
+    screens::registerScreenScenes();
     // The phone's slide-out container with its menu and main screen.
     ZKIViewController::registerScenes("Main_iPhone");
     ZKIUniversalMainViewController::registerScenes("Main_iPad");

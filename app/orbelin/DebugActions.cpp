@@ -89,6 +89,16 @@ void registerDebugActions(ui::test::Script& script) {
                          [] { return ui::test::Script::formatNumber(phoneRoot()->leftVC()->heightCell()); });
     script.registerValue("leftMenu.isShowing",
                          [] { return phoneRoot()->leftIsShowing() ? "true" : "false"; });
+    script.registerValue("leftMenu.items", [] {
+        std::string titles;
+        for (const auto& item : phoneRoot()->leftVC()->menuItems())
+            titles += (titles.empty() ? "" : ", ") + item->menuItemName();
+        return titles;
+    });
+    script.registerValue("container.current", [] {
+        const auto container = phoneRoot()->rightVC()->containerViewController();
+        return container ? container->currentSegueIdentifier() : std::string();
+    });
     script.registerAction("interface.openRecents", [](const std::vector<std::string>&) {
         phoneRoot()->leftVC()->openRecentsDelegateHandler();
         return std::string();

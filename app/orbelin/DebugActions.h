@@ -13,6 +13,8 @@
 //                           the rating prompt's state and last session, the sessions counted
 //   print leftMenu.rowHeight   the phone menu's row height
 //   print leftMenu.isShowing   whether the phone menu is open ("true" or "false")
+//   print leftMenu.items       the titles of the phone menu's rows, in order, separated by ", "
+//   print container.current    the segue identifier of the content the phone's container shows
 //   call interface.openRecents, call interface.openFavorites
 //                           the recents and favourites shortcuts as a link hands them to the phone menu
 //

@@ -1,7 +1,7 @@
 // orbelin ui run headless: the outside SDKs' calls of the launch, in their order, in the file that
 // --sdk-log names, with the identifiers of the application's configuration; the debug actions that
-// scripts call; the cross-selling service's in-app messages over the application; the network
-// message of the main screen under --reachability.
+// scripts call; the phone menu's rows and where they lead; the cross-selling service's in-app
+// messages over the application; the network message of the main screen under --reachability.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -180,8 +180,7 @@ TEST_F(OrbelinUi, TheViewkitGalleryShowsTheKitInsteadOfTheRootScreen) {
 
 TEST_F(OrbelinUi, ThePhoneMenuSharesItsHeightAmongItsRowsAndThePanelEndsAsTheDragLastMoved) {
     // Six rows on a 568-point menu: 568 x 0.65 / 6 each, 369.2 in all, at the menu's bottom.
-    const auto menu =
-        run("print leftMenu.rowHeight; print leftMenu.table.frame; exit", {"--screen", "320x568"});
+    const auto menu = run("print leftMenu.rowHeight; print leftMenu.frame; exit", {"--screen", "320x568"});
     ASSERT_EQ(menu.status, 0) << menu.err;
     EXPECT_EQ(menu.out, "61.533333\n0,198.8,260,369.2\n");
 
@@ -193,6 +192,18 @@ TEST_F(OrbelinUi, ThePhoneMenuSharesItsHeightAmongItsRowsAndThePanelEndsAsTheDra
             {"--screen", "320x568"});
     ASSERT_EQ(drags.status, 0) << drags.err;
     EXPECT_EQ(drags.out, "46\n544\n0,-46,320,544\n");
+}
+
+TEST_F(OrbelinUi, ThePhoneMenuListsTheRootMenuAndItsLastRowOpensTheSettings) {
+    const auto items = run("print leftMenu.items; exit");
+    ASSERT_EQ(items.status, 0) << items.err;
+    EXPECT_EQ(items.out, "Home, Radios, Podcasts, Tops, Favorites, Preferences\n");
+    // The first launch (above) shows the onboarding over everything; the next reaches the menu.
+    const auto settings =
+        run("tap topBar.menuButton; advance 0.3; tap leftMenu.row.0.5; advance 0.6; print container.current; "
+            "print settings.heading.text; print topBar.titleLabel.text; exit");
+    ASSERT_EQ(settings.status, 0) << settings.err;
+    EXPECT_EQ(settings.out, "settingsSegue\nPreferences\nPreferences\n");
 }
 
 TEST_F(OrbelinUi, TheNetworkMessageStaysWithoutNetworkAndClosesAfterItsTimeOtherwise) {

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import http from 'node:http';
-import { tmpdir } from 'node:os';
+import { availableParallelism, loadavg, tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -23,12 +23,21 @@ export const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 
 // Real-time deadlines, times ZKX_TEST_TIMEOUT_SCALE as the C++ tests' waits are (a number above 1,
 // for a slowed-down or busy machine). A deadline is a ceiling on a wait for a condition, never a pace.
+// Under ZKX_TEST_SLOWDOWN (the build's own slowdown, as the test command sets it for a sanitizer
+// stage) a deadline also grows with the machine's load when the wait begins, since other work may
+// start after the scale was chosen: the slowdown times the load per processor, from 1 to 4.
 const timeoutScale = (() => {
   const value = Number(process.env.ZKX_TEST_TIMEOUT_SCALE);
   return value > 1 && value <= 100 ? value : 1;
 })();
+const slowdown = Number(process.env.ZKX_TEST_SLOWDOWN) || 0;
+function loadScale() {
+  if (slowdown <= 0) return 1;
+  const perCore = loadavg()[0] / availableParallelism();
+  return slowdown * Math.min(4, Math.max(1, Math.ceil(perCore)));
+}
 export function scaled(ms) {
-  return Math.round(ms * timeoutScale);
+  return Math.round(ms * Math.max(timeoutScale, loadScale()));
 }
 
 // Polls `probe` until it answers something truthy and answers that; fails once the scaled deadline

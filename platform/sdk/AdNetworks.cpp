@@ -77,10 +77,7 @@ public:
           unitId_(std::move(unitId)),
           script_(std::move(script)),
           recorder_(std::move(recorder)) {}
-    ~StandInInterstitial() override {
-        pending_.cancel();
-        if (window_) window_->setHidden(true);
-    }
+    ~StandInInterstitial() override { pending_.cancel(); }
 
     void load(const AdRequest& request) override {
         record("interstitial.load", {{"request", requestJson(request)}});
@@ -106,9 +103,9 @@ public:
             return false;
         }
         if (onWillPresent) onWillPresent();
-        window_ =
-            showCaptionedWindow("Test interstitial (" + network_ + ")", {}, "Close", "sdk.interstitial.close",
-                                platform::bindWeak(weak_from_this(), &StandInInterstitial::dismiss));
+        window_ = std::make_unique<CaptionedWindow>(
+            "Test interstitial (" + network_ + ")", ui::Size{}, "Close", "sdk.interstitial.close",
+            platform::bindWeak(weak_from_this(), &StandInInterstitial::dismiss));
         answerLater(pending_, 0,
                     [weak = weak_from_this(), userDismisses = script_.answer == AdAnswer::UserDismiss] {
                         auto self = weak.lock();
@@ -175,7 +172,6 @@ private:
     }
     void dismiss() {
         if (!window_) return;
-        window_->setHidden(true);
         window_.reset();
         if (onWillDismiss) onWillDismiss();
         dismissed();
@@ -191,7 +187,7 @@ private:
     const Recorder recorder_;
     platform::Cancelable pending_;
     bool ready_ = false;
-    std::shared_ptr<ui::Window> window_;
+    std::unique_ptr<CaptionedWindow> window_;
     std::shared_ptr<CustomEventInterstitial> customEvent_;
     bool presenting_ = false;
     bool failedWhilePresenting_ = false;

@@ -23,13 +23,12 @@ std::shared_ptr<ui::View> captionedBox(const std::string& caption, ui::Size size
     return box;
 }
 
-std::shared_ptr<ui::Window> showCaptionedWindow(const std::string& caption, ui::Size boxSize,
-                                                const std::string& buttonTitle,
-                                                const std::string& buttonTestId,
-                                                std::function<void()> onButton) {
-    auto key = ui::Window::keyWindow();
+CaptionedWindow::CaptionedWindow(const std::string& caption, ui::Size boxSize, const std::string& buttonTitle,
+                                 const std::string& buttonTestId, std::function<void()> onButton) {
+    previousKeyWindow_ = ui::Window::keyWindow();
+    const auto key = previousKeyWindow_.lock();
     const ui::Rect screen = key ? key->frame() : ui::Rect{0, 0, 375, 667};
-    auto window = std::make_shared<ui::Window>(screen, ui::Window::Level::Presenter);
+    window_ = std::make_shared<ui::Window>(screen, ui::Window::Level::Presenter);
     const ui::Size size = boxSize.width > 0 ? boxSize : screen.size;
     auto box = captionedBox(caption, size);
     box->setFrame({{(screen.size.width - size.width) / 2, (screen.size.height - size.height) / 2}, size});
@@ -41,9 +40,17 @@ std::shared_ptr<ui::Window> showCaptionedWindow(const std::string& caption, ui::
         if (onButton) onButton();
     });
     box->addSubview(button);
-    window->addSubview(box);
-    window->makeKeyAndVisible();
-    return window;
+    window_->addSubview(box);
+    window_->makeKeyAndVisible();
+}
+
+void CaptionedWindow::close() {
+    if (!window_) return;
+    const bool wasKey = window_->isKeyWindow();
+    window_->setHidden(true);
+    window_.reset();
+    if (const auto previous = previousKeyWindow_.lock(); wasKey && previous && !previous->isHidden())
+        previous->makeKeyWindow();
 }
 
 }  // namespace sdk

@@ -144,6 +144,8 @@ TEST_F(SdkTest, AdNetworksAnswerAsScriptedPerNetworkName) {
     harness.tap("sdk.interstitial.close");
     EXPECT_EQ(events.back(), "admob dismissed");
     EXPECT_THROW(harness.view("sdk.interstitial.close"), std::out_of_range);
+    // The application's window has the key again, so its root screen is found for the next ad.
+    EXPECT_EQ(ui::Window::keyWindow(), harness.window());
 
     // A banner fills with a grey box of its size.
     auto banner = ads.makeBanner("facebook", "placement", {320, 50});
@@ -351,6 +353,7 @@ TEST_F(SdkTest, TheProductSheetFinishesWithDone) {
     EXPECT_TRUE(finished);
     store->dismissProductSheet();
     EXPECT_THROW(harness.view("sdk.productSheet.done"), std::out_of_range);
+    EXPECT_EQ(ui::Window::keyWindow(), harness.window());
 }
 
 TEST_F(SdkTest, TheAnalyticsTrackerSendsItsFieldsWithEachHit) {

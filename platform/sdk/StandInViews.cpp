@@ -1,5 +1,8 @@
 #include "platform/sdk/StandInViews.h"
 
+#include <algorithm>
+
+#include "platform/ui/app/Device.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/Label.h"
 
@@ -32,7 +35,9 @@ CaptionedWindow::CaptionedWindow(const std::string& caption, ui::Size boxSize, c
     const ui::Size size = boxSize.width > 0 ? boxSize : screen.size;
     auto box = captionedBox(caption, size);
     box->setFrame({{(screen.size.width - size.width) / 2, (screen.size.height - size.height) / 2}, size});
-    auto button = std::make_shared<ui::Button>(ui::Rect{size.width - 80, 8, 72, 32});
+    // Below the status bar when the box reaches under it.
+    const double covered = std::max(0.0, ui::Screen::main().applicationFrame().minY() - box->frame().minY());
+    auto button = std::make_shared<ui::Button>(ui::Rect{size.width - 80, covered + 8, 72, 32});
     button->setTitle(buttonTitle);
     button->setTitleColor(kText);
     button->setTestId(buttonTestId);

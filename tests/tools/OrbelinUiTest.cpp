@@ -289,7 +289,7 @@ TEST_F(OrbelinUi, TheAdsScriptAnswersEachNetworksInterstitial) {
     const auto shown = run("advance 2; print sdk.interstitial.close.frame; dump; exit",
                            {"--ads-script", script.string(), "--interstitial", "admob_2"});
     ASSERT_EQ(shown.status, 0) << shown.err;
-    EXPECT_TRUE(shown.out.starts_with("295,8,72,32\n")) << shown.out;
+    EXPECT_TRUE(shown.out.starts_with("295,28,72,32\n")) << shown.out;
     EXPECT_NE(shown.out.find("Test interstitial (amazon)"), std::string::npos);
     const auto unknown = run("exit", {"--interstitial", "amazon"});
     EXPECT_EQ(unknown.status, 2);

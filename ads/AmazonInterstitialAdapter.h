@@ -14,8 +14,4 @@ public:
 
     void load() override;
     bool show() override;
-    void destroy() override;
-
-private:
-    std::shared_ptr<sdk::InterstitialAd> amazonInterstitial_;
 };

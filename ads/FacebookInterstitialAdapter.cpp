@@ -3,19 +3,12 @@
 void FacebookInterstitialAdapter::load() {
     const auto placement = adServicesDelegate().call(&AdServicesDelegate::getFacebookInterstitialId, type());
     if (!placement || !*placement || (*placement)->empty()) return setState(kStateFailed);
-    if (!facebookInterstitial_)
-        facebookInterstitial_ = networks().makeInterstitial(networkName(), **placement);
-    if (!facebookInterstitial_) return setState(kStateFailed);
-    listenTo(*facebookInterstitial_);
+    if (!ad()) setAd(networks().makeInterstitial(networkName(), **placement));
+    if (!ad()) return setState(kStateFailed);
     setState(kStateLoading);
-    facebookInterstitial_->load({});
+    ad()->load({});
 }
 
 bool FacebookInterstitialAdapter::show() {
-    return present(facebookInterstitial_, Shown::AtOnce);
-}
-
-void FacebookInterstitialAdapter::destroy() {
-    InterstitialAdapter::destroy();
-    facebookInterstitial_.reset();
+    return present(Shown::AtOnce);
 }

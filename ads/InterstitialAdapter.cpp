@@ -60,6 +60,7 @@ void InterstitialAdapter::setState(int state) {
 void InterstitialAdapter::destroy() {
     adServicesDelegate_.reset();
     delegate_.reset();
+    ad_.reset();
 }
 
 sdk::AdNetworks& InterstitialAdapter::networks() {
@@ -70,7 +71,7 @@ sdk::AdRequest InterstitialAdapter::locationRequest(Accuracy accuracy) const {
     const float latitude = adServicesDelegate_.call(&AdServicesDelegate::getLatitude).value_or(0);
     const float longitude = adServicesDelegate_.call(&AdServicesDelegate::getLongitude).value_or(0);
     sdk::AdRequest request;
-    // An unknown position is 0, 0: it would target the ad at the Gulf of Guinea.
+    // The host answers 0, 0 before the first fix: no position, rather than a wrong one.
     if (latitude == 0 && longitude == 0) return request;
     request.latitude = latitude;
     request.longitude = longitude;
@@ -79,10 +80,11 @@ sdk::AdRequest InterstitialAdapter::locationRequest(Accuracy accuracy) const {
     return request;
 }
 
-bool InterstitialAdapter::present(std::shared_ptr<sdk::InterstitialAd> ad, Shown shown) {
+bool InterstitialAdapter::present(Shown shown) {
     if (!InterstitialAdapter::show()) return false;
-    // The object may drop this adapter on any report the SDK makes while showing.
+    // The object may drop this adapter, and it its ad, on any report the SDK makes while showing.
     const auto self = shared_from_this();
+    const auto ad = ad_;
     const auto root = adServicesDelegate_.call(&AdServicesDelegate::getInterstitialRootViewController);
     if (!root || !*root || !ad || !ad->isReady()) {
         setState(kStateFailed);
@@ -97,11 +99,13 @@ bool InterstitialAdapter::present(std::shared_ptr<sdk::InterstitialAd> ad, Shown
     return true;
 }
 
-void InterstitialAdapter::listenTo(sdk::InterstitialAd& ad) {
-    ad.onLoaded = platform::bindWeak(weak_from_this(), &InterstitialAdapter::adLoaded);
-    ad.onFailed = platform::bindWeak(
+void InterstitialAdapter::setAd(std::shared_ptr<sdk::InterstitialAd> ad) {
+    ad_ = std::move(ad);
+    if (!ad_) return;
+    ad_->onLoaded = platform::bindWeak(weak_from_this(), &InterstitialAdapter::adLoaded);
+    ad_->onFailed = platform::bindWeak(
         weak_from_this(), [](InterstitialAdapter& self, const platform::Error&) { self.adFailed(); });
-    ad.onDismissed = platform::bindWeak(weak_from_this(), &InterstitialAdapter::adDismissed);
+    ad_->onDismissed = platform::bindWeak(weak_from_this(), &InterstitialAdapter::adDismissed);
 }
 
 std::function<void()> InterstitialAdapter::onReport(Report report) {

@@ -59,7 +59,7 @@ public:
     // Whether an ad is being shown. The base answers whether one is loaded (state 3), and a network
     // adapter that hears no answers no at once, touching nothing.
     virtual bool show() { return state_ == kStateLoaded; }
-    // Forgets the object and the host.
+    // Forgets the object, the host and the network's ad.
     virtual void destroy();
 
 protected:
@@ -70,15 +70,16 @@ protected:
     // The host's position for a request, when it is known; with or without its accuracy.
     enum class Accuracy { Without, With };
     sdk::AdRequest locationRequest(Accuracy accuracy) const;
-    // Shows `ad` from the host's presenting controller: without one, or with an ad that is not
-    // ready, state 2 and no; state 4 at once when the network reports nothing on showing.
-    enum class Shown { AtOnce, WhenReported };
-    bool present(std::shared_ptr<sdk::InterstitialAd> ad, Shown shown);
-    // Listens to the SDK's load, failure and dismissal reports; a network adds what else it reports
-    // with onReport().
-    void listenTo(sdk::InterstitialAd& ad);
+    // The network's ad, which this adapter listens to: its load, failure and dismissal reports; a
+    // network adds what else it reports with onReport().
+    const std::shared_ptr<sdk::InterstitialAd>& ad() const { return ad_; }
+    void setAd(std::shared_ptr<sdk::InterstitialAd> ad);
     enum class Report { Failed, Shown };
     std::function<void()> onReport(Report report);
+    // Shows the ad from the host's presenting controller: without one, or with an ad that is not
+    // ready, state 2 and no; state 4 at once when the network reports nothing on showing.
+    enum class Shown { AtOnce, WhenReported };
+    bool present(Shown shown);
 
 private:
     // Each report counts only in the state it can follow.
@@ -92,4 +93,5 @@ private:
     platform::WeakDelegate<AdServicesDelegate> adServicesDelegate_;
     const int type_;
     int state_ = kStateCreated;
+    std::shared_ptr<sdk::InterstitialAd> ad_;
 };

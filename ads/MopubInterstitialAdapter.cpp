@@ -3,21 +3,15 @@
 void MopubInterstitialAdapter::load() {
     const auto unit = adServicesDelegate().call(&AdServicesDelegate::getMopubInterstitialId, type());
     if (!unit || !*unit) return setState(kStateFailed);
-    if (!mopubInterstitial_) mopubInterstitial_ = networks().makeInterstitial(networkName(), **unit);
-    if (!mopubInterstitial_) return setState(kStateFailed);
-    listenTo(*mopubInterstitial_);
-    mopubInterstitial_->onExpired = onReport(Report::Failed);
-    mopubInterstitial_->onPresented = onReport(Report::Shown);
+    if (!ad()) setAd(networks().makeInterstitial(networkName(), **unit));
+    if (!ad()) return setState(kStateFailed);
+    ad()->onExpired = onReport(Report::Failed);
+    ad()->onPresented = onReport(Report::Shown);
     const auto request = locationRequest(Accuracy::Without);
     setState(kStateLoading);
-    mopubInterstitial_->load(request);
+    ad()->load(request);
 }
 
 bool MopubInterstitialAdapter::show() {
-    return present(mopubInterstitial_, Shown::WhenReported);
-}
-
-void MopubInterstitialAdapter::destroy() {
-    InterstitialAdapter::destroy();
-    mopubInterstitial_.reset();
+    return present(Shown::WhenReported);
 }

@@ -57,6 +57,11 @@ const ErrorCodes& errorCodes(const std::string& network) {
     return kErrorCodes[0];
 }
 
+// Only AdMob's mediation serves its units through custom events.
+bool servedByCustomEvent(const std::string& network, const AdScript& script) {
+    return !script.customEvent.empty() && sdkName(network) == "admob";
+}
+
 // AdMob's error for a custom-event class its mediation names but the application does not have.
 platform::Error missingClassError(const std::string& network, const std::string& className) {
     return ::Utils::errorWithDomain(errorCodes(network).domain, kAdmobMediationAdapterError,
@@ -81,7 +86,7 @@ public:
 
     void load(const AdRequest& request) override {
         record("interstitial.load", {{"request", requestJson(request)}});
-        if (!script_.customEvent.empty()) return loadThroughCustomEvent(request);
+        if (servedByCustomEvent(network_, script_)) return loadThroughCustomEvent(request);
         answerLater(pending_, script_.delay,
                     platform::bindWeak(weak_from_this(), &StandInInterstitial::answer));
     }
@@ -208,7 +213,7 @@ public:
     std::shared_ptr<ui::View> view() const override { return view_; }
     void load(const AdRequest& request) override {
         record("banner.load", {{"request", requestJson(request)}});
-        if (!script_.customEvent.empty()) return loadThroughCustomEvent(request);
+        if (servedByCustomEvent(network_, script_)) return loadThroughCustomEvent(request);
         answerLater(pending_, script_.delay, platform::bindWeak(weak_from_this(), &StandInBanner::answer));
     }
     void setAutomaticRefresh(bool on) override { record("banner.setAutomaticRefresh", {{"on", on}}); }

@@ -83,7 +83,7 @@ struct AdScript {
     // Seconds on the process clock before the network answers a load.
     double delay = 0;
     // An AdMob unit served through the custom-event class of that name, with the mediation's server
-    // parameter; the answer is then the custom event's.
+    // parameter; the answer is then the custom event's. Other networks ignore it.
     std::string customEvent;
     std::string customEventParameter;
 

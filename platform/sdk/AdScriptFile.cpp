@@ -70,7 +70,7 @@ AdScript lineScript(const std::vector<std::string_view>& line) {
     const auto network = line[0];
     if (line.size() < 2) throw AdScriptFile::Error("no answer for " + quoted(network));
     if (line[1] == "via") {
-        if (network != "*" && !network.starts_with("admob"))
+        if (!network.starts_with("admob"))
             throw AdScriptFile::Error("only AdMob units are served through custom events, not " +
                                       quoted(network));
         if (line.size() < 3 || line.size() > 4)

@@ -10,7 +10,7 @@
 //                                    which gets PARAMETER as the mediation's server parameter
 //
 // NETWORK is admob, admob_2, admob_3, mopub, facebook, amazon, or * for every network without a
-// line of its own. A network has at most one line.
+// line of its own (`via` takes AdMob's names only). A network has at most one line.
 //
 // Any thread. parse() and read() throw AdScriptFile::Error, whose text names the line (and the
 // file) at fault; nothing else throws but std::bad_alloc.

@@ -313,6 +313,7 @@ TEST(AdScriptFile, ReadsEachNetworksAnswerAndNamesTheLineAtFault) {
         {"mopub via AmazonAdapterAdmobInterstitial",
          "line 1: only AdMob units are served through custom events"},
         {"admob via", "line 1: 'via' takes a custom-event class"},
+        {"* via AmazonAdapterAdmobInterstitial", "line 1: only AdMob units are served through custom events"},
         {"admob fill\n# again\nadmob nofill", "line 3: 'admob' already has line 1"},
         {"* fill\n* nofill", "line 2: '*' already has line 1"},
     };

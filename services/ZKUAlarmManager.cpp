@@ -1,10 +1,7 @@
 #include "services/ZKUAlarmManager.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <optional>

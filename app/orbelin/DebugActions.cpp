@@ -16,6 +16,7 @@
 #include "app/kit/OrbelinColors.h"
 #include "app/kit/ZKIAlarmManager.h"
 #include "app/kit/ZKITasksManager.h"
+#include "app/orbelin/InterstitialTrial.h"
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/runloop/Clock.h"
 #include "platform/ui/app/Application.h"
@@ -164,6 +165,19 @@ void registerDebugActions(ui::test::Script& script) {
         return std::string();
     });
     script.registerValue("notifications.pending", pendingNotifications);
+    auto trial = std::make_shared<std::shared_ptr<InterstitialTrial>>();
+    script.registerAction("ads.interstitial", [trial](const std::vector<std::string>& arguments) {
+        if (arguments.size() != 1) throw ui::test::ScriptError("ads.interstitial takes one network name");
+        auto started = InterstitialTrial::start(arguments[0]);
+        if (!started) {
+            throw ui::test::ScriptError("no interstitial for '" + arguments[0] +
+                                        "': no adapter serves that name, or the ads have not started");
+        }
+        // The one before is done with: its ad goes away.
+        *trial = std::move(started);
+        return std::string();
+    });
+    script.registerValue("ads.interstitialStates", [trial] { return *trial ? (*trial)->states() : ""; });
     script.registerAction("viewkit.palette",
                           [](const std::vector<std::string>&) { return OrbelinColors::describePalette(); });
 }

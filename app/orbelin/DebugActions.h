@@ -23,6 +23,12 @@
 //   print notifications.pending
 //                           the pending notifications, soonest first, one "IDENTIFIER in S s" line
 //                           each (S the seconds until it rings)
+//   call ads.interstitial NETWORK
+//                           an interstitial of NETWORK ("admob", "admob_2", "admob_3", "mopub",
+//                           "facebook") loaded through its adapter with the application's ads host and
+//                           shown once loaded (InterstitialTrial.h); the networks answer as
+//                           `--ads-script` says, and none fills without it
+//   print ads.interstitialStates   the states that interstitial's adapter went through ("0 1 3 4")
 //
 // Main thread only. A bad argument throws ui::test::ScriptError.
 

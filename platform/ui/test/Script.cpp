@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/ui/app/Application.h"
+#include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/DatePicker.h"
 #include "platform/ui/controls/PageControl.h"
@@ -291,6 +292,8 @@ std::string Script::property(std::string_view name) const {
         if (auto control = std::dynamic_pointer_cast<Control>(view)) return stateName(*control);
     } else if (prop == "value") {
         return controlValue(*view);
+    } else if (prop == "title") {
+        if (auto alert = std::dynamic_pointer_cast<AlertView>(view)) return alert->title();
     }
     throw ScriptError("the view has no property '" + std::string(prop) + "'");
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The application's key-value cache: one CacheObject on "cache_file.plist" in
-// the caches folder, opened when the shared manager is first used.
+// the caches folder, opened when the shared manager is first used. The home
+// screen keeps its tab list in it ("kTabModelsInfokey").
 //
 // Main queue only. Nothing throws but std::bad_alloc.
 
@@ -15,6 +16,7 @@
 class CacheManager {
 public:
     static constexpr const char* kFileName = "cache_file.plist";
+    static constexpr const char* kTabModelsInfoKey = "kTabModelsInfokey";
 
     static std::shared_ptr<CacheManager> sharedManager();
     // Tests install a manager opened afresh (on the home they chose) for a scope.
@@ -30,6 +32,12 @@ public:
     std::optional<std::string> setObjectForKey(const std::string& key, nlohmann::json object) {
         return cacheObject_.setObjectForKey(key, std::move(object));
     }
+
+    // The home tab list in the shared cache when it is an array; otherwise the built-in one:
+    // recents, favourites, top and near me.
+    static nlohmann::json getTabModelsInfo();
+    // Keeps `tabs` in the shared cache; none on success, else why it was not kept.
+    static std::optional<std::string> setTabModelsInfo(nlohmann::json tabs);
 
 private:
     CacheObject cacheObject_;

@@ -35,16 +35,16 @@ void ZKIContainerViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     const std::weak_ptr weak(std::static_pointer_cast<ZKIContainerViewController>(shared_from_this()));
     auto& center = platform::NotificationCenter::defaultCenter();
-    const auto reloadTab = [weak](const char* tabModelClass) {
-        return [weak, tabModelClass](const platform::Notification&) {
+    favoritesObserver_ =
+        center.addObserver(ZKUFavoritesManager::kFavoriteNotification, [weak](const platform::Notification&) {
             if (const auto self = weak.lock(); self && self->homeViewController_)
-                self->homeViewController_->updateCollectionView(tabModelClass);
-        };
-    };
-    favoritesObserver_ = center.addObserver(ZKUFavoritesManager::kFavoriteNotification,
-                                            reloadTab(ZKIGridViewController::kFavoritesTabModel));
-    recentsObserver_ = center.addObserver(ZKUFavoritesManager::kRecentNotification,
-                                          reloadTab(ZKIGridViewController::kRecentsTabModel));
+                self->homeViewController_->updateCollectionView<ZKIFavoritesTabModel>();
+        });
+    recentsObserver_ =
+        center.addObserver(ZKUFavoritesManager::kRecentNotification, [weak](const platform::Notification&) {
+            if (const auto self = weak.lock(); self && self->homeViewController_)
+                self->homeViewController_->updateCollectionView<ZKIRecentsTabModel>();
+        });
 }
 
 // ---- Content screens --------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/views/Window.h"
+#include "screens/ZKIGridViewController.h"
 #include "services/ZKUDefaults.h"
 
 namespace orbelin {
@@ -96,6 +97,22 @@ std::shared_ptr<ZKIViewController> phoneRoot() {
     return root;
 }
 
+// The first home screen among `controller` and the screens it holds.
+std::shared_ptr<ZKIGridViewController> findHome(const std::shared_ptr<ui::ViewController>& controller) {
+    if (!controller) return nullptr;
+    if (auto home = std::dynamic_pointer_cast<ZKIGridViewController>(controller)) return home;
+    for (const auto& child : controller->children())
+        if (auto home = findHome(child)) return home;
+    return nullptr;
+}
+
+std::shared_ptr<ZKIGridViewController> homeScreen() {
+    const auto window = ui::Application::keyWindow();
+    auto home = findHome(window ? window->rootViewController() : nullptr);
+    if (!home) throw ui::test::ScriptError("the home screen is not on screen");
+    return home;
+}
+
 }  // namespace
 
 bool showRatingPopup(std::string_view name) {
@@ -161,6 +178,17 @@ void registerDebugActions(ui::test::Script& script) {
     script.registerValue("container.current", [] {
         const auto container = phoneRoot()->rightVC()->containerViewController();
         return container ? container->currentSegueIdentifier() : std::string();
+    });
+    script.registerValue("home.tabBar.titles", [] {
+        std::string titles;
+        for (const auto& title : homeScreen()->tabTitles()) titles += (titles.empty() ? "" : ", ") + title;
+        return titles;
+    });
+    script.registerValue("home.tabBar.selected", [] {
+        const auto home = homeScreen();
+        const auto& titles = home->tabTitles();
+        const auto selected = static_cast<std::size_t>(home->selectedIndex());
+        return selected < titles.size() ? titles[selected] : std::string();
     });
     script.registerAction("interface.openRecents", [](const std::vector<std::string>&) {
         phoneRoot()->leftVC()->openRecentsDelegateHandler();

@@ -15,6 +15,8 @@
 //   print leftMenu.isShowing   whether the phone menu is open ("true" or "false")
 //   print leftMenu.items       the titles of the phone menu's rows, in order, separated by ", "
 //   print container.current    the segue identifier of the content the phone's container shows
+//   print home.tabBar.titles   the home screen's tab titles, in order, separated by ", "
+//   print home.tabBar.selected the title of the home screen's selected tab
 //   call interface.openRecents, call interface.openFavorites
 //                           the recents and favourites shortcuts as a link hands them to the phone menu
 //   call alarm.setInMinutes N

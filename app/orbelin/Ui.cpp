@@ -21,8 +21,10 @@
 #include "platform/sdk/CallLog.h"
 #include "platform/sdk/Sdks.h"
 #include "platform/services/UrlOpener.h"
+#include "platform/ui/controllers/Storyboard.h"
 #include "platform/uirunner/UiRunner.h"
 #include "playback/ZKUSoundManager.h"
+#include "screens/ZKIGridViewController.h"
 
 namespace orbelin {
 
@@ -31,12 +33,30 @@ namespace {
 constexpr const char* kUsage =
     "usage: orbelin ui --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url]\n"
     "                  [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
-    "                  [--reachability none|wifi|cellular] [--gallery viewkit] [--popup enjoy|rate|alarm]\n"
+    "                  [--reachability none|wifi|cellular] [--gallery viewkit|home] [--popup "
+    "enjoy|rate|alarm]\n"
     "                  [--ads-script FILE] [--interstitial NETWORK]\n"
     "       orbelin ui --headless [--device phone|tablet] [--screen WxH] --script 'CMD; ...'\n"
     "                  [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
-    "                  [--reachability none|wifi|cellular] [--gallery viewkit] [--popup enjoy|rate|alarm]\n"
+    "                  [--reachability none|wifi|cellular] [--gallery viewkit|home] [--popup "
+    "enjoy|rate|alarm]\n"
     "                  [--ads-script FILE] [--interstitial NETWORK]\n";
+
+constexpr const char* kHomeGallery = "HomeGallery";
+
+// The home screen of the device's idiom alone, for screenshots of the tablet's, which no main screen
+// shows yet.
+void registerHomeGallery() {
+    ui::Storyboard::registerScene(kHomeGallery, "home",
+                                  {.make =
+                                       [] {
+                                           return ui::Storyboard::named(app::mainStoryboardName())
+                                               ->instantiate(ZKIGridViewController::kSceneIdentifier);
+                                       },
+                                   .loadView = nullptr,
+                                   .segues = {},
+                                   .initial = true});
+}
 
 int usageError(const std::string& message) {
     std::cerr << "orbelin ui: " << message << '\n' << kUsage;
@@ -50,7 +70,7 @@ int runUi(int argc, char** argv) {
     std::optional<std::string> sink;
     std::optional<std::string> sdkLog;
     bool notificationsDenied = false;
-    bool gallery = false;
+    std::optional<std::string> gallery;
     std::optional<std::string> popup;
     std::optional<platform::NetworkStatus> reachability;
     std::optional<std::string> adsScript;
@@ -77,10 +97,9 @@ int runUi(int argc, char** argv) {
                                   "' (none, wifi or cellular)");
             }
         } else if (argument == "--gallery" && i + 1 < argc) {
-            if (std::string_view(argv[++i]) != "viewkit") {
-                return usageError("unknown gallery '" + std::string(argv[i]) + "' (galleries: viewkit)");
-            }
-            gallery = true;
+            gallery = argv[++i];
+            if (*gallery != "viewkit" && *gallery != "home")
+                return usageError("unknown gallery '" + *gallery + "' (galleries: viewkit, home)");
         } else if (argument == "--popup" && i + 1 < argc) {
             popup = argv[++i];
             if (*popup != "enjoy" && *popup != "rate" && *popup != "alarm")
@@ -122,7 +141,8 @@ int runUi(int argc, char** argv) {
     if (options.serve) platform::DesktopNotifications::install(platform::UserNotificationCenter::current());
     app::registerKitScenes();
     app::registerAppScenes();
-    if (gallery) ViewKitGalleryViewController::registerScene();
+    if (gallery == "viewkit") ViewKitGalleryViewController::registerScene();
+    if (gallery == "home") registerHomeGallery();
     CWCrossSelling2ActionFactory::registerMessageKinds();
     // A served run opens addresses in the desktop's browser; a script's run only records them.
     const auto opener = std::make_shared<platform::UrlOpener>(
@@ -138,8 +158,9 @@ int runUi(int argc, char** argv) {
                     urls += (urls.empty() ? "" : " ") + arguments.back();
                 return urls;
             });
-            const std::string storyboard =
-                gallery ? ViewKitGalleryViewController::kStoryboard : app::mainStoryboardName();
+            const std::string storyboard = gallery == "viewkit" ? ViewKitGalleryViewController::kStoryboard
+                                           : gallery == "home"  ? kHomeGallery
+                                                                : app::mainStoryboardName();
             auto application = std::make_shared<ZKIApplication>();
             application->setURLOpener([opener](const std::string& url) { return opener->open(url).opened; });
             ui::Application::start(application, std::make_shared<ZKIAppDelegate>(),

@@ -148,7 +148,11 @@ TEST_F(PhoneNavigationTest, EachMenuItemOpensItsContentTitlesTheTopBarAndAsksFor
         EXPECT_EQ(arguments("showInterstitial", "kind"), c.interstitials);
         EXPECT_EQ(title(), c.title);
         EXPECT_EQ(container()->currentSegueIdentifier(), c.segue);
-        EXPECT_EQ(harness().viewAs<ui::Label>(std::string(c.screen) + ".heading")->text(), c.title);
+        EXPECT_TRUE(harness().view(c.screen)->window());
+        // The home screen shows tabs; the others are titled as their row.
+        if (std::string(c.screen) != "home") {
+            EXPECT_EQ(harness().viewAs<ui::Label>(std::string(c.screen) + ".heading")->text(), c.title);
+        }
         EXPECT_EQ(harness().view("root.rightContainer")->frame().minX(), 320);
         harness().advance(0.1);
         EXPECT_TRUE(root->leftIsShowing());
@@ -202,7 +206,8 @@ TEST_F(PhoneNavigationTest, TheRecentsShortcutSelectsTheRecentsTabAndOpensHomeOr
     menu->openRecentsDelegateHandler();
     EXPECT_EQ(ZKUDefaults::getTabModelKey(), "RECENTS");
     EXPECT_EQ(container()->currentSegueIdentifier(), "home_segue");
-    EXPECT_EQ(home->tabsReloads(), 1);
+    // The rebuilt tabs start on the recents.
+    EXPECT_EQ(home->selectedIndex(), 0);
     EXPECT_EQ(title(), "Home");
     EXPECT_EQ(menu->tableView()->indexPathForSelectedRow(), (ui::IndexPath{0, 0}));
 
@@ -213,11 +218,12 @@ TEST_F(PhoneNavigationTest, TheRecentsShortcutSelectsTheRecentsTabAndOpensHomeOr
 
     // A menu without a "Home" item.
     ZKUDefaults::setTabModelKey(std::nullopt);
+    home->selectPage(2, false);
     menu->showMenuItemsForTesting({ZKIMenuItem::menuItemWithName("Radios")});
     const auto stack = container()->navigationController();
     menu->openRecentsDelegateHandler();
     EXPECT_EQ(ZKUDefaults::getTabModelKey(), "RECENTS");
-    EXPECT_EQ(home->tabsReloads(), 2);
+    EXPECT_EQ(home->selectedIndex(), 0);
     EXPECT_EQ(container()->currentSegueIdentifier(), "embedMenuItems");
     EXPECT_EQ(title(), "Favorites");
     menu->openFavoritesDelegateHandler();

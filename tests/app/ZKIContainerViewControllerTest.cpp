@@ -289,21 +289,23 @@ TEST_F(ZKIContainerViewControllerTest, ContentSwitchedUnderTheOverlaysLeavesThem
 
 TEST_F(ZKIContainerViewControllerTest, TheFavouritesAndRecentsNotificationsReloadTheirHomeTabs) {
     const auto home = container_->homeViewController();
+    // The recents and favourites pages (the first two of the built-in tabs) have loaded.
+    home->selectPage(0, false);
+    const auto reloads = [&] {
+        return std::vector<int>{home->pages().at(0)->contentReloads(), home->pages().at(1)->contentReloads()};
+    };
     auto& center = platform::NotificationCenter::defaultCenter();
     // Also while another screen is shown: the home screen is kept.
     container_->openSettings();
-    // The launch reloaded some already.
-    const auto before = static_cast<std::ptrdiff_t>(home->updatedTabModels().size());
+    const auto before = reloads();
     center.post(ZKUFavoritesManager::kFavoriteNotification);
     center.post(ZKUFavoritesManager::kRecentNotification);
     center.post(ZKUFavoritesManager::kFavoriteNotification);
-    const std::vector<std::string> reloaded(home->updatedTabModels().begin() + before,
-                                            home->updatedTabModels().end());
-    EXPECT_EQ(reloaded, (std::vector<std::string>{"ZKIFavoritesTabModel", "ZKIRecentsTabModel",
-                                                  "ZKIFavoritesTabModel"}));
-    EXPECT_EQ(home->tabsReloads(), 0);
+    EXPECT_EQ(reloads(), (std::vector<int>{before[0] + 1, before[1] + 2}));
+
+    const auto page = home->pages().at(0);
     container_->reloadHome();
-    EXPECT_EQ(home->tabsReloads(), 1);
+    EXPECT_NE(home->pages().at(0), page);
 }
 
 }  // namespace

@@ -48,6 +48,7 @@
 #include "ZKXPlayer/Network/RequestSettingsManager.h"
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
 #include "ads/AdServicesManager.h"
+#include "ads/CacheManager.h"
 #include "app/kit/ZKIPopUpManager.h"
 #include "app/kit/ZKIReachabilityManager.h"
 #include "app/kit/ZKITasksManager.h"
@@ -157,7 +158,7 @@ private:
                     ZKUMetaInfoEngine, ZKUOperationManager, ZKUPodcastsDataProvider, ZKUSearchManager,
                     ZKUSleepManager, ZKUSynchronizeManager, ZKXAppEventsManager, ZKXItunesTopsDataProvider,
                     ZKXOBTopsDataProvider, ZKITasksManager, ZKIReachabilityManager, ZKIPopUpManager,
-                    AdServicesManager>
+                    AdServicesManager, CacheManager>
         fresh_;
 };
 

@@ -1,8 +1,8 @@
 // orbelin ui run headless: the outside SDKs' calls of the launch, in their order, in the file that
 // --sdk-log names, with the identifiers of the application's configuration; the debug actions that
-// scripts call; the phone menu's rows and where they lead; the cross-selling service's in-app
-// messages over the application; the network message of the main screen under --reachability; the ad
-// networks' answers of --ads-script.
+// scripts call; the phone menu's rows and where they lead; the home screen's tabs; the cross-selling
+// service's in-app messages over the application; the network message of the main screen under
+// --reachability; the ad networks' answers of --ads-script.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -210,6 +210,19 @@ TEST_F(OrbelinUi, ThePhoneMenuListsTheRootMenuAndItsLastRowOpensTheSettings) {
             "print settings.heading.text; print topBar.titleLabel.text; exit");
     ASSERT_EQ(settings.status, 0) << settings.err;
     EXPECT_EQ(settings.out, "settingsSegue\nPreferences\nPreferences\n");
+}
+
+TEST_F(OrbelinUi, TheHomeScreenShowsTheBuiltInTabsAndStartsOnTheTabLastChosen) {
+    const std::string script = "print home.tabBar.titles; print home.tabBar.selected; exit";
+    const auto fresh = run(script);
+    ASSERT_EQ(fresh.status, 0) << fresh.err;
+    EXPECT_EQ(fresh.out, "Recents, Favorites, Top, Near me\nTop\n");
+
+    ASSERT_EQ(run("scroll tabPager.pages 1125,0; exit").status, 0);
+    EXPECT_EQ(run(script).out, "Recents, Favorites, Top, Near me\nNear me\n");
+    // The tablet's home screen alone, for people and screenshots.
+    EXPECT_EQ(run(script, {"--device", "tablet", "--gallery", "home"}).out,
+              "Recents, Favorites, Top, Near me\nNear me\n");
 }
 
 TEST_F(OrbelinUi, TheNetworkMessageStaysWithoutNetworkAndClosesAfterItsTimeOtherwise) {

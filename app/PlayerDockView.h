@@ -6,6 +6,7 @@
 // Main thread only. Nothing here throws but std::bad_alloc.
 
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "platform/ui/views/View.h"
 
@@ -16,5 +17,10 @@ public:
     std::shared_ptr<ui::View> hitTest(ui::Point point) override {
         auto hit = ui::View::hitTest(point);
         return hit.get() == this ? nullptr : hit;
+    }
+    // The page lets a browser's own scrolling reach the views behind it too.
+    void describe(nlohmann::json& node) const override {
+        ui::View::describe(node);
+        node["pt"] = true;
     }
 };

@@ -11,7 +11,8 @@
 // as "spring(damping,velocity)") and, in `from`, the values the properties it changes had when it
 // began (frame, alpha, background colour, transform), so that a view added in the same step as its
 // animation is seen moving in; `vt` is the running view transition. The kinds of view add `tx`,
-// `img`, `st`. The children of a hidden view are left out. Main thread only.
+// `img`, `st`. `pt` true marks a view that touches pass through (its subviews still take them).
+// The children of a hidden view are left out. Main thread only.
 //
 // What the layer draws, in its own points:
 //

@@ -869,6 +869,7 @@
     }
     el.dataset.kind = node.t;
     el.classList.toggle('btn', node.t === 'Button');
+    el.classList.toggle('pass', node.pt === true);
     Object.assign(s, values);
     if (start) playFrom(el, start, values, node.anim);
     el.drawn = values;

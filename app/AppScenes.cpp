@@ -3,11 +3,14 @@
 #include "app/ZKISearchViewController.h"
 #include "app/ZKIUniversalMainViewController.h"
 #include "app/ZKIViewController.h"
+#include "app/kit/KitScenes.h"
 #include "platform/ui/app/Version.h"
 
 namespace app {
 
 void registerAppScenes() {
+    // The shell's scenes are made of the view kit's parts (the play button among them).
+    registerKitScenes();
     // The phone's slide-out container with its menu and main screen.
     ZKIViewController::registerScenes("Main_iPhone");
     ZKIUniversalMainViewController::registerScenes("Main_iPad");

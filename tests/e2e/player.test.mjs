@@ -1,0 +1,69 @@
+// The phone's mini player in a real browser, in the world of the e2e fixture: after "Fixture FM" was
+// played once from the command line, the bar shows it stopped; its play button turns the loading ring
+// (a running CSS animation) until the station plays and shows the pause image, and a second tap stops
+// it again.
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { after, before, test } from 'node:test';
+import { promisify } from 'node:util';
+
+import { clickCentre, commandWords, launchBrowser, openPage, scaled, serve, startFixture, waitInPage } from './app.mjs';
+
+const byTestId = (id) => `[data-testid="${id}"]`;
+
+let browser;
+let fixture;
+
+before(async () => {
+  [browser, fixture] = await Promise.all([launchBrowser(), startFixture()]);
+});
+
+after(async () => {
+  await browser?.close();
+  const status = await fixture?.stop();
+  assert.equal(status, 0, `the fixture ended with ${status}: ${fixture?.stderr()}`);
+});
+
+// Waits until the bar's play button shows `wanted.image` (null: its state image hidden) and its ring
+// turns or not as `wanted.turning` says.
+function showsPlayButton(page, wanted, what) {
+  return waitInPage(page, what, ([image, ring, state]) => {
+    const shown = document.querySelector(image);
+    const picture = shown && shown.style.display !== 'none' ? shown.dataset.image : null;
+    const turning = Boolean(document.querySelector(ring)?.getAnimations().some((a) => a.playState === 'running'));
+    return picture === state.image && turning === state.turning;
+  }, [byTestId('miniPlayer.playButton.stateImageView'), byTestId('miniPlayer.playButton.animationImageView'), wanted]);
+}
+
+test('the bar\'s ring turns while the station loads, then the bar shows pause, and a tap stops it', async () => {
+  const station = fixture.stations.find((s) => s.onAir);
+  // A first play from the command line makes it the last station played.
+  const { program } = commandWords('orbelin');
+  await promisify(execFile)(program, ['play', String(station.id), '--sink', 'null', '--seconds', '1'],
+    { env: { ...process.env, ...fixture.env }, timeout: scaled(60000) });
+
+  const app = await serve(program, ['ui', '--device', 'phone', '--sink', 'null'], { env: fixture.env });
+  let page;
+  try {
+    page = await openPage(browser, app, { width: 375, height: 667 });
+    // The fixture's first launch of the interface shows the onboarding over everything.
+    await page.waitForSelector(byTestId('onboarding.button'));
+    await clickCentre(page, 'onboarding.button');
+    await waitInPage(page, 'the onboarding to close', () => !document.querySelector('[data-testid="onboarding"]'));
+
+    await waitInPage(page, 'the last station in the bar', (wanted) =>
+      document.querySelector('[data-testid="miniPlayer.titleLabel"]')?.textContent === wanted, station.name);
+    await showsPlayButton(page, { image: 'global_player_play', turning: false }, 'the play image');
+
+    await clickCentre(page, 'miniPlayer.playButton.button');
+    await showsPlayButton(page, { image: null, turning: true }, 'the ring to turn while the station loads');
+    await showsPlayButton(page, { image: 'global_player_pause', turning: false }, 'the pause image once it plays');
+
+    await clickCentre(page, 'miniPlayer.playButton.button');
+    await showsPlayButton(page, { image: 'global_player_play', turning: false }, 'the play image once it stops');
+  } finally {
+    await page?.context().close();
+  }
+  const status = await app.stop();
+  assert.equal(status, 0, app.stderr());
+});

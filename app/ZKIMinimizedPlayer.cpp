@@ -65,6 +65,7 @@ void ZKIMinimizedPlayer::build() {
 
     auto equalizer = std::make_shared<ui::Button>();
     equalizer->setTestId("miniPlayer.equalizerButton");
+    equalizer->setImageEdgeInsets({7, 7, 7, 7});
     addSubview(equalizer);
     equalizer->pin(Edge::Trailing, 2);
     equalizer->pin(Edge::CenterY);

@@ -5,7 +5,6 @@
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { after, before, test } from 'node:test';
-import { promisify } from 'node:util';
 
 import { clickCentre, commandWords, launchBrowser, openPage, scaled, serve, startFixture, waitInPage } from './app.mjs';
 
@@ -39,8 +38,12 @@ test('the bar\'s ring turns while the station loads, then the bar shows pause, a
   const station = fixture.stations.find((s) => s.onAir);
   // A first play from the command line makes it the last station played.
   const { program } = commandWords('orbelin');
-  await promisify(execFile)(program, ['play', String(station.id), '--sink', 'null', '--seconds', '1'],
-    { env: { ...process.env, ...fixture.env }, timeout: scaled(60000) });
+  // Its status does not matter: it ends while the station may still be loading.
+  const played = await new Promise((resolve) => {
+    execFile(program, ['play', String(station.id), '--sink', 'null', '--seconds', '1'],
+      { env: { ...process.env, ...fixture.env }, timeout: scaled(60000) }, (error, stdout) => resolve(stdout));
+  });
+  assert.match(played, new RegExp(`Station ${station.id}: ${station.name}`));
 
   const app = await serve(program, ['ui', '--device', 'phone', '--sink', 'null'], { env: fixture.env });
   let page;
@@ -54,6 +57,14 @@ test('the bar\'s ring turns while the station loads, then the bar shows pause, a
     await waitInPage(page, 'the last station in the bar', (wanted) =>
       document.querySelector('[data-testid="miniPlayer.titleLabel"]')?.textContent === wanted, station.name);
     await showsPlayButton(page, { image: 'global_player_play', turning: false }, 'the play image');
+    // The title fits: it stands still, though its label scrolls what does not fit.
+    const titleOffset = () => page.evaluate((selector) => {
+      const box = document.querySelector(`${selector} > .tx`);
+      return box.querySelector('span').getBoundingClientRect().x - box.getBoundingClientRect().x;
+    }, byTestId('miniPlayer.titleLabel'));
+    assert.equal(await titleOffset(), 0);
+    await page.waitForTimeout(600);
+    assert.equal(await titleOffset(), 0);
 
     await clickCentre(page, 'miniPlayer.playButton.button');
     await showsPlayButton(page, { image: null, turning: true }, 'the ring to turn while the station loads');

@@ -116,6 +116,20 @@ test('the typeface classes are drawn in Quicksand at their sizes, with no fallba
   });
 });
 
+test('a scrolling label whose text is longer than it goes to the text\'s end and back', async () => {
+  await withGallery('phone', { width: 375, height: 667 }, async (page) => {
+    const offsets = [];
+    for (let i = 0; i < 2; i += 1) {
+      offsets.push(await page.evaluate((selector) => {
+        const box = document.querySelector(`${selector} > .tx`);
+        return box.querySelector('span').getBoundingClientRect().x - box.getBoundingClientRect().x;
+      }, byTestId('viewkit.typefaces.scrolling')));
+      await page.waitForTimeout(600);
+    }
+    assert.ok(offsets[1] < offsets[0], `the text moves left: ${offsets}`);
+  });
+});
+
 // A tinted image keeps its transparent pixels, a resized one shows at its new size.
 test('tinted and resized images, and the outline with two rounded corners, draw as the model says', async () => {
   await withGallery('phone', { width: 375, height: 667 }, async (page) => {

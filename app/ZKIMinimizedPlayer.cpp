@@ -26,6 +26,23 @@ constexpr double kHeartSize = 24;
 constexpr double kMoreSize = 14;
 constexpr double kMargin = 6;
 
+// An image that shows only: the taps go to what lies under it.
+std::shared_ptr<ui::ImageView> imageView(const char* testId) {
+    auto image = std::make_shared<ui::ImageView>();
+    image->setTestId(testId);
+    image->setContentMode(ui::ContentMode::AspectFit);
+    image->setUserInteractionEnabled(false);
+    return image;
+}
+
+// Adds `view` to `bar` as a square of `size` centred down the bar; the caller places it across.
+void addSquare(ui::View& bar, const std::shared_ptr<ui::View>& view, double size) {
+    bar.addSubview(view);
+    view->pin(Edge::CenterY);
+    view->pin(Edge::Width, size);
+    view->pin(Edge::Height, size);
+}
+
 // "elapsed/total" of a seekable item; none for any other.
 std::optional<std::string> timesText(const ZKIPlayerView::Object& object) {
     const auto seekable = std::dynamic_pointer_cast<ENTScrubbableObject>(object);
@@ -56,52 +73,30 @@ void ZKIMinimizedPlayer::build() {
     backgoundView_ = background;
 
     auto play = ZKIGlobalPlayButton::make({0, 0, kPlayButtonSize, kPlayButtonSize}, "miniPlayer.playButton");
-    addSubview(play);
+    addSquare(*this, play, kPlayButtonSize);
     play->pin(Edge::Leading, kMargin);
-    play->pin(Edge::CenterY);
-    play->pin(Edge::Width, kPlayButtonSize);
-    play->pin(Edge::Height, kPlayButtonSize);
     playButton_ = play;
 
+    // From the right: the equaliser, the heart under the button that takes its taps, the arrow.
     auto equalizer = std::make_shared<ui::Button>();
     equalizer->setTestId("miniPlayer.equalizerButton");
     equalizer->setImageEdgeInsets({7, 7, 7, 7});
-    addSubview(equalizer);
+    addSquare(*this, equalizer, kSideButtonSize);
     equalizer->pin(Edge::Trailing, 2);
-    equalizer->pin(Edge::CenterY);
-    equalizer->pin(Edge::Width, kSideButtonSize);
-    equalizer->pin(Edge::Height, kSideButtonSize);
     equalizerButton_ = equalizer;
-
-    // The heart under the button that takes its taps.
-    auto heart = std::make_shared<ui::ImageView>();
-    heart->setTestId("miniPlayer.favoriteImageView");
-    heart->setContentMode(ui::ContentMode::AspectFit);
-    heart->setUserInteractionEnabled(false);
-    addSubview(heart);
+    auto heart = imageView("miniPlayer.favoriteImageView");
+    addSquare(*this, heart, kHeartSize);
     heart->pin(Edge::Trailing, equalizer, Edge::Leading, (kSideButtonSize - kHeartSize) / 2);
-    heart->pin(Edge::CenterY);
-    heart->pin(Edge::Width, kHeartSize);
-    heart->pin(Edge::Height, kHeartSize);
     favoriteImageView_ = heart;
     auto favorite = std::make_shared<ui::Button>();
     favorite->setTestId("miniPlayer.favButton");
-    addSubview(favorite);
+    addSquare(*this, favorite, kSideButtonSize);
     favorite->pin(Edge::Trailing, equalizer, Edge::Leading);
-    favorite->pin(Edge::CenterY);
-    favorite->pin(Edge::Width, kSideButtonSize);
-    favorite->pin(Edge::Height, kSideButtonSize);
     favButton_ = favorite;
-
-    auto more = std::make_shared<ui::ImageView>(ui::ImageCatalog::named(kMoreImage));
-    more->setTestId("miniPlayer.moreOptionImageView");
-    more->setContentMode(ui::ContentMode::AspectFit);
-    more->setUserInteractionEnabled(false);
-    addSubview(more);
+    auto more = imageView("miniPlayer.moreOptionImageView");
+    more->setImage(ui::ImageCatalog::named(kMoreImage));
+    addSquare(*this, more, kMoreSize);
     more->pin(Edge::Trailing, favorite, Edge::Leading, 2);
-    more->pin(Edge::CenterY);
-    more->pin(Edge::Width, kMoreSize);
-    more->pin(Edge::Height, kMoreSize);
     moreOptionImageView_ = more;
 
     // The text area, which takes the taps on the title, the subtitle and the arrow.

@@ -13,7 +13,8 @@
 //
 // FIXME: what the engine's reports do beyond the item and the message (the full player's state, the
 // song lookup and its statistics, the lock screen, the watch, the rating prompt's counters, the
-// region alert, the stream-success report) comes with the global player issue.
+// region alert, the stream-success report), and the engine's restart at the start, come with the
+// global player issue.
 //
 // Test ids of the placeholder bar: "player", "player.artwork", "player.titleLabel",
 // "player.subtitleLabel".

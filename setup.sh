@@ -97,7 +97,8 @@ needs_cores() {  # needs_cores <name> <cores>: true when the stage may run here,
 # The tests' real-time waits (servers starting, a browser settling a gesture) have deadlines that
 # ZKX_TEST_TIMEOUT_SCALE multiplies: by the load per core when each stage's tests start, rounded up,
 # from 1 to 4 (or as the caller set it), and by the slowdown of the sanitizer stages. The load is read
-# again for every stage, since other work on the machine may begin while this command runs.
+# again for every stage, since other work on the machine may begin while this command runs; the
+# browser tests read it again at each wait (ZKX_TEST_SLOWDOWN, tests/e2e/app.mjs).
 caller_scale="${ZKX_TEST_TIMEOUT_SCALE:-}"
 scale() {  # scale <stage's slowdown>
   local base="$caller_scale"
@@ -109,14 +110,14 @@ scale() {  # scale <stage's slowdown>
 # The Release build treats every warning as an error.
 release() {
   build build/release -DCMAKE_BUILD_TYPE=Release -DZKX_WERROR=ON &&
-    ZKX_TEST_TIMEOUT_SCALE="$(scale 1)" ctest --test-dir build/release --output-on-failure -j "$jobs" --timeout 900
+    ZKX_TEST_TIMEOUT_SCALE="$(scale 1)" ZKX_TEST_SLOWDOWN=1 ctest --test-dir build/release --output-on-failure -j "$jobs" --timeout 900
 }
 
 # AddressSanitizer + UBSan, unoptimised: -O1 would cost 1.6 times the compile time.
 asan() {
   build build/asan -DCMAKE_BUILD_TYPE=Debug -DZKX_SANITIZE_ADDRESS=ON -DZKX_BUILD_BENCH=OFF &&
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      ZKX_TEST_TIMEOUT_SCALE="$(scale 2)" ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 900
+      ZKX_TEST_TIMEOUT_SCALE="$(scale 2)" ZKX_TEST_SLOWDOWN=2 ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 900
 }
 
 # ThreadSanitizer: the whole suite again, optimised (-O2: TSan slows code 5 to 15 times).
@@ -129,7 +130,7 @@ asan() {
 tsan() {
   build build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZKX_SANITIZE_THREAD=ON -DZKX_BUILD_BENCH=OFF &&
     TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" \
-      ZKX_TEST_TIMEOUT_SCALE="$(scale 3)" setarch "$(uname -m)" -R \
+      ZKX_TEST_TIMEOUT_SCALE="$(scale 3)" ZKX_TEST_SLOWDOWN=3 setarch "$(uname -m)" -R \
       ctest --test-dir build/tsan --output-on-failure -j "$(( jobs > 3 ? jobs / 2 : 2 ))" --timeout 900
 }
 

@@ -7,6 +7,7 @@
 
 #include "ads/AdIdentifiers.h"
 #include "ads/AdServices.h"
+#include "ads/SessionManager.h"
 #include "app/kit/InterstitialPause.h"
 #include "platform/Log.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -170,6 +171,12 @@ void AdServicesManager::makeInterstitialWrapper() {
         AdServices::interstitialPriority(), rules_.show_interstitial_every,
         static_cast<int>(std::clamp<std::int64_t>(deltaTimer, 0, INT_MAX)),
         platform::WeakDelegate<AdServicesDelegate>(adDelegate_), log_);
+    // Each session's interval reaches the wrapper, the current one at once.
+    SessionManager::sharedManager()->setInterstitialDeltaTimerHandler([weak = weak_from_this()](
+                                                                          std::int64_t seconds) {
+        if (auto self = weak.lock())
+            self->setInterstitialDeltaTimer(static_cast<int>(std::clamp<std::int64_t>(seconds, 0, INT_MAX)));
+    });
 }
 
 void AdServicesManager::makeBannerWrapper() {

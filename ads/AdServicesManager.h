@@ -109,7 +109,8 @@ public:
     void showInterstitial(int kind);
     void pauseInterstitials();
     void resumeInterstitials();
-    // Passed on only while the timer rule is on.
+    // Passed on only while the timer rule is on. A started manager gets each session's interval from
+    // the session manager.
     void setInterstitialDeltaTimer(int seconds);
     void setInterstitialDeltaZapping(int count);
 

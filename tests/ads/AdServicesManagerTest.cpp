@@ -14,6 +14,8 @@
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ads/AdServices.h"
 #include "ads/AdServicesManager.h"
+#include "ads/AppRaterManager.h"
+#include "ads/SessionManager.h"
 #include "app/kit/InterstitialPause.h"
 #include "platform/config/AppConfiguration.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -195,6 +197,8 @@ protected:
     TestServer server_{TestServer::Scheme::Https};
     zkxtest::ScopedWebService service_{server_};
     zkxtest::ScopedCodeName codeName_;
+    AppRaterManager::ScopedSharedInstanceForTesting rater_;
+    SessionManager::ScopedSharedManagerForTesting sessions_;
     std::shared_ptr<TestHost> host_;
 };
 
@@ -482,6 +486,22 @@ TEST_F(AdServicesManagerTest, TheStartSetsUpTheNetworksAndTheWrappersFromTheStor
     manager->stop();
     EXPECT_FALSE(manager->interstitialWrapper());
     EXPECT_FALSE(manager->bannerWrapper());
+}
+
+TEST_F(AdServicesManagerTest, EachSessionsIntervalReachesTheTimedWrapper) {
+    auto& sessions = sessions_.instance();
+    sessions.initSession();
+    const auto manager = start(Route::None);
+    EXPECT_EQ(manager->interstitialWrapper()->deltaTimer(), 298) << "the first session's, at the start";
+
+    sessions.didEnterBackground();
+    clock_->advance(61min);
+    sessions.initSession();
+    EXPECT_EQ(manager->interstitialWrapper()->deltaTimer(), 188) << "the second session's";
+
+    const auto untimed = std::make_shared<AdServicesManager>(log_);
+    untimed->startInterstitial(false, host_);
+    EXPECT_EQ(untimed->interstitialWrapper()->deltaTimer(), 0) << "no timer rule, no interval";
 }
 
 TEST_F(AdServicesManagerTest, BeforeItsStartTheManagerShowsNothingAndFetchesNothing) {

@@ -1,11 +1,13 @@
 // Shared helpers of the browser tests: start a tool of the build as a served application (argument
 // lists, never a shell), launch Debian's chromium through Playwright, and speak HTTP to the server
 // with exactly the headers a test chooses.
+import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import http from 'node:http';
-import { tmpdir } from 'node:os';
+import { availableParallelism, loadavg, tmpdir } from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { deflateSync } from 'node:zlib';
 
@@ -21,12 +23,21 @@ export const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 
 // Real-time deadlines, times ZKX_TEST_TIMEOUT_SCALE as the C++ tests' waits are (a number above 1,
 // for a slowed-down or busy machine). A deadline is a ceiling on a wait for a condition, never a pace.
+// Under ZKX_TEST_SLOWDOWN (the build's own slowdown, as the test command sets it for a sanitizer
+// stage) a deadline also grows with the machine's load when the wait begins, since other work may
+// start after the scale was chosen: the slowdown times the load per processor, from 1 to 4.
 const timeoutScale = (() => {
   const value = Number(process.env.ZKX_TEST_TIMEOUT_SCALE);
   return value > 1 && value <= 100 ? value : 1;
 })();
+const slowdown = Number(process.env.ZKX_TEST_SLOWDOWN) || 0;
+function loadScale() {
+  if (slowdown <= 0) return 1;
+  const perCore = loadavg()[0] / availableParallelism();
+  return slowdown * Math.min(4, Math.max(1, Math.ceil(perCore)));
+}
 export function scaled(ms) {
-  return Math.round(ms * timeoutScale);
+  return Math.round(ms * Math.max(timeoutScale, loadScale()));
 }
 
 // Polls `probe` until it answers something truthy and answers that; fails once the scaled deadline
@@ -183,21 +194,57 @@ export async function openPage(browser, app, viewport, options = {}) {
   return page;
 }
 
-// Serves ui-demo's `scene` on a phone, opens it in `browser` at `viewport` (`options` as openPage()
-// takes them), runs `body(page, app)`, then closes the page and ends the application, which must end
-// with status 0.
-export async function withScene(browser, scene, viewport, body, options = {}) {
-  const { program } = commandWords('ui-demo');
-  const app = await serve(program, ['--scene', scene, '--device', 'phone']);
+// Serves `command` (a tool of the build and its words, as commandWords() takes them), opens it in
+// `browser` at `viewport` (`options` as openPage() takes them; `env` added to the application's), runs
+// `body(page, app)`, then closes the page and ends the application, which must end with status 0.
+// Both happen whatever the body did, so that a failing test never leaves the application running
+// (node's test runner would wait for it); the body's own failure is the one reported. Resolves with
+// the ended application.
+export async function withApp(browser, command, viewport, body, { env = {}, options = {} } = {}) {
+  const { program, args } = commandWords(command);
+  const app = await serve(program, args, { env });
   let page;
+  let finished = false;
   try {
     page = await openPage(browser, app, viewport, options);
     await body(page, app);
+    finished = true;
   } finally {
     await page?.context().close();
     const status = await app.stop();
-    if (status !== 0) throw new Error(`ui-demo --scene ${scene} ended with ${status}: ${app.stderr()}`);
+    if (finished && status !== 0) throw new Error(`${command} ended with ${status}: ${app.stderr()}`);
   }
+  return app;
+}
+
+// Serves ui-demo's `scene` on a phone (see withApp()).
+export function withScene(browser, scene, viewport, body, options = {}) {
+  return withApp(browser, `ui-demo --scene ${scene} --device phone`, viewport, body, { options });
+}
+
+// Registers, for the file's tests, a browser and the e2e fixture started before them and ended after
+// them; the object returned holds them (`browser`, `fixture`) once started. When either cannot start,
+// the other is still ended.
+export function useBrowserAndFixture() {
+  const world = {};
+  before(async () => {
+    const [browser, fixture] = await Promise.allSettled([launchBrowser(), startFixture()]);
+    world.browser = browser.value;
+    world.fixture = fixture.value;
+    const failure = [browser, fixture].find((started) => started.status === 'rejected');
+    if (failure) throw failure.reason;
+  });
+  after(async () => {
+    await world.browser?.close();
+    const status = await world.fixture?.stop();
+    if (world.fixture) assert.equal(status, 0, `the fixture ended with ${status}: ${world.fixture.stderr()}`);
+  });
+  return world;
+}
+
+// Serves `orbelin ui` with `args` in the fixture's world (see withApp()).
+export function withOrbelin(world, args, viewport, body) {
+  return withApp(world.browser, `orbelin ui --sink null ${args}`, viewport, body, { env: world.fixture.env });
 }
 
 // One HTTP request with exactly these headers (fetch would set Host and Origin itself); a body gets

@@ -2,24 +2,12 @@
 // the main screen right by the menu's width, uncovering the menu's six rows, and choosing the
 // preferences row titles the top bar with that row's title as the main screen slides back.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { clickCentre, commandWords, launchBrowser, openPage, serve, startFixture, waitInPage } from './app.mjs';
+import { clickCentre, useBrowserAndFixture, waitInPage, withOrbelin } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
-
-let browser;
-let fixture;
-
-before(async () => {
-  [browser, fixture] = await Promise.all([launchBrowser(), startFixture()]);
-});
-
-after(async () => {
-  await browser?.close();
-  const status = await fixture?.stop();
-  assert.equal(status, 0, `the fixture ended with ${status}: ${fixture?.stderr()}`);
-});
+const world = useBrowserAndFixture();
 
 // The element's left edge relative to the device's screen, as drawn now.
 function left(page, testId) {
@@ -40,11 +28,7 @@ function mainAt(page, x) {
 }
 
 test('the menu button uncovers the menu and the preferences row titles the top bar', async () => {
-  const { program } = commandWords('orbelin');
-  const app = await serve(program, ['ui', '--device', 'phone', '--sink', 'null'], { env: fixture.env });
-  let page;
-  try {
-    page = await openPage(browser, app, { width: 375, height: 667 });
+  await withOrbelin(world, '--device phone', { width: 375, height: 667 }, async (page) => {
     await waitInPage(page, 'the top bar\'s title', () =>
       document.querySelector('[data-testid="topBar.titleLabel"]')?.textContent === 'Home');
     // The fixture's first launch is the first session, which shows the onboarding over everything.
@@ -66,9 +50,5 @@ test('the menu button uncovers the menu and the preferences row titles the top b
       document.querySelector('[data-testid="topBar.titleLabel"]')?.textContent === wanted, preferences);
     await mainAt(page, 0);
     assert.equal(await left(page, 'topBar.titleLabel') > 0, true);
-  } finally {
-    await page?.context().close();
-  }
-  const status = await app.stop();
-  assert.equal(status, 0, app.stderr());
+  });
 });

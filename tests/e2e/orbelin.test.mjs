@@ -4,36 +4,21 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 
-import { commandWords, launchBrowser, openPage, serve, startFixture, temporaryDir, waitInPage } from './app.mjs';
+import { temporaryDir, useBrowserAndFixture, waitInPage, withOrbelin } from './app.mjs';
 
 const shot = path.join(path.dirname(fileURLToPath(import.meta.url)), 'shot.mjs');
 const terminateLine = 'ZKIAppDelegate: applicationWillTerminate';
 const byTestId = (id) => `[data-testid="${id}"]`;
 
-let browser;
-let fixture;
-
-before(async () => {
-  [browser, fixture] = await Promise.all([launchBrowser(), startFixture()]);
-});
-
-after(async () => {
-  await browser?.close();
-  const status = await fixture?.stop();
-  assert.equal(status, 0, `the fixture ended with ${status}: ${fixture?.stderr()}`);
-});
+const world = useBrowserAndFixture();
 
 test('orbelin ui draws its main screen and ends through its terminate path once on SIGTERM', async () => {
-  const { program } = commandWords('orbelin');
-  const app = await serve(program, ['ui', '--device', 'phone', '--sink', 'null'], { env: fixture.env });
-  assert.match(app.url, /^http:\/\/127\.0\.0\.1:\d+\/[^/]+\/$/);
-  let page;
-  try {
-    page = await openPage(browser, app, { width: 375, height: 667 });
+  const app = await withOrbelin(world, '--device phone', { width: 375, height: 667 }, async (page, served) => {
+    assert.match(served.url, /^http:\/\/127\.0\.0\.1:\d+\/[^/]+\/$/);
     await waitInPage(page, 'the main screen\'s title', () =>
       document.querySelector('[data-testid="topBar.titleLabel"]')?.textContent === 'Home');
     // Stretched with the window: centred on the phone's screen, not on the size it was laid out at.
@@ -42,11 +27,7 @@ test('orbelin ui draws its main screen and ends through its terminate path once 
       screen: document.getElementById('screen').getBoundingClientRect().toJSON(),
     }));
     assert.ok(Math.abs(title.x + title.width / 2 - (screen.x + screen.width / 2)) < 1, JSON.stringify({ title, screen }));
-  } finally {
-    await page?.context().close();
-  }
-  const status = await app.stop();
-  assert.equal(status, 0, app.stderr());
+  });
   assert.equal(app.stderr().split('\n').filter((line) => line.includes(terminateLine)).length, 1, app.stderr());
 });
 
@@ -66,14 +47,9 @@ test('shot.mjs --fixture pictures the application on a tablet', async () => {
 });
 
 test('the enjoy pop-up dims the whole main screen and a yes slides the rating question in, on a phone and on a tablet', async () => {
-  const { program } = commandWords('orbelin');
   const devices = [['phone', { width: 375, height: 667 }], ['tablet', { width: 768, height: 1024 }]];
   for (const [device, viewport] of devices) {
-    const app = await serve(program, ['ui', '--device', device, '--sink', 'null', '--popup', 'enjoy'],
-      { env: fixture.env });
-    let page;
-    try {
-      page = await openPage(browser, app, viewport);
+    await withOrbelin(world, `--device ${device} --popup enjoy`, viewport, async (page) => {
       await page.waitForSelector(byTestId('enjoy.yes'));
       await page.waitForTimeout(500);  // the card slides in over 0.3 s
       const box = (selector) => page.locator(selector).boundingBox();
@@ -94,9 +70,6 @@ test('the enjoy pop-up dims the whole main screen and a yes slides the rating qu
       assert.equal(await page.locator(byTestId('enjoy')).count(), 0, `${device}: the enjoy pop-up has gone`);
       await page.click(byTestId('rate.no'));
       await waitInPage(page, 'the rate pop-up to go', () => !document.querySelector('[data-testid="rate"]'));
-    } finally {
-      await page?.context().close();
-      assert.equal(await app.stop(), 0, app.stderr());
-    }
+    });
   }
 });

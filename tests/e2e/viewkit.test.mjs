@@ -3,51 +3,31 @@
 // with two rounded corners, and the framed sheet 70 points taller than its screen; on a phone and
 // on a tablet.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { commandWords, launchBrowser, openPage, serve, startFixture, waitInPage } from './app.mjs';
+import { useBrowserAndFixture, waitInPage, withOrbelin } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
 
-let browser;
-let fixture;
+const world = useBrowserAndFixture();
+// A page of its own, free of the application's content policy, that reads pictures' pixels (made at
+// its first use, closed with the browser).
 let decoder;
 
-before(async () => {
-  [browser, fixture] = await Promise.all([launchBrowser(), startFixture()]);
-  // A page of its own, free of the application's content policy, that reads pictures' pixels.
-  decoder = await (await browser.newContext()).newPage();
-});
-
-after(async () => {
-  await decoder?.context().close();
-  await browser?.close();
-  const status = await fixture?.stop();
-  assert.equal(status, 0, `the fixture ended with ${status}: ${fixture?.stderr()}`);
-});
-
 // Serves the gallery on `device`, opens it at `viewport`, runs `body(page)` and ends the application.
-async function withGallery(device, viewport, body) {
-  const { program } = commandWords('orbelin');
-  const app = await serve(program, ['ui', '--gallery', 'viewkit', '--device', device, '--sink', 'null'],
-    { env: fixture.env });
-  let page;
-  try {
-    page = await openPage(browser, app, viewport);
+function withGallery(device, viewport, body) {
+  return withOrbelin(world, `--gallery viewkit --device ${device}`, viewport, async (page) => {
     await waitInPage(page, 'the gallery\'s title', () =>
       document.querySelector('[data-testid="viewkit.title"]')?.textContent === 'View kit');
     await page.evaluate(() => document.fonts.ready);
     await body(page);
-  } finally {
-    await page?.context().close();
-  }
-  const status = await app.stop();
-  assert.equal(status, 0, app.stderr());
+  });
 }
 
 // The RGBA values of the element's picture at the given points (element coordinates).
 async function pixels(page, testId, points) {
   const picture = await page.locator(byTestId(testId)).screenshot();
+  decoder ??= await (await world.browser.newContext()).newPage();
   return decoder.evaluate(async ([base64, at]) => {
     const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
     const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));

@@ -36,10 +36,11 @@ struct Pipe {
 };
 
 // Starts the program with `input` (or /dev/null) as its input, `out` as its output and `err` (or
-// /dev/null without one) as its errors, in `directory` when one is given; closes the parent's copies
-// of the write ends.
+// the file `errorFile`, or /dev/null without either) as its errors, in `directory` when one is
+// given; closes the parent's copies of the pipes' write ends.
 pid_t spawnProgram(const std::vector<std::string>& arguments, Pipe& out, Pipe* err,
-                   const std::filesystem::path& directory = {}, const std::filesystem::path& input = {}) {
+                   const std::filesystem::path& directory = {}, const std::filesystem::path& input = {},
+                   int errorFile = -1) {
     std::vector<char*> argv;
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -50,6 +51,8 @@ pid_t spawnProgram(const std::vector<std::string>& arguments, Pipe& out, Pipe* e
     posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
     if (err)
         posix_spawn_file_actions_adddup2(&actions, err->write, STDERR_FILENO);
+    else if (errorFile >= 0)
+        posix_spawn_file_actions_adddup2(&actions, errorFile, STDERR_FILENO);
     else
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
@@ -102,7 +105,12 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, const ProgramOp
 int runProgramByLine(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
                      const std::function<void(const std::string& line, pid_t program)>& onLine) {
     Pipe out;
-    const pid_t pid = spawnProgram(arguments, out, nullptr, directory);
+    // The errors go to an unnamed file, read only when a signal ended the program (a sanitizer's
+    // report, say), so that the failure tells why.
+    char errorsName[] = "/tmp/zkx-program-errors-XXXXXX";
+    const int errors = mkostemp(errorsName, O_CLOEXEC);
+    if (errors >= 0) unlink(errorsName);
+    const pid_t pid = spawnProgram(arguments, out, nullptr, directory, {}, errors);
 
     FILE* lines = fdopen(out.read, "r");
     if (lines) {
@@ -113,6 +121,19 @@ int runProgramByLine(const std::vector<std::string>& arguments, const std::files
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (errors >= 0) {
+        if (WIFSIGNALED(status)) {
+            std::fprintf(stderr, "%s ended by signal %d; the end of its errors:\n", arguments[0].c_str(),
+                         WTERMSIG(status));
+            constexpr off_t kTail = 16 * 1024;
+            const off_t size = lseek(errors, 0, SEEK_END);
+            lseek(errors, size > kTail ? size - kTail : 0, SEEK_SET);
+            char buffer[4096];
+            ssize_t n;
+            while ((n = read(errors, buffer, sizeof buffer)) > 0) std::fwrite(buffer, 1, n, stderr);
+        }
+        close(errors);
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

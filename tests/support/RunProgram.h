@@ -30,8 +30,9 @@ struct ProgramOptions {
 ProgramRun runProgram(const std::vector<std::string>& arguments, const ProgramOptions& options = {});
 
 // Runs the program the same way, in `directory` (the test's own when empty), its standard error
-// dropped, and hands each line of its standard output to `onLine` as it comes, with the program's
-// process id (to send it a signal). Answers the exit status, or -1 when a signal ended it.
+// kept aside and shown only when a signal ended it, and hands each line of its standard output to `onLine` as
+// it comes, with the program's process id (to send it a signal). Answers the exit status, or -1 when a signal
+// ended it.
 int runProgramByLine(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
                      const std::function<void(const std::string& line, pid_t program)>& onLine);
 

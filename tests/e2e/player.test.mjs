@@ -4,24 +4,14 @@
 // it again.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { clickCentre, commandWords, launchBrowser, openPage, scaled, serve, startFixture, waitInPage } from './app.mjs';
+import {
+  clickCentre, commandWords, scaled, textOffset, useBrowserAndFixture, waitInPage, withOrbelin,
+} from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
-
-let browser;
-let fixture;
-
-before(async () => {
-  [browser, fixture] = await Promise.all([launchBrowser(), startFixture()]);
-});
-
-after(async () => {
-  await browser?.close();
-  const status = await fixture?.stop();
-  assert.equal(status, 0, `the fixture ended with ${status}: ${fixture?.stderr()}`);
-});
+const world = useBrowserAndFixture();
 
 // Waits until the bar's play button shows `wanted.image` (null: its state image hidden) and its ring
 // turns or not as `wanted.turning` says.
@@ -35,20 +25,17 @@ function showsPlayButton(page, wanted, what) {
 }
 
 test('the bar\'s ring turns while the station loads, then the bar shows pause, and a tap stops it', async () => {
-  const station = fixture.stations.find((s) => s.onAir);
-  // A first play from the command line makes it the last station played.
+  const station = world.fixture.stations.find((s) => s.onAir);
+  // A first play from the command line makes it the last station played. Its status does not
+  // matter: it ends while the station may still be loading.
   const { program } = commandWords('orbelin');
-  // Its status does not matter: it ends while the station may still be loading.
   const played = await new Promise((resolve) => {
     execFile(program, ['play', String(station.id), '--sink', 'null', '--seconds', '1'],
-      { env: { ...process.env, ...fixture.env }, timeout: scaled(60000) }, (error, stdout) => resolve(stdout));
+      { env: { ...process.env, ...world.fixture.env }, timeout: scaled(60000) }, (error, stdout) => resolve(stdout));
   });
   assert.match(played, new RegExp(`Station ${station.id}: ${station.name}`));
 
-  const app = await serve(program, ['ui', '--device', 'phone', '--sink', 'null'], { env: fixture.env });
-  let page;
-  try {
-    page = await openPage(browser, app, { width: 375, height: 667 });
+  await withOrbelin(world, '--device phone', { width: 375, height: 667 }, async (page) => {
     // The fixture's first launch of the interface shows the onboarding over everything.
     await page.waitForSelector(byTestId('onboarding.button'));
     await clickCentre(page, 'onboarding.button');
@@ -57,14 +44,10 @@ test('the bar\'s ring turns while the station loads, then the bar shows pause, a
     await waitInPage(page, 'the last station in the bar', (wanted) =>
       document.querySelector('[data-testid="miniPlayer.titleLabel"]')?.textContent === wanted, station.name);
     await showsPlayButton(page, { image: 'global_player_play', turning: false }, 'the play image');
-    // The title fits: it stands still, though its label scrolls what does not fit.
-    const titleOffset = () => page.evaluate((selector) => {
-      const box = document.querySelector(`${selector} > .tx`);
-      return box.querySelector('span').getBoundingClientRect().x - box.getBoundingClientRect().x;
-    }, byTestId('miniPlayer.titleLabel'));
-    assert.equal(await titleOffset(), 0);
+    // The title fits: it stands still, though its label scrolls a text that does not fit.
+    assert.equal(await textOffset(page, 'miniPlayer.titleLabel'), 0);
     await page.waitForTimeout(600);
-    assert.equal(await titleOffset(), 0);
+    assert.equal(await textOffset(page, 'miniPlayer.titleLabel'), 0);
 
     await clickCentre(page, 'miniPlayer.playButton.button');
     await showsPlayButton(page, { image: null, turning: true }, 'the ring to turn while the station loads');
@@ -72,9 +55,5 @@ test('the bar\'s ring turns while the station loads, then the bar shows pause, a
 
     await clickCentre(page, 'miniPlayer.playButton.button');
     await showsPlayButton(page, { image: 'global_player_play', turning: false }, 'the play image once it stops');
-  } finally {
-    await page?.context().close();
-  }
-  const status = await app.stop();
-  assert.equal(status, 0, app.stderr());
+  });
 });

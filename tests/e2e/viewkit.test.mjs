@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { useBrowserAndFixture, waitInPage, withOrbelin } from './app.mjs';
+import { textOffset, useBrowserAndFixture, waitInPage, withOrbelin } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
 
@@ -100,10 +100,7 @@ test('a scrolling label whose text is longer than it goes to the text\'s end and
   await withGallery('phone', { width: 375, height: 667 }, async (page) => {
     const offsets = [];
     for (let i = 0; i < 2; i += 1) {
-      offsets.push(await page.evaluate((selector) => {
-        const box = document.querySelector(`${selector} > .tx`);
-        return box.querySelector('span').getBoundingClientRect().x - box.getBoundingClientRect().x;
-      }, byTestId('viewkit.typefaces.scrolling')));
+      offsets.push(await textOffset(page, 'viewkit.typefaces.scrolling'));
       await page.waitForTimeout(600);
     }
     assert.ok(offsets[1] < offsets[0], `the text moves left: ${offsets}`);

@@ -76,7 +76,7 @@ bool ZKIGlobalPlayerViewController::respondsToSelector(std::string_view selector
 
 void ZKIGlobalPlayerViewController::updatePlayerWithObject(const Object& object) {
     streamableObject_ = object;
-    const auto title = getTitleLabel();
+    const auto title = titleLabel_.lock();
     const auto subtitle = subtitleLabel_.lock();
     if (!title || !subtitle) return;
     if (object) {

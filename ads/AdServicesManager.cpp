@@ -7,6 +7,7 @@
 
 #include "ads/AdIdentifiers.h"
 #include "ads/AdServices.h"
+#include "ads/AmazonAdapterAdmobInterstitial.h"
 #include "ads/SessionManager.h"
 #include "app/kit/InterstitialPause.h"
 #include "platform/Log.h"
@@ -91,6 +92,8 @@ bool isListOfObjects(const json& list) {
 }  // namespace
 
 AdServicesManager::AdServicesManager(std::shared_ptr<sdk::CallLog> log) : log_(std::move(log)) {
+    // AdMob's mediation may name them for any unit from the first load on.
+    AmazonAdapterAdmobInterstitial::registerClasses();
     if (auto stored = AdServices::adRules()) setAdRules(*stored);
     if (const auto account = AdIdentifiers::inmobiAccount()) {
         sdk::Sdks::shared()->ads->initializeInMobi(*account);

@@ -78,7 +78,7 @@ public:
         bool operator==(const Rules&) const = default;
     };
 
-    // Applies the stored rules and initialises the InMobi SDK.
+    // Applies the stored rules, initialises the InMobi SDK and makes the AdMob custom events known.
     explicit AdServicesManager(std::shared_ptr<sdk::CallLog> log = std::make_shared<sdk::CallLog>());
     ~AdServicesManager() override;
 

@@ -11,6 +11,7 @@
 #include "app/ZKIViewController.h"
 #include "app/kit/OrbelinColors.h"
 #include "app/kit/ZKITasksManager.h"
+#include "app/orbelin/InterstitialTrial.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/views/Window.h"
@@ -97,6 +98,19 @@ void registerDebugActions(ui::test::Script& script) {
         phoneRoot()->leftVC()->openFavoritesDelegateHandler();
         return std::string();
     });
+    auto trial = std::make_shared<std::shared_ptr<InterstitialTrial>>();
+    script.registerAction("ads.interstitial", [trial](const std::vector<std::string>& arguments) {
+        if (arguments.size() != 1) throw ui::test::ScriptError("ads.interstitial takes one network name");
+        auto started = InterstitialTrial::start(arguments[0]);
+        if (!started) {
+            throw ui::test::ScriptError("no interstitial for '" + arguments[0] +
+                                        "': no adapter serves that name, or the ads have not started");
+        }
+        // The one before is done with: its ad goes away.
+        *trial = std::move(started);
+        return std::string();
+    });
+    script.registerValue("ads.interstitialStates", [trial] { return *trial ? (*trial)->states() : ""; });
     script.registerAction("viewkit.palette",
                           [](const std::vector<std::string>&) { return OrbelinColors::describePalette(); });
 }

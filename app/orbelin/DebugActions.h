@@ -15,6 +15,12 @@
 //   print leftMenu.isShowing   whether the phone menu is open ("true" or "false")
 //   call interface.openRecents, call interface.openFavorites
 //                           the recents and favourites shortcuts as a link hands them to the phone menu
+//   call ads.interstitial NETWORK
+//                           an interstitial of NETWORK ("admob", "admob_2", "admob_3", "mopub",
+//                           "facebook") loaded through its adapter with the application's ads host and
+//                           shown once loaded (InterstitialTrial.h); the networks answer as
+//                           `--ads-script` says, and none fills without it
+//   print ads.interstitialStates   the states that interstitial's adapter went through ("0 1 3 4")
 //
 // Main thread only. A bad argument throws ui::test::ScriptError.
 

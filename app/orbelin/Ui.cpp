@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "CWCrossSelling2/CWCrossSelling2ActionFactory.h"
+#include "ads/InterstitialAdapter.h"
 #include "app/AppScenes.h"
 #include "app/ViewKitGalleryViewController.h"
 #include "app/ZKIAppDelegate.h"
@@ -16,7 +17,9 @@
 #include "platform/network/FixedNetworkState.h"
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/process/CommandLineRun.h"
+#include "platform/sdk/AdScriptFile.h"
 #include "platform/sdk/CallLog.h"
+#include "platform/sdk/Sdks.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/uirunner/UiRunner.h"
 #include "playback/ZKUSoundManager.h"
@@ -29,9 +32,11 @@ constexpr const char* kUsage =
     "usage: orbelin ui --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url]\n"
     "                  [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
     "                  [--reachability none|wifi|cellular] [--gallery viewkit] [--popup enjoy|rate]\n"
+    "                  [--ads-script FILE] [--interstitial NETWORK]\n"
     "       orbelin ui --headless [--device phone|tablet] [--screen WxH] --script 'CMD; ...'\n"
     "                  [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
-    "                  [--reachability none|wifi|cellular] [--gallery viewkit] [--popup enjoy|rate]\n";
+    "                  [--reachability none|wifi|cellular] [--gallery viewkit] [--popup enjoy|rate]\n"
+    "                  [--ads-script FILE] [--interstitial NETWORK]\n";
 
 int usageError(const std::string& message) {
     std::cerr << "orbelin ui: " << message << '\n' << kUsage;
@@ -48,6 +53,8 @@ int runUi(int argc, char** argv) {
     bool gallery = false;
     std::optional<std::string> popup;
     std::optional<platform::NetworkStatus> reachability;
+    std::optional<std::string> adsScript;
+    std::optional<std::string> interstitial;
     for (int i = 0; i < argc; ++i) {
         const std::string_view argument = argv[i];
         try {
@@ -78,6 +85,12 @@ int runUi(int argc, char** argv) {
             popup = argv[++i];
             if (*popup != "enjoy" && *popup != "rate")
                 return usageError("unknown pop-up '" + *popup + "' (pop-ups: enjoy, rate)");
+        } else if (argument == "--ads-script" && i + 1 < argc) {
+            adsScript = argv[++i];
+        } else if (argument == "--interstitial" && i + 1 < argc) {
+            interstitial = argv[++i];
+            if (!InterstitialAdapter::adapterForNetwork(*interstitial, {}, {}, 0))
+                return usageError("no interstitial adapter for '" + *interstitial + "'");
         } else {
             return usageError("unexpected argument '" + std::string(argument) + "'");
         }
@@ -88,6 +101,15 @@ int runUi(int argc, char** argv) {
         if (const auto error = sdk::CallLog::shared()->writeTo(*sdkLog)) {
             std::cerr << "orbelin ui: --sdk-log " << *sdkLog << ": " << *error << '\n';
             return 1;
+        }
+    }
+    if (adsScript) {
+        try {
+            const auto scripts = sdk::AdScriptFile::read(*adsScript);
+            sdk::AdScriptFile::apply(scripts,
+                                     dynamic_cast<sdk::RecordingAdNetworks&>(*sdk::Sdks::shared()->ads));
+        } catch (const sdk::AdScriptFile::Error& error) {
+            return usageError(std::string("--ads-script ") + error.what());
         }
     }
     if (notificationsDenied) platform::UserNotificationCenter::current()->setAuthorized(false);
@@ -108,7 +130,7 @@ int runUi(int argc, char** argv) {
         options.headless ? platform::UrlOpener::Mode::DryRun : platform::UrlOpener::Mode::Launch);
     const int status = uirunner::run(
         options,
-        [gallery, popup, opener](ui::test::Harness&, ui::test::Script& script) {
+        [gallery, popup, interstitial, opener](ui::test::Harness&, ui::test::Script& script) {
             registerDebugActions(script);
             script.registerValue("app.openedURLs", [opener] {
                 std::string urls;
@@ -124,6 +146,8 @@ int runUi(int argc, char** argv) {
                                    {.mainStoryboard = storyboard, .options = {}});
             // For people and screenshots: the rating prompt's pop-up over the screen at once.
             if (popup) showRatingPopup(*popup);
+            // For people and screenshots: a network's interstitial as soon as it is loaded.
+            if (interstitial) script.run("call ads.interstitial " + *interstitial, std::cout);
         },
         "orbelin ui");
     // Whatever still plays stops the normal way before the process ends.

@@ -4,10 +4,12 @@
 //
 //   orbelin ui --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url]
 //              [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE] [--notifications denied]
-//              [--reachability none|wifi|cellular] [--gallery viewkit]
+//              [--reachability none|wifi|cellular] [--gallery viewkit] [--popup enjoy|rate]
+//              [--ads-script FILE] [--interstitial NETWORK]
 //   orbelin ui --headless [--device phone|tablet] [--screen WxH] --script 'CMD; ...'
 //              [--sink SINK] [--sdk-log FILE] [--notifications denied]
-//              [--reachability none|wifi|cellular] [--gallery viewkit]
+//              [--reachability none|wifi|cellular] [--gallery viewkit] [--popup enjoy|rate]
+//              [--ads-script FILE] [--interstitial NETWORK]
 //
 // --sink names the audio output as in `orbelin play`; --sdk-log FILE writes every call into the
 // outside SDKs' stand-ins there, one JSON line each (0600, tokens and keys redacted);
@@ -18,7 +20,10 @@
 // root screen; the application launches as always. The cross-selling library's in-app messages
 // (image, web page, alert) show over the application. Addresses the application opens go to the
 // desktop's browser in a served run; a script's run only records them, and `print app.openedURLs`
-// prints them, oldest first, separated by blanks. Exit codes: 0, 1 after an error, 2 for wrong usage.
+// prints them, oldest first, separated by blanks. --ads-script FILE gives the ad networks' stand-ins
+// their answers (platform/sdk/AdScriptFile.h; a bad line is wrong usage, named with its number);
+// --interstitial NETWORK loads that network's interstitial at once and shows it when loaded, as the
+// script command `call ads.interstitial NETWORK` does. Exit codes: 0, 1 after an error, 2 for wrong usage.
 // Scripts reach the debug actions of DebugActions.h.
 
 namespace orbelin {

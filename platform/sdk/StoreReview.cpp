@@ -16,18 +16,17 @@ void RecordingStoreReview::loadProductSheet(const std::string& itemId, LoadCompl
 bool RecordingStoreReview::presentProductSheet(std::function<void()> onFinish) {
     recorder_.record("presentProductSheet", {{"item_id", loadedItem_}});
     if (loadedItem_.empty()) return false;
-    sheet_ = showCaptionedWindow("Rate " + platform::AppInfo::executableName(), {300, 200}, "Done",
-                                 "sdk.productSheet.done",
-                                 platform::bindWeak(weak_from_this(), [onFinish](RecordingStoreReview& self) {
-                                     self.recorder_.record("productSheetDidFinish");
-                                     if (onFinish) onFinish();
-                                 }));
+    sheet_ = std::make_unique<CaptionedWindow>(
+        "Rate " + platform::AppInfo::executableName(), ui::Size{300, 200}, "Done", "sdk.productSheet.done",
+        platform::bindWeak(weak_from_this(), [onFinish](RecordingStoreReview& self) {
+            self.recorder_.record("productSheetDidFinish");
+            if (onFinish) onFinish();
+        }));
     return true;
 }
 
 void RecordingStoreReview::dismissProductSheet() {
     recorder_.record("dismissProductSheet");
-    if (sheet_) sheet_->setHidden(true);
     sheet_.reset();
 }
 

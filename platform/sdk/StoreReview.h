@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/sdk/Recorder.h"
-#include "platform/ui/views/Window.h"
+#include "platform/sdk/StandInViews.h"
 
 namespace sdk {
 
@@ -38,7 +38,7 @@ public:
 private:
     Recorder recorder_;
     std::string loadedItem_;
-    std::shared_ptr<ui::Window> sheet_;
+    std::unique_ptr<CaptionedWindow> sheet_;
 };
 
 }  // namespace sdk

@@ -52,14 +52,19 @@ class Launch : public ::testing::Test, private LaunchConfiguration, protected ap
 protected:
     Launch() {
         app::registerAppScenes();
-        sessions_.instance().setInterstitialDeltaTimerHandler(
-            [this](std::int64_t seconds) { sessionStarts_.push_back(seconds); });
+        recordSessionStarts();
     }
 
+    // The main screen's ads manager takes the session manager's handler over when it starts, between
+    // the launch's session start and the activation's; the recorder takes it back after the launch.
     void launch(ui::LaunchOptions options = {}) {
         application_ = std::make_shared<ZKIApplication>();
         delegate_ = std::make_shared<ZKIAppDelegate>();
         ui::Application::start(application_, delegate_, {app::mainStoryboardName(), std::move(options)});
+        // The interval handed over at once when the recorder comes back is no session start.
+        const auto recorded = sessionStarts_.size();
+        recordSessionStarts();
+        sessionStarts_.resize(recorded);
         harness().settle();
     }
 
@@ -90,6 +95,11 @@ protected:
         EXPECT_EQ(hits[0]["&ea"], "REMEMBER_NOTIFICATON");
         EXPECT_EQ(hits[0]["&el"], text);
         EXPECT_THROW(harness().alert(), std::out_of_range);
+    }
+
+    void recordSessionStarts() {
+        sessions_.instance().setInterstitialDeltaTimerHandler(
+            [this](std::int64_t seconds) { sessionStarts_.push_back(seconds); });
     }
 
     // "sdk.call" of every call, in order.
@@ -144,8 +154,10 @@ TEST_F(Launch, StartsEveryServiceInTheLaunchOrder) {
         "sign_in.setClientId",
     };
     EXPECT_EQ(calls(), expected);
-    // The launch and the activation that follows it both start the session: one session, counted once.
-    EXPECT_EQ(sessionStarts_, (std::vector<std::int64_t>{298, 298}));
+    // The launch and the activation that follows it both start the session (the activation's interval
+    // goes to the ads manager): one session, counted once.
+    EXPECT_EQ(sessionStarts_, (std::vector<std::int64_t>{298}));
+    EXPECT_EQ(sessions_.instance().interstitialDeltaTimer(), 298);
     EXPECT_EQ(ZKUDefaults::getSessionsNumber(), 1);
 
     const auto recorded = callLog().calls();
@@ -296,7 +308,7 @@ TEST_F(SessionStart, WithAutoStartTheLastRadioStartsOnceASecondLaterAndTheActiva
     ZKUDefaults::setAutoStartWithLastRadio(true);
 
     launch();
-    EXPECT_EQ(sessionStarts_, std::vector<std::int64_t>{298}) << "the activation did not start it again";
+    EXPECT_EQ(sessionStarts_, std::vector<std::int64_t>{298}) << "the launch's";
     harness().advance(0.9);
     EXPECT_EQ(playingId(), std::nullopt);
     harness().advance(0.1);

@@ -1,7 +1,7 @@
 // orbelin ui run headless: the outside SDKs' calls of the launch, in their order, in the file that
 // --sdk-log names, with the identifiers of the application's configuration; the debug actions that
 // scripts call; the cross-selling service's in-app messages over the application; the network
-// message of the main screen under --reachability.
+// message of the main screen under --reachability; the ad networks' answers of --ads-script.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -270,6 +270,51 @@ TEST_F(OrbelinUi, TheRatingPopUpsStoreTheStateOfEachAnswer) {
     std::filesystem::remove_all(home_.root() / "home" / "Preferences");
     EXPECT_EQ(run("print settings.kSessionNumber; exit").out, "1\n");
     EXPECT_EQ(run("print settings.kSessionNumber; exit").out, "2\n");
+}
+
+TEST_F(OrbelinUi, TheAdsScriptAnswersEachNetworksInterstitial) {
+    const auto script = home_.root() / "ads.txt";
+    std::ofstream(script) << "# one answer per network\n"
+                             "admob fill after 2\n"
+                             "admob_2 via AmazonAdapterAdmobInterstitial 0123456789abcdef0123456789abcdef\n"
+                             "amazon dismiss\n"
+                             "mopub expire\n"
+                             "facebook fail-at-show\n";
+    const auto answered = run(
+        "call ads.interstitial admob; print ads.interstitialStates; advance 2; print ads.interstitialStates; "
+        "tap sdk.interstitial.close; print ads.interstitialStates; "
+        "call ads.interstitial admob_2; print ads.interstitialStates; "
+        "call ads.interstitial mopub; print ads.interstitialStates; "
+        "call ads.interstitial facebook; print ads.interstitialStates; "
+        "call ads.interstitial admob_3; print ads.interstitialStates; exit",
+        {"--ads-script", script.string()});
+    ASSERT_EQ(answered.status, 0) << answered.err;
+    // AdMob's second unit is Amazon's through the custom event, and the user closes it at once; the
+    // application's host has no unit for "admob_3".
+    EXPECT_EQ(answered.out, "0 1\n0 1 3 4\n0 1 3 4 5\n0 1 3 4 5\n0 1 3 2\n0 1 3 2\n0 2\n");
+
+    // --interstitial shows one at launch, for people and screenshots: full screen, saying who filled.
+    std::ofstream(script) << "admob_2 via AmazonAdapterAdmobInterstitial 0123456789abcdef0123456789abcdef\n"
+                             "amazon fill\n";
+    const auto shown = run("advance 2; print sdk.interstitial.close.frame; dump; exit",
+                           {"--ads-script", script.string(), "--interstitial", "admob_2"});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_TRUE(shown.out.starts_with("295,28,72,32\n")) << shown.out;
+    EXPECT_NE(shown.out.find("Test interstitial (amazon)"), std::string::npos);
+    const auto unknown = run("exit", {"--interstitial", "amazon"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("no interstitial adapter for 'amazon'"), std::string::npos) << unknown.err;
+
+    // A bad script is named with its line, and nothing runs.
+    std::ofstream(script) << "admob fill\n\nmopub sometimes\n";
+    const auto bad = run("exit", {"--ads-script", script.string()});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--ads-script " + script.string() + ":3: unknown answer 'sometimes'"),
+              std::string::npos)
+        << bad.err;
+    const auto missing = run("exit", {"--ads-script", (home_.root() / "none.txt").string()});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("none.txt: No such file or directory"), std::string::npos) << missing.err;
 }
 
 TEST_F(OrbelinUi, TheServicesMessagesShowOverTheApplicationAndTheirAddressesAreOpened) {

@@ -5,12 +5,15 @@
 #include "app/ZKIViewController.h"
 #include "app/kit/KitScenes.h"
 #include "platform/ui/app/Version.h"
+#include "screens/ScreenScenes.h"
 
 namespace app {
 
 void registerAppScenes() {
     // The shell's scenes are made of the view kit's parts (the play button among them).
     registerKitScenes();
+    // The browsing screens the shell's scenes show.
+    screens::registerScreenScenes();
     // The phone's slide-out container with its menu and main screen.
     ZKIViewController::registerScenes("Main_iPhone");
     ZKIUniversalMainViewController::registerScenes("Main_iPad");

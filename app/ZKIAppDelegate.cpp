@@ -1,5 +1,7 @@
 #include "app/ZKIAppDelegate.h"
 
+#include <algorithm>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "CWCrossSelling2/CWCrossSelling2.h"
@@ -10,7 +12,9 @@
 #include "ads/SessionManager.h"
 #include "app/CrossSellingApplicationServices.h"
 #include "app/PendingLaunchSteps.h"
+#include "app/kit/ZKIAlarmManager.h"
 #include "app/kit/ZKIFeebackManager.h"
+#include "app/kit/ZKIPopUpManager.h"
 #include "platform/Log.h"
 #include "platform/config/AppConfiguration.h"
 #include "platform/config/DeploymentSettings.h"
@@ -24,10 +28,13 @@
 #include "platform/ui/resources/Localization.h"
 #include "platform/ui/views/Window.h"
 #include "playback/ZKUSoundManager.h"
-#include "services/ZKUAlarmManager.h"
+#include "playback/ZKXStreamManager.h"
 #include "services/ZKUAppSettingsManager.h"
 #include "services/ZKUDefaults.h"
+#include "services/ZKUDeviceServicesManager.h"
+#include "services/ZKUFavoriteSynchroniseManager.h"
 #include "services/ZKUFavoritesManager.h"
+#include "services/ZKXListeningGoals.h"
 
 namespace {
 
@@ -45,6 +52,32 @@ nlohmann::json launchOptionsJson(const ui::LaunchOptions& options) {
 long crossSellingAppKey() {
     const auto key = platform::DeploymentSettings::value("cross_selling", "app_key");
     return key.is_number_integer() ? key.get<long>() : 0;
+}
+
+// The goals the statistics report, their numbers at the cross-selling service, and what analytics
+// hears of them.
+struct Goal {
+    const char* key;
+    long crossSellingGoal;
+    void (*report)();
+};
+constexpr Goal kGoals[] = {
+    {ZKXListeningGoals::kListenedTo10Hours, 5, nullptr},
+    {ZKXListeningGoals::kListenedTo100Hours, 6, nullptr},
+    {"ZKU_SDK_GOAL_USED_SEARCH", 9, &ZKIFeebackManager::sendReportUsedSearch},
+    {"ZKU_SDK_GOAL_SEARCHED_FOR_JAZZ", 4, &ZKIFeebackManager::sendReportSearchForJazz},
+    {"ZKU_SDK_GOAL_SEARCHED_FOR_NEWS", 8, &ZKIFeebackManager::sendReportSearchForNews},
+};
+
+// The token's bytes in lower-case hexadecimal.
+std::string hexadecimal(const std::vector<std::uint8_t>& bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (const auto byte : bytes) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0x0f];
+    }
+    return text;
 }
 
 }  // namespace
@@ -89,9 +122,10 @@ bool ZKIAppDelegate::applicationDidFinishLaunching(ui::Application& application,
     sdks->locationData->initialize(AppConfiguration::text("location_data.key"), 0);
     // 9. The playlist parsers, on the main thread before any playlist is parsed.
     ZKX::Player::Playlists::InitializeParsers();
-    // 10. The listening-statistics session and its upload timer.
-    ZKXAppEventsManager::sharedInstance()->registerSessionBeginWithDispatchEvents(
-        ZKXAppEventsManager::DispatchEvents::Yes);
+    // 10. The listening-statistics session and its upload timer; the goals it reports come here.
+    const auto appEvents = ZKXAppEventsManager::sharedInstance();
+    appEvents->setDelegate(weak_from_this());
+    appEvents->registerSessionBeginWithDispatchEvents(ZKXAppEventsManager::DispatchEvents::Yes);
     // 11. The app settings.
     ZKUAppSettingsManager::sharedInstance()->requestAppSettings();
     // 12. The audio session.
@@ -99,7 +133,7 @@ bool ZKIAppDelegate::applicationDidFinishLaunching(ui::Application& application,
     // 13. The watch link.
     pending->setupWCSession();
     // 14. A notification that launched the application.
-    handleLaunchNotification(options);
+    if (options.localNotification) handleLocalNotification(*options.localNotification);
     // 15. Remote-control events, with a background task that keeps playback going.
     application.beginReceivingRemoteControlEvents();
     application.beginBackgroundTask();
@@ -117,22 +151,65 @@ bool ZKIAppDelegate::applicationDidFinishLaunching(ui::Application& application,
 }
 
 void ZKIAppDelegate::applicationWillEnterForeground(ui::Application&) {
-    // The rest of the return to the foreground comes with the lifecycle's owners.
+    sdk::Sdks::shared()->locationData->willEnterForeground();
+    ZKIFeebackManager::sendReportEnterForeground();
+    ZKIFeebackManager::sendReporPlayedMoreThan();
+    ZKIPopUpManager::sharedManager()->showNetworkConnection();
     NotificationsManager::scheduleRememberNotification(NotificationsManager::rememberNotificationTexts());
 }
 
 void ZKIAppDelegate::applicationDidBecomeActive(ui::Application&) {
-    // The rest of the activation comes with the lifecycle's owners.
+    ZKXDataProvider::doNWRequestIfNeeded();
     initSession();
+    if (ZKUFavoriteSynchroniseManager::shouldDoSynchronise())
+        ZKUFavoritesManager::sharedManager()->getFavoritesFromService();
+    sdk::Sdks::shared()->social->activateApp();
 }
 
 void ZKIAppDelegate::applicationDidEnterBackground(ui::Application&) {
+    sdk::Sdks::shared()->locationData->didEnterBackground();
+    if (ZKUSoundManager::sharedInstance()->playing()) ZKIFeebackManager::sendReportEnterBackgroudPlaying();
     SessionManager::sharedManager()->didEnterBackground();
 }
 
 void ZKIAppDelegate::applicationWillTerminate(ui::Application&) {
+    // The trace that tells a run's end went the normal way.
     platform::log("ZKIAppDelegate: applicationWillTerminate");
+    ZKIAlarmManager::registerAlarm(ZKIAlarmManager::currentAlarm());
+    ZKXAppEventsManager::sharedInstance()->registerSessionEnd();
     SessionManager::sharedManager()->finishSession();
+    ZKXStreamManager::sharedInstance()->stopStream();
+}
+
+void ZKIAppDelegate::applicationPerformFetch(ui::Application&,
+                                             std::function<void(ui::BackgroundFetchResult)> completion) {
+    sdk::Sdks::shared()->locationData->performFetch(
+        [completion = std::move(completion)](sdk::LocationDataSdk::FetchResult) {
+            if (completion) completion(ui::BackgroundFetchResult::NewData);
+        });
+}
+
+void ZKIAppDelegate::applicationDidRegisterForRemoteNotifications(
+    ui::Application&, const std::vector<std::uint8_t>& deviceToken) {
+    const auto description = deviceTokenDescription(deviceToken);
+    sdk::Sdks::shared()->deepLinks->setApnsToken(hexadecimal(deviceToken));
+    CWCrossSelling2::registerNotificationToken(description);
+    ZKUDeviceServicesManager::sharedInstance()->sendPushToken(description);
+}
+
+void ZKIAppDelegate::applicationDidFailToRegisterForRemoteNotifications(ui::Application&,
+                                                                        const platform::Error& error) {
+    platform::log("Error in registration. Error: %s", error.localizedDescription().c_str());
+}
+
+std::string ZKIAppDelegate::deviceTokenDescription(const std::vector<std::uint8_t>& token) {
+    const auto digits = hexadecimal(token);
+    std::string text = "<";
+    for (std::size_t i = 0; i < digits.size(); i += 8) {
+        if (i > 0) text += ' ';
+        text += digits.substr(i, 8);
+    }
+    return text + ">";
 }
 
 void ZKIAppDelegate::initSession() {
@@ -174,42 +251,72 @@ void ZKIAppDelegate::configureAudioSession() {
 }
 
 bool ZKIAppDelegate::isAlarmNotification(const ui::LocalNotification& notification) {
-    return notification.alertAction == ZKUAlarmManager::alarmAlertAction();
+    return notification.alertAction == ZKIAlarmManager::alarmAlertAction();
 }
 
-void ZKIAppDelegate::handleLaunchNotification(const ui::LaunchOptions& options) {
-    if (!options.localNotification) return;
-    const auto& notification = *options.localNotification;
+void ZKIAppDelegate::handleLocalNotification(const ui::LocalNotification& notification) {
     if (isAlarmNotification(notification)) {
-        initApplicationWithRadio();
-        alarmAlertView(notification.alertBody);
+        startAlarm(notification.alertBody);
     } else if (NotificationsManager::isRememberNotification(notification)) {
         ZKIFeebackManager::sendReportOpenAppByRememberNotification(notification.alertBody);
     } else {
-        platform::log("ZKIAppDelegate: a launch notification of another kind (\"%s\") is ignored",
+        platform::log("ZKIAppDelegate: a notification of another kind (\"%s\") is ignored",
                       notification.alertAction.c_str());
     }
 }
 
+void ZKIAppDelegate::applicationDidReceiveLocalNotification(ui::Application&,
+                                                            const ui::LocalNotification& notification) {
+    handleLocalNotification(notification);
+}
+
 bool ZKIAppDelegate::respondsToSelector(std::string_view selector) const {
-    return selector == platform::UserNotificationCenterDelegate::kDidReceiveResponseSelector;
+    static constexpr std::string_view kImplemented[] = {
+        platform::UserNotificationCenterDelegate::kWillPresentSelector,
+        platform::UserNotificationCenterDelegate::kDidReceiveResponseSelector,
+        ZKXAppEventsDelegate::kReachedGoalSelector,
+        "alertView:didDismissWithButtonIndex:",
+        "application:didReceiveLocalNotification:",
+        "application:didRegisterForRemoteNotificationsWithDeviceToken:",
+        "application:didFailToRegisterForRemoteNotificationsWithError:",
+        "application:performFetchWithCompletionHandler:",
+    };
+    return std::find(std::begin(kImplemented), std::end(kImplemented), selector) != std::end(kImplemented);
+}
+
+void ZKIAppDelegate::willPresentNotification(const platform::UserNotification& notification,
+                                             std::function<void(unsigned options)> completion) {
+    const auto application = ui::Application::shared();
+    const bool active = application && application->state() == ui::ApplicationState::Active;
+    // While the user is in the application the alarm rings in it, as a legacy notification delivered
+    // then would; the notification itself would only ring a second time.
+    if (active && ZKIAlarmManager::isAlarmNotification({notification})) {
+        startAlarm(notification.request.body);
+        completion(0);
+        return;
+    }
+    completion(PresentationAlert | PresentationSound);
 }
 
 void ZKIAppDelegate::didReceiveNotificationResponse(const platform::UserNotificationResponse& response,
                                                     std::function<void()> completion) {
     const auto& body = response.notification.request.body;
-    if (ZKUAlarmManager::isAlarmNotification(response)) {
-        initApplicationWithRadio();
-        alarmAlertView(body);
+    if (ZKIAlarmManager::isAlarmNotification(response)) {
+        startAlarm(body);
     } else if (NotificationsManager::isRememberNotificationIOS10(response.notification)) {
         ZKIFeebackManager::sendReportOpenAppByRememberNotification(body);
     }
     completion();
 }
 
+void ZKIAppDelegate::startAlarm(const std::string& text) {
+    initApplicationWithRadio();
+    alarmAlertView(text);
+}
+
 void ZKIAppDelegate::initApplicationWithRadio() {
     if (auto application = ui::Application::shared()) application->setApplicationIconBadgeNumber(0);
-    const auto alarm = ZKUAlarmManager::currentAlarm();
+    const auto alarm = ZKIAlarmManager::currentAlarm();
     std::shared_ptr<ENTStreamableObject> item = alarm ? alarm->radioOrPodcastToBePlayed : nullptr;
     if (!item) {
         if (const auto lastRadio = ZKUDefaults::lastRadioPlayed())
@@ -222,11 +329,36 @@ void ZKIAppDelegate::initApplicationWithRadio() {
 }
 
 void ZKIAppDelegate::alarmAlertView(const std::string& text) {
-    // FIXME: the buttons' actions (stop, remind in 10 minutes, close) come with the lifecycle's
-    // alarm handling; until then every button only closes the alert.
     auto alert = std::make_shared<ui::AlertView>(
         kAlarmAlertTitle, text, weak_from_this(), "Stop",
         std::vector<std::string>{ui::L("Remind me in 10 minutes"), ui::L("Close")});
     alert->setTag(kAlarmAlertTag);
     alert->show();
+}
+
+void ZKIAppDelegate::alertViewDidDismissWithButtonIndex(ui::AlertView& alert, int index) {
+    platform::log("alert_Tag: %li and buttonIndex: %li", static_cast<long>(alert.tag()),
+                  static_cast<long>(index));
+    if (alert.tag() != kAlarmAlertTag) return;
+    const auto sound = ZKUSoundManager::sharedInstance();
+    switch (index) {
+        case 0:  // Stop
+            sound->stopCurrentPlayingObject();
+            break;
+        case 1:  // Remind me in 10 minutes
+            ZKIAlarmManager::snooze();
+            sound->stopCurrentPlayingObject();
+            break;
+        default:  // Close: the alarm's radio plays on.
+            break;
+    }
+}
+
+void ZKIAppDelegate::reachedGoal(const std::string& goal) {
+    for (const auto& known : kGoals) {
+        if (goal != known.key) continue;
+        CWCrossSelling2::reachedGoal(known.crossSellingGoal);
+        if (known.report) known.report();
+        return;
+    }
 }

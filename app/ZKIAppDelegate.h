@@ -15,23 +15,47 @@
 // sign-in service's client identifier. Identifiers and keys of outside services come from the
 // application's configuration (platform/config/AppConfiguration.h).
 //
-// The user's answer to a delivered notification: the alarm's plays the alarm's radio and shows the
-// alarm alert with the notification's body; a reminder is reported with its body; the centre's
-// completion is called either way.
+// The listening goals of the statistics reach the delegate (it is the app-events manager's delegate
+// from the statistics session's begin at launch): each known goal goes to the cross-selling library
+// by its number, and some to analytics too (reachedGoal).
+//
+// The lifecycle, in this order each time:
+//   activation:       the catalogue update when due; initSession; the favourites from the service
+//                     when a synchronisation is due; the social network's app activation
+//   foreground:       the location-data service; "CAME_FROM_BACKGROUND"; the listening milestones;
+//                     the network message; the reminders anew (they count a week from the last use)
+//   background:       the location-data service; "PLAYING_IN_BACKGROUND" while playing; the
+//                     session's end
+//   termination:      a trace line; the alarm's notifications anew; the statistics session's end;
+//                     the session's end; the stream stops
+//   background fetch: the location-data service's fetch, answered with "new data" whatever it
+//                     found
 //
 // The session (initSession) starts at launch and at every activation: unless the previous run
 // crashed, an interrupted playback resumes and, when the user asked for it and nothing plays, the
 // last radio (else the first recommended one) starts 1.0 s later; then the session manager counts
-// the session. While that start is pending, initSession does nothing. The session ends when the
-// application goes to the background and when it terminates.
+// the session. While that start is pending, initSession does nothing.
+//
+// Notifications. The alarm's (a legacy one by its alert action, else by its identifier) starts the
+// alarm: its radio plays (else the last radio played) and the alarm alert shows the notification's
+// text, with "Stop" (the radio stops), "Remind me in 10 minutes" (the radio stops and the alarm
+// rings again 600 s later: ZKIAlarmManager::snooze) and "Close" (the radio plays on). It does so
+// when the user opens the notification, when a legacy one arrives while the application runs, and
+// when an alarm's notification comes due while the application is active: the application rings
+// itself then and the notification is not shown. A reminder is reported to analytics with its text.
+// Anything else is ignored. The push token goes to the messaging platform, the cross-selling library
+// and the device service; it is never logged.
 //
 // Steps whose owners are not built yet go through PendingLaunchSteps.
 //
 // Main thread only. Nothing here throws but std::bad_alloc.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ZKXDataProvider/ZKXConstraintDelegate.h"
 #include "platform/notifications/UserNotificationCenterDelegate.h"
@@ -55,17 +79,28 @@ public:
                                         const ui::LaunchOptions& options) override;
     bool applicationDidFinishLaunching(ui::Application& application,
                                        const ui::LaunchOptions& options) override;
-    // Schedules the reminder notifications anew, so that they count a week from the last use.
     void applicationWillEnterForeground(ui::Application& application) override;
     void applicationDidBecomeActive(ui::Application& application) override;
     void applicationDidEnterBackground(ui::Application& application) override;
-    // Writes the trace line of the termination path and ends the session.
     void applicationWillTerminate(ui::Application& application) override;
+    void applicationPerformFetch(ui::Application& application,
+                                 std::function<void(ui::BackgroundFetchResult)> completion) override;
+
+    void applicationDidRegisterForRemoteNotifications(ui::Application& application,
+                                                      const std::vector<std::uint8_t>& deviceToken) override;
+    void applicationDidFailToRegisterForRemoteNotifications(ui::Application& application,
+                                                            const platform::Error& error) override;
+    void applicationDidReceiveLocalNotification(ui::Application& application,
+                                                const ui::LocalNotification& notification) override;
+    void willPresentNotification(const platform::UserNotification& notification,
+                                 std::function<void(unsigned options)> completion) override;
+    void didReceiveNotificationResponse(const platform::UserNotificationResponse& response,
+                                        std::function<void()> completion) override;
+    void alertViewDidDismissWithButtonIndex(ui::AlertView& alert, int index) override;
+    void reachedGoal(const std::string& goal) override;
 
     std::string getAppCodeName() override { return kAppCodeName; }
     bool respondsToSelector(std::string_view selector) const override;
-    void didReceiveNotificationResponse(const platform::UserNotificationResponse& response,
-                                        std::function<void()> completion) override;
     void configureAudioSession();
     void initSession();
     // The automatic start: the last radio played, else the first recommended radio; nothing while
@@ -80,10 +115,17 @@ public:
     // Shows the alarm alert with `text` as its message.
     void alarmAlertView(const std::string& text);
 
+    // The platform's printed form of a push token: "<" and the bytes in lower-case hexadecimal, in
+    // groups of four bytes separated by blanks, then ">".
+    static std::string deviceTokenDescription(const std::vector<std::uint8_t>& token);
+
 private:
     static constexpr double kAutoStartDelay = 1.0;
 
-    void handleLaunchNotification(const ui::LaunchOptions& options);
+    // The alarm's radio plays and the alarm alert shows `text`.
+    void startAlarm(const std::string& text);
+    // A legacy notification: the alarm's or a reminder; anything else is ignored.
+    void handleLocalNotification(const ui::LocalNotification& notification);
 
     bool autoPlayerIsHandled_ = false;
 };

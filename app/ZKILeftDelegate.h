@@ -5,13 +5,13 @@
 
 #include <memory>
 
-class PendingMenuItem;
+class ZKIMenuItem;
 
 class ZKILeftDelegate {
 public:
     virtual ~ZKILeftDelegate() = default;
     // The main screen shows the item's content; the menu then closes.
-    virtual void openMenuWithMenuItem(const std::shared_ptr<PendingMenuItem>& item) = 0;
+    virtual void openMenuWithMenuItem(const std::shared_ptr<ZKIMenuItem>& item) = 0;
     // The menu closes and the main screen opens its search field.
     virtual void openSearchView() = 0;
     // The main screen's container reloads the home tabs.

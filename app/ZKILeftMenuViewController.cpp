@@ -1,6 +1,7 @@
 #include "app/ZKILeftMenuViewController.h"
 
 #include <algorithm>
+#include <variant>
 
 #include "ads/AdServicesManager.h"
 #include "app/PendingTutorialManager.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/resources/ImageCatalog.h"
 #include "platform/ui/resources/Localization.h"
 #include "platform/ui/views/ImageView.h"
+#include "screens/ZKILeftMenu.h"
 #include "services/ZKUDefaults.h"
 
 namespace {
@@ -80,12 +82,12 @@ int ZKILeftMenuViewController::interstitialKindFor(const std::string& name) {
 
 void ZKILeftMenuViewController::loadView() {
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 260, 568});
-    root->setTestId("leftMenu");
+    root->setTestId("leftMenu.view");
     root->setBackgroundColor(OrbelinColors::statusBackgroundColor());
     root->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
 
     auto table = std::make_shared<ui::TableView>(ui::Rect{0, 199, 260, 369});
-    table->setTestId("leftMenu.table");
+    table->setTestId("leftMenu");
     table->setBackgroundColor(ui::Color::clear());
     root->addSubview(table);
     table->pin(Edge::Leading);
@@ -117,11 +119,28 @@ void ZKILeftMenuViewController::viewDidLoad() {
     table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
     // No separators below the last row.
     table->setTableFooterView(std::make_shared<ui::View>(ui::Rect{}));
-    showMenuItems(PendingMenuItem::phoneRootMenu());
+    const std::weak_ptr weak(me);
+    std::make_shared<ZKILeftMenu>()->subMenusWithCompletionBlock(
+        [weak](const ZKIMenuItem::SubMenus& subMenus) {
+            const auto self = weak.lock();
+            if (!self) return;
+            // A phone's root menu is flat; the items of a section would be listed in its place.
+            std::vector<std::shared_ptr<ZKIMenuItem>> items;
+            for (const auto& subMenu : subMenus) {
+                if (const auto* item = std::get_if<std::shared_ptr<ZKIMenuItem>>(&subMenu)) {
+                    items.push_back(*item);
+                } else {
+                    const auto& section = std::get<ZKIMenuItem::Section>(subMenu);
+                    items.insert(items.end(), section.begin(), section.end());
+                }
+            }
+            self->showMenuItems(std::move(items));
+        },
+        nullptr);
     isFirstTime_ = true;
 }
 
-void ZKILeftMenuViewController::showMenuItems(std::vector<std::shared_ptr<PendingMenuItem>> items) {
+void ZKILeftMenuViewController::showMenuItems(std::vector<std::shared_ptr<ZKIMenuItem>> items) {
     menuItems_ = std::move(items);
     sizeRows();
 }
@@ -168,13 +187,14 @@ std::shared_ptr<ui::TableViewCell> ZKILeftMenuViewController::cellForRow(ui::Tab
     auto cell = table.dequeue(kCellIdentifier, indexPath);
     const auto& item = menuItems_.at(static_cast<std::size_t>(indexPath.row));
     const auto& views = cell->contentView()->subviews();
-    const std::string row = "leftMenu.table.row.0." + std::to_string(indexPath.row);
+    const std::string row = "leftMenu.row.0." + std::to_string(indexPath.row);
     auto icon = std::static_pointer_cast<ui::ImageView>(views.at(0));
     icon->setTestId(row + ".icon");
-    icon->setImage(ui::ImageCatalog::named(item->imageName()));
+    const auto& image = item->menuItemImageResourceName();
+    icon->setImage(image ? ui::ImageCatalog::named(*image) : ui::Image());
     auto title = std::static_pointer_cast<ui::Label>(views.at(1));
     title->setTestId(row + ".title");
-    title->setText(item->name());
+    title->setText(item->menuItemName());
     return cell;
 }
 
@@ -189,8 +209,8 @@ bool ZKILeftMenuViewController::respondsToSelector(std::string_view selector) co
 
 void ZKILeftMenuViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
     const auto& item = menuItems_.at(static_cast<std::size_t>(indexPath.row));
-    PendingTutorialManager::sharedInstance()->actionDone(tipActionFor(item->name()));
-    if (const int kind = interstitialKindFor(item->name()); kind >= 0)
+    PendingTutorialManager::sharedInstance()->actionDone(tipActionFor(item->menuItemName()));
+    if (const int kind = interstitialKindFor(item->menuItemName()); kind >= 0)
         AdServicesManager::shareInstance()->showInterstitial(kind);
     if (auto delegate = leftDelegate_.lock()) delegate->openMenuWithMenuItem(item);
 }
@@ -199,7 +219,7 @@ void ZKILeftMenuViewController::didSelectRow(ui::TableView&, ui::IndexPath index
 
 bool ZKILeftMenuViewController::openItemNamed(const std::string& name) {
     const auto found = std::find_if(menuItems_.begin(), menuItems_.end(),
-                                    [&](const auto& item) { return item->name() == name; });
+                                    [&](const auto& item) { return item->menuItemName() == name; });
     if (found == menuItems_.end()) return false;
     if (auto delegate = leftDelegate_.lock()) delegate->openMenuWithMenuItem(*found);
     tableView()->selectRow({0, static_cast<int>(found - menuItems_.begin())}, false,

@@ -1,8 +1,8 @@
 #pragma once
-// The phone's left menu: the root menu's items, one row each, below the application's logo. The
-// rows share 65% of the menu's height (at least 50 points each), so the six phone items fill the
-// same part of any phone. Choosing a row records the row's tip action and asks for the row's
-// interstitial, then the slide-out container routes the item and closes the menu:
+// The phone's left menu: the root menu's items (ZKILeftMenu), one row each with its icon, below the
+// application's logo. The rows share 65% of the menu's height (at least 50 points each), so the six
+// phone items fill the same part of any phone. Choosing a row records the row's tip action and asks for the
+// row's interstitial, then the slide-out container routes the item and closes the menu:
 //
 //   item                  tip action         interstitial kind
 //   "Home"                none               none
@@ -19,7 +19,7 @@
 // points the podcasts, charts, favourites and settings tips at rows 2 to 5.
 //
 // Its scene (kSceneIdentifier) is embedded by the slide-out container's segue "leftSegue". Test ids:
-// "leftMenu", "leftMenu.logo", "leftMenu.table" (rows "leftMenu.table.row.0.N", each with its
+// "leftMenu.view", "leftMenu.logo", "leftMenu" (the table; rows "leftMenu.row.0.N", each with its
 // ".title" and ".icon"), "leftMenu.account".
 //
 // Made with std::make_shared (its scene does it). Main thread only. Nothing here throws but
@@ -30,13 +30,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app/PendingMenuItem.h"
 #include "app/ZKIInterfaceDelegate.h"
 #include "app/ZKILeftDelegate.h"
 #include "app/kit/ZKITutorialDelegate.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/views/Constraint.h"
+#include "screens/ZKIMenuItem.h"
 
 class ZKILeftMenuViewController : public ui::ViewController,
                                   public ui::TableViewDataSource,
@@ -60,13 +60,13 @@ public:
     static int tipActionFor(const std::string& name);
     static int interstitialKindFor(const std::string& name);
 
-    const std::vector<std::shared_ptr<PendingMenuItem>>& menuItems() const { return menuItems_; }
+    const std::vector<std::shared_ptr<ZKIMenuItem>>& menuItems() const { return menuItems_; }
     double heightCell() const { return heightCell_; }
     std::shared_ptr<ui::TableView> tableView() const { return tableView_.lock(); }
     void setLeftDelegate(const std::shared_ptr<ZKILeftDelegate>& delegate) { leftDelegate_ = delegate; }
 
     // Another root menu than the phone's, as a test needs one.
-    void showMenuItemsForTesting(std::vector<std::shared_ptr<PendingMenuItem>> items) {
+    void showMenuItemsForTesting(std::vector<std::shared_ptr<ZKIMenuItem>> items) {
         showMenuItems(std::move(items));
     }
 
@@ -94,13 +94,13 @@ public:
 
 private:
     // Takes the root menu's items and sizes the rows for them.
-    void showMenuItems(std::vector<std::shared_ptr<PendingMenuItem>> items);
+    void showMenuItems(std::vector<std::shared_ptr<ZKIMenuItem>> items);
     // Rows sharing the menu's height as it is now.
     void sizeRows();
     // Opens the first item named `name` and selects its row; answers whether there was one.
     bool openItemNamed(const std::string& name);
 
-    std::vector<std::shared_ptr<PendingMenuItem>> menuItems_;
+    std::vector<std::shared_ptr<ZKIMenuItem>> menuItems_;
     double heightCell_ = kMinimumRowHeight;
     double sizedForHeight_ = 0;
     std::weak_ptr<ui::TableView> tableView_;

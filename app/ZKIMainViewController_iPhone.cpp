@@ -28,7 +28,7 @@ void ZKIMainViewController_iPhone::registerScenes(const std::string& storyboard)
                       .perform = nullptr});
     segues.push_back({.identifier = kContainerSegue,
                       .kind = Kind::Embed,
-                      .destination = PendingContentContainer::kSceneIdentifier,
+                      .destination = ZKIContainerViewController::kSceneIdentifier,
                       .container = "main.container",
                       .perform = nullptr});
     ui::Storyboard::registerScene(storyboard, kSceneIdentifier,
@@ -39,7 +39,7 @@ void ZKIMainViewController_iPhone::registerScenes(const std::string& storyboard)
     registerEmbeddedScenes(storyboard);
     ZKIGlobalPlayerViewController_iPhone::registerScene(storyboard);
     ZKITopBarViewController::registerScene(storyboard);
-    PendingContentContainer::registerScene(storyboard);
+    ZKIContainerViewController::registerScene(storyboard);
 }
 
 // ---- The screen -------------------------------------------------------------------------------
@@ -128,7 +128,7 @@ void ZKIMainViewController_iPhone::prepareForSegue(ui::Segue& segue) {
     ZKIUniversalMainViewController::prepareForSegue(segue);
     const auto me = std::static_pointer_cast<ZKIMainViewController_iPhone>(shared_from_this());
     if (segue.identifier() == kContainerSegue) {
-        container_ = std::dynamic_pointer_cast<PendingContentContainer>(segue.destination());
+        container_ = std::dynamic_pointer_cast<ZKIContainerViewController>(segue.destination());
         openHome();
     } else if (segue.identifier() == kTopSegue) {
         const auto top = std::dynamic_pointer_cast<ZKITopBarViewController>(segue.destination());
@@ -165,6 +165,10 @@ double ZKIMainViewController_iPhone::openTopSpace() const {
 
 // ---- Title and routing ------------------------------------------------------------------------
 
+std::shared_ptr<ZKIMainViewControllerProtocol> ZKIMainViewController_iPhone::asMainDelegate() {
+    return std::static_pointer_cast<ZKIMainViewController_iPhone>(shared_from_this());
+}
+
 void ZKIMainViewController_iPhone::setTopTitleWithString(const std::string& title) {
     lastTitle_ = title;
     if (auto top = topViewController(); top && top->topBarView())
@@ -172,21 +176,21 @@ void ZKIMainViewController_iPhone::setTopTitleWithString(const std::string& titl
 }
 
 void ZKIMainViewController_iPhone::openHome() {
-    if (auto container = containerViewController()) container->openHomeWithDelegate();
+    if (auto container = containerViewController()) container->openHomeWithDelegate(asMainDelegate());
     setTopTitleWithString(ui::L("Home"));
 }
 
-void ZKIMainViewController_iPhone::openMenuWithMenuItem(const std::shared_ptr<PendingMenuItem>& item) {
+void ZKIMainViewController_iPhone::openMenuWithMenuItem(const std::shared_ptr<ZKIMenuItem>& item) {
     const auto container = containerViewController();
-    const auto& name = item->name();
+    const auto& name = item->menuItemName();
     if (container) {
         if (name == ui::L("Radios") || name == ui::L("Podcasts") || name == ui::L("Tops") ||
             name == ui::L("Favorte_menu_left")) {
-            container->openMenuItemsWithMenuItem(item);
+            container->openMenuItemsWithMenuItem(item, asMainDelegate());
         } else if (name == ui::L("Preferences")) {
             container->openSettings();
         } else {
-            container->openHomeWithDelegate();
+            container->openHomeWithDelegate(asMainDelegate());
         }
     }
     setTopTitleWithString(name);
@@ -205,7 +209,8 @@ void ZKIMainViewController_iPhone::openPlayerDelegateHandlerWithRadio(const Obje
 
 bool ZKIMainViewController_iPhone::respondsToSelector(std::string_view selector) const {
     return selector == "menuButtonPressed" || selector == "showSearchView" || selector == "hideSearchView:" ||
-           selector == "searchHideKeyBoard" || ZKIUniversalMainViewController::respondsToSelector(selector);
+           selector == "searchHideKeyBoard" || selector == "openListPodcastEpisodes:" ||
+           ZKIUniversalMainViewController::respondsToSelector(selector);
 }
 
 void ZKIMainViewController_iPhone::menuButtonPressed() {
@@ -213,7 +218,7 @@ void ZKIMainViewController_iPhone::menuButtonPressed() {
 }
 
 void ZKIMainViewController_iPhone::showSearchView() {
-    if (auto container = containerViewController()) container->showSearchViewWithDelegate();
+    if (auto container = containerViewController()) container->showSearchViewWithDelegate(asMainDelegate());
 }
 
 void ZKIMainViewController_iPhone::hideSearchView(std::function<void()> completion) {
@@ -224,6 +229,11 @@ void ZKIMainViewController_iPhone::hideSearchView(std::function<void()> completi
     } else if (completion) {
         completion();
     }
+}
+
+void ZKIMainViewController_iPhone::openListPodcastEpisodes(const std::shared_ptr<ENTPodcast>& podcast) {
+    if (auto container = containerViewController())
+        container->openPodcastEpisodesList(podcast, asMainDelegate());
 }
 
 void ZKIMainViewController_iPhone::searchHideKeyBoard() {

@@ -21,8 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/PendingContentContainer.h"
-#include "app/PendingMenuItem.h"
+#include "app/ZKIContainerViewController.h"
 #include "app/ZKIGestureRecognizePlayerDelegate.h"
 #include "app/ZKIGlobalPlayerViewController_iPhone.h"
 #include "app/ZKIRightDelegate.h"
@@ -45,7 +44,7 @@ public:
     // Registers the scene and the scenes it embeds in `storyboard`.
     static void registerScenes(const std::string& storyboard);
 
-    std::shared_ptr<PendingContentContainer> containerViewController() const { return container_.lock(); }
+    std::shared_ptr<ZKIContainerViewController> containerViewController() const { return container_.lock(); }
     std::shared_ptr<ZKITopBarViewController> topViewController() const { return topViewController_.lock(); }
     std::shared_ptr<ZKIGlobalPlayerViewController_iPhone> playerVCiPhone() const {
         return std::dynamic_pointer_cast<ZKIGlobalPlayerViewController_iPhone>(globalPlayerViewController());
@@ -59,7 +58,7 @@ public:
 
     void setTopTitleWithString(const std::string& title) override;
     void openHome();
-    void openMenuWithMenuItem(const std::shared_ptr<PendingMenuItem>& item);
+    void openMenuWithMenuItem(const std::shared_ptr<ZKIMenuItem>& item);
     void openSearchView();
     // A link that names a station: it plays, and the full player opens.
     void openPlayerDelegateHandlerWithRadio(const Object& object);
@@ -69,6 +68,8 @@ public:
     void menuButtonPressed() override;
     void showSearchView() override;
     void hideSearchView(std::function<void()> completion) override;
+    // The podcast's episodes over the content.
+    void openListPodcastEpisodes(const std::shared_ptr<ENTPodcast>& podcast) override;
     void searchHideKeyBoard() override;
     bool respondsToSelector(std::string_view selector) const override;
 
@@ -86,10 +87,12 @@ public:
     void viewDidLayoutSubviews() override;
 
 private:
+    // This screen as the main delegate the content screens are given.
+    std::shared_ptr<ZKIMainViewControllerProtocol> asMainDelegate();
     // Moves the panel to `topSpace` in a `duration` animation, the bar's opacity following it.
     void movePlayer(double topSpace, double duration);
 
-    std::weak_ptr<PendingContentContainer> container_;
+    std::weak_ptr<ZKIContainerViewController> container_;
     std::weak_ptr<ZKITopBarViewController> topViewController_;
     std::weak_ptr<ui::Constraint> containerBottonSpace_;
     std::weak_ptr<ui::Constraint> playerHeight_;

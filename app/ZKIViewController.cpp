@@ -153,7 +153,7 @@ void ZKIViewController::hamburgerButtonPressed() {
     }
 }
 
-void ZKIViewController::openMenuWithMenuItem(const std::shared_ptr<PendingMenuItem>& item) {
+void ZKIViewController::openMenuWithMenuItem(const std::shared_ptr<ZKIMenuItem>& item) {
     if (rightVC_) rightVC_->openMenuWithMenuItem(item);
     const std::weak_ptr weak(std::static_pointer_cast<ZKIViewController>(shared_from_this()));
     slide(view()->bounds().size.width, kSlideOffDuration, [weak] {

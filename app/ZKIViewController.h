@@ -57,7 +57,7 @@ public:
     void hamburgerButtonPressed() override;
 
     // ZKILeftDelegate.
-    void openMenuWithMenuItem(const std::shared_ptr<PendingMenuItem>& item) override;
+    void openMenuWithMenuItem(const std::shared_ptr<ZKIMenuItem>& item) override;
     void openSearchView() override;
     void reloadHome() override;
     void closeMenuleft() override { hideLeftVC(); }

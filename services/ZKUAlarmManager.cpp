@@ -1,10 +1,7 @@
 #include "services/ZKUAlarmManager.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <optional>
@@ -14,6 +11,7 @@
 #include "platform/runloop/Clock.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/Paths.h"
+#include "platform/text/DateFormatter.h"
 
 namespace {
 
@@ -53,15 +51,6 @@ int weekdayIndex(ZKXDate date) {
     return local.tm_wday;
 }
 
-std::string notificationBody(ZKXDate date) {
-    std::time_t seconds = std::chrono::system_clock::to_time_t(date);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    char time[8];
-    std::strftime(time, sizeof time, "%H:%M", &local);
-    return std::string("It's ") + time + ",  is time to wake up";
-}
-
 std::optional<std::shared_ptr<ENTAlarm>> readAlarmFile(const fs::path& path) {
     const auto text = platform::AtomicFile::read(path);
     if (!text) return std::nullopt;
@@ -69,6 +58,12 @@ std::optional<std::shared_ptr<ENTAlarm>> readAlarmFile(const fs::path& path) {
     // Only an object is an alarm; anything else reads as no file.
     if (!parsed.is_object()) return std::nullopt;
     return ENTAlarm::createFromDictionary(parsed);
+}
+
+// The identifiers of the days of a repeating alarm.
+bool isDayIdentifier(const std::string& identifier) {
+    const auto identifiers = ZKUAlarmManager::identifiersForAlarm();
+    return std::find(identifiers.begin() + 1, identifiers.end(), identifier) != identifiers.end();
 }
 
 }  // namespace
@@ -86,29 +81,37 @@ std::shared_ptr<ENTAlarm> ZKUAlarmManager::currentAlarm() {
     return slot.alarm;
 }
 
-void ZKUAlarmManager::saveAlarm(const std::shared_ptr<ENTAlarm>& alarm) {
-    if (!alarm) return;
+std::optional<std::string> ZKUAlarmManager::saveAlarm(const std::shared_ptr<ENTAlarm>& alarm) {
+    if (!alarm) return std::nullopt;
     nlohmann::json stored = alarm->toDictionary();
     // A one-shot alarm without repeat days is stored with empty ones.
     if (!stored.contains("mRepeat")) stored["mRepeat"] = "";
     const auto path = alarmFilePath();
     platform::log("%s", path.c_str());
-    if (auto error = platform::AtomicFile::write(path, stored.dump())) {
-        platform::log("ZKUAlarmManager: cannot write %s: %s", path.c_str(), error->c_str());
-    }
+    auto error = platform::AtomicFile::write(path, stored.dump());
+    if (error) platform::log("ZKUAlarmManager: cannot write %s: %s", path.c_str(), error->c_str());
     auto& slot = inMemory();
     std::lock_guard lock(slot.mutex);
     slot.alarm = alarm;
+    return error;
 }
 
-void ZKUAlarmManager::registerAlarm(const std::shared_ptr<ENTAlarm>& alarm) {
+std::string ZKUAlarmManager::englishBody(const std::string& time) {
+    return "It's " + time + ",  is time to wake up";
+}
+
+std::string ZKUAlarmManager::notificationBody(ZKXDate date, const BodyText& body) {
+    return body(platform::DateFormatter("HH:mm").stringFromDate(date));
+}
+
+void ZKUAlarmManager::registerAlarm(const std::shared_ptr<ENTAlarm>& alarm, const BodyText& body) {
     cancelNotifications();
     if (!alarm || !alarm->isActive()) return;
     const ZKXDate now = wallNow();
     if (isDefaultDay(*alarm)) {
         ZKXDate date = alarm->date(now);
         if (date < now) date = alarmTimeDaysAhead(*alarm, now, 1);
-        createNotificationForDate(date, kAlarmAlertAction);
+        createNotificationForDate(date, kAlarmAlertAction, body);
         return;
     }
     const std::string days = alarm->repeatDays.value_or("");
@@ -118,21 +121,22 @@ void ZKUAlarmManager::registerAlarm(const std::shared_ptr<ENTAlarm>& alarm) {
         auto weekday = static_cast<std::size_t>(weekdayIndex(date));
         if (weekday >= days.size() || days[weekday] != '1') continue;
         // Counted even when today's time has passed and nothing is scheduled.
-        createNotificationForDate(date, identifierToIndex(day));
+        createNotificationForDate(date, identifierToIndex(day), body);
         ++requested;
     }
 }
 
-void ZKUAlarmManager::createNotificationForDate(ZKXDate date, const std::string& andIdentifier) {
+void ZKUAlarmManager::createNotificationForDate(ZKXDate date, const std::string& andIdentifier,
+                                                const BodyText& body) {
     const ZKXDate now = wallNow();
     if (date <= now) return;
     double interval = std::chrono::duration<double>(date - now).count();
     platform::UserNotificationRequest request{
         .identifier = andIdentifier,
-        .body = notificationBody(date),
+        .body = notificationBody(date, body),
         .soundName = kAlarmSoundName,
         .timeInterval = std::max(interval, kMinimumTriggerInterval),
-        .repeats = andIdentifier != kAlarmAlertAction,
+        .repeats = isDayIdentifier(andIdentifier),
     };
     platform::UserNotificationCenter::current()->addNotificationRequest(
         std::move(request), [](std::optional<platform::Error> error) {

@@ -9,13 +9,18 @@
 // towards the eight even when its time has passed and it is not scheduled. Notifications are
 // renewed by registering the alarm again (at every change and when the application ends).
 //
+// A notification's body tells its time as "HH:mm" (platform/text/DateFormatter.h); the application
+// hands in the localised sentence around it (BodyText), English by default.
+//
 // Class operations only. Threads: the main thread, as every caller; the in-memory alarm is handed
 // out shared (callers edit it in place) and must only be touched there. Nothing here throws apart
 // from std::bad_alloc; a file that cannot be read gives no alarm, one that cannot be written is
-// logged.
+// logged and reported to the caller.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,12 +46,22 @@ public:
     static std::shared_ptr<ENTAlarm> currentAlarm();
     // Writes the alarm file (atomically; a podcast item is not stored) and makes `alarm` the one in
     // memory, also when the file could not be written. Schedules nothing. A null alarm does nothing.
-    static void saveAlarm(const std::shared_ptr<ENTAlarm>& alarm);
+    // Answers why the file could not be written; none once it is.
+    static std::optional<std::string> saveAlarm(const std::shared_ptr<ENTAlarm>& alarm);
+
+    // A notification's body around its time ("07:30").
+    using BodyText = std::function<std::string(const std::string& time)>;
+    // "It's 07:30,  is time to wake up".
+    static std::string englishBody(const std::string& time);
+    // The body of a notification at `date`: its time as "HH:mm" in `body`.
+    static std::string notificationBody(ZKXDate date, const BodyText& body = englishBody);
+
     // Cancels the alarm's notifications, then schedules those of an active alarm (see above).
-    static void registerAlarm(const std::shared_ptr<ENTAlarm>& alarm);
+    static void registerAlarm(const std::shared_ptr<ENTAlarm>& alarm, const BodyText& body = englishBody);
     // Schedules one alarm notification at `date` under `andIdentifier`; nothing when `date` is not
-    // later than now. Every identifier but "Start Orbelin" repeats.
-    static void createNotificationForDate(ZKXDate date, const std::string& andIdentifier);
+    // later than now. Those of the days of a repeating alarm repeat; any other identifier rings once.
+    static void createNotificationForDate(ZKXDate date, const std::string& andIdentifier,
+                                          const BodyText& body = englishBody);
     // Removes the pending notifications whose identifiers are the alarm's; others stay.
     static void cancelNotifications();
 

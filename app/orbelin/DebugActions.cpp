@@ -1,6 +1,9 @@
 #include "app/orbelin/DebugActions.h"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -8,10 +11,14 @@
 
 #include "ads/AppRater.h"
 #include "ads/AppRaterManager.h"
+#include "app/ZKIAppDelegate.h"
 #include "app/ZKIViewController.h"
 #include "app/kit/OrbelinColors.h"
+#include "app/kit/ZKIAlarmManager.h"
 #include "app/kit/ZKITasksManager.h"
 #include "app/orbelin/InterstitialTrial.h"
+#include "platform/notifications/UserNotificationCenter.h"
+#include "platform/runloop/Clock.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/views/Window.h"
@@ -33,6 +40,51 @@ int taskType(const std::vector<std::string>& arguments) {
                                     std::to_string(ZKITasksManager::kTaskCount - 1));
     }
     return type;
+}
+
+int minutesAhead(const std::vector<std::string>& arguments) {
+    int minutes = 0;
+    if (arguments.size() == 1) {
+        const auto& text = arguments[0];
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), minutes);
+        if (error != std::errc() || end != text.data() + text.size()) minutes = 0;
+    }
+    if (minutes < 1 || minutes > 1440)
+        throw ui::test::ScriptError("alarm.setInMinutes takes minutes, 1 to 1440");
+    return minutes;
+}
+
+// The one-shot alarm at the minute `minutes` from now, keeping the alarm's radio.
+void setAlarmInMinutes(int minutes) {
+    auto alarm = ZKIAlarmManager::currentAlarm();
+    if (!alarm) alarm = std::make_shared<ENTAlarm>();
+    const auto at = platform::Clock::current()->wallNow() + std::chrono::minutes(minutes);
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(at);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    alarm->hour = local.tm_hour;
+    alarm->minute = local.tm_min;
+    alarm->repeatDays = "0000000";
+    alarm->active = true;
+    ZKIAlarmManager::registerAlarm(alarm);
+    if (const auto error = ZKIAlarmManager::saveAlarm(alarm))
+        throw ui::test::ScriptError("the alarm could not be saved: " + *error);
+}
+
+std::string pendingNotifications() {
+    auto requests = platform::UserNotificationCenter::current()->pendingNotificationRequests();
+    std::stable_sort(requests.begin(), requests.end(),
+                     [](const auto& a, const auto& b) { return a.fireDate < b.fireDate; });
+    const auto now = platform::Clock::current()->wallNow();
+    std::string lines;
+    for (const auto& request : requests) {
+        if (!lines.empty()) lines += '\n';
+        lines +=
+            request.identifier + " in " +
+            ui::test::Script::formatNumber(std::chrono::duration<double>(request.fireDate - now).count()) +
+            " s";
+    }
+    return lines;
 }
 
 // The phone's slide-out container, when it is the root screen.
@@ -58,6 +110,16 @@ bool showRatingPopup(std::string_view name) {
     } else {
         host->showAppRaterView();
     }
+    return true;
+}
+
+bool ringAlarm() {
+    const auto application = ui::Application::shared();
+    const auto delegate =
+        application ? std::dynamic_pointer_cast<ZKIAppDelegate>(application->delegate()) : nullptr;
+    if (!delegate || application->isTerminated()) return false;
+    delegate->initApplicationWithRadio();
+    delegate->alarmAlertView(ZKIAlarmManager::notificationBody(platform::Clock::current()->wallNow()));
     return true;
 }
 
@@ -90,6 +152,16 @@ void registerDebugActions(ui::test::Script& script) {
                          [] { return ui::test::Script::formatNumber(phoneRoot()->leftVC()->heightCell()); });
     script.registerValue("leftMenu.isShowing",
                          [] { return phoneRoot()->leftIsShowing() ? "true" : "false"; });
+    script.registerValue("leftMenu.items", [] {
+        std::string titles;
+        for (const auto& item : phoneRoot()->leftVC()->menuItems())
+            titles += (titles.empty() ? "" : ", ") + item->menuItemName();
+        return titles;
+    });
+    script.registerValue("container.current", [] {
+        const auto container = phoneRoot()->rightVC()->containerViewController();
+        return container ? container->currentSegueIdentifier() : std::string();
+    });
     script.registerAction("interface.openRecents", [](const std::vector<std::string>&) {
         phoneRoot()->leftVC()->openRecentsDelegateHandler();
         return std::string();
@@ -98,6 +170,11 @@ void registerDebugActions(ui::test::Script& script) {
         phoneRoot()->leftVC()->openFavoritesDelegateHandler();
         return std::string();
     });
+    script.registerAction("alarm.setInMinutes", [](const std::vector<std::string>& arguments) {
+        setAlarmInMinutes(minutesAhead(arguments));
+        return std::string();
+    });
+    script.registerValue("notifications.pending", pendingNotifications);
     auto trial = std::make_shared<std::shared_ptr<InterstitialTrial>>();
     script.registerAction("ads.interstitial", [trial](const std::vector<std::string>& arguments) {
         if (arguments.size() != 1) throw ui::test::ScriptError("ads.interstitial takes one network name");

@@ -13,8 +13,18 @@
 //                           the rating prompt's state and last session, the sessions counted
 //   print leftMenu.rowHeight   the phone menu's row height
 //   print leftMenu.isShowing   whether the phone menu is open ("true" or "false")
+//   print leftMenu.items       the titles of the phone menu's rows, in order, separated by ", "
+//   print container.current    the segue identifier of the content the phone's container shows
 //   call interface.openRecents, call interface.openFavorites
 //                           the recents and favourites shortcuts as a link hands them to the phone menu
+//   call alarm.setInMinutes N
+//                           sets the alarm, on, to ring once N minutes from now (1 to 1440; at the
+//                           start of that minute, and never sooner than 60 s) with the alarm's radio,
+//                           as the alarm editor's Done does; a file that cannot be saved stops the
+//                           script with the reason
+//   print notifications.pending
+//                           the pending notifications, soonest first, one "IDENTIFIER in S s" line
+//                           each (S the seconds until it rings)
 //   call ads.interstitial NETWORK
 //                           an interstitial of NETWORK ("admob", "admob_2", "admob_3", "mopub",
 //                           "facebook") loaded through its adapter with the application's ads host and
@@ -35,5 +45,9 @@ void registerDebugActions(ui::test::Script& script);
 // Shows the rating prompt's pop-up `name` ("enjoy" or "rate") as `call rater.showEnjoy` does; false
 // for another name or when no main screen is up (a gallery).
 bool showRatingPopup(std::string_view name);
+
+// Rings the alarm as its notification does when it comes due in the running application: the
+// alarm's radio plays and the alarm alert shows. False when the application is not running.
+bool ringAlarm();
 
 }  // namespace orbelin

@@ -31,11 +31,11 @@ namespace {
 constexpr const char* kUsage =
     "usage: orbelin ui --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url]\n"
     "                  [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
-    "                  [--reachability none|wifi|cellular] [--gallery viewkit] [--popup enjoy|rate]\n"
+    "                  [--reachability none|wifi|cellular] [--gallery viewkit] [--popup enjoy|rate|alarm]\n"
     "                  [--ads-script FILE] [--interstitial NETWORK]\n"
     "       orbelin ui --headless [--device phone|tablet] [--screen WxH] --script 'CMD; ...'\n"
     "                  [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
-    "                  [--reachability none|wifi|cellular] [--gallery viewkit] [--popup enjoy|rate]\n"
+    "                  [--reachability none|wifi|cellular] [--gallery viewkit] [--popup enjoy|rate|alarm]\n"
     "                  [--ads-script FILE] [--interstitial NETWORK]\n";
 
 int usageError(const std::string& message) {
@@ -83,8 +83,8 @@ int runUi(int argc, char** argv) {
             gallery = true;
         } else if (argument == "--popup" && i + 1 < argc) {
             popup = argv[++i];
-            if (*popup != "enjoy" && *popup != "rate")
-                return usageError("unknown pop-up '" + *popup + "' (pop-ups: enjoy, rate)");
+            if (*popup != "enjoy" && *popup != "rate" && *popup != "alarm")
+                return usageError("unknown pop-up '" + *popup + "' (pop-ups: enjoy, rate, alarm)");
         } else if (argument == "--ads-script" && i + 1 < argc) {
             adsScript = argv[++i];
         } else if (argument == "--interstitial" && i + 1 < argc) {
@@ -144,8 +144,12 @@ int runUi(int argc, char** argv) {
             application->setURLOpener([opener](const std::string& url) { return opener->open(url).opened; });
             ui::Application::start(application, std::make_shared<ZKIAppDelegate>(),
                                    {.mainStoryboard = storyboard, .options = {}});
-            // For people and screenshots: the rating prompt's pop-up over the screen at once.
-            if (popup) showRatingPopup(*popup);
+            // For people and screenshots: the rating prompt's pop-up, or the ringing alarm, at once.
+            if (popup && *popup == "alarm") {
+                ringAlarm();
+            } else if (popup) {
+                showRatingPopup(*popup);
+            }
             // For people and screenshots: a network's interstitial as soon as it is loaded.
             if (interstitial) script.run("call ads.interstitial " + *interstitial, std::cout);
         },

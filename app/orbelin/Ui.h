@@ -4,11 +4,11 @@
 //
 //   orbelin ui --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url]
 //              [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE] [--notifications denied]
-//              [--reachability none|wifi|cellular] [--gallery viewkit] [--popup enjoy|rate]
+//              [--reachability none|wifi|cellular] [--gallery viewkit] [--popup enjoy|rate|alarm]
 //              [--ads-script FILE] [--interstitial NETWORK]
 //   orbelin ui --headless [--device phone|tablet] [--screen WxH] --script 'CMD; ...'
 //              [--sink SINK] [--sdk-log FILE] [--notifications denied]
-//              [--reachability none|wifi|cellular] [--gallery viewkit] [--popup enjoy|rate]
+//              [--reachability none|wifi|cellular] [--gallery viewkit] [--popup enjoy|rate|alarm]
 //              [--ads-script FILE] [--interstitial NETWORK]
 //
 // --sink names the audio output as in `orbelin play`; --sdk-log FILE writes every call into the
@@ -17,7 +17,9 @@
 // run see no network, Wi-Fi or mobile data whatever the machine has (and never a change). A served
 // run shows the notifications it delivers on the desktop (when there is a session bus).
 // --gallery viewkit shows the view kit's scene (app/ViewKitGalleryViewController.h) instead of the
-// root screen; the application launches as always. The cross-selling library's in-app messages
+// root screen; the application launches as always. --popup enjoy|rate shows the rating prompt's
+// pop-up at once, --popup alarm the alarm ringing (its radio plays and the alarm alert shows), for
+// people and screenshots. The cross-selling library's in-app messages
 // (image, web page, alert) show over the application. Addresses the application opens go to the
 // desktop's browser in a served run; a script's run only records them, and `print app.openedURLs`
 // prints them, oldest first, separated by blanks. --ads-script FILE gives the ad networks' stand-ins

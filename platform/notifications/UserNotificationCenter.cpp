@@ -102,15 +102,17 @@ std::optional<std::vector<UserNotificationRequest>> parseStore(std::string_view 
     return requests;
 }
 
-// Notices a response handler that never calls its completion: it lets the completion go uncalled.
+// Notices a delegate that never calls its completion: it lets the completion go uncalled.
 struct CompletionWatch {
-    explicit CompletionWatch(std::string identifier) : identifier(std::move(identifier)) {}
+    CompletionWatch(const char* what, std::string identifier)
+        : what(what), identifier(std::move(identifier)) {}
     ~CompletionWatch() {
         if (called) return;
-        log("UserNotificationCenter: the response to \"%s\" was handled without calling its completion",
+        log("UserNotificationCenter: the %s \"%s\" was handled without calling its completion", what,
             identifier.c_str());
-        assert(called && "a notification response handler must call its completion");
+        assert(called && "a notification delegate must call its completion");
     }
+    const char* const what;
     const std::string identifier;
     std::atomic<bool> called = false;
 };
@@ -258,7 +260,7 @@ void UserNotificationCenter::answer(const UserNotification& notification) {
     if (!receiver ||
         !receiver->respondsToSelector(UserNotificationCenterDelegate::kDidReceiveResponseSelector))
         return;
-    auto watch = std::make_shared<CompletionWatch>(notification.request.identifier);
+    auto watch = std::make_shared<CompletionWatch>("response to", notification.request.identifier);
     receiver->didReceiveNotificationResponse({notification}, [watch] { watch->called = true; });
 }
 
@@ -309,7 +311,6 @@ void UserNotificationCenter::arm() {
 
 void UserNotificationCenter::deliverDueRequests() {
     std::vector<UserNotification> due;
-    std::shared_ptr<UserNotificationPresenter> presenter;
     {
         std::lock_guard lock(mutex_);
         const auto now = Clock::current()->wallNow();
@@ -320,19 +321,45 @@ void UserNotificationCenter::deliverDueRequests() {
             moveRepeatingPast(pending, now);
             return false;
         });
-        if (!due.empty()) {
-            delivered_.insert(delivered_.end(), due.begin(), due.end());
-            if (delivered_.size() > kMaximumDelivered)
-                delivered_.erase(delivered_.begin(), delivered_.end() - kMaximumDelivered);
-            saveLocked();
-        }
-        presenter = presenter_;
+        if (!due.empty()) saveLocked();
     }
+    const auto receiver = delegate();
+    const bool asks =
+        receiver && receiver->respondsToSelector(UserNotificationCenterDelegate::kWillPresentSelector);
     for (const auto& notification : due) {
         log("UserNotificationCenter: delivered \"%s\"", notification.request.identifier.c_str());
-        if (presenter) presenter->present(notification);
+        if (!asks) {
+            show(notification);
+            continue;
+        }
+        auto watch = std::make_shared<CompletionWatch>("presentation of", notification.request.identifier);
+        receiver->willPresentNotification(notification,
+                                          [weak = weak_from_this(), notification, watch](unsigned options) {
+                                              watch->called = true;
+                                              if (options == 0) return;
+                                              auto show = [weak, notification] {
+                                                  if (auto self = weak.lock()) self->show(notification);
+                                              };
+                                              if (Queue::main().isCurrent()) {
+                                                  show();
+                                              } else {
+                                                  Queue::main().async(std::move(show));
+                                              }
+                                          });
     }
     arm();
+}
+
+void UserNotificationCenter::show(const UserNotification& notification) {
+    std::shared_ptr<UserNotificationPresenter> presenter;
+    {
+        std::lock_guard lock(mutex_);
+        delivered_.push_back(notification);
+        if (delivered_.size() > kMaximumDelivered)
+            delivered_.erase(delivered_.begin(), delivered_.end() - kMaximumDelivered);
+        presenter = presenter_;
+    }
+    if (presenter) presenter->present(notification);
 }
 
 }  // namespace platform

@@ -24,10 +24,12 @@
 // change replaces it. A centre made with the default constructor (tests) keeps nothing on disk.
 //
 // Delivery: a run-loop timer on the main queue, measured by the process clock, fires at the earliest
-// fire date. Due requests leave the pending list (a repeating one moves on by its interval), join the
-// delivered list and go to the presenter, if one is installed (UserNotificationPresenter.h: the
-// desktop's notifications). openDeliveredNotification() is the user's answer: the delegate receives
-// it on the main queue with a completion it must call; a response handled without calling it stops a
+// fire date. Due requests leave the pending list (a repeating one moves on by its interval); a
+// delegate that implements willPresentNotification decides whether each is shown
+// (UserNotificationCenterDelegate.h); those shown join the delivered list and go to the presenter, if
+// one is installed (UserNotificationPresenter.h: the desktop's notifications).
+// openDeliveredNotification() is the user's answer: the delegate receives it on the main queue. Each
+// delegate operation comes with a completion it must call; one handled without calling it stops a
 // debug build and is logged in a release build.
 //
 // Tests install a centre of their own with ScopedReplacementForTesting. Make centres with make_shared
@@ -135,6 +137,8 @@ private:
     void arm();
     void armSoon();
     void deliverDueRequests();
+    // Keeps a delivered notification for the user's answer and hands it to the presenter.
+    void show(const UserNotification& notification);
     void answer(const UserNotification& notification);
 
     mutable std::mutex mutex_;

@@ -1,8 +1,8 @@
 // The phone's navigation as the shell starts it on a 320 x 568 phone: the slide-out container with
 // the left menu and the main screen, the menu's routing table, the recents and favourites shortcuts,
 // the top bar's search field, the drag and the bounce of the player panel, and the tips after a
-// slide and after an activation. The content container, the tips and the ads layer are the shell's
-// recording stand-ins; their calls are the steps read here.
+// slide and after an activation. The tips and the ads layer are the shell's recording stand-ins;
+// their calls are the steps read here, beside what the content container shows.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -50,11 +50,10 @@ protected:
         return root;
     }
 
-    // "kind.name" of the ads layer's and the tips' steps and the content container's requests.
+    // "kind.name" of the ads layer's and the tips' steps.
     std::vector<std::string> steps() {
         std::vector<std::string> names;
         for (const auto& call : steps_->calls()) names.push_back(call.sdk + "." + call.name);
-        for (const auto& call : containerLog_.instance().calls()) names.push_back(call.sdk + "." + call.name);
         return names;
     }
     std::vector<int> arguments(const char* name, const char* argument) {
@@ -63,9 +62,11 @@ protected:
             if (call.name == name) values.push_back(call.arguments[argument]);
         return values;
     }
-    void clearSteps() {
-        steps_->clear();
-        containerLog_.instance().clear();
+    void clearSteps() { steps_->clear(); }
+    std::shared_ptr<ZKIContainerViewController> container() {
+        const auto root =
+            std::dynamic_pointer_cast<ZKIViewController>(ui::Application::keyWindow()->rootViewController());
+        return root->rightVC()->containerViewController();
     }
 
     std::string title() { return harness().viewAs<ui::Label>("topBar.titleLabel")->text(); }
@@ -81,7 +82,6 @@ protected:
 
     std::shared_ptr<sdk::CallLog> steps_ = std::make_shared<sdk::CallLog>();
     AdServicesManager::ScopedSharedInstanceForTesting ads_{std::make_shared<AdServicesManager>(steps_)};
-    PendingContentContainer::ScopedRequestLogForTesting containerLog_;
     PendingTutorialManager::ScopedSharedInstanceForTesting tips_{
         std::make_shared<PendingTutorialManager>(steps_)};
 };
@@ -91,16 +91,16 @@ TEST_F(PhoneNavigationTest, TheRowsShareTwoThirdsOfTheMenuAndAreAtLeastFiftyPoin
     const auto menu = root->leftVC();
     // Six items on a 568-point menu: 568 x 0.65 / 6 each.
     EXPECT_NEAR(menu->heightCell(), 61.5333, 1e-4);
-    EXPECT_NEAR(harness().view("leftMenu.table")->frame().size.height, 369.2, 1e-9);
-    EXPECT_EQ(harness().view("leftMenu.table")->frame().maxY(), 568);
-    EXPECT_EQ(harness().view("leftMenu.table.row.0.2.title")->frame().size.height, menu->heightCell());
+    EXPECT_NEAR(harness().view("leftMenu")->frame().size.height, 369.2, 1e-9);
+    EXPECT_EQ(harness().view("leftMenu")->frame().maxY(), 568);
+    EXPECT_EQ(harness().view("leftMenu.row.0.2.title")->frame().size.height, menu->heightCell());
 
-    std::vector<std::shared_ptr<PendingMenuItem>> ten;
-    for (int i = 0; i < 10; ++i) ten.push_back(std::make_shared<PendingMenuItem>("Item", "menu_home"));
+    std::vector<std::shared_ptr<ZKIMenuItem>> ten;
+    for (int i = 0; i < 10; ++i) ten.push_back(ZKIMenuItem::menuItemWithName("Item"));
     menu->showMenuItemsForTesting(ten);
     harness().settle();
     EXPECT_EQ(menu->heightCell(), 50);
-    EXPECT_EQ(harness().view("leftMenu.table")->frame().size.height, 500);
+    EXPECT_EQ(harness().view("leftMenu")->frame().size.height, 500);
 
     struct Case {
         double height;
@@ -124,26 +124,19 @@ TEST_F(PhoneNavigationTest, EachMenuItemOpensItsContentTitlesTheTopBarAndAsksFor
         std::vector<std::string> steps;
         std::vector<int> tips;
         std::vector<int> interstitials;
+        // What the content container shows then.
+        const char* segue;
+        const char* screen;
     };
+    const std::vector<std::string> withInterstitial = {"tips.actionDone", "ads.showInterstitial"};
+    const std::vector<std::string> withoutInterstitial = {"tips.actionDone"};
     const Case cases[] = {
-        {1,
-         "Radios",
-         {"tips.actionDone", "ads.showInterstitial", "container.openMenuItemsWithMenuItem"},
-         {7},
-         {0}},
-        {2,
-         "Podcasts",
-         {"tips.actionDone", "ads.showInterstitial", "container.openMenuItemsWithMenuItem"},
-         {0},
-         {1}},
-        {3,
-         "Tops",
-         {"tips.actionDone", "ads.showInterstitial", "container.openMenuItemsWithMenuItem"},
-         {1},
-         {2}},
-        {4, "Favorites", {"tips.actionDone", "container.openMenuItemsWithMenuItem"}, {2}, {}},
-        {5, "Preferences", {"tips.actionDone", "container.openSettings"}, {3}, {}},
-        {0, "Home", {"tips.actionDone", "container.openHomeWithDelegate"}, {7}, {}},
+        {1, "Radios", withInterstitial, {7}, {0}, "embedMenuItems", "list"},
+        {2, "Podcasts", withInterstitial, {0}, {1}, "embedMenuItems", "list"},
+        {3, "Tops", withInterstitial, {1}, {2}, "embedMenuItems", "list"},
+        {4, "Favorites", withoutInterstitial, {2}, {}, "embedMenuItems", "list"},
+        {5, "Preferences", withoutInterstitial, {3}, {}, "settingsSegue", "settings"},
+        {0, "Home", withoutInterstitial, {7}, {}, "home_segue", "home"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -152,7 +145,7 @@ TEST_F(PhoneNavigationTest, EachMenuItemOpensItsContentTitlesTheTopBarAndAsksFor
         ASSERT_TRUE(root->leftIsShowing());
         clearSteps();
 
-        harness().tap("leftMenu.table.row.0." + std::to_string(c.row));
+        harness().tap("leftMenu.row.0." + std::to_string(c.row));
         // Routed at once; the main screen slides off to the right, then back over the menu.
         std::vector<std::string> routed;
         for (const auto& step : steps())
@@ -161,7 +154,8 @@ TEST_F(PhoneNavigationTest, EachMenuItemOpensItsContentTitlesTheTopBarAndAsksFor
         EXPECT_EQ(arguments("actionDone", "kind"), c.tips);
         EXPECT_EQ(arguments("showInterstitial", "kind"), c.interstitials);
         EXPECT_EQ(title(), c.title);
-        EXPECT_EQ(harness().viewAs<ui::Label>("container.heading")->text(), c.title);
+        EXPECT_EQ(container()->currentSegueIdentifier(), c.segue);
+        EXPECT_EQ(harness().viewAs<ui::Label>(std::string(c.screen) + ".heading")->text(), c.title);
         EXPECT_EQ(harness().view("root.rightContainer")->frame().minX(), 320);
         harness().advance(0.1);
         EXPECT_TRUE(root->leftIsShowing());
@@ -207,13 +201,15 @@ TEST_F(PhoneNavigationTest, TheRecentsShortcutSelectsTheRecentsTabAndOpensHomeOr
     const auto root = launch();
     const auto menu = root->leftVC();
     harness().tap("topBar.menuButton");
-    harness().tap("leftMenu.table.row.0.3");
+    harness().tap("leftMenu.row.0.3");
     harness().advance(1);
     clearSteps();
+    const auto home = container()->homeViewController();
 
     menu->openRecentsDelegateHandler();
     EXPECT_EQ(ZKUDefaults::getTabModelKey(), "RECENTS");
-    EXPECT_EQ(steps(), (std::vector<std::string>{"container.openHomeWithDelegate", "container.reloadHome"}));
+    EXPECT_EQ(container()->currentSegueIdentifier(), "home_segue");
+    EXPECT_EQ(home->tabsReloads(), 1);
     EXPECT_EQ(title(), "Home");
     EXPECT_EQ(menu->tableView()->indexPathForSelectedRow(), (ui::IndexPath{0, 0}));
 
@@ -224,36 +220,46 @@ TEST_F(PhoneNavigationTest, TheRecentsShortcutSelectsTheRecentsTabAndOpensHomeOr
 
     // A menu without a "Home" item.
     ZKUDefaults::setTabModelKey(std::nullopt);
-    menu->showMenuItemsForTesting({std::make_shared<PendingMenuItem>("Radios", "menu_radios")});
-    clearSteps();
+    menu->showMenuItemsForTesting({ZKIMenuItem::menuItemWithName("Radios")});
+    const auto stack = container()->navigationController();
     menu->openRecentsDelegateHandler();
     EXPECT_EQ(ZKUDefaults::getTabModelKey(), "RECENTS");
-    EXPECT_EQ(steps(), std::vector<std::string>{"container.reloadHome"});
+    EXPECT_EQ(home->tabsReloads(), 2);
+    EXPECT_EQ(container()->currentSegueIdentifier(), "embedMenuItems");
     EXPECT_EQ(title(), "Favorites");
-    clearSteps();
     menu->openFavoritesDelegateHandler();
-    EXPECT_EQ(steps(), std::vector<std::string>{});
+    EXPECT_EQ(container()->navigationController(), stack);
 }
 
 TEST_F(PhoneNavigationTest, TheSearchButtonSwapsTheTitleForTheSearchFieldAndItsCancelSwapsThemBack) {
     const auto root = launch();
     harness().tap("topBar.searchButton");
-    EXPECT_EQ(steps(), (std::vector<std::string>{"tips.actionDone", "container.showSearchViewWithDelegate"}));
+    EXPECT_EQ(steps(), std::vector<std::string>{"tips.actionDone"});
+    const auto search = container()->searchView();
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->mainDelegate(),
+              std::static_pointer_cast<ZKIMainViewControllerProtocol>(root->rightVC()));
     EXPECT_EQ(arguments("actionDone", "kind"), std::vector<int>{ZKITutorialDelegate::kTipSearch});
     EXPECT_FALSE(harness().view("topBar.searchBarView")->isHidden());
     EXPECT_EQ(harness().view("topBar.searchBarView")->alpha(), 1);
     EXPECT_EQ(harness().view("topBar.titleLabel")->alpha(), 0);
     EXPECT_EQ(harness().view("topBar.searchButton")->alpha(), 0);
     harness().type("topBar.searchBar", "jazz");
+    // The results fade in over the content.
+    EXPECT_EQ(search->alpha(), 1);
+    EXPECT_EQ(search->superview(), harness().view("container"));
+    harness().advance(0.5);
 
     clearSteps();
     const auto& cancel = harness().viewAs<ui::SearchBar>("topBar.searchBar")->cancelButton();
     harness().tap(std::const_pointer_cast<ui::View>(cancel.shared_from_this()));
-    EXPECT_EQ(steps(), std::vector<std::string>{"container.hideSearchView"});
+    EXPECT_EQ(search->alpha(), 0);
     EXPECT_EQ(harness().view("topBar.titleLabel")->alpha(), 1);
     EXPECT_EQ(harness().viewAs<ui::SearchBar>("topBar.searchBar")->text(), "");
     harness().advance(0.2);
     EXPECT_TRUE(harness().view("topBar.searchBarView")->isHidden());
+    harness().advance(0.3);
+    EXPECT_FALSE(search->superview());
 
     // The tips point at the menu and search buttons on the main page, at rows 2 to 5 in the menu.
     const auto main = root->rightVC();
@@ -262,7 +268,7 @@ TEST_F(PhoneNavigationTest, TheSearchButtonSwapsTheTitleForTheSearchFieldAndItsC
     EXPECT_EQ(main->viewForAnchor(ZKITutorialDelegate::kTipPodcasts), nullptr);
     for (int kind = ZKITutorialDelegate::kTipPodcasts; kind <= ZKITutorialDelegate::kTipSettings; ++kind)
         EXPECT_EQ(root->leftVC()->viewForAnchor(kind),
-                  harness().view("leftMenu.table.row.0." + std::to_string(kind + 2)));
+                  harness().view("leftMenu.row.0." + std::to_string(kind + 2)));
     EXPECT_EQ(root->leftVC()->viewForAnchor(ZKITutorialDelegate::kTipSearch), nullptr);
 }
 

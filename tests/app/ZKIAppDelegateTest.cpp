@@ -7,9 +7,14 @@
 #include <vector>
 
 #include "CWCrossSelling2/CWCrossSelling2.h"
+#include "CWCrossSelling2/CWCrossSelling2Manager.h"
+#include "CWCrossSelling2/CWCrossSelling2QueueManager.h"
+#include "CWCrossSelling2/CWCrossSelling2State.h"
 #include "ZKXDataProvider/ZKXConstraintManager.h"
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
+#include "ZKXDataProvider/entities/ENTPodcast.h"
+#include "ZKXDataProvider/entities/ENTPodcastEpisode.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ads/AppRaterManager.h"
 #include "ads/NotificationsManager.h"
@@ -18,15 +23,22 @@
 #include "app/PendingLaunchSteps.h"
 #include "app/ZKIAppDelegate.h"
 #include "app/ZKIApplication.h"
+#include "app/kit/ZKIAlarmManager.h"
+#include "app/kit/ZKIPopUpManager.h"
+#include "platform/Utils.h"
 #include "platform/config/AppConfiguration.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/notifications/UserNotificationCenter.h"
+#include "platform/runloop/RunLoop.h"
 #include "platform/sdk/Sdks.h"
+#include "platform/storage/SettingsStore.h"
 #include "platform/ui/test/Harness.h"
 #include "playback/ZKUSoundManager.h"
 #include "playback/ZKXStreamManager.h"
-#include "services/ZKUAlarmManager.h"
 #include "services/ZKUDefaults.h"
+#include "services/ZKUDeviceServicesManager.h"
+#include "services/ZKXAppEventsManager.h"
+#include "services/ZKXListeningGoals.h"
 #include "tests/support/PlatformTestSupport.h"
 #include "tests/support/StationCatalogue.h"
 #include "tests/support/TestServer.h"
@@ -68,12 +80,17 @@ protected:
         harness().settle();
     }
 
-    // Delivers a notification of `identifier` with `body` on the clock and opens it, as the user does.
+    // Delivers a notification of `identifier` with `body` on the clock while the application is in
+    // the background, and opens it, as the user does: the application comes back to the foreground
+    // and hears the answer. The SDKs' log starts again after the return.
     void openDelivered(const std::string& identifier, const std::string& body) {
+        application_->enterBackground();
         userNotifications().addNotificationRequest(
             {.identifier = identifier, .body = body, .timeInterval = 60});
         harness().advance(60);
         ASSERT_TRUE(userNotifications().openDeliveredNotification(identifier));
+        application_->enterForeground();
+        callLog().clear();
         harness().settle();
     }
 
@@ -84,7 +101,7 @@ protected:
         radio->setTitle("Alarm FM");
         radio->setStreamURL(server_.url("/alarm-fm"));
         alarm->radioOrPodcastToBePlayed = radio;
-        ZKUAlarmManager::saveAlarm(alarm);
+        ZKIAlarmManager::saveAlarm(alarm);
     }
 
     // The one analytics hit is the report of an application opened by the reminder `text`; no alert.
@@ -152,6 +169,8 @@ TEST_F(Launch, StartsEveryServiceInTheLaunchOrder) {
         "deep_links.setDeepLinkUrlScheme",
         "deep_links.configure",
         "sign_in.setClientId",
+        // The activation that follows the launch.
+        "social.activateApp",
     };
     EXPECT_EQ(calls(), expected);
     // The launch and the activation that follows it both start the session (the activation's interval
@@ -180,6 +199,7 @@ TEST_F(Launch, StartsEveryServiceInTheLaunchOrder) {
     ASSERT_TRUE(ZKXConstraintManager::sharedInstance().delegate());
     EXPECT_EQ(ZKXConstraintManager::sharedInstance().delegate()->getAppCodeName(), "zirizorevu");
     EXPECT_EQ(platform::UserNotificationCenter::current()->delegate(), delegate_);
+    EXPECT_EQ(ZKXAppEventsManager::sharedInstance()->delegate(), delegate_);
     // The three reminders, with texts of the application's table.
     const auto& texts = NotificationsManager::rememberNotificationTexts();
     std::vector<std::string> reminders;
@@ -201,7 +221,7 @@ TEST_F(Launch, StartsEveryServiceInTheLaunchOrder) {
 TEST_F(Launch, AnAlarmNotificationPlaysTheAlarmsRadioThenShowsTheAlarmAlert) {
     saveAlarmOfAlarmFM();
     ui::LocalNotification notification{.alertBody = "Wake up!",
-                                       .alertAction = ZKUAlarmManager::alarmAlertAction()};
+                                       .alertAction = ZKIAlarmManager::alarmAlertAction()};
 
     launch({.localNotification = notification});
 
@@ -227,7 +247,8 @@ TEST_F(Launch, ANotificationOfAnotherKindIsIgnoredAndTheLaunchGoesOn) {
     EXPECT_TRUE(sentHits().empty());
     EXPECT_THROW(harness().alert(), std::out_of_range);
     EXPECT_FALSE(ZKUSoundManager::sharedInstance()->currentPlayingObject());
-    EXPECT_EQ(calls().back(), "sign_in.setClientId");
+    const auto made = calls();
+    EXPECT_NE(std::find(made.begin(), made.end(), "sign_in.setClientId"), made.end()) << "the launch went on";
 }
 
 TEST_F(Launch, EveryReturnToTheForegroundMovesTheRemindersAWeekFromThen) {
@@ -278,6 +299,271 @@ TEST_F(Launch, OpeningADeliveredNotificationOfAnotherKindDoesNothing) {
     EXPECT_EQ(log.text().find("without calling its completion"), std::string::npos) << log.text();
 }
 
+// The screen that shows the pop-up manager's messages, writing into the SDKs' log so that the
+// lifecycle's order reads whole there.
+struct MessageScreen : ZKUPopUpDelegate {
+    void showPopUpNetWorkInfo() override { sdk::CallLog::shared()->record("screen", "showPopUpNetWorkInfo"); }
+    void showPopUpWithMessage(const std::string&, int) override {}
+};
+
+TEST_F(Launch, BackgroundAndForegroundRunInTheirOrder) {
+    launch();
+    const auto screen = std::make_shared<MessageScreen>();
+    ZKIPopUpManager::sharedManager()->setDelegate(screen);
+    ZKUDefaults::setPlayTime(ZKXListeningGoals::k10HoursSeconds + 1);  // a milestone not yet reported
+    const auto sound = ZKUSoundManager::sharedInstance();
+    auto events = [this] {
+        std::vector<std::string> sent;
+        for (const auto& hit : sentHits()) sent.push_back(hit.value("&ec", "") + "/" + hit.value("&ea", ""));
+        return sent;
+    };
+    using Names = std::vector<std::string>;
+
+    sound->setPlaying(true);
+    callLog().clear();
+    harness().advance(5);
+    application_->enterBackground();
+    EXPECT_EQ(calls(), (Names{"location_data.didEnterBackground", "analytics.tracker.send"}));
+    EXPECT_EQ(events(), Names{"BACKGROUND_STATE/PLAYING_IN_BACKGROUND"});
+    EXPECT_EQ(ZKUDefaults::getSessionEndDate(), clock().wallNow()) << "the session ended";
+
+    callLog().clear();
+    application_->enterForeground();
+    harness().settle();
+    EXPECT_EQ(calls(),
+              (Names{"location_data.willEnterForeground", "analytics.tracker.send", "analytics.tracker.send",
+                     "social.logAppEvent", "screen.showPopUpNetWorkInfo", "social.activateApp"}));
+    EXPECT_EQ(events(), (Names{"BACKGROUND_STATE/CAME_FROM_BACKGROUND", "GOAL_REACHED/LISTENED_TO_10H"}));
+
+    // Stopped, and the milestone told: nothing of either.
+    sound->setPlaying(false);
+    callLog().clear();
+    application_->enterBackground();
+    EXPECT_EQ(calls(), Names{"location_data.didEnterBackground"});
+    callLog().clear();
+    application_->enterForeground();
+    harness().settle();
+    EXPECT_EQ(calls(), (Names{"location_data.willEnterForeground", "analytics.tracker.send",
+                              "screen.showPopUpNetWorkInfo", "social.activateApp"}));
+}
+
+TEST_F(Launch, TerminationRenewsTheAlarmKeepsItsSnoozeAndEndsSessionsAndStream) {
+    launch();
+    auto alarm = std::make_shared<ENTAlarm>();
+    alarm->active = true;
+    alarm->hour = 7;  // the environment's clock stands at midnight
+    ASSERT_EQ(ZKIAlarmManager::saveAlarm(alarm), std::nullopt);
+    ZKIAlarmManager::snooze();
+    ZKXStreamManager::sharedInstance()->setCurrentPlayerStatus(ZKXStreamManager::kStatusLoading);
+    ASSERT_TRUE(ZKXAppEventsManager::sharedInstance()->sessionID());
+
+    application_->terminate();
+
+    std::vector<std::string> alarms;
+    for (const auto& request : userNotifications().pendingNotificationRequests())
+        if (request.identifier.starts_with("Start Orbelin")) alarms.push_back(request.identifier);
+    EXPECT_EQ(alarms, (std::vector<std::string>{"Start Orbelin - snooze", "Start Orbelin"}));
+    EXPECT_EQ(ZKXAppEventsManager::sharedInstance()->sessionID(), std::nullopt);
+    EXPECT_EQ(ZKUDefaults::getSessionEndDate(), clock().wallNow());
+    EXPECT_EQ(ZKXStreamManager::sharedInstance()->currentPlayerStatus(), ZKXStreamManager::kStatusStopped);
+}
+
+TEST_F(Launch, ABackgroundFetchIsTheLocationServicesAndAlwaysBringsNewData) {
+    launch();
+    callLog().clear();
+    std::optional<ui::BackgroundFetchResult> result;
+    application_->deliverBackgroundFetch([&result](ui::BackgroundFetchResult answer) { result = answer; });
+    harness().settle();
+    EXPECT_EQ(calls(), std::vector<std::string>{"location_data.performFetch"});
+    EXPECT_EQ(result, ui::BackgroundFetchResult::NewData) << "the service itself found none";
+}
+
+TEST_F(Launch, TheGoalsTableReachesTheCrossSellingLibraryAndAnalytics) {
+    launch();
+    auto reached = [](const std::string& goal) {
+        bool was = false;
+        CWCrossSelling2QueueManager::sharedInstance()->csQueue().sync([&] {
+            const auto& state = CWCrossSelling2Manager::sharedInstance()->components().state;
+            was = state && state->wasGoalAlreadyReached(goal);
+        });
+        return was;
+    };
+    // Ten hours of listening, as the statistics count them: the goal comes through the delegate.
+    ZKUDefaults::setPlayTime(ZKXListeningGoals::k10HoursSeconds - 10);
+    ZKXAppEventsManager::addAppPlaybackEventForRadioID(
+        1, clock().wallNow() - std::chrono::seconds(30), clock().wallNow() - std::chrono::seconds(20),
+        std::nullopt, true, 1, "http://radio.invalid/", false, std::nullopt);
+    harness().settle();
+    EXPECT_TRUE(reached("5"));
+    EXPECT_FALSE(reached("6"));
+
+    const struct {
+        const char* key;
+        const char* goal;
+        const char* event;  // none: analytics hears nothing
+    } goals[] = {
+        {"ZKU_SDK_GOAL_LISTENED_TO_100H", "6", nullptr},
+        {"ZKU_SDK_GOAL_USED_SEARCH", "9", "USER_SEARCH"},
+        {"ZKU_SDK_GOAL_SEARCHED_FOR_JAZZ", "4", "SEARCH_FOR_JAZZ"},
+        {"ZKU_SDK_GOAL_SEARCHED_FOR_NEWS", "8", "SEARCH_FOR_NEWS"},
+    };
+    for (const auto& g : goals) {
+        SCOPED_TRACE(g.key);
+        callLog().clear();
+        delegate_->reachedGoal(g.key);
+        EXPECT_TRUE(reached(g.goal));
+        const auto hits = sentHits();
+        if (!g.event) {
+            EXPECT_TRUE(hits.empty());
+            continue;
+        }
+        ASSERT_EQ(hits.size(), 1u);
+        EXPECT_EQ(hits[0]["&ec"], "GOAL_REACHED");
+        EXPECT_EQ(hits[0]["&ea"], g.event);
+    }
+    callLog().clear();
+    delegate_->reachedGoal("ZKU_SDK_GOAL_SOMETHING_ELSE");
+    EXPECT_TRUE(callLog().calls().empty());
+    EXPECT_FALSE(reached("7"));
+}
+
+TEST_F(Launch, ThePushTokenGoesToItsThreeReceiversAndNeverToTheLog) {
+    EXPECT_EQ(ZKIAppDelegate::deviceTokenDescription({}), "<>");
+    EXPECT_EQ(ZKIAppDelegate::deviceTokenDescription({0x0a, 0xbc}), "<0abc>");
+    EXPECT_EQ(ZKIAppDelegate::deviceTokenDescription({0xab, 0x12, 0xcd, 0x34, 0x56, 0x78, 0x9a, 0xbc, 0xde}),
+              "<ab12cd34 56789abc de>");
+
+    platform::SettingsStore::standard().setObject(ZKUDeviceServicesManager::kDeviceTokenKey, "device-1");
+    launch();
+    platformtest::CapturedLog log;
+    callLog().clear();
+    application_->deliverDeviceToken({0xab, 0x12, 0xcd, 0x34, 0x56, 0x78, 0x9a, 0xbc, 0xde});
+    constexpr const char* kPushPath = "/api/v2/kestar/push-token";
+    ASSERT_TRUE(platform::RunLoop::runUntil([&] { return !server_.requestsTo(kPushPath).empty(); },
+                                            platform::RunLoop::scaledTimeout(std::chrono::seconds(20))));
+    harness().settle();
+
+    const auto body = nlohmann::json::parse(server_.requestsTo(kPushPath).at(0).body);
+    EXPECT_EQ(body["push_token"], "ab12cd3456789abcde");
+    EXPECT_EQ(body["device_token"], "device-1");
+    std::string crossSellingToken;
+    CWCrossSelling2QueueManager::sharedInstance()->csQueue().sync(
+        [&] { crossSellingToken = CWCrossSelling2Manager::sharedInstance()->components().state->token(); });
+    EXPECT_EQ(crossSellingToken, "ab12cd3456789abcde");
+    EXPECT_EQ(calls(), std::vector<std::string>{"deep_links.setApnsToken"});
+    EXPECT_EQ(log.text().find("ab12cd34"), std::string::npos) << log.text();
+
+    // A failed registration is only logged.
+    application_->deliverRegistrationError(
+        ::Utils::errorWithDomain("NSCocoaErrorDomain", 3010, "no push here"));
+    EXPECT_NE(log.text().find("Error in registration. Error: no push here"), std::string::npos) << log.text();
+}
+
+// The alarm alert of an alarm that rang: its radio plays and the alert waits for a button.
+class AlarmAlert : public Launch {
+protected:
+    AlarmAlert() {
+        // A station the catalogue has no streams for: it becomes the current item and opens nothing.
+        auto radio = std::make_shared<ENTRadio>();
+        radio->setObjectID(424242);
+        radio->setTitle("Alarm FM");
+        auto alarm = std::make_shared<ENTAlarm>();
+        alarm->radioOrPodcastToBePlayed = radio;
+        ZKIAlarmManager::saveAlarm(alarm);
+        launch();
+    }
+
+    static bool playing() { return ZKUSoundManager::sharedInstance()->playing(); }
+    std::optional<double> snoozeIn() {
+        for (const auto& request : userNotifications().pendingNotificationRequests())
+            if (request.identifier == ZKIAlarmManager::kSnoozeIdentifier)
+                return std::chrono::duration<double>(request.fireDate - clock().wallNow()).count();
+        return std::nullopt;
+    }
+    void ringInTheApplication() {
+        ZKIAlarmManager::createNotificationForDate(clock().wallNow() + std::chrono::seconds(60),
+                                                   "Start Orbelin");
+        harness().advance(60);
+    }
+};
+
+TEST_F(AlarmAlert, StopStopsTheRadioRemindSnoozesAndCloseKeepsItPlaying) {
+    const struct {
+        int button;
+        bool playing;
+        std::optional<double> snooze;
+    } cases[] = {{0, false, std::nullopt}, {1, false, 600.0}, {2, true, std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        userNotifications().removePendingNotificationRequestsWithIdentifiers(
+            {ZKIAlarmManager::kSnoozeIdentifier});
+        openDelivered("Start Orbelin", "Wake up!");
+        ASSERT_TRUE(playing());
+        platformtest::CapturedLog log;
+        harness().alert().tap(c.button);
+        EXPECT_EQ(playing(), c.playing);
+        EXPECT_EQ(snoozeIn(), c.snooze);
+        EXPECT_NE(log.text().find("alert_Tag: 183 and buttonIndex: " + std::to_string(c.button)),
+                  std::string::npos)
+            << log.text();
+        EXPECT_THROW(harness().alert(), std::out_of_range);
+        ZKUSoundManager::sharedInstance()->stopCurrentPlayingObject();
+    }
+}
+
+TEST_F(AlarmAlert, ASnoozeRingsInTheRunningApplicationAndCanBeSnoozedAgain) {
+    ringInTheApplication();
+    EXPECT_TRUE(playing());
+    EXPECT_EQ(harness().alert().view().message(), "It's 00:01,  is time to wake up");
+    EXPECT_TRUE(userNotifications().deliveredNotifications().empty()) << "the application rang itself";
+    harness().alert().tap(1);
+    EXPECT_FALSE(playing());
+
+    harness().advance(600);
+    EXPECT_TRUE(playing());
+    EXPECT_EQ(ZKUSoundManager::sharedInstance()->currentPlayingObject()->title(), "Alarm FM");
+    EXPECT_EQ(harness().alert().view().message(), "It's 00:11,  is time to wake up");
+    harness().alert().tap(1);
+    EXPECT_EQ(snoozeIn(), 600.0);
+    EXPECT_FALSE(playing());
+}
+
+TEST_F(AlarmAlert, InTheBackgroundTheAlarmWaitsToBeOpenedAndOtherNotificationsAreShown) {
+    application_->enterBackground();
+    ringInTheApplication();
+    EXPECT_FALSE(playing());
+    EXPECT_THROW(harness().alert(), std::out_of_range);
+    ASSERT_TRUE(userNotifications().openDeliveredNotification("Start Orbelin"));
+    harness().settle();
+    EXPECT_TRUE(playing());
+    EXPECT_EQ(harness().alert().view().tag(), 183);
+    harness().alert().tap(0);
+
+    // In the foreground a reminder is shown as it comes, and only opening it reports it.
+    application_->enterForeground();
+    harness().settle();
+    callLog().clear();
+    userNotifications().addNotificationRequest(
+        {.identifier = "kZKIRememberNotificationTab_0", .body = "Come back", .timeInterval = 60});
+    harness().advance(60);
+    EXPECT_EQ(userNotifications().deliveredNotifications().size(), 1u);
+    EXPECT_TRUE(sentHits().empty());
+}
+
+TEST_F(AlarmAlert, ALegacyNotificationWhileRunningRingsTheAlarmOrReportsTheReminder) {
+    application_->deliverLocalNotification(
+        {.alertBody = "Wake up!", .alertAction = ZKIAlarmManager::alarmAlertAction()});
+    harness().settle();
+    EXPECT_TRUE(playing());
+    EXPECT_EQ(harness().alert().view().message(), "Wake up!");
+    harness().alert().tap(0);
+
+    callLog().clear();
+    application_->deliverLocalNotification(
+        {.alertBody = "We miss you", .alertAction = "kZKIRememberNotificationTab"});
+    expectOnlyAReminderReported("We miss you");
+}
+
 // The automatic start of the last radio with the session start, and the session's end.
 class SessionStart : public Launch {
 protected:
@@ -309,6 +595,10 @@ TEST_F(SessionStart, WithAutoStartTheLastRadioStartsOnceASecondLaterAndTheActiva
 
     launch();
     EXPECT_EQ(sessionStarts_, std::vector<std::int64_t>{298}) << "the launch's";
+    // Away and back within the second: the pending start keeps the activation from starting anything.
+    application_->enterBackground();
+    application_->enterForeground();
+    EXPECT_EQ(sessionStarts_, std::vector<std::int64_t>{298});
     harness().advance(0.9);
     EXPECT_EQ(playingId(), std::nullopt);
     harness().advance(0.1);
@@ -384,6 +674,39 @@ TEST_F(SessionStart, TheBackgroundStoresTheEndAndTerminationAlsoForgetsTheStart)
     application_->terminate();
     EXPECT_EQ(ZKUDefaults::getSessionBegginDate(), std::nullopt);
     EXPECT_EQ(ZKUDefaults::getSessionEndDate(), clock().wallNow());
+}
+
+TEST_F(SessionStart, AnAlarmPlaysItsEpisodeInMemoryElseTheLastRadioAndAlertsEvenWithNothingToPlay) {
+    keepLastRadio();
+    launch();
+    auto episode = std::make_shared<ENTPodcastEpisode>();
+    episode->setTitle("Morning show");
+    episode->setStreamURL(server_.url("/morning.mp3"));
+    auto alarm = std::make_shared<ENTAlarm>();
+    alarm->radioOrPodcastToBePlayed = episode;
+    ZKIAlarmManager::saveAlarm(alarm);
+
+    const struct {
+        const char* name;
+        void (*before)();
+        std::optional<std::string> played;  // the title of what plays
+    } cases[] = {
+        {"the episode in memory", [] {}, "Morning show"},
+        // The file keeps no episode: a new process finds an alarm without item.
+        {"after a restart", [] { ZKUAlarmManager::forgetAlarmForTesting(); }, "Test FM"},
+        {"the last radio gone", [] { ZKUDefaults::setLastRadioPlayed(987654321); }, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZKUSoundManager::ScopedSharedInstanceForTesting sound{ZKUSoundManager::create()};
+        c.before();
+        openDelivered("Start Orbelin - 2", "Wake up!");
+        const auto playing = ZKUSoundManager::sharedInstance()->currentPlayingObject();
+        EXPECT_EQ(playing ? std::optional(playing->title()) : std::nullopt, c.played);
+        EXPECT_EQ(harness().alert().view().message(), "Wake up!");
+        harness().alert().tap(0);
+        harness().settle();
+    }
 }
 
 }  // namespace

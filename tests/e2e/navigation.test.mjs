@@ -36,19 +36,23 @@ test('the menu button uncovers the menu and the preferences row titles the top b
     await clickCentre(page, 'onboarding.button');
     await waitInPage(page, 'the onboarding to close', () => !document.querySelector('[data-testid="onboarding"]'));
     await mainAt(page, 0);
-    const menuWidth = await page.locator(byTestId('leftMenu')).evaluate((el) => el.getBoundingClientRect().width);
+    const menuWidth = await page.locator(byTestId('leftMenu.view')).evaluate((el) => el.getBoundingClientRect().width);
     assert.equal(menuWidth, 260);
 
     await clickCentre(page, 'topBar.menuButton');
     await mainAt(page, menuWidth);
-    const rows = await page.locator('[data-testid^="leftMenu.table.row.0."][data-testid$=".title"]').allTextContents();
+    const rows = await page.locator('[data-testid^="leftMenu.row.0."][data-testid$=".title"]').allTextContents();
     assert.deepEqual(rows, ['Home', 'Radios', 'Podcasts', 'Tops', 'Favorites', 'Preferences']);
 
-    const preferences = await page.locator(byTestId('leftMenu.table.row.0.5.title')).textContent();
-    await clickCentre(page, 'leftMenu.table.row.0.5');
+    const preferences = await page.locator(byTestId('leftMenu.row.0.5.title')).textContent();
+    await clickCentre(page, 'leftMenu.row.0.5');
     await waitInPage(page, 'the top bar titled by the row', (wanted) =>
       document.querySelector('[data-testid="topBar.titleLabel"]')?.textContent === wanted, preferences);
     await mainAt(page, 0);
     assert.equal(await left(page, 'topBar.titleLabel') > 0, true);
+    // The content container shows the settings page in place of the home screen.
+    await waitInPage(page, 'the settings page', () =>
+      document.querySelector('[data-testid="settings.heading"]')?.textContent === 'Preferences'
+      && !document.querySelector('[data-testid="home"]'));
   });
 });

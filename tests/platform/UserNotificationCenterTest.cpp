@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/notifications/UserNotificationCenter.h"
+#include "platform/runloop/Queue.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/storage/AtomicFile.h"
 #include "tests/support/PlatformTestSupport.h"
@@ -180,6 +181,48 @@ TEST_F(UserNotificationCenterTest, OpeningADeliveredNotificationAnswersTheDelega
     EXPECT_TRUE(delegate->onMainQueue);
     EXPECT_TRUE(center_.deliveredNotifications().empty());
     EXPECT_FALSE(center_.openDeliveredNotification("a")) << "answered once";
+}
+
+TEST_F(UserNotificationCenterTest, ADelegateThatPresentsDecidesWhichDueNotificationsAreShown) {
+    // Keeps "handled" to itself and shows the rest; answers "late" from another thread.
+    struct PresentingDelegate : ResponseDelegate {
+        bool respondsToSelector(std::string_view selector) const override {
+            return selector == kWillPresentSelector || ResponseDelegate::respondsToSelector(selector);
+        }
+        void willPresentNotification(const UserNotification& notification,
+                                     std::function<void(unsigned)> completion) override {
+            asked.push_back(notification.request.identifier);
+            allOnMainQueue = allOnMainQueue && platform::Queue::main().isCurrent();
+            if (notification.request.identifier == "late") {
+                std::thread([completion] { completion(PresentationAlert); }).join();
+            } else {
+                completion(
+                    notification.request.identifier == "handled" ? 0 : PresentationAlert | PresentationSound);
+            }
+        }
+        std::vector<std::string> asked;
+        bool allOnMainQueue = true;
+    };
+    auto delegate = std::make_shared<PresentingDelegate>();
+    auto presenter = std::make_shared<RecordingPresenter>();
+    center_.setDelegate(delegate);
+    center_.setPresenter(presenter);
+    for (const char* identifier : {"handled", "shown", "late"})
+        center_.addNotificationRequest(request(identifier, 60));
+    clock_->advance(60s);
+    ASSERT_TRUE(platform::RunLoop::runUntilIdle());
+
+    EXPECT_EQ(delegate->asked, (std::vector<std::string>{"handled", "shown", "late"}));
+    EXPECT_TRUE(delegate->allOnMainQueue);
+    std::vector<std::string> shown;
+    for (const auto& notification : presenter->shown) shown.push_back(notification.request.identifier);
+    EXPECT_EQ(shown, (std::vector<std::string>{"shown", "late"}));
+    std::vector<std::string> delivered;
+    for (const auto& notification : center_.deliveredNotifications())
+        delivered.push_back(notification.request.identifier);
+    EXPECT_EQ(delivered, shown);
+    EXPECT_FALSE(center_.openDeliveredNotification("handled")) << "nothing left to answer";
+    EXPECT_TRUE(center_.pendingNotificationRequests().empty());
 }
 
 TEST_F(UserNotificationCenterTest, AResponseHandledWithoutItsCompletionIsCaught) {

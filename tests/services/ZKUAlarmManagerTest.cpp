@@ -92,7 +92,7 @@ TEST_F(ZKUAlarmManagerTest, SavedAlarmIsKeptInMemoryAndReadBackFromACompactFile)
     auto saved = alarm(7, 30, "0111110");
     saved->radioOrPodcastToBePlayed = station();
     zkxtest::ScopedConsoleCapture console;
-    ZKUAlarmManager::saveAlarm(saved);
+    EXPECT_EQ(ZKUAlarmManager::saveAlarm(saved), std::nullopt);
     EXPECT_EQ(console.lines(), std::vector<std::string>{ZKUAlarmManager::alarmFilePath().string()});
     EXPECT_EQ(ZKUAlarmManager::alarmFilePath(), platform::Paths::caches() / "Alarm.Data");
     EXPECT_EQ(ZKUAlarmManager::currentAlarm(), saved) << "the alarm itself, not a copy";
@@ -146,7 +146,7 @@ TEST_F(ZKUAlarmManagerTest, NoAlarmWithoutAReadableObjectAndTheNextCallReadsAgai
     EXPECT_EQ(read->repeatDays, "1000001");
 }
 
-TEST_F(ZKUAlarmManagerTest, WriteFailureIsLoggedAndTheAlarmStillReplacesTheOneInMemory) {
+TEST_F(ZKUAlarmManagerTest, WriteFailureIsLoggedAndAnsweredAndTheAlarmStillReplacesTheOneInMemory) {
     struct Case {
         const char* name;
         void (*breakIt)();
@@ -168,15 +168,15 @@ TEST_F(ZKUAlarmManagerTest, WriteFailureIsLoggedAndTheAlarmStillReplacesTheOneIn
         ZKUAlarmManager::saveAlarm(earlier);
         auto saved = alarm(6, 45);
         zkxtest::ScopedConsoleCapture console;
-        ZKUAlarmManager::saveAlarm(saved);
+        const auto error = ZKUAlarmManager::saveAlarm(saved);
 
         const std::string path = ZKUAlarmManager::alarmFilePath().string();
         auto lines = console.lines();
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(lines[0], path);
-        const std::string prefix = "ZKUAlarmManager: cannot write " + path + ": ";
-        EXPECT_EQ(lines[1].rfind(prefix, 0), 0u) << lines[1];
-        EXPECT_GT(lines[1].size(), prefix.size()) << "names the OS error";
+        ASSERT_TRUE(error) << "never taken as saved";
+        EXPECT_FALSE(error->empty()) << "names the OS error";
+        EXPECT_EQ(lines[1], "ZKUAlarmManager: cannot write " + path + ": " + *error);
         EXPECT_EQ(ZKUAlarmManager::currentAlarm(), saved);
         EXPECT_FALSE(fs::exists(path + ".tmp"));
     }
@@ -313,6 +313,21 @@ TEST_F(ZKUAlarmManagerTest, RegisteringCancelsOnlyTheAlarmsNotifications) {
         c.act();
         EXPECT_EQ(identifiersOf(pending()), std::vector<std::string>{"kZKIRememberNotificationTab_0"});
     }
+}
+
+TEST_F(ZKUAlarmManagerTest, TheBodyTellsTheTimeInTheCallersSentenceAndOnlyDaysRepeat) {
+    ZKUAlarmManager::registerAlarm(alarm(21, 5), [](const std::string& time) { return "Debout ! " + time; });
+    ZKUAlarmManager::createNotificationForDate(kMonday8am + 600s, "Start Orbelin - 3");
+    ZKUAlarmManager::createNotificationForDate(kMonday8am + 900s, "Start Orbelin - later");
+    const auto requests = pending();
+    ASSERT_EQ(identifiersOf(requests),
+              (std::vector<std::string>{"Start Orbelin", "Start Orbelin - 3", "Start Orbelin - later"}));
+    EXPECT_EQ(requests[0].body, "Debout ! 21:05");
+    EXPECT_EQ(requests[1].body, "It's 08:10,  is time to wake up");
+    EXPECT_EQ(requests[2].body, "It's 08:15,  is time to wake up");
+    EXPECT_FALSE(requests[0].repeats);
+    EXPECT_TRUE(requests[1].repeats);
+    EXPECT_FALSE(requests[2].repeats);
 }
 
 TEST_F(ZKUAlarmManagerTest, CompletionLogsTheAddedRequest) {

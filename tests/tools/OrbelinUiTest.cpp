@@ -1,15 +1,19 @@
 // orbelin ui run headless: the outside SDKs' calls of the launch, in their order, in the file that
 // --sdk-log names, with the identifiers of the application's configuration; the debug actions that
-// scripts call; the cross-selling service's in-app messages over the application; the network
-// message of the main screen under --reachability; the ad networks' answers of --ads-script.
+// scripts call; the phone menu's rows and where they lead; the cross-selling service's in-app
+// messages over the application; the network message of the main screen under --reachability; the ad
+// networks' answers of --ads-script.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "ZKXDataProvider/entities/ENTRadio.h"
+#include "platform/storage/Paths.h"
 #include "platform/storage/SettingsStore.h"
 #include "services/ZKUDefaults.h"
 #include "tests/support/DatabaseTestSupport.h"
@@ -101,6 +105,8 @@ TEST_F(OrbelinUi, TheSdkLogHoldsTheLaunchInItsOrderWithTheConfiguredIdentifiers)
         // The main content controller starts the ads.
         "ads.initializeInMobi",
         "ads.registerAmazonAppKey",
+        // The activation that follows the launch.
+        "social.activateApp",
     };
     EXPECT_EQ(names(lines), expected);
     EXPECT_EQ(arguments(lines, "analytics.trackerWithTrackingId")["tracking_id"], "UA-00000000-0");
@@ -181,8 +187,7 @@ TEST_F(OrbelinUi, TheViewkitGalleryShowsTheKitInsteadOfTheRootScreen) {
 
 TEST_F(OrbelinUi, ThePhoneMenuSharesItsHeightAmongItsRowsAndThePanelEndsAsTheDragLastMoved) {
     // Six rows on a 568-point menu: 568 x 0.65 / 6 each, 369.2 in all, at the menu's bottom.
-    const auto menu =
-        run("print leftMenu.rowHeight; print leftMenu.table.frame; exit", {"--screen", "320x568"});
+    const auto menu = run("print leftMenu.rowHeight; print leftMenu.frame; exit", {"--screen", "320x568"});
     ASSERT_EQ(menu.status, 0) << menu.err;
     EXPECT_EQ(menu.out, "61.533333\n0,198.8,260,369.2\n");
 
@@ -203,6 +208,18 @@ TEST_F(OrbelinUi, OnAFreshDataFolderTheMiniPlayerWelcomesAndItsHeartTakesNoTaps)
     const auto fresh = run("print miniPlayer.titleLabel.text; print miniPlayer.favButton.enabled; exit");
     ASSERT_EQ(fresh.status, 0) << fresh.err;
     EXPECT_EQ(fresh.out, "Welcome to Orbelin\nfalse\n");
+}
+
+TEST_F(OrbelinUi, ThePhoneMenuListsTheRootMenuAndItsLastRowOpensTheSettings) {
+    const auto items = run("print leftMenu.items; exit");
+    ASSERT_EQ(items.status, 0) << items.err;
+    EXPECT_EQ(items.out, "Home, Radios, Podcasts, Tops, Favorites, Preferences\n");
+    // The first launch (above) shows the onboarding over everything; the next reaches the menu.
+    const auto settings =
+        run("tap topBar.menuButton; advance 0.3; tap leftMenu.row.0.5; advance 0.6; print container.current; "
+            "print settings.heading.text; print topBar.titleLabel.text; exit");
+    ASSERT_EQ(settings.status, 0) << settings.err;
+    EXPECT_EQ(settings.out, "settingsSegue\nPreferences\nPreferences\n");
 }
 
 TEST_F(OrbelinUi, TheNetworkMessageStaysWithoutNetworkAndClosesAfterItsTimeOtherwise) {
@@ -263,7 +280,7 @@ TEST_F(OrbelinUi, TheRatingPopUpsStoreTheStateOfEachAnswer) {
     EXPECT_EQ(atLaunch.out, "Can you please rate it?\n0.8\n2\n");
     const auto unknown = run("exit", {"--popup", "nosuch"});
     EXPECT_EQ(unknown.status, 2);
-    EXPECT_NE(unknown.err.find("unknown pop-up 'nosuch' (pop-ups: enjoy, rate)"), std::string::npos)
+    EXPECT_NE(unknown.err.find("unknown pop-up 'nosuch' (pop-ups: enjoy, rate, alarm)"), std::string::npos)
         << unknown.err;
 
     // A launch and its activation count one session; the next launch, after a termination, another.
@@ -352,6 +369,55 @@ TEST_F(OrbelinUi, TheServicesMessagesShowOverTheApplicationAndTheirAddressesAreO
               "http://radio.example/jazz https://store.example/app\n");
     EXPECT_EQ(zkxtest::crossSellingTrackingPings(service),
               (std::vector<std::string>{"21 open", "22 install"}));
+}
+
+TEST_F(OrbelinUi, TheAlarmRingsItsRadioInTheApplicationAndItsSnoozeOutlivesTheRun) {
+    // An alarm whose radio is station 424242.
+    ENTRadio radio;
+    radio.setObjectID(424242);
+    radio.setTitle("Alarm FM");
+    std::filesystem::create_directories(platform::Paths::caches());
+    std::ofstream(platform::Paths::caches() / "Alarm.Data") << nlohmann::json{
+        {"mHour", 12},
+        {"mMinute", 0},
+        {"mActive", false},
+        {"mRepeat", ""},
+        {"playerObject", radio.toDictionary()}}.dump();
+
+    const auto rung =
+        run("call alarm.setInMinutes 1; advance 61; print alert.title; alert 1; print notifications.pending; "
+            "exit");
+    ASSERT_EQ(rung.status, 0) << rung.err;
+    // The three reminders of the launch wait their week, two weeks and three weeks.
+    EXPECT_EQ(rung.out,
+              "Orbelin Radio (Free) iOS\n"
+              "Start Orbelin - snooze in 600 s\n"
+              "kZKIRememberNotificationTab_0 in 604739 s\n"
+              "kZKIRememberNotificationTab_1 in 1209539 s\n"
+              "kZKIRememberNotificationTab_2 in 1814339 s\n");
+    platform::SettingsStore settings(home_.root() / "home" / "Preferences" / "standard.plist");
+    EXPECT_EQ(settings.objectForKey("kLastRadioPlay"), 424242) << "the alarm's radio was asked to play";
+
+    // The termination scheduled the alarm again (tomorrow) and left the snooze as it was.
+    const auto stored = nlohmann::json::parse(
+        zkxtest::readFile(platform::Paths::documents() / "PendingNotifications.json"), nullptr, false);
+    std::vector<std::string> alarms;
+    for (const auto& request : stored.value("requests", nlohmann::json::array())) {
+        const auto identifier = request.value("identifier", "");
+        if (identifier.starts_with("Start Orbelin")) alarms.push_back(identifier);
+    }
+    std::sort(alarms.begin(), alarms.end());
+    EXPECT_EQ(alarms, (std::vector<std::string>{"Start Orbelin", "Start Orbelin - snooze"}));
+
+    const auto refused = run("call alarm.setInMinutes 0");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("alarm.setInMinutes takes minutes, 1 to 1440"), std::string::npos)
+        << refused.err;
+
+    // --popup alarm rings it at once, for people and screenshots.
+    const auto atLaunch = run("print alert.title; print alert.button.1.text; exit", {"--popup", "alarm"});
+    ASSERT_EQ(atLaunch.status, 0) << atLaunch.err;
+    EXPECT_EQ(atLaunch.out, "Orbelin Radio (Free) iOS\nRemind me in 10 minutes\n");
 }
 
 }  // namespace

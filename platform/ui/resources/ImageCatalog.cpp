@@ -34,6 +34,21 @@ Catalog& catalog() {
     return *shared;
 }
 
+// Each capital letter becomes an underscore (none at the start) and its small letter.
+std::string fileName(std::string_view name) {
+    std::string file;
+    file.reserve(name.size() + 4);
+    for (const char c : name) {
+        if (c >= 'A' && c <= 'Z') {
+            if (!file.empty()) file += '_';
+            file += static_cast<char>(c - 'A' + 'a');
+        } else {
+            file += c;
+        }
+    }
+    return file;
+}
+
 std::optional<Entry> find(std::string_view name) {
     for (const char* type : {"svg", "png"}) {
         auto file = Bundle::path(name, type, kFolder);
@@ -53,7 +68,8 @@ std::optional<Entry> lookup(std::string_view name) {
     std::lock_guard lock(shared.mutex);
     auto key = std::make_pair(Bundle::resourcesDir().string(), std::string(name));
     if (auto found = shared.entries.find(key); found != shared.entries.end()) return found->second;
-    auto entry = Bundle::isResourceName(name) ? find(name) : std::nullopt;
+    const auto file = fileName(name);
+    auto entry = Bundle::isResourceName(file) ? find(file) : std::nullopt;
     if (!entry) {
         // Dumped as JSON so that a name with control characters or quotes reads plainly.
         platform::log("ImageCatalog: no image named %s",

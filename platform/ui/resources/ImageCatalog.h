@@ -1,7 +1,9 @@
 #pragma once
 // The application's own images by name: "images/<name>.svg" or "images/<name>.png" of the resource
-// folder (Bundle), the SVG first, with the size its file states. The name is checked (Bundle's rule:
-// a-z, 0-9, '_', '-', at most 64) before any path is formed. An unknown or malformed name is logged
+// folder (Bundle), the SVG first, with the size its file states. A name in camel case stands for its
+// file's lower-case name with underscores ("mainMenuHome" is "main_menu_home", "SearchButton"
+// "search_button"). The file's name is checked (Bundle's rule: a-z, 0-9, '_', '-', at most 64) before
+// any path is formed. An unknown or malformed name is logged
 // once and gives no image, so the view shows nothing.
 //
 // Lookups are remembered per resource folder. Any thread; nothing throws but std::bad_alloc.

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/ui/app/Application.h"
+#include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/DatePicker.h"
 #include "platform/ui/controls/PageControl.h"
@@ -294,6 +295,8 @@ std::string Script::property(std::string_view name) const {
             return control->isEnabled() ? "true" : "false";
     } else if (prop == "value") {
         return controlValue(*view);
+    } else if (prop == "title") {
+        if (auto alert = std::dynamic_pointer_cast<AlertView>(view)) return alert->title();
     }
     throw ScriptError("the view has no property '" + std::string(prop) + "'");
 }

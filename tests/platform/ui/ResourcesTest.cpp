@@ -155,16 +155,23 @@ TEST(ImageCatalog, NamedImagesComeWithTheirSizeAndBadNamesShowNothing) {
     EXPECT_EQ(play.size(), (ui::Size{44, 44}));
     EXPECT_EQ(ui::ImageCatalog::named("artwork_placeholder").size(), (ui::Size{64, 64}));  // a PNG
     EXPECT_EQ(ui::ImageCatalog::file("search")->filename(), "search.svg");
+    // Camel-case names stand for their files' lower-case names with underscores.
+    const auto home = ui::ImageCatalog::named("mainMenuHome");
+    EXPECT_EQ(home.name(), "mainMenuHome");
+    EXPECT_EQ(home.size(), (ui::Size{24, 24}));
+    EXPECT_EQ(ui::ImageCatalog::file("mainMenuHome")->filename(), "main_menu_home.svg");
+    EXPECT_EQ(ui::ImageCatalog::file("SearchButton")->filename(), "search_button.svg");
 
     zkxtest::ScopedConsoleCapture console;
     for (int i = 0; i < 2; ++i) {
         EXPECT_FALSE(ui::ImageCatalog::named("../x"));
         EXPECT_FALSE(ui::ImageCatalog::named("no_such_image"));
         EXPECT_FALSE(ui::ImageCatalog::file("../config"));
+        EXPECT_FALSE(ui::ImageCatalog::named("../Main"));
     }
     // Each bad name is logged once.
     const auto lines = console.lines();
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 4u);
     EXPECT_NE(lines[0].find("\"../x\""), std::string::npos);
     EXPECT_NE(lines[1].find("\"no_such_image\""), std::string::npos);
 }

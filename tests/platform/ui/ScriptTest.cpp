@@ -4,6 +4,7 @@
 
 #include "platform/runloop/Queue.h"
 #include "platform/ui/app/Application.h"
+#include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/SegmentedControl.h"
 #include "platform/ui/controls/Slider.h"
@@ -57,9 +58,18 @@ TEST(UiScript, PrintsViewPropertiesAndRegisteredValues) {
     EXPECT_EQ(out.str(),
               "10,20,100,21\n60,30.5\nPodcasts\ntrue\nglobal_player_play\nselected\ntrue\neq\n1\n2\n21\n");
 
+    // The alert in front by its title.
+    auto alert = std::make_shared<ui::AlertView>("Wake up", "It is time",
+                                                 platform::WeakDelegate<ui::AlertViewDelegate>(), "Stop");
+    alert->show();
+    std::ostringstream alertOut;
+    script.run("print alert.title; print alert.message.text", alertOut);
+    EXPECT_EQ(alertOut.str(), "Wake up\nIt is time\n");
+
     const char* bad[] = {
         "print nosuch.frame", "print eq.text",    "print eq.enabled",   "print title", "tap",
-        "tapAt 1;2",          "pan play 1,1 2,x", "resize play 10x1e6", "advance -1",  "advance nan"};
+        "tapAt 1;2",          "pan play 1,1 2,x", "resize play 10x1e6", "advance -1",  "advance nan",
+        "print title.title"};
     for (const char* command : bad) {
         SCOPED_TRACE(command);
         EXPECT_THROW(script.run(command, out), ui::test::ScriptError);

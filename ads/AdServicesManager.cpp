@@ -174,12 +174,11 @@ void AdServicesManager::makeInterstitialWrapper() {
         AdServices::interstitialPriority(), rules_.show_interstitial_every,
         static_cast<int>(std::clamp<std::int64_t>(deltaTimer, 0, INT_MAX)),
         platform::WeakDelegate<AdServicesDelegate>(adDelegate_), log_);
-    // Each session's interval reaches the wrapper, the current one at once.
-    SessionManager::sharedManager()->setInterstitialDeltaTimerHandler([weak = weak_from_this()](
-                                                                          std::int64_t seconds) {
-        if (auto self = weak.lock())
-            self->setInterstitialDeltaTimer(static_cast<int>(std::clamp<std::int64_t>(seconds, 0, INT_MAX)));
-    });
+    // Each session's interval (120 to 298 s) reaches the wrapper, the current one at once.
+    SessionManager::sharedManager()->setInterstitialDeltaTimerHandler(
+        [weak = weak_from_this()](std::int64_t seconds) {
+            if (auto self = weak.lock()) self->setInterstitialDeltaTimer(static_cast<int>(seconds));
+        });
 }
 
 void AdServicesManager::makeBannerWrapper() {

@@ -129,8 +129,8 @@ void BannerAdapter::loaded() {
 }
 
 void BannerAdapter::failed() {
-    // A refresh that fails after the banner was placed keeps the banner on show.
-    if (state_ == kStateLoading || state_ == kStateLoaded) setState(kStateFailed);
+    // Also after the banner was placed: a failed refresh moves the waterfall on.
+    if (state_ != kStateCreated && state_ != kStateFailed) setState(kStateFailed);
 }
 
 void BannerAdapter::place(ui::View& host, Placement placement) {

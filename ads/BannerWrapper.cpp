@@ -6,15 +6,6 @@
 #include "platform/runloop/Clock.h"
 #include "platform/ui/app/Application.h"
 
-namespace {
-
-bool applicationInBackground() {
-    const auto application = ui::Application::shared();
-    return application && application->state() == ui::ApplicationState::Background;
-}
-
-}  // namespace
-
 std::shared_ptr<BannerWrapper> BannerWrapper::initWithDelegate(
     platform::WeakDelegate<BannerObjectDelegate> delegate, std::shared_ptr<sdk::CallLog> log) {
     auto wrapper = std::make_shared<BannerWrapper>(std::move(log));
@@ -44,7 +35,7 @@ void BannerWrapper::scheduleRestart() {
 }
 
 void BannerWrapper::restart() {
-    if (applicationInBackground()) return;
+    if (ui::Application::isInBackground()) return;
     timerObj_.invalidate();
     scheduleRestart();
     if (object_) object_->restartWithPriorities(AdServices::bannerPriority());

@@ -16,11 +16,6 @@ HouseAdsView::RandomIndex& randomIndex() {
     return random;
 }
 
-bool applicationInBackground() {
-    const auto application = ui::Application::shared();
-    return application && application->state() == ui::ApplicationState::Background;
-}
-
 }  // namespace
 
 void HouseAdsView::setRandomIndexForTesting(RandomIndex random) {
@@ -112,7 +107,7 @@ void HouseAdsView::restartRotation() {
 }
 
 void HouseAdsView::nextBanner() {
-    if (applicationInBackground()) return;
+    if (ui::Application::isInBackground()) return;
     ++index_;
     if (banners_.empty()) return;
     if (index_ >= banners_.size()) index_ = 0;

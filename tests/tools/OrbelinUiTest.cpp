@@ -410,4 +410,40 @@ TEST_F(OrbelinUi, TheAlarmRingsItsRadioInTheApplicationAndItsSnoozeOutlivesTheRu
     EXPECT_EQ(atLaunch.out, "Orbelin Radio (Free) iOS\nRemind me in 10 minutes\n");
 }
 
+TEST_F(OrbelinUi, MenuChildrenPrintsTheRadiosMenuInItsOrderAndTheListsBelowIt) {
+    // The current country's radios menu, as the root menu holds it: the United States, browsed by
+    // states, with the catalogue's three radio lists.
+    {
+        std::filesystem::create_directories(home_.root() / "home" / "Preferences");
+        platform::SettingsStore settings(home_.root() / "home" / "Preferences" / "standard.plist");
+        settings.setObject("defaultCountryISO", "us");
+    }
+    const auto radios = run("call menu.children Radios; exit");
+    ASSERT_EQ(radios.status, 0) << radios.err;
+    EXPECT_EQ(radios.out,
+              "Most popular\n"
+              "Search by Genre\n"
+              "Search by City\n"
+              "Search by State/Region\n"
+              "Search by Country\n"
+              "Search Near Me\n"
+              "Public broadcasters\n"
+              "Jazz and lounge\n"
+              "Listen in French\n");
+
+    // A country's own menu, reached by the rows' names; the popular list answers later.
+    const auto france =
+        run("call menu.children Radios > Search by Country > France; "
+            "call menu.children Radios > Search by Country > France > Most popular; exit");
+    ASSERT_EQ(france.status, 0) << france.err;
+    EXPECT_EQ(france.out,
+              "Most popular\nSearch by Genre\nSearch by City\n"
+              "FIP\nFrance Inter\nFrance Culture\nFrance Musique\nLe Caf\u00e9 Cr\u00e8me\n"
+              "Lyon \u00c9lectro\nMarseille Soleil FM\nRadio Radio Radio\n");
+
+    const auto missing = run("call menu.children Radios > Jazz");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("'Radios' has no row named 'Jazz'"), std::string::npos) << missing.err;
+}
+
 }  // namespace

@@ -31,6 +31,8 @@ using ui::Edge;
 constexpr double kImageSize = 48;
 constexpr double kImageLeft = 12;
 constexpr double kAccessoryWidth = 52;
+// The title's top in its 40-point group when it has no subtitle under it.
+constexpr double kCentredTitleTop = 10;
 // An artwork file larger than this is not one the application wrote.
 constexpr std::uintmax_t kMaximumImageFileBytes = 4 * 1024 * 1024;
 
@@ -98,16 +100,15 @@ void ZKIMenuItemCell::build() {
     itemImage_ = image;
 
     // The rank over the artwork's lower left corner, on a shadow copy of itself.
-    const LabelStyle rank{kQuicksandBold, 20, ui::Color::white()};
     auto shadow =
-        LabelStyle{kQuicksandBold, 20, ui::Color::rgb255(0, 0, 0, 0.6)}.make<ZKIQuickSandBoldLabel>("", "");
-    auto number = rank.make<ZKIQuickSandBoldLabel>("", "");
-    for (const auto& [label, offset] : {std::pair{shadow, 1.0}, std::pair{number, 0.0}}) {
+        LabelStyle{kQuicksandBold, 22, ui::Color::rgb255(0, 0, 0, 0.85)}.make<ZKIQuickSandBoldLabel>("", "");
+    auto number = LabelStyle{kQuicksandBold, 22, ui::Color::white()}.make<ZKIQuickSandBoldLabel>("", "");
+    for (const auto& [label, offset] : {std::pair{shadow, 1.5}, std::pair{number, 0.0}}) {
         content->addSubview(label);
         label->pin(Edge::Leading, kImageLeft + 4 + offset);
         label->pin(Edge::Width, kImageSize - 4);
-        label->pin(Edge::Top, (kRowHeight + kImageSize) / 2 - 24 + offset);
-        label->pin(Edge::Height, 24);
+        label->pin(Edge::Top, (kRowHeight + kImageSize) / 2 - 27 + offset);
+        label->pin(Edge::Height, 26);
     }
     numberShadow_ = shadow;
     numberLabel_ = number;
@@ -126,7 +127,7 @@ void ZKIMenuItemCell::build() {
     titles->addSubview(name);
     name->pin(Edge::Leading);
     name->pin(Edge::Trailing);
-    name->pin(Edge::Top);
+    itemNameTop_ = name->pin(Edge::Top);
     name->pin(Edge::Height, 21);
     itemName_ = name;
 
@@ -154,6 +155,7 @@ void ZKIMenuItemCell::build() {
     favorite->pin(Edge::CenterY);
     favorite->pin(Edge::Width, 44);
     favorite->pin(Edge::Height, 44);
+    favorite->setImageEdgeInsets({10, 10, 10, 10});
     favorite->addTarget(ui::TouchUpInside,
                         std::weak_ptr(std::static_pointer_cast<ZKIMenuItemCell>(shared_from_this())),
                         &ZKIMenuItemCell::favoriteButtonAction);
@@ -256,7 +258,10 @@ void ZKIMenuItemCell::configureCellWithMenuItem(const std::shared_ptr<ZKIMenuIte
     }
 
     if (const auto name = itemName()) name->setText(item->menuItemName());
-    if (const auto subtitle = itemSubTitle()) subtitle->setText(item->menuItemSubTitle().value_or(""));
+    const auto subtitleText = item->menuItemSubTitle().value_or("");
+    if (const auto subtitle = itemSubTitle()) subtitle->setText(subtitleText);
+    // Without a second line the title sits in the middle of the row.
+    if (const auto top = itemNameTop_.lock()) top->setConstant(subtitleText.empty() ? kCentredTitleTop : 0);
 
     const bool ranked = dynamic_cast<const ZKITopMenuItem*>(item.get()) != nullptr;
     for (const auto& label : {numberLabel(), numberShadow()}) {

@@ -35,6 +35,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/resources/Image.h"
+#include "platform/ui/views/Constraint.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "screens/ZKICellProtocol.h"
@@ -101,6 +102,7 @@ private:
 
     std::weak_ptr<ui::ImageView> itemImage_;
     std::weak_ptr<ui::Label> itemName_;
+    std::weak_ptr<ui::Constraint> itemNameTop_;
     std::weak_ptr<ui::Label> itemSubTitle_;
     std::weak_ptr<ui::View> titlesView_;
     std::weak_ptr<ui::Label> noImageLabel_;

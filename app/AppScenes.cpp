@@ -3,12 +3,15 @@
 #include "app/ZKISearchViewController.h"
 #include "app/ZKIUniversalMainViewController.h"
 #include "app/ZKIViewController.h"
+#include "app/kit/KitScenes.h"
 #include "platform/ui/app/Version.h"
 #include "screens/ScreenScenes.h"
 
 namespace app {
 
 void registerAppScenes() {
+    // The shell's scenes are made of the view kit's parts (the play button among them).
+    registerKitScenes();
     // The browsing screens the shell's scenes show.
     screens::registerScreenScenes();
     // The phone's slide-out container with its menu and main screen.

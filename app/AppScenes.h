@@ -3,7 +3,8 @@
 // container (ZKIViewController.h) with the menu and the phone's main screen, and "Main_iPad", whose
 // initial scene is the main content controller (ZKIUniversalMainViewController.h) until the tablet's
 // own main screen exists; each with the scenes they embed and present, the browsing screens' among them
-// (screens/ScreenScenes.h). The executable (or a test) calls registerAppScenes() once before the launch.
+// (screens/ScreenScenes.h), and the view kit's (registerKitScenes()). The executable (or a test) calls
+// registerAppScenes() once before the launch.
 //
 // Main thread only.
 

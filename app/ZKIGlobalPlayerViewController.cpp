@@ -1,13 +1,14 @@
 #include "app/ZKIGlobalPlayerViewController.h"
 
+#include "ZKXDataProvider/ZKXDataProvider.h"
 #include "app/kit/LabelStyle.h"
 #include "app/kit/OrbelinColors.h"
-#include "platform/runloop/BindWeak.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/resources/ImageCatalog.h"
 #include "platform/ui/resources/Localization.h"
 #include "platform/ui/views/ImageView.h"
-#include "playback/ZKUSoundManager.h"
+#include "playback/ZKUSoundManagerDelegateManager.h"
+#include "services/ZKUDefaults.h"
 
 namespace {
 
@@ -59,18 +60,25 @@ void ZKIGlobalPlayerViewController::loadView() {
 
 void ZKIGlobalPlayerViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    const std::weak_ptr weak(std::static_pointer_cast<ZKIGlobalPlayerViewController>(shared_from_this()));
-    currentObjectObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-        ZKUSoundManager::kCurrentPlayingObjectDidChangeNotification, [weak](const platform::Notification&) {
-            if (auto self = weak.lock()) self->showCurrentPlayingObject();
-        });
-    showCurrentPlayingObject();
+    ZKUSoundManagerDelegateManager::sharedInstance()->setDeviceDelegate(
+        std::weak_ptr(std::static_pointer_cast<ZKIGlobalPlayerViewController>(shared_from_this())));
+    std::shared_ptr<ENTRadio> lastRadio;
+    if (const auto id = ZKUDefaults::lastRadioPlayed()) lastRadio = ZKXDataProvider::radioWithID(*id);
+    updatePlayerWithObject(lastRadio);
 }
 
-void ZKIGlobalPlayerViewController::showCurrentPlayingObject() {
-    const auto& object = ZKUSoundManager::sharedInstance()->currentPlayingObject();
-    auto title = getTitleLabel();
-    auto subtitle = subtitleLabel_.lock();
+bool ZKIGlobalPlayerViewController::respondsToSelector(std::string_view selector) const {
+    return selector == "playerDidReset" || selector == "playerDidComplete" || selector == "playerDidPause" ||
+           selector == "updateScrubbableCurrentTime:andTotalTime:";
+}
+
+// ---- What the player shows ----------------------------------------------------------------------
+
+void ZKIGlobalPlayerViewController::updatePlayerWithObject(const Object& object) {
+    streamableObject_ = object;
+    const auto title = titleLabel_.lock();
+    const auto subtitle = subtitleLabel_.lock();
+    if (!title || !subtitle) return;
     if (object) {
         title->setText(object->title().value_or(""));
         subtitle->setText(object->subTitle().value_or(""));
@@ -80,15 +88,48 @@ void ZKIGlobalPlayerViewController::showCurrentPlayingObject() {
     }
 }
 
+void ZKIGlobalPlayerViewController::updateMessage(const std::string& message) {
+    if (auto subtitle = subtitleLabel_.lock()) subtitle->setText(message);
+}
+
+void ZKIGlobalPlayerViewController::didStartPlaying() {
+    if (auto subtitle = subtitleLabel_.lock(); subtitle && streamableObject_)
+        subtitle->setText(streamableObject_->subTitle().value_or(""));
+}
+
 void ZKIGlobalPlayerViewController::hideTitleLabel() {
-    getTitleLabel()->setHidden(true);
+    if (auto title = titleLabel_.lock()) title->setHidden(true);
 }
 
 void ZKIGlobalPlayerViewController::showTitleLabel() {
-    getTitleLabel()->setHidden(false);
+    if (auto title = titleLabel_.lock()) title->setHidden(false);
 }
 
-ui::Point ZKIGlobalPlayerViewController::playerTitleLabelOriginFromView(const ui::View& view) const {
+ui::Point ZKIGlobalPlayerViewController::playerTitleLabelOriginFromView(const ui::View* view) const {
     const auto title = getTitleLabel();
-    return title->convert(title->bounds().origin, &view);
+    if (!view || !title) return {0, 0};
+    return title->convert(title->bounds().origin, view);
+}
+
+// ---- The engine's reports -----------------------------------------------------------------------
+
+void ZKIGlobalPlayerViewController::playerDidStartLoadingObject(const Object& object) {
+    updatePlayerWithObject(object);
+    updateMessage(ui::L("Connecting"));
+}
+
+void ZKIGlobalPlayerViewController::playerIsBufferingWithPercentage(std::int32_t percentage) {
+    updateMessage(ui::L("Buffering", {percentage}));
+}
+
+void ZKIGlobalPlayerViewController::playerDidStartPlayingObject(const Object&) {
+    didStartPlaying();
+}
+
+void ZKIGlobalPlayerViewController::playerDidReceiveError(const std::string& error) {
+    updateMessage(error);
+}
+
+void ZKIGlobalPlayerViewController::playerDidGeolocationDeniedToObject(const Object& object) {
+    updatePlayerWithObject(object);
 }

@@ -2,6 +2,7 @@
 
 #include "app/kit/LabelStyle.h"
 #include "app/kit/OrbelinColors.h"
+#include "app/kit/ZKIFeebackManager.h"
 #include "app/kit/ZKIQuickSandRegularLabel.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/controls/Button.h"
@@ -21,9 +22,9 @@ void ZKIGlobalPlayerViewController_iPhone::registerScene(const std::string& stor
                                                                                   kSceneIdentifier);
 }
 
+// ---- The panel ----------------------------------------------------------------------------------
+
 void ZKIGlobalPlayerViewController_iPhone::loadView() {
-    ZKIGlobalPlayerViewController::loadView();
-    const auto bar = view();
     const std::weak_ptr weak(
         std::static_pointer_cast<ZKIGlobalPlayerViewController_iPhone>(shared_from_this()));
 
@@ -32,12 +33,23 @@ void ZKIGlobalPlayerViewController_iPhone::loadView() {
     panel->setBackgroundColor(OrbelinColors::mainPlayerColor());
     panel->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
 
-    // The full player's place, below the bar; when the panel is open the bar lies above the screen.
+    // When the panel is open the bar lies above the screen and the full player fills it.
+    auto bar = ZKIMinimizedPlayer::make({0, 0, 320, ZKIMinimizedPlayer::kHeight});
+    panel->addSubview(bar);
+    bar->pin(Edge::Top);
+    bar->pin(Edge::Leading);
+    bar->pin(Edge::Trailing);
+    auto height = bar->pin(Edge::Height, ZKIMinimizedPlayer::kHeight);
+    height->setIdentifier("phonePlayer.minimizePlayerHeight");
+    minimizePlayerHeight_ = height;
+    minimizedPlayer_ = bar;
+
+    // FIXME: the full player (ZKIExpandedPlayer) takes this place with the global player issue.
     auto full = std::make_shared<ui::View>(ui::Rect{0, kBarHeight, 320, 500 - kBarHeight});
     full->setTestId("phonePlayer.full");
     full->setBackgroundColor(OrbelinColors::mainPlayerColor());
     panel->addSubview(full);
-    full->pin(Edge::Top, kBarHeight);
+    full->pin(Edge::Top, bar, Edge::Bottom);
     full->pin(Edge::Leading);
     full->pin(Edge::Trailing);
     full->pin(Edge::Bottom);
@@ -51,10 +63,7 @@ void ZKIGlobalPlayerViewController_iPhone::loadView() {
     close->pin(Edge::CenterX);
     close->pin(Edge::Width, kCloseButtonSize);
     close->pin(Edge::Height, kCloseButtonSize);
-    close->addTarget(ui::TouchUpInside, [weak](ui::Control&) {
-        if (auto self = weak.lock())
-            if (auto delegate = self->gestureDelegate_.lock()) delegate->closePlayer();
-    });
+    close->addTarget(ui::TouchUpInside, weak, &ZKIGlobalPlayerViewController_iPhone::closeExpandedPlayer);
 
     auto note =
         LabelStyle{kQuicksandRegular, 15, OrbelinColors::letterRadionAlarmColor(), ui::TextAlignment::Center,
@@ -66,39 +75,172 @@ void ZKIGlobalPlayerViewController_iPhone::loadView() {
     note->pin(Edge::CenterY, -24);
     note->pin(Edge::Height, 40);
 
-    panel->addSubview(bar);
-    bar->setFrame({0, 0, 320, kBarHeight});
-    bar->setAutoresizingMask(ui::FlexibleWidth);
-    bar_ = bar;
-
-    // The whole panel drags: the bar while closed, the full player while open.
-    auto pan = std::make_shared<ui::PanGestureRecognizer>();
-    pan->addTarget(weak, &ZKIGlobalPlayerViewController_iPhone::barDragged);
-    panel->addGestureRecognizer(pan);
-    pan_ = pan;
+    // A tap on the bar beside its controls; the text area takes its own.
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
-    tap->addTarget(weak, &ZKIGlobalPlayerViewController_iPhone::barTapped);
-    bar->addGestureRecognizer(tap);
-    tap_ = tap;
+    tap->addTarget(weak, &ZKIGlobalPlayerViewController_iPhone::tapGestureAction);
+    bar->backgoundView()->addGestureRecognizer(tap);
 
     setView(panel);
 }
 
-void ZKIGlobalPlayerViewController_iPhone::setAllowUserAnimation(bool allow) {
-    allowUserAnimation_ = allow;
-    if (auto pan = pan_.lock()) pan->setEnabled(allow);
-    if (auto tap = tap_.lock()) tap->setEnabled(allow);
+void ZKIGlobalPlayerViewController_iPhone::viewDidLoad() {
+    ZKIGlobalPlayerViewController::viewDidLoad();
+    const std::weak_ptr weak(
+        std::static_pointer_cast<ZKIGlobalPlayerViewController_iPhone>(shared_from_this()));
+    // The whole panel drags: the bar while closed, the full player while open.
+    auto pan = std::make_shared<ui::PanGestureRecognizer>();
+    pan->addTarget(weak, &ZKIGlobalPlayerViewController_iPhone::updatePlayerPosition);
+    view()->addGestureRecognizer(pan);
+    minimizedPlayer()->setDelegate(weak);
+    setupLayout();
+}
+
+void ZKIGlobalPlayerViewController_iPhone::setupLayout() {
+    allowUserAnimation_ = true;
+    setAnimationState(kClosed);
+    if (auto height = minimizePlayerHeight()) height->setConstant(ZKIMinimizedPlayer::kHeight);
+}
+
+void ZKIGlobalPlayerViewController_iPhone::setAnimationState(int state) {
+    if (state != animationState_ && (state == kOpen || state == kClosed)) {
+        ZKIFeebackManager::sendReportPlayerDetail(state == kOpen ? ZKIFeebackManager::kPlayerOpen
+                                                                 : ZKIFeebackManager::kPlayerClose);
+    }
+    animationState_ = state;
 }
 
 void ZKIGlobalPlayerViewController_iPhone::updateMinimizedPlayerWithAlpha(double alpha) {
-    if (auto bar = bar_.lock()) bar->setAlpha(alpha);
+    if (auto bar = minimizedPlayer()) bar->setAlpha(alpha);
 }
 
-void ZKIGlobalPlayerViewController_iPhone::barDragged(ui::PanGestureRecognizer& gesture) {
-    if (auto delegate = gestureDelegate_.lock()) delegate->updatePlayerPositionWithGesture(gesture);
+// ---- The user's gestures ------------------------------------------------------------------------
+
+bool ZKIGlobalPlayerViewController_iPhone::acceptsUserGestures() const {
+    return streamableObject() && allowUserAnimation_;
 }
 
-void ZKIGlobalPlayerViewController_iPhone::barTapped(ui::TapGestureRecognizer&) {
-    if (animationState_ != kClosed) return;
-    if (auto delegate = gestureDelegate_.lock()) delegate->openPlayer();
+void ZKIGlobalPlayerViewController_iPhone::updatePlayerPosition(ui::PanGestureRecognizer& gesture) {
+    // Judged once: a drag begun during the bounce stays ignored, one begun before it ends as it goes.
+    if (gesture.state() == ui::GestureRecognizer::State::Began) passingDrag_ = acceptsUserGestures();
+    if (!passingDrag_) return;
+    if (auto delegate = gestureRecognizeDelegate()) delegate->updatePlayerPositionWithGesture(gesture);
+}
+
+void ZKIGlobalPlayerViewController_iPhone::tapGestureAction(ui::TapGestureRecognizer&) {
+    if (!acceptsUserGestures()) return;
+    if (auto delegate = gestureRecognizeDelegate()) delegate->openPlayer();
+}
+
+void ZKIGlobalPlayerViewController_iPhone::expandPlayer() {
+    if (auto delegate = gestureRecognizeDelegate()) delegate->openPlayer();
+}
+
+void ZKIGlobalPlayerViewController_iPhone::closeExpandedPlayer() {
+    ZKIGlobalPlayerViewController::closeExpandedPlayer();
+    if (auto delegate = gestureRecognizeDelegate()) delegate->closePlayer();
+}
+
+void ZKIGlobalPlayerViewController_iPhone::presentShareViewController(
+    const std::shared_ptr<ui::ViewController>& share) {
+    present(share, true);
+}
+
+// ---- The hooks ----------------------------------------------------------------------------------
+
+void ZKIGlobalPlayerViewController_iPhone::updatePlayerWithObject(const Object& object) {
+    ZKIGlobalPlayerViewController::updatePlayerWithObject(object);
+    minimizedPlayer()->configureInfoWithObject(object);
+}
+
+void ZKIGlobalPlayerViewController_iPhone::updatePlayerWithMetadata(const std::shared_ptr<ENTMusic>& song) {
+    ZKIGlobalPlayerViewController::updatePlayerWithMetadata(song);
+    minimizedPlayer()->configureWithMetadata(song);
+}
+
+void ZKIGlobalPlayerViewController_iPhone::updateMessage(const std::string& message) {
+    ZKIGlobalPlayerViewController::updateMessage(message);
+    minimizedPlayer()->updateMessage(message);
+}
+
+void ZKIGlobalPlayerViewController_iPhone::didStartPlaying() {
+    ZKIGlobalPlayerViewController::didStartPlaying();
+    minimizedPlayer()->didStartPlaying();
+}
+
+std::shared_ptr<ui::Label> ZKIGlobalPlayerViewController_iPhone::getTitleLabel() const {
+    const auto bar = minimizedPlayer();
+    return bar ? bar->getTitleLabel() : nullptr;
+}
+
+void ZKIGlobalPlayerViewController_iPhone::hideTitleLabel() {
+    ZKIGlobalPlayerViewController::hideTitleLabel();
+    minimizedPlayer()->hideTitleLabel();
+}
+
+void ZKIGlobalPlayerViewController_iPhone::showTitleLabel() {
+    ZKIGlobalPlayerViewController::showTitleLabel();
+    minimizedPlayer()->showTitleLabel();
+}
+
+ui::Point ZKIGlobalPlayerViewController_iPhone::playerTitleLabelOriginFromView(const ui::View* view) const {
+    const auto title = getTitleLabel();
+    const auto superview = title ? title->superview() : nullptr;
+    if (!view || !superview) return {0, 0};
+    return superview->convert(title->frame().origin, view);
+}
+
+std::shared_ptr<ui::View> ZKIGlobalPlayerViewController_iPhone::getFavoriteButton() const {
+    const auto bar = minimizedPlayer();
+    return animationState_ == kClosed && bar ? bar->getFavoriteButton() : nullptr;
+}
+
+// ---- The engine's reports -----------------------------------------------------------------------
+
+void ZKIGlobalPlayerViewController_iPhone::setBarState(int state) {
+    if (auto bar = minimizedPlayer()) bar->setState(state);
+}
+
+void ZKIGlobalPlayerViewController_iPhone::playerDidStartLoadingObject(const Object& object) {
+    ZKIGlobalPlayerViewController::playerDidStartLoadingObject(object);
+    setBarState(ZKIPlayerView::kConnecting);
+}
+
+void ZKIGlobalPlayerViewController_iPhone::playerIsBufferingWithPercentage(std::int32_t percentage) {
+    ZKIGlobalPlayerViewController::playerIsBufferingWithPercentage(percentage);
+    setBarState(ZKIPlayerView::kConnecting);
+}
+
+void ZKIGlobalPlayerViewController_iPhone::playerDidStartPlayingObject(const Object& object) {
+    ZKIGlobalPlayerViewController::playerDidStartPlayingObject(object);
+    setBarState(ZKIPlayerView::kPlaying);
+}
+
+void ZKIGlobalPlayerViewController_iPhone::playerDidReceiveError(const std::string& error) {
+    ZKIGlobalPlayerViewController::playerDidReceiveError(error);
+    setBarState(ZKIPlayerView::kIdle);
+}
+
+void ZKIGlobalPlayerViewController_iPhone::playerDidStopWithResetMessage(bool reset) {
+    ZKIGlobalPlayerViewController::playerDidStopWithResetMessage(reset);
+    setBarState(ZKIPlayerView::kIdle);
+}
+
+void ZKIGlobalPlayerViewController_iPhone::playerDidReset() {
+    ZKIGlobalPlayerViewController::playerDidReset();
+    setBarState(ZKIPlayerView::kIdle);
+}
+
+void ZKIGlobalPlayerViewController_iPhone::playerDidComplete() {
+    ZKIGlobalPlayerViewController::playerDidComplete();
+    setBarState(ZKIPlayerView::kIdle);
+}
+
+void ZKIGlobalPlayerViewController_iPhone::playerDidPause() {
+    ZKIGlobalPlayerViewController::playerDidPause();
+    setBarState(ZKIPlayerView::kIdle);
+}
+
+void ZKIGlobalPlayerViewController_iPhone::updateScrubbableCurrentTime(double currentTime, double totalTime) {
+    ZKIGlobalPlayerViewController::updateScrubbableCurrentTime(currentTime, totalTime);
+    minimizedPlayer()->updateScrubbablePlayerCurrentTime();
 }

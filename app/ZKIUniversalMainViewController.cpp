@@ -48,7 +48,6 @@ namespace {
 
 using ui::Edge;
 
-constexpr const char* kInterstitialDidDisappearNotification = "K_INTERSTITIAL_DID_DISAPPEAR_NOTIFICATION";
 constexpr const char* kPubIdentifier = "ZKIPubViewController";
 constexpr const char* kAdSettingsPath = "/api/v1/kestar/adsettings/?app_codename=";
 
@@ -431,9 +430,14 @@ ui::Point ZKIUniversalMainViewController::originInScreenForUIView(const ui::View
     return point;
 }
 
+std::shared_ptr<ui::View> ZKIUniversalMainViewController::viewForAnchor(int kind) {
+    const auto player = globalPlayerViewController();
+    return kind == kTipFavoriteButton && player ? player->getFavoriteButton() : nullptr;
+}
+
 ui::Point ZKIUniversalMainViewController::playerTitleLabelOrigin() {
     const auto player = globalPlayerViewController();
-    return player ? player->playerTitleLabelOriginFromView(*view()) : ui::Point{0, 0};
+    return player ? player->playerTitleLabelOriginFromView(view().get()) : ui::Point{0, 0};
 }
 
 void ZKIUniversalMainViewController::animateStreamableObject(const Label& label, bool networkError) {
@@ -562,7 +566,7 @@ void ZKIUniversalMainViewController::interstitialWillAppear() {
 }
 
 void ZKIUniversalMainViewController::interstitialWillDisappear() {
-    platform::NotificationCenter::defaultCenter().post(kInterstitialDidDisappearNotification);
+    platform::NotificationCenter::defaultCenter().post(app::kInterstitialDidDisappearNotification);
 }
 
 std::optional<std::string> ZKIUniversalMainViewController::getAdSettingsUrl() {

@@ -214,8 +214,8 @@ public:
     void synchronizeTasks(const std::vector<std::string>& achievements) override;
 
     // ZKITutorialDelegate: the favourite button's tip (kind 5) points at the player's favourite
-    // button, which the placeholder player does not have yet; no other kind here.
-    std::shared_ptr<ui::View> viewForAnchor(int) override { return nullptr; }
+    // button; no other kind here.
+    std::shared_ptr<ui::View> viewForAnchor(int kind) override;
 
     // ZKUPopUpDelegate.
     void showPopUpNetWorkInfo() override;

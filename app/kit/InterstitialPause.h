@@ -9,6 +9,10 @@
 
 namespace app {
 
+// Posted without an object by the ads host once an interstitial has gone: a loading ring turns again.
+inline constexpr const char* kInterstitialDidDisappearNotification =
+    "K_INTERSTITIAL_DID_DISAPPEAR_NOTIFICATION";
+
 class InterstitialPause {
 public:
     struct Operations {

@@ -5,6 +5,7 @@
 #include "app/kit/OrbelinColors.h"
 #include "app/kit/ZKIAppRaterPopupView.h"
 #include "app/kit/ZKIFormSheetViewController.h"
+#include "app/kit/ZKIGlobalPlayButton.h"
 #include "app/kit/ZKIMessageView.h"
 #include "app/kit/ZKIPopupView.h"
 #include "app/kit/ZKIQuickSandBoldButton.h"
@@ -69,6 +70,7 @@ void registerKitScenes() {
     ZKIPopupView::registerNib();
     ZKIAppRaterPopupView::registerNib();
     ZKIMessageView::registerNibs();
+    ZKIGlobalPlayButton::registerNib();
 }
 
 }  // namespace app

@@ -71,7 +71,14 @@ protected:
 
     std::string title() { return harness().viewAs<ui::Label>("topBar.titleLabel")->text(); }
     double topSpace() { return harness().constraint("main.playerTopSpace")->constant(); }
-    double barAlpha() { return harness().view("player")->alpha(); }
+    double barAlpha() { return harness().view("miniPlayer")->alpha(); }
+    // The player shows a station: a person may drag its panel.
+    void showStation(const std::shared_ptr<ZKIViewController>& root) {
+        auto radio = std::make_shared<ENTRadio>();
+        radio->setObjectID(901);
+        radio->setTitle(std::string("Jazz FM"));
+        root->rightVC()->playerVCiPhone()->updatePlayerWithObject(radio);
+    }
 
     std::shared_ptr<sdk::CallLog> steps_ = std::make_shared<sdk::CallLog>();
     AdServicesManager::ScopedSharedInstanceForTesting ads_{std::make_shared<AdServicesManager>(steps_)};
@@ -266,7 +273,7 @@ TEST_F(PhoneNavigationTest, TheSearchButtonSwapsTheTitleForTheSearchFieldAndItsC
 }
 
 TEST_F(PhoneNavigationTest, ADragOfThePanelEndsOpenOrClosedByTheFingersLastDirection) {
-    launch();
+    showStation(launch());
     EXPECT_EQ(topSpace(), kClosed);
     EXPECT_EQ(harness().constraint("main.playerHeight")->constant(), kOpen);
     EXPECT_EQ(harness().view("main.playerContainer")->frame(), (ui::Rect{0, 548 - 50 - kClosed, 320, kOpen}));
@@ -304,7 +311,7 @@ TEST_F(PhoneNavigationTest, ADragOfThePanelEndsOpenOrClosedByTheFingersLastDirec
         // From the open panel the bar is 46 points above the screen: drag on its full player instead.
         if (c.startOpen)
             for (auto& point : points) point.y += kClosed + 100;
-        harness().pan(c.startOpen ? "phonePlayer.full" : "player", points);
+        harness().pan(c.startOpen ? "phonePlayer.full" : "miniPlayer", points);
         EXPECT_EQ(topSpace(), c.topSpace);
         EXPECT_EQ(root->rightVC()->playerVCiPhone()->animationState(), c.topSpace == kOpen ? 1 : 0);
         EXPECT_NEAR(barAlpha(), c.alpha, 1e-9);
@@ -316,10 +323,12 @@ TEST_F(PhoneNavigationTest, ADragOfThePanelEndsOpenOrClosedByTheFingersLastDirec
 }
 
 TEST_F(PhoneNavigationTest, TheDragFollowsTheFingerInWholePointsBetweenClosedAndOpen) {
-    launch();
+    showStation(launch());
     auto& touches = harness().touches();
-    const auto bar = harness().view("player");
-    const Point start = bar->convert(Point{160, 20}, nullptr);
+    const auto bar = harness().view("miniPlayer");
+    // Beside the bar's controls: the text area's own feedback gives the bar its full opacity back
+    // when the drag takes its touch.
+    const Point start = bar->convert(Point{3, 20}, nullptr);
     struct Step {
         double dy;
         double topSpace;
@@ -340,6 +349,7 @@ TEST_F(PhoneNavigationTest, TheDragFollowsTheFingerInWholePointsBetweenClosedAnd
 
 TEST_F(PhoneNavigationTest, TheClosedPanelBouncesWithGesturesOffAndTheOpenOneStaysPut) {
     const auto root = launch();
+    showStation(root);
     const auto main = root->rightVC();
     const auto player = main->playerVCiPhone();
 
@@ -353,7 +363,7 @@ TEST_F(PhoneNavigationTest, TheClosedPanelBouncesWithGesturesOffAndTheOpenOneSta
     EXPECT_EQ(back->transition.duration, 0.5);
     EXPECT_EQ(back->transition.spring, (ui::Spring{1.0, 1.0}));
     // Meanwhile a drag of the bar moves nothing.
-    harness().pan("player", {{160, 20}, {160, -100}, {160, -200}});
+    harness().pan("miniPlayer", {{160, 20}, {160, -100}, {160, -200}});
     EXPECT_EQ(topSpace(), kClosed);
     harness().advance(0.5);
     EXPECT_TRUE(player->allowUserAnimation());

@@ -31,6 +31,7 @@
 #include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/views/Window.h"
 #include "playback/ZKUSoundManager.h"
+#include "playback/ZKUSoundManagerDelegateManager.h"
 #include "playback/ZKXStreamManager.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
@@ -177,6 +178,8 @@ protected:
         std::make_shared<NotedNetworkState>(platform::NetworkState::current(), steps_)};
     ZKXStreamManager::ScopedSharedInstanceForTesting streams_;
     ZKUSoundManager::ScopedSharedInstanceForTesting sound_{ZKUSoundManager::create()};
+    // Made anew for the test's sound manager, with the player in its device slot.
+    ZKUSoundManagerDelegateManager::ScopedSharedInstanceForTesting fanOut_{nullptr};
     zkxtest::TestServer media_;
     // The ad settings that the start asks for, from a service of the test's own.
     zkxtest::TestServer adService_{zkxtest::TestServer::Scheme::Https};
@@ -302,7 +305,8 @@ TEST_F(MainContentTest, TheChosenTitleFliesIntoThePlayerAndThePlayerBounces) {
     EXPECT_FALSE(playerTitle->isHidden());
     EXPECT_EQ(tapped->alpha(), 1);
     EXPECT_EQ(steps().back(), "main.zappingAnimation");
-    // The player shows what plays.
+    // The player shows what the engine loads.
+    ZKXStreamManager::sharedInstance()->setCurrentPlayerStatus(ZKXStreamManager::kStatusLoading);
     EXPECT_EQ(harness().viewAs<ui::Label>("player.titleLabel")->text(), "Jazz FM");
 }
 

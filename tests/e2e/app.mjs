@@ -264,6 +264,15 @@ export function request(port, { method = 'GET', path: target = '/', headers = {}
   });
 }
 
+// How far the text of the label `testId` stands from the label's left edge, as drawn now (a
+// scrolling label's text moves).
+export function textOffset(page, testId) {
+  return page.evaluate((selector) => {
+    const box = document.querySelector(`${selector} > .tx`);
+    return box.querySelector('span').getBoundingClientRect().x - box.getBoundingClientRect().x;
+  }, `[data-testid="${testId}"]`);
+}
+
 // The node with that test id in a snapshot's node tree, or null.
 // A person's click at the centre of the view named `testId`: the page hands the point to the
 // application, which finds the view under it. Unlike Playwright's click, it does not refuse a view

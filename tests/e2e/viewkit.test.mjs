@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { useBrowserAndFixture, waitInPage, withOrbelin } from './app.mjs';
+import { textOffset, useBrowserAndFixture, waitInPage, withOrbelin } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
 
@@ -93,6 +93,17 @@ test('the typeface classes are drawn in Quicksand at their sizes, with no fallba
       assert.equal(drawn.faceThenMonospace, drawn.faceThenSerif, `${testId}: ${JSON.stringify(drawn)}`);
       assert.ok(Math.abs(drawn.width - drawn.inFace) < 0.5, `${testId}: ${JSON.stringify(drawn)}`);
     }
+  });
+});
+
+test('a scrolling label whose text is longer than it goes to the text\'s end and back', async () => {
+  await withGallery('phone', { width: 375, height: 667 }, async (page) => {
+    const offsets = [];
+    for (let i = 0; i < 2; i += 1) {
+      offsets.push(await textOffset(page, 'viewkit.typefaces.scrolling'));
+      await page.waitForTimeout(600);
+    }
+    assert.ok(offsets[1] < offsets[0], `the text moves left: ${offsets}`);
   });
 });
 

@@ -15,6 +15,7 @@
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/SettingsStore.h"
+#include "services/ZKUDefaults.h"
 #include "tests/support/DatabaseTestSupport.h"
 #include "tests/support/PngHeader.h"
 #include "tests/support/RunProgram.h"
@@ -190,14 +191,23 @@ TEST_F(OrbelinUi, ThePhoneMenuSharesItsHeightAmongItsRowsAndThePanelEndsAsTheDra
     ASSERT_EQ(menu.status, 0) << menu.err;
     EXPECT_EQ(menu.out, "61.533333\n0,198.8,260,369.2\n");
 
-    // On the bar, up, then back down a little: closed (46); up to the end: open (548 - 50 + 46).
+    // The bar shows the station played last, so it drags. On the bar, up, then back down a little:
+    // closed (46); up to the end: open (548 - 50 + 46).
+    platform::SettingsStore(home_.root() / "home" / "Preferences" / "standard.plist")
+        .setObject(ZKUDefaults::kLastRadioPlayedKey, 1);
     const auto drags =
-        run("pan player 160,20 160,-100 160,-200 160,-190; advance 0.3; print main.playerTopSpace; "
-            "pan player 160,20 160,-100 160,-200; advance 0.3; print main.playerTopSpace; "
+        run("pan miniPlayer 160,20 160,-100 160,-200 160,-190; advance 0.3; print main.playerTopSpace; "
+            "pan miniPlayer 160,20 160,-100 160,-200; advance 0.3; print main.playerTopSpace; "
             "print main.playerContainer.frame; exit",
             {"--screen", "320x568"});
     ASSERT_EQ(drags.status, 0) << drags.err;
     EXPECT_EQ(drags.out, "46\n544\n0,-46,320,544\n");
+}
+
+TEST_F(OrbelinUi, OnAFreshDataFolderTheMiniPlayerWelcomesAndItsHeartTakesNoTaps) {
+    const auto fresh = run("print miniPlayer.titleLabel.text; print miniPlayer.favButton.enabled; exit");
+    ASSERT_EQ(fresh.status, 0) << fresh.err;
+    EXPECT_EQ(fresh.out, "Welcome to Orbelin\nfalse\n");
 }
 
 TEST_F(OrbelinUi, ThePhoneMenuListsTheRootMenuAndItsLastRowOpensTheSettings) {

@@ -290,6 +290,9 @@ std::string Script::property(std::string_view name) const {
         if (auto button = std::dynamic_pointer_cast<Button>(view)) return imageName(button->currentImage());
     } else if (prop == "state") {
         if (auto control = std::dynamic_pointer_cast<Control>(view)) return stateName(*control);
+    } else if (prop == "enabled") {
+        if (auto control = std::dynamic_pointer_cast<Control>(view))
+            return control->isEnabled() ? "true" : "false";
     } else if (prop == "value") {
         return controlValue(*view);
     } else if (prop == "title") {

@@ -22,9 +22,10 @@
 //   exit                ends the running application (its termination path) and the script
 //   print NAME          a value the scene registered ("log"), the constant of the pin of that
 //                       identifier ("main.playerTopSpace"), or ID.prop: frame, center, alpha,
-//                       hidden, text, image, state, value (a slider's number, a switch's on/off, the
-//                       selected segment, a picker's HH:MM, the current page, a search bar's text),
-//                       title (an alert's: "print alert.title" for the alert in front)
+//                       hidden, text, image, state, enabled (a control's "true" or "false"), value (a
+//                       slider's number, a switch's on/off, the selected segment, a picker's HH:MM, the
+//                       current page, a search bar's text), title (an alert's: "print alert.title" for
+//                       the alert in front)
 //   dump [ID]           the node JSON of the view, or of every visible window
 //
 // Numbers print without trailing zeros ("10,5,345,647", "0.5"). A bad command throws ScriptError

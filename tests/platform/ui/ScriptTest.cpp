@@ -51,11 +51,12 @@ TEST(UiScript, PrintsViewPropertiesAndRegisteredValues) {
     std::ostringstream out;
     script.run(
         " print title.frame ;print title.center; print title.text; print title.hidden;;"
-        "print play.image; print play.state; print eq.image; print play.count; print play.count; "
+        "print play.image; print play.state; print play.enabled; print eq.image; print play.count; print "
+        "play.count; "
         "print title.height",
         out);
     EXPECT_EQ(out.str(),
-              "10,20,100,21\n60,30.5\nPodcasts\ntrue\nglobal_player_play\nselected\neq\n1\n2\n21\n");
+              "10,20,100,21\n60,30.5\nPodcasts\ntrue\nglobal_player_play\nselected\ntrue\neq\n1\n2\n21\n");
 
     // The alert in front by its title.
     auto alert = std::make_shared<ui::AlertView>("Wake up", "It is time",
@@ -65,9 +66,10 @@ TEST(UiScript, PrintsViewPropertiesAndRegisteredValues) {
     script.run("print alert.title; print alert.message.text", alertOut);
     EXPECT_EQ(alertOut.str(), "Wake up\nIt is time\n");
 
-    const char* bad[] = {"print nosuch.frame", "print eq.text",    "print title",        "tap",
-                         "tapAt 1;2",          "pan play 1,1 2,x", "resize play 10x1e6", "advance -1",
-                         "advance nan",        "print title.title"};
+    const char* bad[] = {
+        "print nosuch.frame", "print eq.text",    "print eq.enabled",   "print title", "tap",
+        "tapAt 1;2",          "pan play 1,1 2,x", "resize play 10x1e6", "advance -1",  "advance nan",
+        "print title.title"};
     for (const char* command : bad) {
         SCOPED_TRACE(command);
         EXPECT_THROW(script.run(command, out), ui::test::ScriptError);

@@ -1,0 +1,39 @@
+#include "app/ZKIPlayerView.h"
+
+#include "ads/AdServicesManager.h"
+#include "playback/ZKUSoundManager.h"
+#include "services/ZKUFavoritesManager.h"
+
+void ZKIPlayerView::setState(int state) {
+    if (state == state_) return;
+    state_ = state;
+    stateDidChange();
+}
+
+void ZKIPlayerView::configureInfoWithObject(const Object& object) {
+    streamableObject_ = object;
+    updateFavoriteButton();
+}
+
+void ZKIPlayerView::awakeFromNib() {
+    ui::View::awakeFromNib();
+    const std::weak_ptr weak(std::static_pointer_cast<ZKIPlayerView>(shared_from_this()));
+    favoritesObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+        ZKUFavoritesManager::kFavoriteNotification, [weak](const platform::Notification&) {
+            if (auto self = weak.lock()) self->updateFavoriteButton();
+        });
+    updateFavoriteButton();
+}
+
+void ZKIPlayerView::playButtonDidPress() {
+    const auto sound = ZKUSoundManager::sharedInstance();
+    if (sound->currentPlayerStatus() != 0) {
+        // Playing, loading, buffering, between streams or failed: a station stops, an episode pauses.
+        sound->pauseCurrentPlayingObject();
+    } else if (sound->currentPlayingObject()) {
+        sound->playCurrentPlayingObject();
+    } else if (streamableObject_) {
+        sound->playObject(streamableObject_);
+    }
+    AdServicesManager::shareInstance()->showInterstitial(AdServicesManager::kPlayButton);
+}

@@ -1,0 +1,59 @@
+// The phone's mini player in a real browser, in the world of the e2e fixture: after "Fixture FM" was
+// played once from the command line, the bar shows it stopped; its play button turns the loading ring
+// (a running CSS animation) until the station plays and shows the pause image, and a second tap stops
+// it again.
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { test } from 'node:test';
+
+import {
+  clickCentre, commandWords, scaled, textOffset, useBrowserAndFixture, waitInPage, withOrbelin,
+} from './app.mjs';
+
+const byTestId = (id) => `[data-testid="${id}"]`;
+const world = useBrowserAndFixture();
+
+// Waits until the bar's play button shows `wanted.image` (null: its state image hidden) and its ring
+// turns or not as `wanted.turning` says.
+function showsPlayButton(page, wanted, what) {
+  return waitInPage(page, what, ([image, ring, state]) => {
+    const shown = document.querySelector(image);
+    const picture = shown && shown.style.display !== 'none' ? shown.dataset.image : null;
+    const turning = Boolean(document.querySelector(ring)?.getAnimations().some((a) => a.playState === 'running'));
+    return picture === state.image && turning === state.turning;
+  }, [byTestId('miniPlayer.playButton.stateImageView'), byTestId('miniPlayer.playButton.animationImageView'), wanted]);
+}
+
+test('the bar\'s ring turns while the station loads, then the bar shows pause, and a tap stops it', async () => {
+  const station = world.fixture.stations.find((s) => s.onAir);
+  // A first play from the command line makes it the last station played. Its status does not
+  // matter: it ends while the station may still be loading.
+  const { program } = commandWords('orbelin');
+  const played = await new Promise((resolve) => {
+    execFile(program, ['play', String(station.id), '--sink', 'null', '--seconds', '1'],
+      { env: { ...process.env, ...world.fixture.env }, timeout: scaled(60000) }, (error, stdout) => resolve(stdout));
+  });
+  assert.match(played, new RegExp(`Station ${station.id}: ${station.name}`));
+
+  await withOrbelin(world, '--device phone', { width: 375, height: 667 }, async (page) => {
+    // The fixture's first launch of the interface shows the onboarding over everything.
+    await page.waitForSelector(byTestId('onboarding.button'));
+    await clickCentre(page, 'onboarding.button');
+    await waitInPage(page, 'the onboarding to close', () => !document.querySelector('[data-testid="onboarding"]'));
+
+    await waitInPage(page, 'the last station in the bar', (wanted) =>
+      document.querySelector('[data-testid="miniPlayer.titleLabel"]')?.textContent === wanted, station.name);
+    await showsPlayButton(page, { image: 'global_player_play', turning: false }, 'the play image');
+    // The title fits: it stands still, though its label scrolls a text that does not fit.
+    assert.equal(await textOffset(page, 'miniPlayer.titleLabel'), 0);
+    await page.waitForTimeout(600);
+    assert.equal(await textOffset(page, 'miniPlayer.titleLabel'), 0);
+
+    await clickCentre(page, 'miniPlayer.playButton.button');
+    await showsPlayButton(page, { image: null, turning: true }, 'the ring to turn while the station loads');
+    await showsPlayButton(page, { image: 'global_player_pause', turning: false }, 'the pause image once it plays');
+
+    await clickCentre(page, 'miniPlayer.playButton.button');
+    await showsPlayButton(page, { image: 'global_player_play', turning: false }, 'the play image once it stops');
+  });
+});

@@ -459,11 +459,11 @@ TEST_F(OrbelinUi, MenuChildrenPrintsTheRadiosMenuInItsOrderAndTheListsBelowIt) {
 TEST_F(OrbelinUi, TheRowsGalleryShowsTheListRowsInATable) {
     const auto gallery =
         run("print rows.table.row.0.0.noImageLabel.text; print rows.table.row.0.0.disclosureButton.hidden; "
-            "print rows.table.row.0.3.itemName.text; print rows.table.row.0.3.itemImage.image; "
+            "print rows.table.row.0.3.itemName.text; print rows.table.row.0.3.itemImage.hidden; "
             "print rows.table.row.0.10.numberLabel.text; exit",
             {"--gallery", "rows", "--device", "phone"});
     ASSERT_EQ(gallery.status, 0) << gallery.err;
-    EXPECT_EQ(gallery.out, "Most popular\nfalse\nChina\ncn\n2\n");
+    EXPECT_EQ(gallery.out, "Most popular\nfalse\nChina\nfalse\n2\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // toggle and its delegate; the promotion row; the network-error view and its nib.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "ZKXDataProvider/entities/ENTPodcastEpisode.h"
 #include "ZKXDataProvider/entities/ENTTop.h"
 #include "platform/notifications/NotificationCenter.h"
+#include "platform/runloop/RunLoop.h"
 #include "platform/storage/Paths.h"
 #include "platform/text/URL.h"
 #include "platform/ui/controllers/Nib.h"
@@ -30,6 +32,7 @@
 #include "screens/ZKITopMenuItem.h"
 #include "services/ZKUFavoritesManager.h"
 #include "tests/support/PngHeader.h"
+#include "tests/support/TestServer.h"
 #include "tests/support/app/AppEnvironment.h"
 
 namespace {
@@ -204,6 +207,39 @@ TEST_F(ZKIMenuItemCellTest, TheImageNameWinsOverTheAddressWhichWinsOverThePlaceh
             EXPECT_EQ(cell->itemSubTitle()->text(), "London 102.2");
         }
     }
+}
+
+TEST_F(ZKIMenuItemCellTest, AnAddressLoadsOverThePlaceholderAndALoadForAnEarlierItemNeverLands) {
+    zkxtest::TestServer server;
+    server.on("GET", "/art.png",
+              zkxtest::Answer{.contentType = "image/png", .body = zkxtest::pngHeaderOf(64, 64)});
+    server.on("GET", "/slow.png",
+              zkxtest::Answer{.contentType = "image/png",
+                              .body = zkxtest::pngHeaderOf(64, 64),
+                              .trickleBytes = 16,
+                              .trickleInterval = std::chrono::milliseconds(50)});
+    const auto loadedInto = [](const std::shared_ptr<ZKIMenuItemCell>& cell) {
+        platform::RunLoop::runUntil(
+            [&] { return cell->itemImage()->image().source() == ui::Image::Source::Loaded; },
+            platform::RunLoop::scaledTimeout(std::chrono::seconds(5)));
+        return cell->itemImage()->image().source() == ui::Image::Source::Loaded;
+    };
+
+    auto artwork = ZKIMenuItem::menuItemWithName("Jazz FM");
+    artwork->setMenuItemImageResourceURL(server.url("/art.png"));
+    EXPECT_TRUE(loadedInto(rowFor(artwork)));
+
+    // The same row given an item with an image name before the slow artwork arrived keeps the name's.
+    auto slow = ZKIMenuItem::menuItemWithName("Slow FM");
+    slow->setMenuItemImageResourceURL(server.url("/slow.png"));
+    const auto cell = rowFor(slow);
+    auto named = ZKIMenuItem::menuItemWithName("Radios");
+    named->setMenuItemImageResourceName(std::string("mainMenuRadio"));
+    cell->configureCellWithMenuItem(named, 0);
+    // Once the slow answer is in and the loader is done with it.
+    ASSERT_TRUE(server.waitForRequests(2, platform::RunLoop::scaledTimeout(std::chrono::seconds(5))));
+    ASSERT_TRUE(platform::RunLoop::runUntilIdle());
+    EXPECT_EQ(cell->itemImage()->image(), ui::ImageCatalog::named("mainMenuRadio"));
 }
 
 TEST_F(ZKIMenuItemCellTest, AReusedRowForgetsItsImage) {

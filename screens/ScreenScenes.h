@@ -2,7 +2,8 @@
 // The scenes of the browsing screens, in the main storyboards "Main_iPhone" and "Main_iPad" where the
 // content container embeds them: the home screen "ZKIGridViewController" and the list screen
 // "ZKIListViewController" (placeholders for now), and the settings page "SettingsVC", also in the
-// storyboard "Settings" (a placeholder for now). The shell's registration calls
+// storyboard "Settings" (a placeholder for now); and the nibs of the list rows and states
+// ("ZKIMenuItemCell", "ZKITopDefaultCell", "ZKINetworkErrorView"). The shell's registration calls
 // registerScreenScenes() before its own.
 //
 // Main thread only.

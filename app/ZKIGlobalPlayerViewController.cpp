@@ -119,6 +119,7 @@ void ZKIGlobalPlayerViewController::updatePlayerWithObject(const Object& object)
 }
 
 void ZKIGlobalPlayerViewController::updatePlayerWithMetadata(const std::shared_ptr<ENTMusic>& song) {
+    shownSong_ = song;
     const auto radio = currentRadio();
     if (song && radio) {
         auto event = std::make_shared<ENTAppSongEvent>();

@@ -64,6 +64,8 @@ public:
     const std::shared_ptr<ENTAppSongEvent>& appSongEvent() const { return appSongEvent_; }
     // Stores the open event when its song ends, then keeps `event` open.
     void setAppSongEvent(std::shared_ptr<ENTAppSongEvent> event);
+    // The song shown; none when none.
+    const std::shared_ptr<ENTMusic>& shownSong() const { return shownSong_; }
     std::shared_ptr<ui::ImageView> backgroungImageView() const { return backgroungImageView_.lock(); }
 
     // Hooks that the device variants extend.
@@ -128,6 +130,7 @@ private:
     int playerState_ = 0;
     std::optional<std::string> metadataStr_;
     std::shared_ptr<ENTAppSongEvent> appSongEvent_;
+    std::shared_ptr<ENTMusic> shownSong_;
     bool isFirstViewDidAppear_ = false;
     // Counts the lookups, so that only the latest one's answer is shown.
     std::uint64_t lookupSerial_ = 0;

@@ -175,7 +175,11 @@ void ZKIGlobalPlayerViewController_iPhone::updateMessage(const std::string& mess
 
 void ZKIGlobalPlayerViewController_iPhone::didStartPlaying() {
     ZKIGlobalPlayerViewController::didStartPlaying();
-    minimizedPlayer()->didStartPlaying();
+    const auto bar = minimizedPlayer();
+    bar->didStartPlaying();
+    // The engine says "playing" again after a stall with the song unchanged: the bar's one line must
+    // not lose the song still heard.
+    if (shownSong()) bar->configureWithMetadata(shownSong());
 }
 
 std::shared_ptr<ui::Label> ZKIGlobalPlayerViewController_iPhone::getTitleLabel() const {

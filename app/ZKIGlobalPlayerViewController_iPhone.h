@@ -2,7 +2,9 @@
 // The phone's player panel as the phone main screen docks it: the mini player (ZKIMinimizedPlayer.h),
 // the 46-point bar, on top of the space the full player fills, with the player's artwork behind it. The
 // bar follows the player state (loading and buffering turn its ring, playing shows pause, anything else
-// play) and every item, song, message and seek position the player shows.
+// play) and every item, song, message and seek position the player shows. The bar has one line for
+// the message and the song: a song still heard comes back to it when the station plays again after a
+// stall.
 //
 // The panel hands the user's gestures to its gesture delegate, the main screen, which moves it: a drag
 // anywhere on the panel, a tap on the bar's background and the full player's close button. Drags and

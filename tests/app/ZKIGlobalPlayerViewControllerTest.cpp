@@ -350,6 +350,12 @@ TEST_F(GlobalPlayerTest, ATitleShowsTheSongTheStoreFoundWithItsArtworkAndTellsTh
     EXPECT_EQ(player->appSongEvent()->song, 4201);
     EXPECT_EQ(player->appSongEvent()->radio, 905);
 
+    // A stall and the station playing again: the song still heard comes back to the bar's line.
+    engine()->playerIsBufferingWithPercentage(10);
+    EXPECT_EQ(subtitle(), "Buffering");
+    engine()->playerDidStartPlayingObject(radio);
+    EXPECT_EQ(subtitle(), "Song One - Artist One");
+
     // The same title again looks nothing up; after a loading, which clears the title, it does.
     hear(radio, "Artist One - Song One");
     EXPECT_EQ(store_.searches().size(), 1u);

@@ -21,7 +21,6 @@
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/entities/ENTPodcastEpisode.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
-#include "ads/AdServicesManager.h"
 #include "ads/AppRaterManager.h"
 #include "app/AppScenes.h"
 #include "app/ZKIGlobalPlayerViewController_iPhone.h"
@@ -189,8 +188,6 @@ protected:
     }
 
     MusicStore store_;
-    std::shared_ptr<sdk::CallLog> steps_ = std::make_shared<sdk::CallLog>();
-    AdServicesManager::ScopedSharedInstanceForTesting ads_{std::make_shared<AdServicesManager>(steps_)};
     AppRaterManager::ScopedSharedInstanceForTesting rater_{nullptr};
     ZKXStreamManager::ScopedSharedInstanceForTesting streams_;
     ZKUSoundManager::ScopedSharedInstanceForTesting sound_{ZKUSoundManager::create()};

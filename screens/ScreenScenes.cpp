@@ -5,10 +5,16 @@
 #include "platform/ui/controllers/Storyboard.h"
 #include "screens/ZKIGridViewController.h"
 #include "screens/ZKIListViewController.h"
+#include "screens/ZKIMenuItemCell.h"
+#include "screens/ZKINetworkErrorView.h"
+#include "screens/ZKITopDefaultCell.h"
 
 namespace screens {
 
 void registerScreenScenes() {
+    ZKIMenuItemCell::registerNib();
+    ZKITopDefaultCell::registerNib();
+    ZKINetworkErrorView::registerNib();
     for (const char* storyboard : {"Main_iPhone", "Main_iPad"}) {
         ZKIGridViewController::registerScene(storyboard);
         ZKIListViewController::registerScene(storyboard);

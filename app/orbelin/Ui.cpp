@@ -8,6 +8,7 @@
 #include "CWCrossSelling2/CWCrossSelling2ActionFactory.h"
 #include "ads/InterstitialAdapter.h"
 #include "app/AppScenes.h"
+#include "app/ListRowsGalleryViewController.h"
 #include "app/ViewKitGalleryViewController.h"
 #include "app/ZKIAppDelegate.h"
 #include "app/ZKIApplication.h"
@@ -33,12 +34,12 @@ namespace {
 constexpr const char* kUsage =
     "usage: orbelin ui --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url]\n"
     "                  [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
-    "                  [--reachability none|wifi|cellular] [--gallery viewkit|home] [--popup "
+    "                  [--reachability none|wifi|cellular] [--gallery viewkit|rows|home] [--popup "
     "enjoy|rate|alarm]\n"
     "                  [--ads-script FILE] [--interstitial NETWORK]\n"
     "       orbelin ui --headless [--device phone|tablet] [--screen WxH] --script 'CMD; ...'\n"
     "                  [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
-    "                  [--reachability none|wifi|cellular] [--gallery viewkit|home] [--popup "
+    "                  [--reachability none|wifi|cellular] [--gallery viewkit|rows|home] [--popup "
     "enjoy|rate|alarm]\n"
     "                  [--ads-script FILE] [--interstitial NETWORK]\n";
 
@@ -98,8 +99,8 @@ int runUi(int argc, char** argv) {
             }
         } else if (argument == "--gallery" && i + 1 < argc) {
             gallery = argv[++i];
-            if (*gallery != "viewkit" && *gallery != "home")
-                return usageError("unknown gallery '" + *gallery + "' (galleries: viewkit, home)");
+            if (*gallery != "viewkit" && *gallery != "rows" && *gallery != "home")
+                return usageError("unknown gallery '" + *gallery + "' (galleries: viewkit, rows, home)");
         } else if (argument == "--popup" && i + 1 < argc) {
             popup = argv[++i];
             if (*popup != "enjoy" && *popup != "rate" && *popup != "alarm")
@@ -142,6 +143,7 @@ int runUi(int argc, char** argv) {
     app::registerKitScenes();
     app::registerAppScenes();
     if (gallery == "viewkit") ViewKitGalleryViewController::registerScene();
+    if (gallery == "rows") ListRowsGalleryViewController::registerScene();
     if (gallery == "home") registerHomeGallery();
     CWCrossSelling2ActionFactory::registerMessageKinds();
     // A served run opens addresses in the desktop's browser; a script's run only records them.
@@ -159,6 +161,7 @@ int runUi(int argc, char** argv) {
                 return urls;
             });
             const std::string storyboard = gallery == "viewkit" ? ViewKitGalleryViewController::kStoryboard
+                                           : gallery == "rows"  ? ListRowsGalleryViewController::kStoryboard
                                            : gallery == "home"  ? kHomeGallery
                                                                 : app::mainStoryboardName();
             auto application = std::make_shared<ZKIApplication>();

@@ -358,13 +358,13 @@ void ZKISettingsTableTableViewController::openLoginPopUp() {
     auto alert = std::make_shared<ui::AlertView>(ui::L("Log out"), ui::L("Are you sure you want to logout?"),
                                                  platform::WeakDelegate<ui::AlertViewDelegate>(self()),
                                                  ui::L("Yes"), std::vector{ui::L("No")});
-    logoutConfirmation_ = alert;
+    alert->setTag(kLogoutConfirmationTag);
     alert->show();
 }
 
 void ZKISettingsTableTableViewController::alertViewDidDismissWithButtonIndex(ui::AlertView& alert,
                                                                              int index) {
-    if (&alert != logoutConfirmation_.lock().get() || index != 0) return;
+    if (alert.tag() != kLogoutConfirmationTag || index != 0) return;
     const auto& social = sdk::Sdks::shared()->social;
     if (social->currentAccessToken()) social->logOut();
     ZKULoginManager::sharedInstance()->logoutUser();
@@ -534,5 +534,6 @@ bool ZKISettingsTableTableViewController::respondsToSelector(std::string_view se
            selector == "tableView:heightForRowAtIndexPath:" ||
            selector == "tableView:shouldHighlightRowAtIndexPath:" ||
            selector == "tableView:didSelectRowAtIndexPath:" ||
-           selector == "tableView:willDisplayCell:forRowAtIndexPath:";
+           selector == "tableView:willDisplayCell:forRowAtIndexPath:" ||
+           selector == "alertView:didDismissWithButtonIndex:";
 }

@@ -70,6 +70,8 @@ public:
     static constexpr int kPrivacyPolicyTag = 404;
     static constexpr int kTutorialTag = 410;
     static constexpr int kCountrySection = 3;
+    // The sign-out confirmation's alert tag.
+    static constexpr int kLogoutConfirmationTag = 100;
     static constexpr double kRowHeight = 44;
     static constexpr double kHeaderHeight = 36;
     // Posted (without an object) whenever a settings page stores a new sleep choice.
@@ -159,7 +161,6 @@ private:
     std::weak_ptr<ui::Label> registerLabel_;
     std::weak_ptr<ui::Label> equalizerKindLabel_;
     std::weak_ptr<ui::Switch> autoStartSwitch_;
-    std::weak_ptr<ui::AlertView> logoutConfirmation_;
     platform::NotificationCenter::Token loginObserver_;
     platform::NotificationCenter::Token sleepObserver_;
     // Only while the table is on screen.

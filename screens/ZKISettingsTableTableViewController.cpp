@@ -69,7 +69,8 @@ std::shared_ptr<ui::TableViewCell> makeRow(int tag, const std::string& title, bo
 std::shared_ptr<ui::Label> addDetail(ui::TableViewCell& cell, const std::string& testId) {
     auto detail = kDetailStyle.make<ZKIQuickSandRegularLabel>(testId, "");
     cell.contentView()->addSubview(detail);
-    detail->pin(Edge::Trailing, 8);
+    // Beside the disclosure arrow, or as far from the edge as the titles.
+    detail->pin(Edge::Trailing, cell.accessory() == ui::CellAccessory::None ? kPadding : 8);
     detail->pin(Edge::Width, 150);
     detail->pin(Edge::Top, 0);
     detail->pin(Edge::Bottom, 0);

@@ -124,19 +124,27 @@ TEST_F(PhoneNavigationTest, EachMenuItemOpensItsContentTitlesTheTopBarAndAsksFor
         std::vector<std::string> steps;
         std::vector<int> tips;
         std::vector<int> interstitials;
-        // What the content container shows then.
+        // What the content container shows then, and a label of that screen with its text.
         const char* segue;
-        const char* screen;
+        const char* label;
+        const char* text;
     };
     const std::vector<std::string> withInterstitial = {"tips.actionDone", "ads.showInterstitial"};
     const std::vector<std::string> withoutInterstitial = {"tips.actionDone"};
     const Case cases[] = {
-        {1, "Radios", withInterstitial, {7}, {0}, "embedMenuItems", "list"},
-        {2, "Podcasts", withInterstitial, {0}, {1}, "embedMenuItems", "list"},
-        {3, "Tops", withInterstitial, {1}, {2}, "embedMenuItems", "list"},
-        {4, "Favorites", withoutInterstitial, {2}, {}, "embedMenuItems", "list"},
-        {5, "Preferences", withoutInterstitial, {3}, {}, "settingsSegue", "settings"},
-        {0, "Home", withoutInterstitial, {7}, {}, "home_segue", "home"},
+        {1, "Radios", withInterstitial, {7}, {0}, "embedMenuItems", "list.heading", "Radios"},
+        {2, "Podcasts", withInterstitial, {0}, {1}, "embedMenuItems", "list.heading", "Podcasts"},
+        {3, "Tops", withInterstitial, {1}, {2}, "embedMenuItems", "list.heading", "Tops"},
+        {4, "Favorites", withoutInterstitial, {2}, {}, "embedMenuItems", "list.heading", "Favorites"},
+        {5,
+         "Preferences",
+         withoutInterstitial,
+         {3},
+         {},
+         "settingsSegue",
+         "settings.accountStatusLabel",
+         "Log in"},
+        {0, "Home", withoutInterstitial, {7}, {}, "home_segue", "home.heading", "Home"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -155,7 +163,7 @@ TEST_F(PhoneNavigationTest, EachMenuItemOpensItsContentTitlesTheTopBarAndAsksFor
         EXPECT_EQ(arguments("showInterstitial", "kind"), c.interstitials);
         EXPECT_EQ(title(), c.title);
         EXPECT_EQ(container()->currentSegueIdentifier(), c.segue);
-        EXPECT_EQ(harness().viewAs<ui::Label>(std::string(c.screen) + ".heading")->text(), c.title);
+        EXPECT_EQ(harness().viewAs<ui::Label>(c.label)->text(), c.text);
         EXPECT_EQ(harness().view("root.rightContainer")->frame().minX(), 320);
         harness().advance(0.1);
         EXPECT_TRUE(root->leftIsShowing());

@@ -170,7 +170,7 @@ void AdServicesManager::stop() {
 
 void AdServicesManager::makeInterstitialWrapper() {
     const auto deltaTimer = interstitialUseTimer_ ? AdServices::interstitialDeltaTimer() : 0;
-    interstitialWrapper_ = std::make_shared<InterstitialWrapper>(
+    interstitialWrapper_ = InterstitialWrapper::initWithPritority(
         AdServices::interstitialPriority(), rules_.show_interstitial_every,
         static_cast<int>(std::clamp<std::int64_t>(deltaTimer, 0, INT_MAX)),
         platform::WeakDelegate<AdServicesDelegate>(adDelegate_), log_);

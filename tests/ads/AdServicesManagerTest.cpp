@@ -452,6 +452,9 @@ TEST_F(AdServicesManagerTest, TheStartSetsUpTheNetworksAndTheWrappersFromTheStor
     EXPECT_TRUE(manager->isSettingsTimerRunning());
 
     // The networks' set-up, keys shown only by their last characters.
+    const json kAdmobLoad = {{"network", "admob_2"},
+                             {"request", {{"accuracy", 65.0}, {"latitude", 41.25}, {"longitude", 2.5}}},
+                             {"unit_id", "unit-admob_2"}};
     std::vector<json> calls;
     for (const auto& call : log_->calls()) calls.push_back({call.sdk, call.name, call.arguments});
     EXPECT_EQ(calls, (std::vector<json>{
@@ -460,6 +463,13 @@ TEST_F(AdServicesManagerTest, TheStartSetsUpTheNetworksAndTheWrappersFromTheStor
                          {"interstitialWrapper",
                           "init",
                           {{"priority", {"admob_2", "mopub"}}, {"delta_zapping", 4}, {"delta_timer", 200}}},
+                         // Its timer and zapping objects start loading the first network at once.
+                         {"ads", "setApplicationMuted", {{"muted", true}, {"volume", 0.0}}},
+                         {"ads", "makeInterstitial", {{"network", "admob_2"}, {"unit_id", "unit-admob_2"}}},
+                         {"ads", "interstitial.load", kAdmobLoad},
+                         {"ads", "setApplicationMuted", {{"muted", true}, {"volume", 0.0}}},
+                         {"ads", "makeInterstitial", {{"network", "admob_2"}, {"unit_id", "unit-admob_2"}}},
+                         {"ads", "interstitial.load", kAdmobLoad},
                          {"bannerWrapper", "init", {{"priority", AdServices::defaultPriority()}}},
                          {"interstitialWrapper", "start", json::object()},
                      }));

@@ -69,7 +69,12 @@ protected:
     std::string barTitle() { return harness().viewAs<ui::Label>("miniPlayer.titleLabel")->text(); }
     std::string barSubtitle() { return harness().viewAs<ui::Label>("miniPlayer.subTitleLabel")->text(); }
     double topSpace() { return harness().constraint("main.playerTopSpace")->constant(); }
-    std::vector<TrackerHit> hits() { return kittest::sentHits(callLog()); }
+    // What the player reports; the interstitials' reports of its counted actions are the ads tests'.
+    std::vector<TrackerHit> hits() {
+        auto sent = kittest::sentHits(callLog());
+        std::erase_if(sent, kittest::isInterstitialReport);
+        return sent;
+    }
     // The panel closed again, at rest.
     void close() {
         root_->rightVC()->closePlayer();

@@ -120,17 +120,24 @@ protected:
             [this](std::int64_t seconds) { sessionStarts_.push_back(seconds); });
     }
 
-    // "sdk.call" of every call, in order.
+    // "sdk.call" of every call, in order, and the analytics hits. The ad networks' calls and the
+    // interstitials' reports are left out: their waterfall runs on its own from the main screen's
+    // start, and the ads tests follow it.
     std::vector<std::string> calls() {
         std::vector<std::string> names;
-        for (const auto& call : callLog().calls()) names.push_back(call.sdk + "." + call.name);
+        for (const auto& call : callLog().calls())
+            if (call.sdk != "ads" && !isAdReport(call)) names.push_back(call.sdk + "." + call.name);
         return names;
     }
     std::vector<nlohmann::json> sentHits() {
         std::vector<nlohmann::json> hits;
         for (const auto& call : callLog().calls())
-            if (call.name == "tracker.send") hits.push_back(call.arguments["hit"]);
+            if (call.name == "tracker.send" && !isAdReport(call)) hits.push_back(call.arguments["hit"]);
         return hits;
+    }
+    static bool isAdReport(const sdk::Call& call) {
+        const auto category = call.arguments.value("hit", nlohmann::json::object()).value("&ec", "");
+        return call.name == "tracker.send" && (category == "ADS_SERVICES" || category == "NO_AD_SERVED");
     }
 
     static nlohmann::json deploymentSettings(const zkxtest::TestServer& server) {

@@ -102,13 +102,19 @@ TEST_F(AdsHostTest, TheStartSetsUpTheNetworksWithTheConfiguredKeysAndAppliesTheS
     EXPECT_EQ(manager->bannerWrapper()->delegate().lock(), manager);
 
     // The outside SDKs' log shows the set-up with the configured keys, never whole.
+    // Then the interstitials load, the first network with the configured unit.
     std::vector<json> setUp;
     for (const auto& call : callLog().calls()) {
         if (call.sdk == "ads") setUp.push_back({call.name, call.arguments});
     }
+    ASSERT_GE(setUp.size(), 4u);
+    setUp.resize(4);
     EXPECT_EQ(setUp, (std::vector<json>{
                          {"initializeInMobi", {{"account_id", "<redacted>"}, {"ends_with", "c0de"}}},
                          {"registerAmazonAppKey", {{"app_key", "<redacted>"}, {"ends_with", "a11e"}}},
+                         {"setApplicationMuted", {{"muted", true}, {"volume", 0.0}}},
+                         {"makeInterstitial",
+                          {{"network", "admob"}, {"unit_id", "ca-app-pub-1234567890123456/2000000001"}}},
                      }));
 
     // The service's settings, asked for with the code name, are stored and apply.

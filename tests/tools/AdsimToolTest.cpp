@@ -93,10 +93,11 @@ TEST_F(AdsimTool, ARefusedAnswerStoresNothingAndTheStoredRulesOutliveARelaunch) 
     const auto run = adsim({"--status", "503", answer_, "advance:28800", "relaunch", "show:0"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(events(run, {"host", "store"}),
-              (std::vector<std::string>{"store.set", "store.set", "store.set", "store.set",
+              (std::vector<std::string>{"store.set", "store.set", "store.set", "store.set", "store.set",
                                         "host.makeAdSettingRequest", "host.answerRefused",
                                         "host.makeAdSettingRequest", "host.answerRefused"}))
-        << "the store lines are what the earlier run left\n"
+        << "the store lines are what the earlier run left, and the timer interval the interstitials "
+           "store at their start\n"
         << run.output;
     const auto& last = run.lines.back();
     EXPECT_EQ(last["sdk"], "interstitialWrapper");

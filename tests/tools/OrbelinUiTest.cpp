@@ -105,10 +105,23 @@ TEST_F(OrbelinUi, TheSdkLogHoldsTheLaunchInItsOrderWithTheConfiguredIdentifiers)
         // The main content controller starts the ads.
         "ads.initializeInMobi",
         "ads.registerAmazonAppKey",
+        // The interstitials' timer and zapping objects load their first network at once, and the
+        // session's interval reaches the timer rule, which reports it.
+        "ads.setApplicationMuted",
+        "ads.makeInterstitial",
+        "ads.interstitial.load",
+        "ads.setApplicationMuted",
+        "ads.makeInterstitial",
+        "ads.interstitial.load",
+        "analytics.tracker.send",
         // The activation that follows the launch.
         "social.activateApp",
     };
-    EXPECT_EQ(names(lines), expected);
+    // Then the networks' answers (none fills here) as the waterfall runs on.
+    auto launched = names(lines);
+    ASSERT_GE(launched.size(), expected.size());
+    launched.resize(expected.size());
+    EXPECT_EQ(launched, expected);
     EXPECT_EQ(arguments(lines, "analytics.trackerWithTrackingId")["tracking_id"], "UA-00000000-0");
     EXPECT_EQ(arguments(lines, "location_data.initialize")["key"], "<redacted>");
 

@@ -47,4 +47,10 @@ inline std::vector<TrackerHit> sentHits(const sdk::CallLog& log) {
     return hits;
 }
 
+// Whether `hit` is one of the interstitials' own reports, which their waterfall sends on its own
+// at every counted action.
+inline bool isInterstitialReport(const TrackerHit& hit) {
+    return hit.category == "ADS_SERVICES" || hit.category == "NO_AD_SERVED";
+}
+
 }  // namespace kittest

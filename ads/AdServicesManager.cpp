@@ -183,7 +183,7 @@ void AdServicesManager::makeInterstitialWrapper() {
 
 void AdServicesManager::makeBannerWrapper() {
     dropBannerWrapper();
-    bannerWrapper_ = std::make_shared<BannerWrapper>(weak_from_this(), log_);
+    bannerWrapper_ = BannerWrapper::initWithDelegate(weak_from_this(), log_);
 }
 
 void AdServicesManager::dropInterstitialWrapper() {

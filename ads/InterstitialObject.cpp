@@ -9,11 +9,6 @@
 
 namespace {
 
-bool applicationInBackground() {
-    const auto application = ui::Application::shared();
-    return application && application->state() == ui::ApplicationState::Background;
-}
-
 const char* showByName(int type) {
     switch (type) {
         case InterstitialObject::kTypeDefault:
@@ -129,7 +124,7 @@ void InterstitialObject::loadNextNetwork() {
 
 void InterstitialObject::onInitialize() {
     platform::log("InterstitialObject - onInitialize");
-    if (applicationInBackground()) {
+    if (ui::Application::isInBackground()) {
         state_ = kStateWaiting;
         return;
     }
@@ -200,7 +195,7 @@ bool InterstitialObject::showNow() {
         noAdServed();
         return false;
     }
-    if (applicationInBackground()) {
+    if (ui::Application::isInBackground()) {
         gaSendEvent("NO_AD_SERVED", "SHOULD_SHOW_INTERSTITIAL_BUT", "BACKGROUND");
         return false;
     }

@@ -457,22 +457,33 @@ TEST_F(AdServicesManagerTest, TheStartSetsUpTheNetworksAndTheWrappersFromTheStor
                              {"unit_id", "unit-admob_2"}};
     std::vector<json> calls;
     for (const auto& call : log_->calls()) calls.push_back({call.sdk, call.name, call.arguments});
-    EXPECT_EQ(calls, (std::vector<json>{
-                         {"ads", "initializeInMobi", {{"account_id", "<redacted>"}, {"ends_with", "ab12"}}},
-                         {"ads", "registerAmazonAppKey", {{"app_key", "<redacted>"}, {"ends_with", "fe01"}}},
-                         {"interstitialWrapper",
-                          "init",
-                          {{"priority", {"admob_2", "mopub"}}, {"delta_zapping", 4}, {"delta_timer", 200}}},
-                         // Its timer and zapping objects start loading the first network at once.
-                         {"ads", "setApplicationMuted", {{"muted", true}, {"volume", 0.0}}},
-                         {"ads", "makeInterstitial", {{"network", "admob_2"}, {"unit_id", "unit-admob_2"}}},
-                         {"ads", "interstitial.load", kAdmobLoad},
-                         {"ads", "setApplicationMuted", {{"muted", true}, {"volume", 0.0}}},
-                         {"ads", "makeInterstitial", {{"network", "admob_2"}, {"unit_id", "unit-admob_2"}}},
-                         {"ads", "interstitial.load", kAdmobLoad},
-                         {"bannerWrapper", "init", {{"priority", AdServices::defaultPriority()}}},
-                         {"interstitialWrapper", "start", json::object()},
-                     }));
+    EXPECT_EQ(calls,
+              (std::vector<json>{
+                  {"ads", "initializeInMobi", {{"account_id", "<redacted>"}, {"ends_with", "ab12"}}},
+                  {"ads", "registerAmazonAppKey", {{"app_key", "<redacted>"}, {"ends_with", "fe01"}}},
+                  {"interstitialWrapper",
+                   "init",
+                   {{"priority", {"admob_2", "mopub"}}, {"delta_zapping", 4}, {"delta_timer", 200}}},
+                  // Its timer and zapping objects start loading the first network at once.
+                  {"ads", "setApplicationMuted", {{"muted", true}, {"volume", 0.0}}},
+                  {"ads", "makeInterstitial", {{"network", "admob_2"}, {"unit_id", "unit-admob_2"}}},
+                  {"ads", "interstitial.load", kAdmobLoad},
+                  {"ads", "setApplicationMuted", {{"muted", true}, {"volume", 0.0}}},
+                  {"ads", "makeInterstitial", {{"network", "admob_2"}, {"unit_id", "unit-admob_2"}}},
+                  {"ads", "interstitial.load", kAdmobLoad},
+                  {"bannerWrapper", "init", {{"priority", AdServices::defaultPriority()}}},
+                  // Its banner object asks the first network for a tablet's banner.
+                  {"ads",
+                   "makeBanner",
+                   {{"height", 90.0}, {"network", "admob"}, {"unit_id", "banner-admob"}, {"width", 728.0}}},
+                  {"ads",
+                   "banner.setAutomaticRefresh",
+                   {{"network", "admob"}, {"on", true}, {"unit_id", "banner-admob"}}},
+                  {"ads",
+                   "banner.load",
+                   {{"network", "admob"}, {"request", kAdmobLoad["request"]}, {"unit_id", "banner-admob"}}},
+                  {"interstitialWrapper", "start", json::object()},
+              }));
 
     // Pop-ups pause and resume the wrapper; the timer interval passes while the timer rule is on.
     log_->clear();

@@ -120,9 +120,9 @@ protected:
             [this](std::int64_t seconds) { sessionStarts_.push_back(seconds); });
     }
 
-    // "sdk.call" of every call, in order, and the analytics hits. The ad networks' calls and the
-    // interstitials' reports are left out: their waterfall runs on its own from the main screen's
-    // start, and the ads tests follow it.
+    // "sdk.call" of every call, in order, and the analytics hits. The ad networks' calls and the ad
+    // objects' reports are left out: their waterfalls run on their own from the main screen's start,
+    // and the ads tests follow them.
     std::vector<std::string> calls() {
         std::vector<std::string> names;
         for (const auto& call : callLog().calls())
@@ -136,8 +136,11 @@ protected:
         return hits;
     }
     static bool isAdReport(const sdk::Call& call) {
+        if (call.sdk == "app_analytics")
+            return call.name == "logEvent" && call.arguments.value("name", "") == "Ads";
         const auto category = call.arguments.value("hit", nlohmann::json::object()).value("&ec", "");
-        return call.name == "tracker.send" && (category == "ADS_SERVICES" || category == "NO_AD_SERVED");
+        return call.name == "tracker.send" &&
+               (category == "ADS_SERVICES" || category == "NO_AD_SERVED" || category == "HOUSE_ADS");
     }
 
     static nlohmann::json deploymentSettings(const zkxtest::TestServer& server) {

@@ -114,6 +114,10 @@ TEST_F(OrbelinUi, TheSdkLogHoldsTheLaunchInItsOrderWithTheConfiguredIdentifiers)
         "ads.makeInterstitial",
         "ads.interstitial.load",
         "analytics.tracker.send",
+        // The banner strip's waterfall asks its first network.
+        "ads.makeBanner",
+        "ads.banner.setAutomaticRefresh",
+        "ads.banner.load",
         // The activation that follows the launch.
         "social.activateApp",
     };

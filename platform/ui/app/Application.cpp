@@ -220,6 +220,11 @@ void Application::endBackgroundTask(BackgroundTaskId task) {
     }
 }
 
+bool Application::isInBackground() {
+    const auto application = shared();
+    return application && application->state() == ApplicationState::Background;
+}
+
 bool Application::openURL(const std::string& url) {
     assertMainThread();
     if (!urlOpener_) {

@@ -91,6 +91,8 @@ public:
     bool isTerminated() const { return terminated_; }
     bool isLaunched() const { return launched_; }
     static std::shared_ptr<Window> keyWindow();
+    // Whether the running application is in the background (false before start()).
+    static bool isInBackground();
 
     // Lifecycle entry points.
     void enterBackground();

@@ -1,6 +1,7 @@
 #include "screens/ZKISettingsViewController.h"
 
 #include "app/kit/ZKIFeebackManager.h"
+#include "platform/ui/views/AutoLayout.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ void ZKISettingsViewController::loadView() {
     strip->pin(Edge::Leading, 0);
     strip->pin(Edge::Trailing, 0);
     strip->pin(Edge::Top, 0);
-    strip->pin(Edge::Height, 0);
+    strip->pin(Edge::Height, kHouseAdsHeight);
     houseAdsView_ = strip;
     setView(root);
 }
@@ -38,19 +39,31 @@ void ZKISettingsViewController::viewDidLoad() {
     tableViewController_->didMoveToParent(this);
 }
 
-void ZKISettingsViewController::setupCustomBanner() {}
+ZKISettingsViewController::~ZKISettingsViewController() {
+    if (houseAdsBanners_) houseAdsBanners_->stop();
+}
 
-void ZKISettingsViewController::houseAdsDidShow(const std::string& houseAdName) {
+void ZKISettingsViewController::setupCustomBanner() {
+    const auto strip = houseAdsView();
+    const auto size = strip->bounds().size;
+    houseAdsBanners_ = HouseAdsBanners::initWithFrame(
+        {0, 0, size.width, size.height},
+        platform::WeakDelegate<HouseAdsDelegate>(
+            std::static_pointer_cast<ZKISettingsViewController>(shared_from_this())));
+    AutoLayout::addExpandingSubview(*strip, houseAdsBanners_);
+}
+
+void ZKISettingsViewController::houseAdsDidShow(const HouseAdsObject& houseAd) {
     if (isAppear_) {
-        ZKIFeebackManager::sendReportHouseAdsSettingsShowed(houseAdName);
+        ZKIFeebackManager::sendReportHouseAdsSettingsShowed(houseAd.name);
         return;
     }
     hasAdsReport_ = true;
-    bannersDescription_ = houseAdName;
+    bannersDescription_ = houseAd.name;
 }
 
-void ZKISettingsViewController::houseAdsDidClicked(const std::string& houseAdName) {
-    ZKIFeebackManager::sendReportHouseAdsSettingsClicked(houseAdName);
+void ZKISettingsViewController::houseAdsDidClicked(const HouseAdsObject& houseAd) {
+    ZKIFeebackManager::sendReportHouseAdsSettingsClicked(houseAd.name);
 }
 
 void ZKISettingsViewController::viewDidAppear(bool animated) {

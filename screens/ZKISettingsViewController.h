@@ -1,11 +1,8 @@
 #pragma once
-// The settings page: a strip for the application's house ads at its top and, below it, the settings
-// table (ZKISettingsTableTableViewController), embedded as a child. What the strip shows is reported
-// to analytics ("HOUSE_ADS_SETTINGS"): a house ad shown while the page is off screen is reported when
-// the page next appears, once.
-//
-// FIXME: the house-ad view fills the strip once the house ads are built; until then the strip is
-// empty and takes no height.
+// The settings page: a strip of the application's house ads (HouseAdsBanners) at its top and, below
+// it, the settings table (ZKISettingsTableTableViewController), embedded as a child. What the strip
+// shows is reported to analytics ("HOUSE_ADS_SETTINGS"): a house ad shown while the page is off
+// screen is reported when the page next appears, once.
 //
 // Scene "SettingsVC" (ScreenScenes.h). Test ids: "settings", "settings.houseAdsView", and the table's.
 //
@@ -14,11 +11,17 @@
 #include <memory>
 #include <string>
 
+#include "ads/HouseAdsDelegate.h"
+#include "ads/HouseAdsView.h"
 #include "app/kit/ZKISuperMenuViewController.h"
 #include "screens/ZKISettingsTableTableViewController.h"
 
-class ZKISettingsViewController : public ZKISuperMenuViewController {
+class ZKISettingsViewController : public ZKISuperMenuViewController, public HouseAdsDelegate {
 public:
+    static constexpr double kHouseAdsHeight = 50;
+
+    ~ZKISettingsViewController() override;
+
     std::shared_ptr<ui::View> houseAdsView() const { return houseAdsView_.lock(); }
     const std::shared_ptr<ZKISettingsTableTableViewController>& tableViewController() const {
         return tableViewController_;
@@ -26,10 +29,12 @@ public:
     bool isAppear() const { return isAppear_; }
     bool hasAdsReport() const { return hasAdsReport_; }
 
+    const std::shared_ptr<HouseAdsBanners>& houseAdsBanners() const { return houseAdsBanners_; }
+
     void setupCustomBanner();
-    // The strip's reports, given the house ad's name.
-    void houseAdsDidShow(const std::string& houseAdName);
-    void houseAdsDidClicked(const std::string& houseAdName);
+    // The strip's reports; only the house ad's name is read.
+    void houseAdsDidShow(const HouseAdsObject& houseAd) override;
+    void houseAdsDidClicked(const HouseAdsObject& houseAd) override;
 
     void loadView() override;
     void viewDidLoad() override;
@@ -38,6 +43,7 @@ public:
 
 private:
     std::weak_ptr<ui::View> houseAdsView_;
+    std::shared_ptr<HouseAdsBanners> houseAdsBanners_;
     std::shared_ptr<ZKISettingsTableTableViewController> tableViewController_;
     bool isAppear_ = false;
     bool hasAdsReport_ = false;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
+#include "ads/HouseAdsObject.h"
 #include "app/kit/KitScenes.h"
 #include "app/kit/PlaybackStop.h"
 #include "app/kit/ZKIAlarmManager.h"
@@ -378,13 +379,17 @@ TEST_F(SettingsPageTest, AHouseAdShownOffScreenIsReportedOnceWhenThePageAppears)
     const auto page = std::dynamic_pointer_cast<ZKISettingsViewController>(
         ui::Storyboard::named("Settings")->instantiate(screens::kSettingsSceneIdentifier));
     page->view();
-    page->houseAdsDidShow("Summer");
-    page->houseAdsDidShow("Winter");
+    // The strip holds the house ads' view.
+    ASSERT_TRUE(page->houseAdsBanners());
+    EXPECT_EQ(page->houseAdsBanners()->superview(), page->houseAdsView());
+    const auto ad = [](const char* name) { return HouseAdsObject::createWithId(1, name, "", ""); };
+    page->houseAdsDidShow(ad("Summer"));
+    page->houseAdsDidShow(ad("Winter"));
     EXPECT_TRUE(hits().empty());
     harness().window()->setRootViewController(page);
     harness().settle();
-    page->houseAdsDidShow("Spring");
-    page->houseAdsDidClicked("Spring");
+    page->houseAdsDidShow(ad("Spring"));
+    page->houseAdsDidClicked(ad("Spring"));
     page->beginAppearanceTransition(false, false);
     page->endAppearanceTransition();
     page->beginAppearanceTransition(true, false);

@@ -1,8 +1,16 @@
 #pragma once
 // The player: the one screen-side listener of the playback engine (the device slot of the sound
-// manager's fan-out), which shows the item it is given, the engine's messages ("Connecting", the
-// buffering text, an error) and, on the phone, the player state. At start it shows the last station
-// played, so that the player is not empty after the first run.
+// manager's fan-out). It turns every report of the engine into what the player views show (the item,
+// the player state, the message: "Connecting", the buffering text, an error) and what is told
+// elsewhere: the stream-success report once per item, the rating prompt's counters, the lock screen,
+// the alert that a station is refused in the user's region. At start it shows the last station played,
+// without playing it, so that the player is not empty after the first run.
+//
+// Each new stream title of a station is looked up in the music store; the song found shows with its
+// artwork and opens a song-heard statistic, which is stored when the song ends (marked as zapping
+// when nothing followed within 15 s). Only the answer for the title heard now is shown: an answer
+// that arrives after another title, a loading, an error or a stop is dropped. An empty title looks
+// nothing up and shows no song.
 //
 // The device variants extend the hooks below, each running this base first; the phone's
 // (ZKIGlobalPlayerViewController_iPhone.h) adds the mini player and the panel's gestures. Until the full
@@ -11,46 +19,66 @@
 // controller embeds it at the bottom of its screen (segue "global_player_segue") and flies a chosen
 // row's title into its title label.
 //
-// FIXME: what the engine's reports do beyond the item and the message (the full player's state, the
-// song lookup and its statistics, the lock screen, the watch, the rating prompt's counters, the
-// region alert, the stream-success report), and the engine's restart at the start, come with the
-// global player issue.
+// FIXME: the full player's own calls (its state, borders, seek row, song panel) and the watch's song
+// come with the full player and the watch link.
 //
-// Test ids of the placeholder bar: "player", "player.artwork", "player.titleLabel",
+// Test ids of the placeholder bar: "player", "player.backgroungImageView", "player.titleLabel",
 // "player.subtitleLabel".
 //
 // Made with std::make_shared (the scene does it). Main thread only. Nothing here throws but
 // std::bad_alloc and what the services it calls throw.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "ZKXDataProvider/entities/ENTAppSongEvent.h"
 #include "ZKXDataProvider/entities/ENTMusic.h"
 #include "app/kit/ZKIQuickSandBoldLabel.h"
 #include "app/kit/ZKIQuickSandRegularLabel.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/ImageView.h"
 #include "playback/ZKUSoundManagerDelegate.h"
 
 class ZKIGlobalPlayerViewController : public ui::ViewController, public ZKUSoundManagerDelegate {
 public:
     static constexpr const char* kSceneIdentifier = "ZKIGlobalPlayerViewController";
     static constexpr double kBarHeight = 46;
+    // A song heard at most this long, and followed by no other, was zapped past.
+    static constexpr double kZappingSeconds = 15;
 
     // Registers the player's scene under kSceneIdentifier in `storyboard`.
     static void registerScene(const std::string& storyboard);
 
     // The item the player shows; none before any.
     const Object& streamableObject() const { return streamableObject_; }
+    // The player views' state: 0 idle, 1 connecting or buffering, 2 playing.
+    int playerState() const { return playerState_; }
+    // The stream title accepted for the current station; none when there is none.
+    const std::optional<std::string>& metadataStr() const { return metadataStr_; }
+    // A title other than the one stored (none always counts as other) is stored and looked up.
+    void setMetadataStr(std::optional<std::string> title);
+    // The song-heard statistic open for the song shown; none when none.
+    const std::shared_ptr<ENTAppSongEvent>& appSongEvent() const { return appSongEvent_; }
+    // Stores the open event when its song ends, then keeps `event` open.
+    void setAppSongEvent(std::shared_ptr<ENTAppSongEvent> event);
+    // The song shown; none when none.
+    const std::shared_ptr<ENTMusic>& shownSong() const { return shownSong_; }
+    std::shared_ptr<ui::ImageView> backgroungImageView() const { return backgroungImageView_.lock(); }
 
     // Hooks that the device variants extend.
     // Stores the item and shows it (none: the welcome look).
     virtual void updatePlayerWithObject(const Object& object);
     // A song found for the station's stream title, or none.
-    virtual void updatePlayerWithMetadata(const std::shared_ptr<ENTMusic>&) {}
+    virtual void updatePlayerWithMetadata(const std::shared_ptr<ENTMusic>& song);
     virtual void updateMessage(const std::string& message);
     virtual void didStartPlaying();
     virtual void addButtonBorder() {}
+    virtual void setPlayerState(int state) { playerState_ = state; }
+    // Looks the stored title up (none or empty: shows no song).
+    virtual void updateMetadata();
 
     // For the main content controller's title animation and the first-use tips.
     virtual std::shared_ptr<ui::Label> getTitleLabel() const { return titleLabel_.lock(); }
@@ -68,24 +96,45 @@ public:
 
     // ZKUSoundManagerDelegate.
     void playerDidStartLoadingObject(const Object& object) override;
-    void playerDidStopWithResetMessage(bool) override {}
+    void playerDidStopWithResetMessage(bool reset) override;
     void playerDidStartPlayingObject(const Object& object) override;
     void playerDidReceiveError(const std::string& error) override;
     void playerIsBufferingWithPercentage(std::int32_t percentage) override;
-    void playerDidReceiveNewMetaInfo(const std::string&, bool) override {}
+    void playerDidReceiveNewMetaInfo(const std::string& title, bool atAcquisitionTime) override;
     void playerDidGeolocationDeniedToObject(const Object& object) override;
-    void playerDidReset() override {}
-    void playerDidComplete() override {}
-    void playerDidPause() override {}
+    void playerDidReset() override { playerDidEnd(); }
+    void playerDidComplete() override { playerDidEnd(); }
+    void playerDidPause() override { playerDidEnd(); }
     void updateScrubbableCurrentTime(double, double) override {}
     bool respondsToSelector(std::string_view selector) const override;
 
     void loadView() override;
-    // The start: this player becomes the engine's device listener and shows the last station played.
+    // The start: this player becomes the engine's device listener and shows the last station played;
+    // the engine plays it again only when it was already playing.
     void viewDidLoad() override;
+    // Every appearance adds the buttons' borders.
+    void viewDidAppear(bool animated) override;
+
+protected:
+    // The view of the player's artwork: the song's image, else the item's.
+    void setBackgroungImageView(const std::shared_ptr<ui::ImageView>& view) { backgroungImageView_ = view; }
 
 private:
+    // A reset, completion or pause.
+    void playerDidEnd();
+    // The song the store found for the title being looked up, or none.
+    void showFoundSong(const std::shared_ptr<ENTMusic>& found);
+    void loadBackgroundImage(const std::optional<std::string>& url);
+
     Object streamableObject_;
+    int playerState_ = 0;
+    std::optional<std::string> metadataStr_;
+    std::shared_ptr<ENTAppSongEvent> appSongEvent_;
+    std::shared_ptr<ENTMusic> shownSong_;
+    bool isFirstViewDidAppear_ = false;
+    // Counts the lookups, so that only the latest one's answer is shown.
+    std::uint64_t lookupSerial_ = 0;
+    std::weak_ptr<ui::ImageView> backgroungImageView_;
     std::weak_ptr<ZKIQuickSandBoldLabel> titleLabel_;
     std::weak_ptr<ZKIQuickSandRegularLabel> subtitleLabel_;
 };

@@ -8,12 +8,14 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/resources/ImageCatalog.h"
 #include "platform/ui/resources/Localization.h"
+#include "platform/ui/views/AutoLayout.h"
 
 namespace {
 
 using ui::Edge;
 
 constexpr double kCloseButtonSize = 44;
+constexpr double kArtworkAlpha = 0.25;
 
 }  // namespace
 
@@ -53,6 +55,15 @@ void ZKIGlobalPlayerViewController_iPhone::loadView() {
     full->pin(Edge::Leading);
     full->pin(Edge::Trailing);
     full->pin(Edge::Bottom);
+
+    // The artwork, faint behind the full player.
+    auto artwork = std::make_shared<ui::ImageView>(ui::Image());
+    artwork->setTestId("phonePlayer.backgroungImageView");
+    artwork->setContentMode(ui::ContentMode::AspectFill);
+    artwork->setClipsToBounds(true);
+    artwork->setAlpha(kArtworkAlpha);
+    AutoLayout::addExpandingSubview(*full, artwork);
+    setBackgroungImageView(artwork);
 
     auto close = std::make_shared<ui::Button>(ui::Rect{0, 0, kCloseButtonSize, kCloseButtonSize});
     close->setTestId("phonePlayer.closeButton");
@@ -164,7 +175,11 @@ void ZKIGlobalPlayerViewController_iPhone::updateMessage(const std::string& mess
 
 void ZKIGlobalPlayerViewController_iPhone::didStartPlaying() {
     ZKIGlobalPlayerViewController::didStartPlaying();
-    minimizedPlayer()->didStartPlaying();
+    const auto bar = minimizedPlayer();
+    bar->didStartPlaying();
+    // The engine says "playing" again after a stall with the song unchanged: the bar's one line must
+    // not lose the song still heard.
+    if (shownSong()) bar->configureWithMetadata(shownSong());
 }
 
 std::shared_ptr<ui::Label> ZKIGlobalPlayerViewController_iPhone::getTitleLabel() const {
@@ -196,48 +211,9 @@ std::shared_ptr<ui::View> ZKIGlobalPlayerViewController_iPhone::getFavoriteButto
 
 // ---- The engine's reports -----------------------------------------------------------------------
 
-void ZKIGlobalPlayerViewController_iPhone::setBarState(int state) {
+void ZKIGlobalPlayerViewController_iPhone::setPlayerState(int state) {
+    ZKIGlobalPlayerViewController::setPlayerState(state);
     if (auto bar = minimizedPlayer()) bar->setState(state);
-}
-
-void ZKIGlobalPlayerViewController_iPhone::playerDidStartLoadingObject(const Object& object) {
-    ZKIGlobalPlayerViewController::playerDidStartLoadingObject(object);
-    setBarState(ZKIPlayerView::kConnecting);
-}
-
-void ZKIGlobalPlayerViewController_iPhone::playerIsBufferingWithPercentage(std::int32_t percentage) {
-    ZKIGlobalPlayerViewController::playerIsBufferingWithPercentage(percentage);
-    setBarState(ZKIPlayerView::kConnecting);
-}
-
-void ZKIGlobalPlayerViewController_iPhone::playerDidStartPlayingObject(const Object& object) {
-    ZKIGlobalPlayerViewController::playerDidStartPlayingObject(object);
-    setBarState(ZKIPlayerView::kPlaying);
-}
-
-void ZKIGlobalPlayerViewController_iPhone::playerDidReceiveError(const std::string& error) {
-    ZKIGlobalPlayerViewController::playerDidReceiveError(error);
-    setBarState(ZKIPlayerView::kIdle);
-}
-
-void ZKIGlobalPlayerViewController_iPhone::playerDidStopWithResetMessage(bool reset) {
-    ZKIGlobalPlayerViewController::playerDidStopWithResetMessage(reset);
-    setBarState(ZKIPlayerView::kIdle);
-}
-
-void ZKIGlobalPlayerViewController_iPhone::playerDidReset() {
-    ZKIGlobalPlayerViewController::playerDidReset();
-    setBarState(ZKIPlayerView::kIdle);
-}
-
-void ZKIGlobalPlayerViewController_iPhone::playerDidComplete() {
-    ZKIGlobalPlayerViewController::playerDidComplete();
-    setBarState(ZKIPlayerView::kIdle);
-}
-
-void ZKIGlobalPlayerViewController_iPhone::playerDidPause() {
-    ZKIGlobalPlayerViewController::playerDidPause();
-    setBarState(ZKIPlayerView::kIdle);
 }
 
 void ZKIGlobalPlayerViewController_iPhone::updateScrubbableCurrentTime(double currentTime, double totalTime) {

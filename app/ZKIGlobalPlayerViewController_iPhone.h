@@ -1,8 +1,10 @@
 #pragma once
 // The phone's player panel as the phone main screen docks it: the mini player (ZKIMinimizedPlayer.h),
-// the 46-point bar, on top of the space the full player fills. The bar follows every report of the
-// engine (loading and buffering turn its ring, playing shows pause, anything else play) and every item,
-// song, message and seek position the player shows.
+// the 46-point bar, on top of the space the full player fills, with the player's artwork behind it. The
+// bar follows the player state (loading and buffering turn its ring, playing shows pause, anything else
+// play) and every item, song, message and seek position the player shows. The bar has one line for
+// the message and the song: a song still heard comes back to it when the station plays again after a
+// stall.
 //
 // The panel hands the user's gestures to its gesture delegate, the main screen, which moves it: a drag
 // anywhere on the panel, a tap on the bar's background and the full player's close button. Drags and
@@ -13,9 +15,9 @@
 // The main screen sets the animation state (0 closed, 1 open); each change between the two is reported
 // once to analytics as "OPEN" or "CLOSE".
 //
-// Test ids: "phonePlayer" (the panel), "phonePlayer.full", "phonePlayer.closeButton",
-// "phonePlayer.note", and the bar's ("miniPlayer", "miniPlayer.titleLabel", ...). Pin:
-// "phonePlayer.minimizePlayerHeight" (the bar's height).
+// Test ids: "phonePlayer" (the panel), "phonePlayer.full", "phonePlayer.backgroungImageView",
+// "phonePlayer.closeButton", "phonePlayer.note", and the bar's ("miniPlayer", "miniPlayer.titleLabel", ...).
+// Pin: "phonePlayer.minimizePlayerHeight" (the bar's height).
 //
 // Made with std::make_shared (the scene does it). Main thread only. Nothing here throws but
 // std::bad_alloc and what the services it calls throw.
@@ -79,22 +81,14 @@ public:
     void closeExpandedPlayer() override;
     void presentShareViewController(const std::shared_ptr<ui::ViewController>& share) override;
 
-    // The base's handling, then the bar's state.
-    void playerDidStartLoadingObject(const Object& object) override;
-    void playerIsBufferingWithPercentage(std::int32_t percentage) override;
-    void playerDidStartPlayingObject(const Object& object) override;
-    void playerDidReceiveError(const std::string& error) override;
-    void playerDidStopWithResetMessage(bool reset) override;
-    void playerDidReset() override;
-    void playerDidComplete() override;
-    void playerDidPause() override;
+    // The base's, then the bar's.
+    void setPlayerState(int state) override;
     void updateScrubbableCurrentTime(double currentTime, double totalTime) override;
 
     void loadView() override;
     void viewDidLoad() override;
 
 private:
-    void setBarState(int state);
     // Whether an item is shown and the main screen allows the user's gestures.
     bool acceptsUserGestures() const;
 

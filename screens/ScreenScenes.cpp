@@ -6,7 +6,10 @@
 #include "screens/ContentPlaceholderViewController.h"
 #include "screens/ZKIGridViewController.h"
 #include "screens/ZKIListViewController.h"
+#include "screens/ZKIMenuItemCell.h"
+#include "screens/ZKINetworkErrorView.h"
 #include "screens/ZKISettingsViewController.h"
+#include "screens/ZKITopDefaultCell.h"
 
 namespace screens {
 
@@ -28,6 +31,9 @@ void registerPlaceholder(const char* identifier, const char* heading, const char
 }  // namespace
 
 void registerScreenScenes() {
+    ZKIMenuItemCell::registerNib();
+    ZKITopDefaultCell::registerNib();
+    ZKINetworkErrorView::registerNib();
     for (const char* storyboard : {"Main_iPhone", "Main_iPad"}) {
         ZKIGridViewController::registerScene(storyboard);
         ZKIListViewController::registerScene(storyboard);

@@ -2,9 +2,10 @@
 // The scenes of the browsing screens, in the main storyboards "Main_iPhone" and "Main_iPad" where the
 // content container embeds them: the home screen "ZKIGridViewController" and the list screen
 // "ZKIListViewController" (placeholders for now), and the settings page "SettingsVC", also in the
-// storyboard "Settings". The sheets the settings page opens whose screens are still to come stand as
-// placeholders under their identifiers in the storyboard "Settings" (test id: the identifier). The
-// shell's registration calls registerScreenScenes() before its own.
+// storyboard "Settings"; and the nibs of the list rows and states ("ZKIMenuItemCell",
+// "ZKITopDefaultCell", "ZKINetworkErrorView"). The sheets the settings page opens whose screens are
+// still to come stand as placeholders under their identifiers in the storyboard "Settings" (test id:
+// the identifier). The shell's registration calls registerScreenScenes() before its own.
 //
 // Main thread only.
 

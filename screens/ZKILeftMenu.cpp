@@ -4,6 +4,7 @@
 
 #include "platform/ui/app/Version.h"
 #include "platform/ui/resources/Localization.h"
+#include "screens/ZKIRadioLeftMenuItem.h"
 
 namespace {
 
@@ -16,9 +17,11 @@ std::shared_ptr<ZKIMenuItem> item(const char* key, const char* image) {
 }  // namespace
 
 void ZKILeftMenu::subMenusWithCompletionBlock(CompletionBlock completion, ErrorBlock) {
-    // FIXME: the radios, podcasts, charts and favourites branches are plain items until their lists
-    // are built; the menus recognise them by name already.
-    const auto radios = item("Radios", "mainMenuRadio");
+    // FIXME: the podcasts, charts and favourites branches are plain items until their lists are
+    // built; the menus recognise them by name already.
+    auto radios = std::make_shared<ZKIRadioLeftMenuItem>();
+    radios->setHasSearchByCountry(true);
+    radios->setMenuItemImageResourceName(std::string("mainMenuRadio"));
     const auto podcasts = item("Podcasts", "mainMenuPodcast");
     const auto tops = item("Tops", "mainMenuTops");
     const auto favorites = item("Favorte_menu_left", "mainMenuArchive");

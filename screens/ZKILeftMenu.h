@@ -13,7 +13,8 @@
 //
 // A phone gets the six items, a tablet three sections of one, four and one items. Names are the
 // localised texts of "Home", "Radios", "Podcasts", "Tops", "Favorte_menu_left", "Preferences" and
-// "Search", by which the menu screens recognise them and decide what they open.
+// "Search", by which the menu screens recognise them and decide what they open. Radios is the radios
+// menu of the current country (ZKIRadioLeftMenuItem, with the searches across countries).
 //
 // Main thread only. Nothing here throws but std::bad_alloc.
 

@@ -47,3 +47,8 @@ void ZKIMenuItem::subMenusWithCompletionBlock(CompletionBlock completion, ErrorB
 std::shared_ptr<ENTCountry> ZKIMenuItem::country() const {
     return country_ ? country_ : ZKUDefaults::currentCountry();
 }
+
+std::string ZKIMenuItem::countryName() const {
+    const auto country = this->country();
+    return country ? country->name.value_or("") : std::string();
+}

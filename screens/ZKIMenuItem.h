@@ -95,6 +95,8 @@ public:
     // The stored country, else the current one of the settings store.
     std::shared_ptr<ENTCountry> country() const;
     void setCountry(std::shared_ptr<ENTCountry> country) { country_ = std::move(country); }
+    // The name of country(); empty when it has none.
+    std::string countryName() const;
     // Carried by every item; nothing sets or reads it.
     const std::optional<std::string>& currentCountryName() const { return currentCountryName_; }
     void setCurrentCountryName(std::optional<std::string> name) { currentCountryName_ = std::move(name); }

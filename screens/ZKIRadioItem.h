@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "screens/ZKIStreamableMenuItem.h"
@@ -20,6 +21,9 @@ public:
     static std::shared_ptr<ZKIRadioItem> radioItemWithRadio(std::shared_ptr<ENTRadio> radio) {
         return std::make_shared<ZKIRadioItem>(std::move(radio));
     }
+    // "subMenusWithRadios:": one row per station, in the stations' order, each given `subtitleHidden`.
+    static SubMenus subMenusWithRadios(const std::vector<std::shared_ptr<ENTRadio>>& radios,
+                                       bool subtitleHidden = false);
 
     int accessoryKind() const override { return kFavoriteToggle; }
     std::optional<std::string> menuItemSubTitle() const override;

@@ -4,9 +4,11 @@
 #include <charconv>
 #include <chrono>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "ads/AppRater.h"
@@ -19,10 +21,12 @@
 #include "app/orbelin/InterstitialTrial.h"
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/runloop/Clock.h"
+#include "platform/runloop/RunLoop.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/views/Window.h"
 #include "playback/ZKUSoundManager.h"
+#include "screens/ZKILeftMenu.h"
 #include "services/ZKUDefaults.h"
 
 namespace orbelin {
@@ -95,6 +99,53 @@ std::shared_ptr<ZKIViewController> phoneRoot() {
         window ? std::dynamic_pointer_cast<ZKIViewController>(window->rootViewController()) : nullptr;
     if (!root) throw ui::test::ScriptError("the phone's menu is not on screen");
     return root;
+}
+
+// The children of `item` as it loads them, sections flattened; waits for children that come later.
+std::vector<std::shared_ptr<ZKIMenuItem>> childrenOf(ZKIMenuItem& item) {
+    std::optional<std::vector<std::shared_ptr<ZKIMenuItem>>> children;
+    std::optional<std::string> failure;
+    item.subMenusWithCompletionBlock(
+        [&children](const ZKIMenuItem::SubMenus& subMenus) {
+            children.emplace();
+            for (const auto& subMenu : subMenus) {
+                if (const auto* one = std::get_if<std::shared_ptr<ZKIMenuItem>>(&subMenu)) {
+                    children->push_back(*one);
+                } else {
+                    const auto& section = std::get<ZKIMenuItem::Section>(subMenu);
+                    children->insert(children->end(), section.begin(), section.end());
+                }
+            }
+        },
+        [&failure](const platform::Error& error) { failure = error.localizedDescription(); });
+    const auto answered = [&] { return children || failure; };
+    if (!platform::RunLoop::runUntil(answered, platform::RunLoop::scaledTimeout(std::chrono::seconds(10))))
+        throw ui::test::ScriptError("'" + item.menuItemName() + "' did not load its rows");
+    if (failure) throw ui::test::ScriptError("'" + item.menuItemName() + "' failed: " + *failure);
+    return *children;
+}
+
+// The rows of the item at the path of names (from the root menu's, separated by " > "), one name a
+// line.
+std::string menuChildren(const std::vector<std::string>& arguments) {
+    std::string path;
+    for (const auto& word : arguments) path += (path.empty() ? "" : " ") + word;
+    std::shared_ptr<ZKIMenuItem> item = std::make_shared<ZKILeftMenu>();
+    std::size_t start = 0;
+    while (start < path.size()) {
+        const auto end = std::min(path.find(" > ", start), path.size());
+        const auto name = path.substr(start, end - start);
+        const auto rows = childrenOf(*item);
+        const auto found = std::find_if(rows.begin(), rows.end(),
+                                        [&name](const auto& row) { return row->menuItemName() == name; });
+        if (found == rows.end())
+            throw ui::test::ScriptError("'" + item->menuItemName() + "' has no row named '" + name + "'");
+        item = *found;
+        start = end + 3;
+    }
+    std::string lines;
+    for (const auto& row : childrenOf(*item)) lines += (lines.empty() ? "" : "\n") + row->menuItemName();
+    return lines;
 }
 
 }  // namespace
@@ -199,6 +250,7 @@ void registerDebugActions(ui::test::Script& script) {
         return std::string();
     });
     script.registerValue("ads.interstitialStates", [trial] { return *trial ? (*trial)->states() : ""; });
+    script.registerAction("menu.children", menuChildren);
     script.registerAction("viewkit.palette",
                           [](const std::vector<std::string>&) { return OrbelinColors::describePalette(); });
 }

@@ -36,6 +36,10 @@
 //                           shown once loaded (InterstitialTrial.h); the networks answer as
 //                           `--ads-script` says, and none fills without it
 //   print ads.interstitialStates   the states that interstitial's adapter went through ("0 1 3 4")
+//   call menu.children [NAME > NAME ...]
+//                           the names of the rows of the menu item reached from the root menu by
+//                           the rows' names ("Radios > Search by Country > France"), one a line, as
+//                           the item loads them; the root menu's own rows without a path
 //
 // Main thread only. A bad argument throws ui::test::ScriptError.
 

@@ -8,6 +8,7 @@
 #include "CWCrossSelling2/CWCrossSelling2ActionFactory.h"
 #include "ads/InterstitialAdapter.h"
 #include "app/AppScenes.h"
+#include "app/ListRowsGalleryViewController.h"
 #include "app/ViewKitGalleryViewController.h"
 #include "app/ZKIAppDelegate.h"
 #include "app/ZKIApplication.h"
@@ -31,11 +32,13 @@ namespace {
 constexpr const char* kUsage =
     "usage: orbelin ui --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url]\n"
     "                  [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
-    "                  [--reachability none|wifi|cellular] [--gallery viewkit] [--popup enjoy|rate|alarm]\n"
+    "                  [--reachability none|wifi|cellular] [--gallery viewkit|rows] [--popup "
+    "enjoy|rate|alarm]\n"
     "                  [--ads-script FILE] [--interstitial NETWORK]\n"
     "       orbelin ui --headless [--device phone|tablet] [--screen WxH] --script 'CMD; ...'\n"
     "                  [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
-    "                  [--reachability none|wifi|cellular] [--gallery viewkit] [--popup enjoy|rate|alarm]\n"
+    "                  [--reachability none|wifi|cellular] [--gallery viewkit|rows] [--popup "
+    "enjoy|rate|alarm]\n"
     "                  [--ads-script FILE] [--interstitial NETWORK]\n";
 
 int usageError(const std::string& message) {
@@ -50,7 +53,7 @@ int runUi(int argc, char** argv) {
     std::optional<std::string> sink;
     std::optional<std::string> sdkLog;
     bool notificationsDenied = false;
-    bool gallery = false;
+    std::optional<std::string> gallery;
     std::optional<std::string> popup;
     std::optional<platform::NetworkStatus> reachability;
     std::optional<std::string> adsScript;
@@ -77,10 +80,9 @@ int runUi(int argc, char** argv) {
                                   "' (none, wifi or cellular)");
             }
         } else if (argument == "--gallery" && i + 1 < argc) {
-            if (std::string_view(argv[++i]) != "viewkit") {
-                return usageError("unknown gallery '" + std::string(argv[i]) + "' (galleries: viewkit)");
-            }
-            gallery = true;
+            gallery = argv[++i];
+            if (*gallery != "viewkit" && *gallery != "rows")
+                return usageError("unknown gallery '" + *gallery + "' (galleries: viewkit, rows)");
         } else if (argument == "--popup" && i + 1 < argc) {
             popup = argv[++i];
             if (*popup != "enjoy" && *popup != "rate" && *popup != "alarm")
@@ -122,7 +124,8 @@ int runUi(int argc, char** argv) {
     if (options.serve) platform::DesktopNotifications::install(platform::UserNotificationCenter::current());
     app::registerKitScenes();
     app::registerAppScenes();
-    if (gallery) ViewKitGalleryViewController::registerScene();
+    if (gallery == "viewkit") ViewKitGalleryViewController::registerScene();
+    if (gallery == "rows") ListRowsGalleryViewController::registerScene();
     CWCrossSelling2ActionFactory::registerMessageKinds();
     // A served run opens addresses in the desktop's browser; a script's run only records them.
     const auto opener = std::make_shared<platform::UrlOpener>(
@@ -138,8 +141,9 @@ int runUi(int argc, char** argv) {
                     urls += (urls.empty() ? "" : " ") + arguments.back();
                 return urls;
             });
-            const std::string storyboard =
-                gallery ? ViewKitGalleryViewController::kStoryboard : app::mainStoryboardName();
+            const std::string storyboard = gallery == "viewkit" ? ViewKitGalleryViewController::kStoryboard
+                                           : gallery == "rows"  ? ListRowsGalleryViewController::kStoryboard
+                                                                : app::mainStoryboardName();
             auto application = std::make_shared<ZKIApplication>();
             application->setURLOpener([opener](const std::string& url) { return opener->open(url).opened; });
             ui::Application::start(application, std::make_shared<ZKIAppDelegate>(),

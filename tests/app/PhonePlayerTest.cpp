@@ -220,7 +220,10 @@ TEST_F(PhonePlayerTest, WhileTheStationLoadsATapStopsItAndAfterAnEngineErrorATap
     EXPECT_EQ(ZKUDefaults::lastRadioPlayed(), 905);
     harness().settle();
 
-    EXPECT_EQ(hits(), std::vector<TrackerHit>(3, event("PLAYER", "MINIMIZED", "CLICKED_PLAY_BUTTON")));
+    // The station's first loading reports its success; loading it again does not.
+    auto expected = std::vector<TrackerHit>(3, event("PLAYER", "MINIMIZED", "CLICKED_PLAY_BUTTON"));
+    expected.insert(expected.begin(), event("SUCCESS", "radio did play", "RadioObject - 905 (Jazz FM - )"));
+    EXPECT_EQ(hits(), expected);
     std::vector<int> kinds;
     for (const auto& call : steps_->calls())
         if (call.name == "showInterstitial") kinds.push_back(call.arguments["kind"]);

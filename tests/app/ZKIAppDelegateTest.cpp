@@ -135,6 +135,13 @@ protected:
             if (call.name == "tracker.send" && !isAdReport(call)) hits.push_back(call.arguments["hit"]);
         return hits;
     }
+    // The hits sent but the player's stream-success report of a station it loads, which may come
+    // before or after the test looks.
+    std::vector<nlohmann::json> sentHitsButStreamSuccess() {
+        auto hits = sentHits();
+        std::erase_if(hits, [](const nlohmann::json& hit) { return hit.value("&ec", "") == "SUCCESS"; });
+        return hits;
+    }
     static bool isAdReport(const sdk::Call& call) {
         if (call.sdk == "app_analytics")
             return call.name == "logEvent" && call.arguments.value("name", "") == "Ads";
@@ -180,6 +187,8 @@ TEST_F(Launch, StartsEveryServiceInTheLaunchOrder) {
         "deep_links.setDeepLinkUrlScheme",
         "deep_links.configure",
         "sign_in.setClientId",
+        // The main storyboard's player puts the last station (none here) on the lock screen.
+        "nowPlaying.updateWithObject",
         // The activation that follows the launch.
         "social.activateApp",
     };
@@ -243,7 +252,8 @@ TEST_F(Launch, AnAlarmNotificationPlaysTheAlarmsRadioThenShowsTheAlarmAlert) {
     EXPECT_EQ(alert.view().title(), "Orbelin Radio (Free) iOS");
     EXPECT_EQ(alert.view().message(), "Wake up!");
     EXPECT_EQ(alert.view().numberOfButtons(), 3);
-    EXPECT_TRUE(sentHits().empty());
+    // No notification report.
+    EXPECT_TRUE(sentHitsButStreamSuccess().empty());
     ZKUSoundManager::sharedInstance()->stopCurrentPlayingObject();
 }
 
@@ -309,7 +319,8 @@ TEST_F(Launch, OpeningADeliveredAlarmPlaysTheAlarmsRadioAndShowsTheAlarmAlert) {
     ASSERT_TRUE(ZKUSoundManager::sharedInstance()->currentPlayingObject());
     EXPECT_EQ(ZKUSoundManager::sharedInstance()->currentPlayingObject()->title(), "Alarm FM");
     EXPECT_EQ(harness().alert().view().message(), "Wake up!");
-    EXPECT_TRUE(sentHits().empty());
+    // No notification report.
+    EXPECT_TRUE(sentHitsButStreamSuccess().empty());
     EXPECT_EQ(log.text().find("without calling its completion"), std::string::npos) << log.text();
     ZKUSoundManager::sharedInstance()->stopCurrentPlayingObject();
 }

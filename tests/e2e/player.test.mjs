@@ -1,13 +1,15 @@
 // The phone's mini player in a real browser, in the world of the e2e fixture: after "Fixture FM" was
-// played once from the command line, the bar shows it stopped; its play button turns the loading ring
-// (a running CSS animation) until the station plays and shows the pause image, and a second tap stops
-// it again.
+// played once from the command line, a fresh start shows it in the bar stopped, and nobody listens on
+// its mount; its play button turns the loading ring (a running CSS animation) under "Connecting" until
+// the station plays and shows the pause image, then the song the music store found for the stream's
+// title shows, and a second tap stops it again and leaves the mount without a listener.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
+import http from 'node:http';
 import { test } from 'node:test';
 
 import {
-  clickCentre, commandWords, scaled, textOffset, useBrowserAndFixture, waitInPage, withOrbelin,
+  clickCentre, commandWords, scaled, textOffset, useBrowserAndFixture, waitInPage, waitUntil, withOrbelin,
 } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
@@ -24,7 +26,27 @@ function showsPlayButton(page, wanted, what) {
   }, [byTestId('miniPlayer.playButton.stateImageView'), byTestId('miniPlayer.playButton.animationImageView'), wanted]);
 }
 
-test('the bar\'s ring turns while the station loads, then the bar shows pause, and a tap stops it', async () => {
+// The listeners Icecast counts on the station's mount.
+function listeners(station) {
+  return new Promise((resolve, reject) => {
+    http.get(`${world.fixture.icecast.url}/status-json.xsl`, (res) => {
+      let text = '';
+      res.setEncoding('utf8');
+      res.on('data', (chunk) => { text += chunk; });
+      res.on('end', () => {
+        const sources = [JSON.parse(text).icestats.source ?? []].flat();
+        const mount = sources.find((source) => source.listenurl?.endsWith(new URL(station.stream).pathname));
+        resolve(mount ? mount.listeners : 0);
+      });
+    }).on('error', reject);
+  });
+}
+
+function hasListeners(station, count) {
+  return waitUntil(`${count} listener(s) on ${station.stream}`, async () => (await listeners(station)) === count);
+}
+
+test('the bar shows the last station stopped, then connects, plays and shows the song found, and a tap stops it', async () => {
   const station = world.fixture.stations.find((s) => s.onAir);
   // A first play from the command line makes it the last station played. Its status does not
   // matter: it ends while the station may still be loading.
@@ -35,6 +57,8 @@ test('the bar\'s ring turns while the station loads, then the bar shows pause, a
   });
   assert.match(played, new RegExp(`Station ${station.id}: ${station.name}`));
 
+  await hasListeners(station, 0);
+
   await withOrbelin(world, '--device phone', { width: 375, height: 667 }, async (page) => {
     // The fixture's first launch of the interface shows the onboarding over everything.
     await page.waitForSelector(byTestId('onboarding.button'));
@@ -44,16 +68,35 @@ test('the bar\'s ring turns while the station loads, then the bar shows pause, a
     await waitInPage(page, 'the last station in the bar', (wanted) =>
       document.querySelector('[data-testid="miniPlayer.titleLabel"]')?.textContent === wanted, station.name);
     await showsPlayButton(page, { image: 'global_player_play', turning: false }, 'the play image');
+    // Shown, not played.
+    assert.equal(await listeners(station), 0);
     // The title fits: it stands still, though its label scrolls a text that does not fit.
     assert.equal(await textOffset(page, 'miniPlayer.titleLabel'), 0);
     await page.waitForTimeout(600);
     assert.equal(await textOffset(page, 'miniPlayer.titleLabel'), 0);
 
+    // Every text the subtitle shows from now on.
+    await page.evaluate((selector) => {
+      window.subtitles = [];
+      const note = () => {
+        const text = document.querySelector(selector)?.textContent;
+        if (text !== undefined && text !== window.subtitles.at(-1)) window.subtitles.push(text);
+      };
+      new MutationObserver(note).observe(document.body, { subtree: true, childList: true, characterData: true });
+    }, byTestId('miniPlayer.subTitleLabel'));
     await clickCentre(page, 'miniPlayer.playButton.button');
     await showsPlayButton(page, { image: null, turning: true }, 'the ring to turn while the station loads');
     await showsPlayButton(page, { image: 'global_player_pause', turning: false }, 'the pause image once it plays');
+    await waitInPage(page, 'the song the store found', (wanted) =>
+      document.querySelector('[data-testid="miniPlayer.subTitleLabel"]')?.textContent === wanted, 'Song One - Artist One');
+    const seen = await page.evaluate(() => window.subtitles);
+    assert.ok(seen.indexOf('Connecting') >= 0 && seen.indexOf('Connecting') < seen.indexOf('Song One - Artist One'),
+      `the subtitle showed ${JSON.stringify(seen)}`);
+    assert.equal(await page.locator(byTestId('miniPlayer.titleLabel')).textContent(), station.name);
+    assert.equal(await listeners(station), 1);
 
     await clickCentre(page, 'miniPlayer.playButton.button');
     await showsPlayButton(page, { image: 'global_player_play', turning: false }, 'the play image once it stops');
+    await hasListeners(station, 0);
   });
 });

@@ -102,6 +102,8 @@ TEST_F(OrbelinUi, TheSdkLogHoldsTheLaunchInItsOrderWithTheConfiguredIdentifiers)
         "deep_links.setDeepLinkUrlScheme",
         "deep_links.configure",
         "sign_in.setClientId",
+        // The player puts the last station (none here) on the lock screen.
+        "nowPlaying.updateWithObject",
         // The main content controller starts the ads.
         "ads.initializeInMobi",
         "ads.registerAmazonAppKey",
@@ -458,6 +460,52 @@ TEST_F(OrbelinUi, TheAlarmRingsItsRadioInTheApplicationAndItsSnoozeOutlivesTheRu
     const auto atLaunch = run("print alert.title; print alert.button.1.text; exit", {"--popup", "alarm"});
     ASSERT_EQ(atLaunch.status, 0) << atLaunch.err;
     EXPECT_EQ(atLaunch.out, "Orbelin Radio (Free) iOS\nRemind me in 10 minutes\n");
+}
+
+TEST_F(OrbelinUi, MenuChildrenPrintsTheRadiosMenuInItsOrderAndTheListsBelowIt) {
+    // The current country's radios menu, as the root menu holds it: the United States, browsed by
+    // states, with the catalogue's three radio lists.
+    {
+        std::filesystem::create_directories(home_.root() / "home" / "Preferences");
+        platform::SettingsStore settings(home_.root() / "home" / "Preferences" / "standard.plist");
+        settings.setObject("defaultCountryISO", "us");
+    }
+    const auto radios = run("call menu.children Radios; exit");
+    ASSERT_EQ(radios.status, 0) << radios.err;
+    EXPECT_EQ(radios.out,
+              "Most popular\n"
+              "Search by Genre\n"
+              "Search by City\n"
+              "Search by State/Region\n"
+              "Search by Country\n"
+              "Search Near Me\n"
+              "Public broadcasters\n"
+              "Jazz and lounge\n"
+              "Listen in French\n");
+
+    // A country's own menu, reached by the rows' names; the popular list answers later.
+    const auto france =
+        run("call menu.children Radios > Search by Country > France; "
+            "call menu.children Radios > Search by Country > France > Most popular; exit");
+    ASSERT_EQ(france.status, 0) << france.err;
+    EXPECT_EQ(france.out,
+              "Most popular\nSearch by Genre\nSearch by City\n"
+              "FIP\nFrance Inter\nFrance Culture\nFrance Musique\nLe Caf\u00e9 Cr\u00e8me\n"
+              "Lyon \u00c9lectro\nMarseille Soleil FM\nRadio Radio Radio\n");
+
+    const auto missing = run("call menu.children Radios > Jazz");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("'Radios' has no row named 'Jazz'"), std::string::npos) << missing.err;
+}
+
+TEST_F(OrbelinUi, TheRowsGalleryShowsTheListRowsInATable) {
+    const auto gallery =
+        run("print rows.table.row.0.0.noImageLabel.text; print rows.table.row.0.0.disclosureButton.hidden; "
+            "print rows.table.row.0.3.itemName.text; print rows.table.row.0.3.itemImage.hidden; "
+            "print rows.table.row.0.10.numberLabel.text; exit",
+            {"--gallery", "rows", "--device", "phone"});
+    ASSERT_EQ(gallery.status, 0) << gallery.err;
+    EXPECT_EQ(gallery.out, "Most popular\nfalse\nChina\nfalse\n2\n");
 }
 
 }  // namespace

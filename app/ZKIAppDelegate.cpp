@@ -12,6 +12,7 @@
 #include "ads/SessionManager.h"
 #include "app/CrossSellingApplicationServices.h"
 #include "app/PendingLaunchSteps.h"
+#include "app/kit/PlaybackStop.h"
 #include "app/kit/ZKIAlarmManager.h"
 #include "app/kit/ZKIFeebackManager.h"
 #include "app/kit/ZKIPopUpManager.h"
@@ -85,6 +86,10 @@ std::string hexadecimal(const std::vector<std::uint8_t>& bytes) {
 bool ZKIAppDelegate::applicationWillFinishLaunching(ui::Application&, const ui::LaunchOptions&) {
     ZKXConstraintManager::sharedInstance().setDelegate(weak_from_this());
     ZKUDefaults::registerAppDefaults();
+    // A sleep stop dies with the process that scheduled it: none is pending at launch.
+    ZKUDefaults::setSleepTime(-1);
+    // The settings page's sleep timer ends with the sound manager's stop.
+    app::PlaybackStop::install([] { ZKUSoundManager::sharedInstance()->stopCurrentPlayingObject(); });
     return true;
 }
 

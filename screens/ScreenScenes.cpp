@@ -3,13 +3,32 @@
 #include <memory>
 
 #include "platform/ui/controllers/Storyboard.h"
+#include "screens/ContentPlaceholderViewController.h"
 #include "screens/ZKIGridViewController.h"
 #include "screens/ZKIListViewController.h"
 #include "screens/ZKIMenuItemCell.h"
 #include "screens/ZKINetworkErrorView.h"
+#include "screens/ZKISettingsViewController.h"
 #include "screens/ZKITopDefaultCell.h"
 
 namespace screens {
+
+namespace {
+
+void registerPlaceholder(const char* identifier, const char* heading, const char* text) {
+    ui::Storyboard::registerScene("Settings", identifier,
+                                  {.make =
+                                       [identifier, heading, text] {
+                                           return std::make_shared<ContentPlaceholderViewController>(
+                                               ContentPlaceholderViewController::Texts{
+                                                   .name = identifier, .heading = heading, .text = text});
+                                       },
+                                   .loadView = nullptr,
+                                   .segues = {},
+                                   .initial = false});
+}
+
+}  // namespace
 
 void registerScreenScenes() {
     ZKIMenuItemCell::registerNib();
@@ -19,22 +38,18 @@ void registerScreenScenes() {
         ZKIGridViewController::registerScene(storyboard);
         ZKIListViewController::registerScene(storyboard);
     }
-    for (const char* storyboard : {"Main_iPhone", "Main_iPad", "Settings"}) {
-        ui::Storyboard::registerScene(
-            storyboard, kSettingsSceneIdentifier,
-            {.make =
-                 [] {
-                     return std::make_shared<
-                         ContentPlaceholderViewController>(ContentPlaceholderViewController::Texts{
-                         .name = "settings",
-                         .heading = "Preferences",
-                         .text =
-                             "The sleep timer, the alarm, your account and your country will be set here."});
-                 },
-             .loadView = nullptr,
-             .segues = {},
-             .initial = false});
-    }
+    for (const char* storyboard : {"Main_iPhone", "Main_iPad", "Settings"})
+        ui::Storyboard::registerControllerScene<ZKISettingsViewController>(storyboard,
+                                                                           kSettingsSceneIdentifier);
+    registerPlaceholder(kLoginOrRegisterSceneIdentifier, "Log in",
+                        "Sign in with your e-mail, Facebook or Google account here.");
+    registerPlaceholder(kRegisterSceneIdentifier, "Register", "Your new account will be made here.");
+    registerPlaceholder(kAlarmSceneIdentifier, "Alarm", "The alarm's time, days and radio will be set here.");
+    registerPlaceholder(kEqualizerSceneIdentifier, "Equalizer",
+                        "The equaliser's presets will be listed here.");
+    registerPlaceholder(kCountrySelectionSceneIdentifier, "Country", "The countries will be listed here.");
+    registerPlaceholder(kSuggestNewRadioSceneIdentifier, "Suggest a radio",
+                        "A radio you miss will be proposed here.");
 }
 
 }  // namespace screens

@@ -2,9 +2,11 @@
 // The scenes of the browsing screens, in the main storyboards "Main_iPhone" and "Main_iPad" where the
 // content container embeds them: the home screen "ZKIGridViewController" (the phone's or the
 // tablet's) and the list screen "ZKIListViewController" (a placeholder for now), and the settings
-// page "SettingsVC", also in the storyboard "Settings" (a placeholder for now); and the nibs of the
-// list rows and states ("ZKIMenuItemCell", "ZKITopDefaultCell", "ZKINetworkErrorView"). The shell's
-// registration calls registerScreenScenes() before its own.
+// page "SettingsVC", also in the storyboard "Settings"; and the nibs of the list rows and states
+// ("ZKIMenuItemCell", "ZKITopDefaultCell", "ZKINetworkErrorView"). The sheets the settings page opens
+// whose screens are still to come stand as placeholders under their identifiers in the storyboard
+// "Settings" (test id: the identifier). The shell's registration calls registerScreenScenes() before
+// its own.
 //
 // Main thread only.
 
@@ -12,6 +14,15 @@ namespace screens {
 
 // The settings page's scene identifier.
 inline constexpr const char* kSettingsSceneIdentifier = "SettingsVC";
+// Scenes of the storyboard "Settings" that the settings page opens.
+inline constexpr const char* kLoginOrRegisterSceneIdentifier = "loginOrRegisterViewController";
+inline constexpr const char* kRegisterSceneIdentifier = "registerViewController";
+inline constexpr const char* kAlarmSceneIdentifier = "alarmViewController";
+inline constexpr const char* kEqualizerSceneIdentifier = "audioEqualizerViewControllerId";
+inline constexpr const char* kCountrySelectionSceneIdentifier = "countrySelectionViewController";
+inline constexpr const char* kSuggestNewRadioSceneIdentifier = "suggestNewRadio";
+// The onboarding, in the main storyboards (the shell registers it).
+inline constexpr const char* kOnboardingSceneIdentifier = "onBordingInitId";
 
 void registerScreenScenes();
 

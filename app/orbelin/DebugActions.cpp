@@ -25,6 +25,7 @@
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/views/Window.h"
+#include "playback/ZKUSoundManager.h"
 #include "screens/ZKIGridViewController.h"
 #include "screens/ZKILeftMenu.h"
 #include "services/ZKUDefaults.h"
@@ -216,6 +217,16 @@ void registerDebugActions(ui::test::Script& script) {
                          [] { return std::to_string(AppRater::lastAppRaterSession()); });
     script.registerValue(std::string("settings.") + ZKUDefaults::kSessionNumberKey,
                          [] { return std::to_string(ZKUDefaults::getSessionsNumber()); });
+    script.registerValue(std::string("settings.") + ZKUDefaults::kSleepTimeKey,
+                         [] { return std::to_string(ZKUDefaults::sleepTime()); });
+    script.registerAction("player.reportPlaying", [](const std::vector<std::string>&) {
+        ZKUSoundManager::sharedInstance()->setPlaying(true);
+        ZKXStreamManager::sharedInstance()->setCurrentPlayerStatus(ZKXStreamManager::kStatusPlaying);
+        return std::string();
+    });
+    script.registerValue("player.status", [] {
+        return std::to_string(ZKUSoundManager::sharedInstance()->currentPlayerStatus());
+    });
     script.registerValue("leftMenu.rowHeight",
                          [] { return ui::test::Script::formatNumber(phoneRoot()->leftVC()->heightCell()); });
     script.registerValue("leftMenu.isShowing",

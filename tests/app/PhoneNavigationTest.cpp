@@ -124,19 +124,28 @@ TEST_F(PhoneNavigationTest, EachMenuItemOpensItsContentTitlesTheTopBarAndAsksFor
         std::vector<std::string> steps;
         std::vector<int> tips;
         std::vector<int> interstitials;
-        // What the content container shows then.
+        // What the content container shows then, and a label of that screen with its text (none for
+        // the home screen, which shows its tabs).
         const char* segue;
-        const char* screen;
+        const char* label;
+        const char* text;
     };
     const std::vector<std::string> withInterstitial = {"tips.actionDone", "ads.showInterstitial"};
     const std::vector<std::string> withoutInterstitial = {"tips.actionDone"};
     const Case cases[] = {
-        {1, "Radios", withInterstitial, {7}, {0}, "embedMenuItems", "list"},
-        {2, "Podcasts", withInterstitial, {0}, {1}, "embedMenuItems", "list"},
-        {3, "Tops", withInterstitial, {1}, {2}, "embedMenuItems", "list"},
-        {4, "Favorites", withoutInterstitial, {2}, {}, "embedMenuItems", "list"},
-        {5, "Preferences", withoutInterstitial, {3}, {}, "settingsSegue", "settings"},
-        {0, "Home", withoutInterstitial, {7}, {}, "home_segue", "home"},
+        {1, "Radios", withInterstitial, {7}, {0}, "embedMenuItems", "list.heading", "Radios"},
+        {2, "Podcasts", withInterstitial, {0}, {1}, "embedMenuItems", "list.heading", "Podcasts"},
+        {3, "Tops", withInterstitial, {1}, {2}, "embedMenuItems", "list.heading", "Tops"},
+        {4, "Favorites", withoutInterstitial, {2}, {}, "embedMenuItems", "list.heading", "Favorites"},
+        {5,
+         "Preferences",
+         withoutInterstitial,
+         {3},
+         {},
+         "settingsSegue",
+         "settings.accountStatusLabel",
+         "Log in"},
+        {0, "Home", withoutInterstitial, {7}, {}, "home_segue", nullptr, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -155,10 +164,10 @@ TEST_F(PhoneNavigationTest, EachMenuItemOpensItsContentTitlesTheTopBarAndAsksFor
         EXPECT_EQ(arguments("showInterstitial", "kind"), c.interstitials);
         EXPECT_EQ(title(), c.title);
         EXPECT_EQ(container()->currentSegueIdentifier(), c.segue);
-        EXPECT_TRUE(harness().view(c.screen)->window());
-        // The home screen shows tabs; the others are titled as their row.
-        if (std::string(c.screen) != "home") {
-            EXPECT_EQ(harness().viewAs<ui::Label>(std::string(c.screen) + ".heading")->text(), c.title);
+        if (c.label) {
+            EXPECT_EQ(harness().viewAs<ui::Label>(c.label)->text(), c.text);
+        } else {
+            EXPECT_TRUE(harness().view("home")->window()) << "the home screen shows its tabs";
         }
         EXPECT_EQ(harness().view("root.rightContainer")->frame().minX(), 320);
         harness().advance(0.1);

@@ -23,6 +23,7 @@
 #include "app/PendingLaunchSteps.h"
 #include "app/ZKIAppDelegate.h"
 #include "app/ZKIApplication.h"
+#include "app/kit/PlaybackStop.h"
 #include "app/kit/ZKIAlarmManager.h"
 #include "app/kit/ZKIPopUpManager.h"
 #include "platform/Utils.h"
@@ -254,6 +255,20 @@ TEST_F(Launch, AnAlarmNotificationPlaysTheAlarmsRadioThenShowsTheAlarmAlert) {
     // No notification report.
     EXPECT_TRUE(sentHitsButStreamSuccess().empty());
     ZKUSoundManager::sharedInstance()->stopCurrentPlayingObject();
+}
+
+TEST_F(Launch, NoSleepStopOutlivesTheLastRunAndTheSleepStopStopsTheSoundManager) {
+    ZKUDefaults::setSleepTime(1);
+    launch();
+    EXPECT_EQ(ZKUDefaults::sleepTime(), -1);
+
+    const auto sound = ZKUSoundManager::sharedInstance();
+    sound->setPlaying(true);
+    ZKXStreamManager::sharedInstance()->setCurrentPlayerStatus(ZKXStreamManager::kStatusPlaying);
+    app::PlaybackStop::stopCurrentPlayingObject();
+    EXPECT_FALSE(sound->playing());
+    EXPECT_EQ(sound->currentPlayerStatus(), ZKXStreamManager::kStatusStopped);
+    app::PlaybackStop::install(nullptr);
 }
 
 TEST_F(Launch, AReminderNotificationIsReportedWithItsTextAndAnUnknownOneIsIgnored) {

@@ -52,7 +52,7 @@ test('the menu button uncovers the menu and the preferences row titles the top b
     assert.equal(await left(page, 'topBar.titleLabel') > 0, true);
     // The content container shows the settings page in place of the home screen.
     await waitInPage(page, 'the settings page', () =>
-      document.querySelector('[data-testid="settings.heading"]')?.textContent === 'Preferences'
+      document.querySelector('[data-testid="settings.accountStatusLabel"]')?.textContent === 'Log in'
       && !document.querySelector('[data-testid="home"]'));
   });
 });

@@ -236,9 +236,32 @@ TEST_F(OrbelinUi, ThePhoneMenuListsTheRootMenuAndItsLastRowOpensTheSettings) {
     // The first launch (above) shows the onboarding over everything; the next reaches the menu.
     const auto settings =
         run("tap topBar.menuButton; advance 0.3; tap leftMenu.row.0.5; advance 0.6; print container.current; "
-            "print settings.heading.text; print topBar.titleLabel.text; exit");
+            "print settings.accountStatusLabel.text; print topBar.titleLabel.text; exit");
     ASSERT_EQ(settings.status, 0) << settings.err;
-    EXPECT_EQ(settings.out, "settingsSegue\nPreferences\nPreferences\n");
+    EXPECT_EQ(settings.out, "settingsSegue\nLog in\nPreferences\n");
+}
+
+TEST_F(OrbelinUi, TheFirstSleepSegmentStopsWhatPlaysAfterFifteenMinutesAndClearsTheChoice) {
+    // The first launch shows the onboarding over everything; the next reaches the menu.
+    ASSERT_EQ(run("exit").status, 0);
+    const auto slept =
+        run("call player.reportPlaying; print player.status; tap topBar.menuButton; advance 0.3; "
+            "tap leftMenu.row.0.5; advance 0.6; tap settings.sleepSegmentedControl.segment.0; "
+            "print settings.sleepTime; advance 899; print player.status; advance 2; print player.status; "
+            "print settings.sleepTime; print settings.sleepSegmentedControl.value; exit");
+    ASSERT_EQ(slept.status, 0) << slept.err;
+    // Playing (1) until the 900th second, then stopped (0), no segment chosen.
+    EXPECT_EQ(slept.out, "1\n0\n1\n0\n-1\n-1\n");
+
+    // The desktop row's mail, as the opener would hand it to the desktop.
+    const auto mailed =
+        run("tap topBar.menuButton; advance 0.3; tap leftMenu.row.0.5; advance 0.6; "
+            "tap settings.tableView.row.0.1; print app.openedURLs; exit");
+    ASSERT_EQ(mailed.status, 0) << mailed.err;
+    EXPECT_EQ(mailed.out,
+              "mailto:?SUBJECT=Orbelin%20on%20your%20desktop&BODY=Listen%20to%20Orbelin%20on%20your%"
+              "20computer%20too:"
+              "%20https://www.kestar.invalid/orbelin/desktop\n");
 }
 
 TEST_F(OrbelinUi, TheHomeScreenShowsTheBuiltInTabsAndStartsOnTheTabLastChosen) {

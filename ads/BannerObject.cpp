@@ -9,6 +9,15 @@
 #include "platform/runloop/Clock.h"
 #include "platform/ui/views/AutoLayout.h"
 
+namespace {
+
+// Empties the host's banner view for what the object places next.
+void removeAllSubviews(ui::View& host) {
+    for (const auto& subview : std::vector(host.subviews())) subview->removeFromSuperview();
+}
+
+}  // namespace
+
 std::shared_ptr<BannerObject> BannerObject::initWithPriority(
     std::vector<std::string> priority, platform::WeakDelegate<BannerObjectDelegate> delegate) {
     auto object = std::make_shared<BannerObject>(std::move(priority), std::move(delegate));
@@ -103,7 +112,7 @@ void BannerObject::onReadyToShow() {
     removeHouseAds();
     const auto host = hostView();
     if (!host) return;
-    for (const auto& subview : std::vector(host->subviews())) subview->removeFromSuperview();
+    removeAllSubviews(*host);
     if (const auto adapter = adapter_) adapter->addBannerToView(host);
 }
 
@@ -144,7 +153,7 @@ void BannerObject::addHouseAds() {
     if (houseAdsBanner_) return;
     const auto host = hostView();
     if (!host) return;
-    for (const auto& subview : std::vector(host->subviews())) subview->removeFromSuperview();
+    removeAllSubviews(*host);
     const auto size = host->frame().size;
     houseAdsBanner_ = HouseAdsBanners::initWithFrame({0, 0, size.width, size.height}, weak_from_this());
     AutoLayout::addExpandingSubview(*host, houseAdsBanner_);
@@ -152,7 +161,7 @@ void BannerObject::addHouseAds() {
 
 void BannerObject::removeHouseAds() {
     if (const auto host = hostView()) {
-        for (const auto& subview : std::vector(host->subviews())) subview->removeFromSuperview();
+        removeAllSubviews(*host);
     }
     if (houseAdsBanner_) houseAdsBanner_->stop();
     houseAdsBanner_.reset();

@@ -1,8 +1,7 @@
 #pragma once
 // A screen that stands where a screen of a later issue will be, so that the road to it can be
 // followed now: on the application's red, a title, a message and one button that dismisses it,
-// animated. The main content controller presents two: the onboarding ("onBordingInitId") and the
-// sign-in invitation (segue "loginAlertSegue").
+// animated. The main content controller presents one: the onboarding ("onBordingInitId").
 //
 // Test ids: "<name>", "<name>.title", "<name>.message", "<name>.button".
 //

@@ -9,6 +9,7 @@
 #include "app/kit/OrbelinColors.h"
 #include "app/kit/ZKIQuickSandBoldLabel.h"
 #include "app/kit/ZKIQuickSandRegularLabel.h"
+#include "platform/ui/app/Device.h"
 #include "platform/ui/app/Version.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/resources/ImageCatalog.h"
@@ -103,6 +104,14 @@ void ZKILeftMenuViewController::loadView() {
     logo->pin(Edge::Trailing, 16);
     logo->pin(Edge::Height, 40);
     imageBottomSpaceConstraint_ = logo->pin(Edge::Bottom, table, Edge::Top, kLogoBottomSpace);
+
+    auto header = ZKIUserInfoView::make({0, ui::Device::kStatusBarHeight, 260, ZKIUserInfoView::kHeight});
+    root->addSubview(header);
+    header->pin(Edge::Leading);
+    header->pin(Edge::Trailing);
+    header->pin(Edge::Top, ui::Device::kStatusBarHeight);
+    header->pin(Edge::Height, ZKIUserInfoView::kHeight);
+    userInfoView_ = header;
 
     setView(root);
 }

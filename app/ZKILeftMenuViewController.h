@@ -20,7 +20,7 @@
 //
 // Its scene (kSceneIdentifier) is embedded by the slide-out container's segue "leftSegue". Test ids:
 // "leftMenu.view", "leftMenu.logo", "leftMenu" (the table; rows "leftMenu.row.0.N", each with its
-// ".title" and ".icon"), "leftMenu.account".
+// ".title" and ".icon"), and the account header at the top (userInfoView(), ZKIUserInfoView.h: "userInfo").
 //
 // Made with std::make_shared (its scene does it). Main thread only. Nothing here throws but
 // std::bad_alloc.
@@ -37,6 +37,7 @@
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/views/Constraint.h"
 #include "screens/ZKIMenuItem.h"
+#include "screens/ZKIUserInfoView.h"
 
 class ZKILeftMenuViewController : public ui::ViewController,
                                   public ui::TableViewDataSource,
@@ -63,6 +64,7 @@ public:
     const std::vector<std::shared_ptr<ZKIMenuItem>>& menuItems() const { return menuItems_; }
     double heightCell() const { return heightCell_; }
     std::shared_ptr<ui::TableView> tableView() const { return tableView_.lock(); }
+    std::shared_ptr<ZKIUserInfoView> userInfoView() const { return userInfoView_.lock(); }
     void setLeftDelegate(const std::shared_ptr<ZKILeftDelegate>& delegate) { leftDelegate_ = delegate; }
 
     // Another root menu than the phone's, as a test needs one.
@@ -106,6 +108,7 @@ private:
     std::weak_ptr<ui::TableView> tableView_;
     std::weak_ptr<ui::Constraint> tableViewHeightConstraint_;
     std::weak_ptr<ui::Constraint> imageBottomSpaceConstraint_;
+    std::weak_ptr<ZKIUserInfoView> userInfoView_;
     bool isFirstTime_ = true;
     std::weak_ptr<ZKILeftDelegate> leftDelegate_;
 };

@@ -42,6 +42,7 @@
 #include "platform/ui/resources/TextMetrics.h"
 #include "platform/ui/views/Window.h"
 #include "playback/ZKUSoundManager.h"
+#include "screens/ZKILoginAlertViewController.h"
 #include "services/ZKUDefaults.h"
 
 namespace {
@@ -175,20 +176,7 @@ void ZKIUniversalMainViewController::registerEmbeddedScenes(const std::string& s
          .loadView = nullptr,
          .segues = {},
          .initial = false});
-    ui::Storyboard::registerScene(
-        storyboard, kLoginAlertIdentifier,
-        {.make =
-             [] {
-                 return std::make_shared<PlaceholderViewController>(
-                     PlaceholderViewController::Texts{"loginAlert", "Log in",
-                                                      "LogIn and have a more personalized experience, be "
-                                                      "able to save, syncronize favorites on "
-                                                      "other devices",
-                                                      "Skip"});
-             },
-         .loadView = nullptr,
-         .segues = {},
-         .initial = false});
+    ui::Storyboard::registerControllerScene<ZKILoginAlertViewController>(storyboard, kLoginAlertIdentifier);
 }
 
 std::optional<std::string> ZKIUniversalMainViewController::networkMessageForDataNetworkType(

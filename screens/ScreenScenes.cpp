@@ -6,10 +6,19 @@
 #include "screens/ContentPlaceholderViewController.h"
 #include "screens/ZKIGridViewController.h"
 #include "screens/ZKIListViewController.h"
+#include "screens/ZKILoginNavigationController.h"
+#include "screens/ZKILoginOrRegisterViewController.h"
+#include "screens/ZKILoginViewController.h"
 #include "screens/ZKIMenuItemCell.h"
 #include "screens/ZKINetworkErrorView.h"
+#include "screens/ZKIRegisterViewController.h"
 #include "screens/ZKISettingsViewController.h"
 #include "screens/ZKITopDefaultCell.h"
+#include "screens/ZKITypeFacebook.h"
+#include "screens/ZKITypeGoogleView.h"
+#include "screens/ZKITypeLogoutView.h"
+#include "screens/ZKITypeOrbelinLogin.h"
+#include "screens/ZKIUserInfoView.h"
 
 namespace screens {
 
@@ -41,9 +50,16 @@ void registerScreenScenes() {
     for (const char* storyboard : {"Main_iPhone", "Main_iPad", "Settings"})
         ui::Storyboard::registerControllerScene<ZKISettingsViewController>(storyboard,
                                                                            kSettingsSceneIdentifier);
-    registerPlaceholder(kLoginOrRegisterSceneIdentifier, "Log in",
-                        "Sign in with your e-mail, Facebook or Google account here.");
-    registerPlaceholder(kRegisterSceneIdentifier, "Register", "Your new account will be made here.");
+    ui::Storyboard::registerControllerScene<ZKILoginOrRegisterViewController>(
+        "Settings", kLoginOrRegisterSceneIdentifier);
+    ui::Storyboard::registerControllerScene<ZKIRegisterViewController>("Settings", kRegisterSceneIdentifier);
+    ui::Storyboard::registerControllerScene<ZKILoginViewController>("Settings", kLoginSceneIdentifier);
+    ZKILoginNavigationController::registerScene();
+    ZKIUserInfoView::registerNib();
+    ZKITypeLogoutView::registerNib();
+    ZKITypeOrbelinLogin::registerNib();
+    ZKITypeFacebook::registerNib();
+    ZKITypeGoogleView::registerNib();
     registerPlaceholder(kAlarmSceneIdentifier, "Alarm", "The alarm's time, days and radio will be set here.");
     registerPlaceholder(kEqualizerSceneIdentifier, "Equalizer",
                         "The equaliser's presets will be listed here.");

@@ -29,9 +29,13 @@
 #include "platform/ui/resources/Localization.h"
 #include "platform/ui/views/Window.h"
 #include "screens/PendingSleepStop.h"
+#include "screens/RootViewSize.h"
 #include "screens/ScreenScenes.h"
 #include "screens/ZKIAlarmDetailTableViewController.h"
 #include "screens/ZKIAlarmRepeatMenu.h"
+#include "screens/ZKICountrySelectionViewController.h"
+#include "screens/ZKILoginOrRegisterViewController.h"
+#include "screens/ZKIRegisterViewController.h"
 #include "services/ZKIDeviceInfo.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKULoginManager.h"
@@ -83,12 +87,6 @@ std::string productSite(const char* page) {
 }
 
 // The size of the key window's root screen: the sheets are sized from it.
-ui::Size rootViewSize() {
-    const auto window = ui::Window::keyWindow();
-    if (window && window->rootViewController()) return window->rootViewController()->view()->bounds().size;
-    return window ? window->bounds().size : ui::Size{320, 480};
-}
-
 // Whether the user lets the application show notifications at all.
 bool notificationsAllowed() {
     if (Version::isIOSVersionGreaterThanOrEqualiOS10())
@@ -334,7 +332,7 @@ void ZKISettingsTableTableViewController::openWebPage(const std::string& nibName
     // FIXME: the web page sheet of nib `nibName` (with its contact button for "ZKIContactWebview")
     // replaces this plain web view once it is built.
     (void)nibName;
-    const auto root = rootViewSize();
+    const auto root = screens::rootViewSize();
     ui::Size size{root.width, 0.7 * root.height};
     if (Version::isIpad()) {
         size.width = 400;
@@ -353,7 +351,7 @@ void ZKISettingsTableTableViewController::openWebPage(const std::string& nibName
 
 void ZKISettingsTableTableViewController::openLoginPopUp() {
     if (!ZKULoginManager::isLogged()) {
-        presentSettingsSheet(screens::kLoginOrRegisterSceneIdentifier, {320, 370});
+        ZKILoginOrRegisterViewController::presentLoginPanel(self());
         return;
     }
     auto alert = std::make_shared<ui::AlertView>(ui::L("Log out"), ui::L("Are you sure you want to logout?"),
@@ -372,7 +370,7 @@ void ZKISettingsTableTableViewController::alertViewDidDismissWithButtonIndex(ui:
 }
 
 void ZKISettingsTableTableViewController::openRegisterPopUp() {
-    presentSettingsSheet(screens::kRegisterSceneIdentifier, {320, 280});
+    ZKIRegisterViewController::presentRegisterPanel();
 }
 
 void ZKISettingsTableTableViewController::openAlarmPopUp() {
@@ -394,7 +392,7 @@ void ZKISettingsTableTableViewController::openAlarmPopUp() {
 }
 
 void ZKISettingsTableTableViewController::openEqualizer() {
-    const auto root = rootViewSize();
+    const auto root = screens::rootViewSize();
     const ui::Size size = Version::isIpad() ? ui::Size{320, 500} : ui::Size{root.width, 0.9 * root.height};
     auto sheet = FormSheetPresets::createSheetFromViewControllerIdentifier(screens::kEqualizerSceneIdentifier,
                                                                            "Settings", size);
@@ -405,9 +403,7 @@ void ZKISettingsTableTableViewController::openEqualizer() {
 }
 
 void ZKISettingsTableTableViewController::openCountryPopUp() {
-    const auto root = rootViewSize();
-    presentSettingsSheet(screens::kCountrySelectionSceneIdentifier,
-                         {Version::isIpad() ? 320 : root.width, 0.7 * root.height});
+    ZKICountrySelectionViewController::presentPanel();
 }
 
 void ZKISettingsTableTableViewController::openSuggestNewRadioPopUp() {

@@ -1,0 +1,33 @@
+#include "screens/ZKITypeOrbelinLogin.h"
+
+#include "platform/ui/controllers/Nib.h"
+#include "platform/ui/resources/ImageCatalog.h"
+#include "services/ZKUDefaults.h"
+
+void ZKITypeOrbelinLogin::registerNib() {
+    ui::Nib::registerNib(kNibName, [](ui::Responder* owner) {
+        auto& account = dynamic_cast<ZKITypeOrbelinLogin&>(*owner);
+        auto content = std::make_shared<ui::View>(ui::Rect{0, 0, 180, 80});
+        auto picture = std::make_shared<ui::ImageView>(ui::ImageCatalog::named("login_profile"));
+        picture->setTestId("typeOrbelin.pictureImageView");
+        picture->setContentMode(ui::ContentMode::AspectFill);
+        placePicture(*content, picture);
+        account.pictureImageView_ = picture;
+        account.nameLabel_ = addNameLabel(*content, "typeOrbelin");
+        return std::vector<std::shared_ptr<ui::View>>{content};
+    });
+}
+
+std::shared_ptr<ZKITypeOrbelinLogin> ZKITypeOrbelinLogin::make(const ui::Rect& frame) {
+    auto account = std::make_shared<ZKITypeOrbelinLogin>(frame);
+    account->loadNib(kNibName, Attach::Expanding);
+    return account;
+}
+
+void ZKITypeOrbelinLogin::setupView() {
+    if (auto image = pictureImageView()) image->setHidden(true);
+    scheduleDefineStyle();
+    auto name = ZKUDefaults::loginUserName();
+    if (!name) name = ZKUDefaults::loginUserEmail();
+    if (auto label = nameLabel()) label->setText(name.value_or(""));
+}

@@ -114,11 +114,19 @@ void ZKILoginAlertViewController::viewDidLoad() {
 
     if (!Version::isIpad() && !Version::isIPhoneLessThan5()) {
         message->setFont({message->font().family, kTallPhoneMessageSize});
-        const auto width = message->frame().size.width;
-        if (auto height = messageHeight_.lock())
-            height->setConstant(message->sizeThatFits({width, 0}).height);
+        fitsMessage_ = true;
         logoTopSpaceConstant()->setConstant(kTallPhoneLogoTopSpace);
     }
+}
+
+void ZKILoginAlertViewController::viewDidLayoutSubviews() {
+    ui::ViewController::viewDidLayoutSubviews();
+    // The message's height follows its text at the width the screen gives it.
+    const auto message = messageLabel();
+    const auto height = messageHeight_.lock();
+    if (!fitsMessage_ || !message || !height) return;
+    const auto fitting = message->sizeThatFits({message->frame().size.width, 0}).height;
+    if (fitting != height->constant()) height->setConstant(fitting);
 }
 
 void ZKILoginAlertViewController::skipButtonAction() {

@@ -40,6 +40,7 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
 
 private:
     std::weak_ptr<ui::Label> messageLabel_;
@@ -51,4 +52,5 @@ private:
     std::weak_ptr<ui::Label> musicLabel_;
     std::weak_ptr<ui::Label> countryLabel_;
     std::weak_ptr<ui::Constraint> logoTopSpaceConstant_;
+    bool fitsMessage_ = false;
 };

@@ -364,7 +364,7 @@ TEST_F(MainContentTest, EveryFifthSessionInvitesASignedOutUserToSignIn) {
         EXPECT_EQ(invitation && invitation->testId() == "loginAlert", c.invited);
         if (invitation) {
             harness().advance(0.3);
-            harness().tap("loginAlert.button");
+            harness().tap("loginAlert.skipButton");
             harness().advance(0.3);
             EXPECT_FALSE(main->presentedViewController());
         }
@@ -376,7 +376,7 @@ TEST_F(MainContentTest, EveryFifthSessionInvitesASignedOutUserToSignIn) {
     ZKUDefaults::setLoginUserToken(std::nullopt);
     const auto main = launch();
     harness().advance(0.3);
-    harness().tap("loginAlert.button");
+    harness().tap("loginAlert.skipButton");
     harness().advance(0.3);
     EXPECT_FALSE(main->presentedViewController());
     main->present(std::make_shared<ui::ViewController>(), false);

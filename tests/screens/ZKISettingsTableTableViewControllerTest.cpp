@@ -142,8 +142,8 @@ TEST_F(SettingsPageTest, EachTaggedRowOpensItsScreenAndOtherTagsNothing) {
         std::string opens;
     } rows[] = {
         {Table::kPromoPackagesTag, "sheet 375x522 web https://site.example/promo"},
-        {Table::kAccountTag, "sheet 320x440 loginOrRegisterViewController"},
-        {Table::kRegisterTag, "sheet 320x350 registerViewController"},
+        {Table::kAccountTag, "sheet 320x440 loginOrRegister"},
+        {Table::kRegisterTag, "sheet 320x350 register"},
         {Table::kAlarmTag, "sheet 320x373 alarmViewController"},
         {Table::kEqualizerTag, "sheet 375x582 audioEqualizerViewControllerId"},
         {Table::kCountryTag, "sheet 375x522 countrySelectionViewController"},

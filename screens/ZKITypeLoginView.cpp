@@ -13,7 +13,7 @@ namespace {
 
 using ui::Edge;
 
-constexpr double kNameLeading = ZKITypeLoginView::kPictureSize + 12;
+constexpr double kNameLeading = ZKITypeLoginView::kPictureSize + 10;
 
 }  // namespace
 
@@ -55,7 +55,7 @@ void ZKITypeLoginView::defineStyle() {
 }
 
 std::shared_ptr<ui::Label> ZKITypeLoginView::addNameLabel(ui::View& content, const std::string& name) {
-    auto label = LabelStyle{kQuicksandBold, 16, ui::Color::white(), ui::TextAlignment::Natural, 2}
+    auto label = LabelStyle{kQuicksandBold, 15, ui::Color::white(), ui::TextAlignment::Natural, 2}
                      .make<ZKIQuickSandRegularLabel>(name + ".nameLabel", "");
     content.addSubview(label);
     label->pin(Edge::Leading, kNameLeading);

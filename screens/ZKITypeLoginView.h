@@ -20,7 +20,7 @@ class ZKITypeLoginView : public ui::View {
 public:
     static constexpr double kStyleDelay = 0.2;
     static constexpr double kPictureBorderWidth = 2;
-    static constexpr double kPictureSize = 50;
+    static constexpr double kPictureSize = 44;
 
     using ui::View::View;
     ~ZKITypeLoginView() override;

@@ -20,7 +20,7 @@ using ui::Edge;
 
 constexpr double kFlagLeading = 16;
 constexpr ui::Size kFlagSize{36, 24};
-constexpr double kTypeLeading = 64;
+constexpr double kTypeLeading = 60;
 
 std::shared_ptr<ZKITypeLoginView> makeAccountView(int kind, const ui::Rect& frame) {
     switch (kind) {
@@ -71,7 +71,7 @@ void ZKIUserInfoView::registerNib() {
         slot->setBackgroundColor(ui::Color::clear());
         content->addSubview(slot);
         slot->pin(Edge::Leading, kTypeLeading);
-        slot->pin(Edge::Trailing, 12);
+        slot->pin(Edge::Trailing, 8);
         slot->pin(Edge::Top, 0);
         slot->pin(Edge::Bottom, 0);
         header.typeView_ = slot;

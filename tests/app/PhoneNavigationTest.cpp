@@ -18,7 +18,9 @@
 #include "platform/notifications/ApplicationNotifications.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/ui/app/Application.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/views/Window.h"
+#include "screens/ZKIUserInfoView.h"
 #include "services/ZKUDefaults.h"
 #include "tests/support/app/AppEnvironment.h"
 
@@ -112,6 +114,15 @@ TEST_F(PhoneNavigationTest, TheRowsShareTwoThirdsOfTheMenuAndAreAtLeastFiftyPoin
         EXPECT_DOUBLE_EQ(ZKILeftMenuViewController::rowHeightFor(c.height, c.count), c.row)
             << c.height << " " << c.count;
     }
+}
+
+TEST_F(PhoneNavigationTest, TheAccountHeaderSitsAtTheTopOfTheMenuAboveTheLogo) {
+    const auto root = launch();
+    const auto header = root->leftVC()->userInfoView();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->frame(), (ui::Rect{0, 20, 260, ZKIUserInfoView::kHeight}));
+    EXPECT_LE(header->frame().maxY(), harness().view("leftMenu.logo")->frame().minY());
+    EXPECT_EQ(harness().viewAs<ui::Button>("typeLogout.loginButton")->title(), "Log in");
 }
 
 TEST_F(PhoneNavigationTest, EachMenuItemOpensItsContentTitlesTheTopBarAndAsksForItsTipAndInterstitial) {

@@ -14,6 +14,7 @@
 #include "ads/AppRater.h"
 #include "ads/AppRaterManager.h"
 #include "app/ZKIAppDelegate.h"
+#include "app/ZKIUniversalMainViewController.h"
 #include "app/ZKIViewController.h"
 #include "app/kit/OrbelinColors.h"
 #include "app/kit/ZKIAlarmManager.h"
@@ -28,6 +29,8 @@
 #include "playback/ZKUSoundManager.h"
 #include "screens/ZKIGridViewController.h"
 #include "screens/ZKILeftMenu.h"
+#include "screens/ZKILoginOrRegisterViewController.h"
+#include "screens/ZKIRegisterViewController.h"
 #include "services/ZKUDefaults.h"
 
 namespace orbelin {
@@ -178,6 +181,21 @@ bool showRatingPopup(std::string_view name) {
         host->showEnjoyView();
     } else {
         host->showAppRaterView();
+    }
+    return true;
+}
+
+bool showSignInScreen(std::string_view name) {
+    const auto main = std::dynamic_pointer_cast<ZKIUniversalMainViewController>(
+        AppRaterManager::sharedInstance()->delegate());
+    if (!main || (name != "login" && name != "register" && name != "invitation")) return false;
+    if (main->presentedViewController()) main->dismiss(false);
+    if (name == "login") {
+        ZKILoginOrRegisterViewController::presentLoginPanel(main);
+    } else if (name == "register") {
+        ZKIRegisterViewController::presentRegisterPanel();
+    } else {
+        main->performSegue(ZKIUniversalMainViewController::kLoginAlertSegue);
     }
     return true;
 }

@@ -61,4 +61,9 @@ bool showRatingPopup(std::string_view name);
 // alarm's radio plays and the alarm alert shows. False when the application is not running.
 bool ringAlarm();
 
+// Shows a sign-in screen over the main screen (what it presents first closed): "login" the sign-in
+// sheet, "register" the registration sheet, "invitation" the invitation to sign in. False for another
+// name or when no main screen is up.
+bool showSignInScreen(std::string_view name);
+
 }  // namespace orbelin

@@ -35,12 +35,12 @@ constexpr const char* kUsage =
     "usage: orbelin ui --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url]\n"
     "                  [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
     "                  [--reachability none|wifi|cellular] [--gallery viewkit|rows|home] [--popup "
-    "enjoy|rate|alarm]\n"
+    "enjoy|rate|alarm|login|register|invitation]\n"
     "                  [--ads-script FILE] [--interstitial NETWORK]\n"
     "       orbelin ui --headless [--device phone|tablet] [--screen WxH] --script 'CMD; ...'\n"
     "                  [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
     "                  [--reachability none|wifi|cellular] [--gallery viewkit|rows|home] [--popup "
-    "enjoy|rate|alarm]\n"
+    "enjoy|rate|alarm|login|register|invitation]\n"
     "                  [--ads-script FILE] [--interstitial NETWORK]\n";
 
 constexpr const char* kHomeGallery = "HomeGallery";
@@ -103,8 +103,10 @@ int runUi(int argc, char** argv) {
                 return usageError("unknown gallery '" + *gallery + "' (galleries: viewkit, rows, home)");
         } else if (argument == "--popup" && i + 1 < argc) {
             popup = argv[++i];
-            if (*popup != "enjoy" && *popup != "rate" && *popup != "alarm")
-                return usageError("unknown pop-up '" + *popup + "' (pop-ups: enjoy, rate, alarm)");
+            if (*popup != "enjoy" && *popup != "rate" && *popup != "alarm" && *popup != "login" &&
+                *popup != "register" && *popup != "invitation")
+                return usageError("unknown pop-up '" + *popup +
+                                  "' (pop-ups: enjoy, rate, alarm, login, register, invitation)");
         } else if (argument == "--ads-script" && i + 1 < argc) {
             adsScript = argv[++i];
         } else if (argument == "--interstitial" && i + 1 < argc) {
@@ -168,11 +170,12 @@ int runUi(int argc, char** argv) {
             application->setURLOpener([opener](const std::string& url) { return opener->open(url).opened; });
             ui::Application::start(application, std::make_shared<ZKIAppDelegate>(),
                                    {.mainStoryboard = storyboard, .options = {}});
-            // For people and screenshots: the rating prompt's pop-up, or the ringing alarm, at once.
+            // For people and screenshots: the rating prompt's pop-up, the ringing alarm or a sign-in
+            // screen, at once.
             if (popup && *popup == "alarm") {
                 ringAlarm();
-            } else if (popup) {
-                showRatingPopup(*popup);
+            } else if (popup && !showRatingPopup(*popup)) {
+                showSignInScreen(*popup);
             }
             // For people and screenshots: a network's interstitial as soon as it is loaded.
             if (interstitial) script.run("call ads.interstitial " + *interstitial, std::cout);

@@ -306,6 +306,18 @@ TEST_F(OrbelinUi, TheNetworkMessageStaysWithoutNetworkAndClosesAfterItsTimeOther
         << unknown.err;
 }
 
+TEST_F(OrbelinUi, TheInvitationsLogInOpensTheSignInSheetOnceItHasClosed) {
+    for (const char* device : {"phone", "tablet"}) {
+        SCOPED_TRACE(device);
+        const auto invited =
+            run("print loginAlert.skipButton.text; tap loginAlert.orbelinLoginButton; advance 1; "
+                "print loginOrRegister.titleLabel.text; exit",
+                {"--device", device, "--popup", "invitation"});
+        ASSERT_EQ(invited.status, 0) << invited.err;
+        EXPECT_EQ(invited.out, "Skip\nLog in - Orbelin\n");
+    }
+}
+
 TEST_F(OrbelinUi, TheRatingPopUpsStoreTheStateOfEachAnswer) {
     const struct {
         const char* answers;
@@ -335,7 +347,9 @@ TEST_F(OrbelinUi, TheRatingPopUpsStoreTheStateOfEachAnswer) {
     EXPECT_EQ(atLaunch.out, "Can you please rate it?\n0.8\n2\n");
     const auto unknown = run("exit", {"--popup", "nosuch"});
     EXPECT_EQ(unknown.status, 2);
-    EXPECT_NE(unknown.err.find("unknown pop-up 'nosuch' (pop-ups: enjoy, rate, alarm)"), std::string::npos)
+    EXPECT_NE(unknown.err.find(
+                  "unknown pop-up 'nosuch' (pop-ups: enjoy, rate, alarm, login, register, invitation)"),
+              std::string::npos)
         << unknown.err;
 
     // A launch and its activation count one session; the next launch, after a termination, another.

@@ -1,5 +1,6 @@
 #include "screens/ZKILoginAlertViewController.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/kit/LabelStyle.h"
@@ -42,9 +43,18 @@ void ZKILoginAlertViewController::loadView() {
     root->setBackgroundColor(OrbelinColors::statusBackgroundColor());
     root->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
 
+    // The content keeps a phone's width in the middle of a tablet's screen.
+    auto column = std::make_shared<ui::View>(ui::Rect{0, 0, 375, 647});
+    column->setTestId("loginAlert.column");
+    root->addSubview(column);
+    column->pin(Edge::CenterX);
+    column->pin(Edge::Top, 0);
+    column->pin(Edge::Bottom, 0);
+    columnWidth_ = column->pin(Edge::Width, 375);
+
     auto logo = LabelStyle{kQuicksandBold, 34, ui::Color::white(), ui::TextAlignment::Center}
                     .make<ZKIQuickSandBoldLabel>("loginAlert.logo", "Orbelin");
-    root->addSubview(logo);
+    column->addSubview(logo);
     logo->pin(Edge::Leading, kMargin);
     logo->pin(Edge::Trailing, kMargin);
     auto logoTop = logo->pin(Edge::Top, kLogoTopSpace);
@@ -54,7 +64,7 @@ void ZKILoginAlertViewController::loadView() {
 
     auto message = LabelStyle{kQuicksandRegular, 15, ui::Color::white(), ui::TextAlignment::Center}
                        .make<ZKIQuickSandRegularLabel>("loginAlert.messageLabel", "");
-    root->addSubview(message);
+    column->addSubview(message);
     message->pin(Edge::Leading, kMargin);
     message->pin(Edge::Trailing, kMargin);
     message->pin(Edge::Top, logo, Edge::Bottom, 16);
@@ -71,7 +81,7 @@ void ZKILoginAlertViewController::loadView() {
         {"loginAlert.countryLabel", &countryLabel_}};
     for (const auto& [testId, outlet] : features) {
         auto label = feature.make<ZKIQuickSandBoldLabel>(testId, "");
-        root->addSubview(label);
+        column->addSubview(label);
         label->pin(Edge::Leading, kMargin);
         label->pin(Edge::Trailing, kMargin);
         label->pin(Edge::Top, above, Edge::Bottom, gap);
@@ -82,10 +92,10 @@ void ZKILoginAlertViewController::loadView() {
     }
 
     const std::weak_ptr self(std::static_pointer_cast<ZKILoginAlertViewController>(shared_from_this()));
-    auto login = addButton(*root, "loginAlert.orbelinLoginButton", OrbelinColors::mainRedColor(), 86, 46);
+    auto login = addButton(*column, "loginAlert.orbelinLoginButton", OrbelinColors::mainRedColor(), 86, 46);
     login->addTarget(ui::TouchUpInside, self, &ZKILoginAlertViewController::orbelinButtonAction);
     orbelinLoginButton_ = login;
-    auto skip = addButton(*root, "loginAlert.skipButton", ui::Color::clear(), 28, 44);
+    auto skip = addButton(*column, "loginAlert.skipButton", ui::Color::clear(), 28, 44);
     skip->layer().setBorderWidth(1);
     skip->layer().setBorderColor(ui::Color::white());
     skip->addTarget(ui::TouchUpInside, self, &ZKILoginAlertViewController::skipButtonAction);
@@ -121,11 +131,14 @@ void ZKILoginAlertViewController::viewDidLoad() {
 
 void ZKILoginAlertViewController::viewDidLayoutSubviews() {
     ui::ViewController::viewDidLayoutSubviews();
-    // The message's height follows its text at the width the screen gives it.
+    const auto columnWidth = std::min(view()->bounds().size.width, kColumnWidth);
+    if (auto width = columnWidth_.lock(); width && width->constant() != columnWidth)
+        width->setConstant(columnWidth);
+    // The message's height follows its text at the width the column gives it.
     const auto message = messageLabel();
     const auto height = messageHeight_.lock();
     if (!fitsMessage_ || !message || !height) return;
-    const auto fitting = message->sizeThatFits({message->frame().size.width, 0}).height;
+    const auto fitting = message->sizeThatFits({columnWidth - 2 * kMargin, 0}).height;
     if (fitting != height->constant()) height->setConstant(fitting);
 }
 

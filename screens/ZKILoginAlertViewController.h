@@ -25,6 +25,8 @@ public:
     static constexpr double kCornerRadius = 5;
     static constexpr double kTallPhoneMessageSize = 18;
     static constexpr double kTallPhoneLogoTopSpace = 40;
+    // The widest the content gets.
+    static constexpr double kColumnWidth = 420;
 
     std::shared_ptr<ui::Label> messageLabel() const { return messageLabel_.lock(); }
     std::shared_ptr<ZKIQuickSandBoldButton> orbelinLoginButton() const { return orbelinLoginButton_.lock(); }
@@ -52,5 +54,6 @@ private:
     std::weak_ptr<ui::Label> musicLabel_;
     std::weak_ptr<ui::Label> countryLabel_;
     std::weak_ptr<ui::Constraint> logoTopSpaceConstant_;
+    std::weak_ptr<ui::Constraint> columnWidth_;
     bool fitsMessage_ = false;
 };

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/kit/ZKIQuickSandBoldLabel.h"
 #include "app/kit/ZKIQuickSandButton.h"
@@ -36,4 +37,19 @@ public:
                                                          double height = kFieldHeight);
     // A tap on the form (not on its controls) calls `closeKeyboard`.
     static void onTap(ui::View& form, std::function<void()> closeKeyboard);
+    // While `screen` lives, the return key of each of `fields` asks its textFieldShouldReturn() and a
+    // tap on the form its closeKeyboard().
+    template <class Screen>
+    static void connect(ui::View& form, const std::vector<std::shared_ptr<ui::TextField>>& fields,
+                        const std::weak_ptr<Screen>& screen) {
+        for (const auto& field : fields) {
+            field->shouldReturn = [screen](ui::TextField& sender) {
+                auto owner = screen.lock();
+                return !owner || owner->textFieldShouldReturn(sender);
+            };
+        }
+        onTap(form, [screen] {
+            if (auto owner = screen.lock()) owner->closeKeyboard();
+        });
+    }
 };

@@ -71,12 +71,7 @@ void ZKILoginOrRegisterViewController::loadView() {
     passwordTextField_ = password;
 
     const std::weak_ptr self(std::static_pointer_cast<ZKILoginOrRegisterViewController>(shared_from_this()));
-    for (const auto& field : {email, password}) {
-        field->shouldReturn = [self](ui::TextField& sender) {
-            auto screen = self.lock();
-            return !screen || screen->textFieldShouldReturn(sender);
-        };
-    }
+    LoginFormViews::connect(*form, {email, password}, self);
     LoginFormViews::addButton(*form, "loginOrRegister.loginButton", ui::L("Log in"),
                               OrbelinColors::mainRedColor(), 154)
         ->addTarget(ui::TouchUpInside, self, &ZKILoginOrRegisterViewController::loginAction);
@@ -93,9 +88,6 @@ void ZKILoginOrRegisterViewController::loadView() {
     signUp->addTarget(ui::TouchUpInside, self, &ZKILoginOrRegisterViewController::registerAction);
     signUpButton_ = signUp;
 
-    LoginFormViews::onTap(*form, [self] {
-        if (auto screen = self.lock()) screen->closeKeyboard();
-    });
     setView(form);
 }
 

@@ -30,18 +30,10 @@ void ZKIRegisterViewController::loadView() {
     passwordTextField_ = password;
 
     const std::weak_ptr self(std::static_pointer_cast<ZKIRegisterViewController>(shared_from_this()));
-    for (const auto& field : {name, email, password}) {
-        field->shouldReturn = [self](ui::TextField& sender) {
-            auto screen = self.lock();
-            return !screen || screen->textFieldShouldReturn(sender);
-        };
-    }
+    LoginFormViews::connect(*form, {name, email, password}, self);
     LoginFormViews::addButton(*form, "register.registerButton", ui::L("Register"),
                               OrbelinColors::mainRedColor(), 212)
         ->addTarget(ui::TouchUpInside, self, &ZKIRegisterViewController::registerButtonAction);
-    LoginFormViews::onTap(*form, [self] {
-        if (auto screen = self.lock()) screen->closeKeyboard();
-    });
     setView(form);
 }
 

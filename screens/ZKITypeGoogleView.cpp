@@ -9,11 +9,7 @@ void ZKITypeGoogleView::registerNib() {
     ui::Nib::registerNib(kNibName, [](ui::Responder* owner) {
         auto& account = dynamic_cast<ZKITypeGoogleView&>(*owner);
         auto content = std::make_shared<ui::View>(ui::Rect{0, 0, 180, 80});
-        auto picture = std::make_shared<ui::ImageView>(ui::Image());
-        picture->setTestId("typeGoogle.pictureImageView");
-        picture->setContentMode(ui::ContentMode::AspectFill);
-        placePicture(*content, picture);
-        account.pictureImageView_ = picture;
+        account.pictureImageView_ = addPictureImageView(*content, "typeGoogle", ui::Image());
         account.nameLabel_ = addNameLabel(*content, "typeGoogle");
         return std::vector<std::shared_ptr<ui::View>>{content};
     });

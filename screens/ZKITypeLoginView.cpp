@@ -74,3 +74,13 @@ void ZKITypeLoginView::placePicture(ui::View& content, const std::shared_ptr<ui:
     picture->pin(Edge::Width, kPictureSize);
     picture->pin(Edge::Height, kPictureSize);
 }
+
+std::shared_ptr<ui::ImageView> ZKITypeLoginView::addPictureImageView(ui::View& content,
+                                                                     const std::string& name,
+                                                                     ui::Image image) {
+    auto picture = std::make_shared<ui::ImageView>(std::move(image));
+    picture->setTestId(name + ".pictureImageView");
+    picture->setContentMode(ui::ContentMode::AspectFill);
+    placePicture(content, picture);
+    return picture;
+}

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/runloop/Cancelable.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
 
@@ -43,10 +44,12 @@ protected:
     virtual std::shared_ptr<ui::View> picture() const { return nullptr; }
 
     // The parts the views with a name and a picture share, in a nib's content view: the picture at
-    // the leading edge and the name beside it (test ids "<name>.pictureImageView" or the
-    // picture's own, and "<name>.nameLabel").
+    // the leading edge and the name beside it (test ids "<name>.nameLabel" and the picture's own,
+    // "<name>.pictureImageView" for an image view made here).
     static std::shared_ptr<ui::Label> addNameLabel(ui::View& content, const std::string& name);
     static void placePicture(ui::View& content, const std::shared_ptr<ui::View>& picture);
+    static std::shared_ptr<ui::ImageView> addPictureImageView(ui::View& content, const std::string& name,
+                                                              ui::Image image);
 
 private:
     std::shared_ptr<ui::View> view_;

@@ -8,11 +8,8 @@ void ZKITypeOrbelinLogin::registerNib() {
     ui::Nib::registerNib(kNibName, [](ui::Responder* owner) {
         auto& account = dynamic_cast<ZKITypeOrbelinLogin&>(*owner);
         auto content = std::make_shared<ui::View>(ui::Rect{0, 0, 180, 80});
-        auto picture = std::make_shared<ui::ImageView>(ui::ImageCatalog::named("login_profile"));
-        picture->setTestId("typeOrbelin.pictureImageView");
-        picture->setContentMode(ui::ContentMode::AspectFill);
-        placePicture(*content, picture);
-        account.pictureImageView_ = picture;
+        account.pictureImageView_ =
+            addPictureImageView(*content, "typeOrbelin", ui::ImageCatalog::named("login_profile"));
         account.nameLabel_ = addNameLabel(*content, "typeOrbelin");
         return std::vector<std::shared_ptr<ui::View>>{content};
     });

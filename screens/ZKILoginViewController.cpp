@@ -24,7 +24,7 @@ void ZKILoginViewController::loadView() {
                                               ui::Color::rgb255(59, 89, 152), 180);
     facebook->addTarget(ui::TouchUpInside, [self](ui::Control&) {
         sdk::Sdks::shared()->social->logIn({"email"}, [self](const sdk::LoginResult& result) {
-            if (auto screen = self.lock()) screen->loginButtonDidCompleteWithResult(result);
+            if (auto screen = self.lock()) screen->loginButton(result);
         });
     });
     facebookLogin_ = facebook;
@@ -45,7 +45,7 @@ void ZKILoginViewController::facebookAction() {
     closeSheet();
 }
 
-void ZKILoginViewController::loginButtonDidCompleteWithResult(const sdk::LoginResult&) {
+void ZKILoginViewController::loginButton(const sdk::LoginResult&) {
     closeSheet();
 }
 

@@ -30,8 +30,8 @@ public:
     void logginButtonAction();
     void facebookAction();
     void closeKeyboard();
-    // The social log in button's callbacks.
-    void loginButtonDidCompleteWithResult(const sdk::LoginResult& result);
+    // The social log in button's callbacks: a finished log in (whatever its result), a log out.
+    void loginButton(const sdk::LoginResult& result);
     void loginButtonDidLogOut() {}
 
     void loadView() override;

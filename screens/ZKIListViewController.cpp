@@ -484,7 +484,9 @@ void ZKIListViewController::openSubList(const std::shared_ptr<ZKIMenuItem>& item
 }
 
 void ZKIListViewController::backButton() {
-    if (const auto navigation = navigationDelegate(); navigation && navigation->canPressBackButton()) {
+    const auto navigation = navigationDelegate();
+    if (navigation && !navigation->canPressBackButton()) return;
+    if (navigation) {
         platform::log("respondsToSelector -> backPressedInListViewController");
         navigation->backPressedInListViewController(self(), true);
     }

@@ -2,29 +2,14 @@
 // then its "Most popular" row, lists the country's stations; choosing "Fixture FM" titles the top
 // bar with the station and its Icecast mount counts one listener.
 import assert from 'node:assert/strict';
-import http from 'node:http';
 import { test } from 'node:test';
 
-import { clickCentre, scaled, useBrowserAndFixture, waitInPage, waitUntil, withOrbelin } from './app.mjs';
+import {
+  clickCentre, icecastListeners, scaled, useBrowserAndFixture, waitInPage, waitUntil, withOrbelin,
+} from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
 const world = useBrowserAndFixture();
-
-// The listeners Icecast counts on the station's mount.
-function listeners(station) {
-  return new Promise((resolve, reject) => {
-    http.get(`${world.fixture.icecast.url}/status-json.xsl`, (res) => {
-      let text = '';
-      res.setEncoding('utf8');
-      res.on('data', (chunk) => { text += chunk; });
-      res.on('end', () => {
-        const sources = [JSON.parse(text).icestats.source ?? []].flat();
-        const mount = sources.find((source) => source.listenurl?.endsWith(new URL(station.stream).pathname));
-        resolve(mount ? mount.listeners : 0);
-      });
-    }).on('error', reject);
-  });
-}
 
 // Waits for the list's row whose title is `title` and answers its test id.
 async function rowTitled(page, title) {
@@ -64,8 +49,8 @@ test('Radios, then Most popular, lists the stations and the chosen one plays', a
 
     await waitInPage(page, 'the top bar titled with the station', (wanted) =>
       document.querySelector('[data-testid="topBar.titleLabel"]')?.textContent === wanted, station.name);
-    await waitUntil(`one listener on ${station.stream}`, async () => (await listeners(station)) === 1,
-      { timeoutMs: 30000 });
+    await waitUntil(`one listener on ${station.stream}`,
+      async () => (await icecastListeners(world.fixture, station)) === 1, { timeoutMs: 30000 });
 
     // Back to the Radios branch.
     await clickCentre(page, 'list.backButton');

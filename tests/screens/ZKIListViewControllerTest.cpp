@@ -483,10 +483,16 @@ TEST_F(ZKIListViewControllerTest, TheBackButtonAsksTheStackAndHidesTheKeyboard) 
     stack->openListMenuItem(item);
     harness().advance(ui::TableView::kRowAnimationDuration);
     item->answer(named({"A"}));
+    // One item: the stack lets nothing through, the keyboard stays.
     harness().type("list.searchBar", "a");
     list_->backButton();
+    EXPECT_TRUE(list_->searchBar()->isFirstResponder());
+    EXPECT_EQ(stack->navigationStack().size(), 1U);
+    // Two: back to the first, without the keyboard.
+    stack->openListMenuItem(std::make_shared<PendingItem>("Sub", ZKIMenuItem::Filter::Shown));
+    list_->backButton();
     EXPECT_FALSE(list_->searchBar()->isFirstResponder());
-    EXPECT_EQ(stack->navigationStack().size(), 1U) << "one item: the stack lets nothing through";
+    EXPECT_EQ(list_->menuItem(), item);
 
     list_->hideTopBar();
     harness().settle();

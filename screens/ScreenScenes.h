@@ -1,14 +1,13 @@
 #pragma once
 // The scenes of the browsing screens, in the main storyboards "Main_iPhone" and "Main_iPad" where the
 // content container embeds them: the home screen "ZKIGridViewController" (the phone's or the
-// tablet's) and the list screen "ZKIListViewController" (a placeholder for now), and the settings
-// page "SettingsVC", also in the storyboard "Settings"; the sign-in screens of the storyboard
-// "Settings" (the sign-in and registration forms, the older sign-in form and the sign-in navigation
-// "setting_nav_login_vc"); and the nibs of the list rows and states ("ZKIMenuItemCell",
-// "ZKITopDefaultCell", "ZKINetworkErrorView") and of the account header and its account views. The
-// sheets the settings page opens whose screens are still to come stand as placeholders under their
-// identifiers in the storyboard "Settings" (test id: the identifier). The shell's registration calls
-// registerScreenScenes() before its own.
+// tablet's), the list screen "ZKIListViewController" and the settings page "SettingsVC", also in
+// the storyboard "Settings"; the sign-in screens of the storyboard "Settings" (the sign-in and
+// registration forms, the older sign-in form and the sign-in navigation "setting_nav_login_vc"); and
+// the nibs of the list rows and states ("ZKIMenuItemCell", "ZKITopDefaultCell", "ZKINetworkErrorView")
+// and of the account header and its account views. The sheets the settings page opens whose screens
+// are still to come stand as placeholders under their identifiers in the storyboard "Settings" (test
+// id: the identifier). The shell's registration calls registerScreenScenes() before its own.
 //
 // Main thread only.
 

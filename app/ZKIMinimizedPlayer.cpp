@@ -9,7 +9,6 @@
 #include "platform/ui/resources/ImageCatalog.h"
 #include "platform/ui/resources/Localization.h"
 #include "platform/ui/views/Animation.h"
-#include "services/ZKUFavoritesManager.h"
 
 namespace {
 
@@ -215,9 +214,8 @@ void ZKIMinimizedPlayer::updateFavoriteButton() {
     }
     favButton()->setEnabled(true);
     heart->setAlpha(1);
-    heart->setImage(ui::ImageCatalog::named(ZKUFavoritesManager::sharedManager()->isFavorite(object)
-                                                ? kFavoriteSelectedImage
-                                                : kFavoriteUnselectedImage));
+    heart->setImage(
+        ui::ImageCatalog::named(isFavorite(object) ? kFavoriteSelectedImage : kFavoriteUnselectedImage));
 }
 
 void ZKIMinimizedPlayer::updateScrubbablePlayerCurrentTime() {
@@ -275,14 +273,7 @@ void ZKIMinimizedPlayer::touchCancelAction() {
 
 void ZKIMinimizedPlayer::favoriteButtonAction() {
     ZKIFeebackManager::sendReportPlayerMinimized(ZKIFeebackManager::kClickedFavoriteButton);
-    const auto& object = streamableObject();
-    if (!object) return;
-    const auto favorites = ZKUFavoritesManager::sharedManager();
-    if (favorites->isFavorite(object)) {
-        favorites->removeFromFavorites(object, ZKUFavoritesManager::Synchronise::Yes);
-    } else {
-        favorites->addToFavorite(object, ZKUFavoritesManager::Synchronise::Yes);
-    }
+    if (const auto& object = streamableObject()) toggleFavorite(object);
 }
 
 void ZKIMinimizedPlayer::equalizerButtonAction() {

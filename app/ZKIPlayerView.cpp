@@ -15,6 +15,19 @@ void ZKIPlayerView::configureInfoWithObject(const Object& object) {
     updateFavoriteButton();
 }
 
+bool ZKIPlayerView::isFavorite(const Object& object) {
+    return object && ZKUFavoritesManager::sharedManager()->isFavorite(object);
+}
+
+void ZKIPlayerView::toggleFavorite(const Object& object) {
+    const auto favorites = ZKUFavoritesManager::sharedManager();
+    if (favorites->isFavorite(object)) {
+        favorites->removeFromFavorites(object, ZKUFavoritesManager::Synchronise::Yes);
+    } else {
+        favorites->addToFavorite(object, ZKUFavoritesManager::Synchronise::Yes);
+    }
+}
+
 void ZKIPlayerView::awakeFromNib() {
     ui::View::awakeFromNib();
     const std::weak_ptr weak(std::static_pointer_cast<ZKIPlayerView>(shared_from_this()));

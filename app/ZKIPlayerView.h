@@ -46,6 +46,11 @@ public:
     virtual void updateMessage(const std::string&) {}
     virtual std::shared_ptr<ui::Label> getTitleLabel() const { return nullptr; }
 
+    // Whether `object` (none: no) is among the favourites.
+    static bool isFavorite(const Object& object);
+    // Removes `object` from the favourites when it is one, else adds it; synchronised either way.
+    static void toggleFavorite(const Object& object);
+
     // Listens for the favourites' changes and shows the favourites once.
     void awakeFromNib() override;
 

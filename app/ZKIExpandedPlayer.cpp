@@ -47,7 +47,7 @@ constexpr double kButtonSize = 44;
 constexpr double kPlaySize = 52;
 constexpr double kSideCellWidth = 84;
 constexpr double kSideCellHeight = 44;
-constexpr double kMaximumArtwork = 320;
+constexpr double kMaximumArtwork = 480;
 constexpr double kBorderRadius = 5;
 
 const ui::Color kSubtleWhite = ui::Color::rgb255(255, 255, 255, 0.75);

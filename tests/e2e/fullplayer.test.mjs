@@ -1,6 +1,7 @@
 // The phone's full player in a real browser, in the world of the e2e fixture: the bar dragged up opens
 // it on the last station played, "Fixture FM"; played, the station's song shows in the song panel with
-// the artwork the music store's stub serves; a screenshot of it goes to the build's shots folder.
+// the artwork the music store's stub serves. The same on a tablet, where the player gallery shows the
+// full player alone and always (no close bar). Screenshots of both go to the build's shots folder.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import fs from 'node:fs';
@@ -39,15 +40,25 @@ async function dragBarUp(page) {
   await page.mouse.up();
 }
 
-// Waits for the full player to stand over the screen, its panel no longer moving (a click lands where
-// the application has its views only once the page has drawn them there).
-async function openAtRest(page) {
-  await waitInPage(page, 'the full player over the screen, at rest', async () => {
+// Waits for the panel to rest, open over the screen or closed, its movement over: a click lands where
+// the application has its views only once the page has drawn them there.
+async function panelAtRest(page, open) {
+  await waitInPage(page, `the panel ${open ? 'open' : 'closed'} and at rest`, async (wanted) => {
+    const moving = () => document.getAnimations().some((a) => a instanceof CSSTransition && a.playState === 'running');
     const top = () => document.querySelector('[data-testid="expandedPlayer"]')?.getBoundingClientRect().top;
     const before = top();
     await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-    return before !== undefined && before === top() && before >= 0 && before < 120;
-  });
+    return !moving() && before !== undefined && before === top() && (before >= 0 && before < 120) === wanted;
+  }, open);
+}
+
+// A picture of the screen as drawn once the song panel has slid in, for people.
+async function screenshot(page, name) {
+  const shots = path.join(binDir(), '..', '..', 'shots');
+  fs.mkdirSync(shots, { recursive: true });
+  await page.evaluate(() => document.fonts.ready);
+  await page.waitForTimeout(700);
+  await page.screenshot({ path: path.join(shots, name) });
 }
 
 // Whether the view `testId` is drawn at full opacity, its ancestors included.
@@ -71,8 +82,11 @@ test('the bar dragged up opens the full player, which shows the song with its ar
     await waitInPage(page, 'the last station in the bar', (wanted) =>
       document.querySelector('[data-testid="miniPlayer.titleLabel"]')?.textContent === wanted, station.name);
 
+    // The house ad's banner takes its place under the panel first: the panel moves up with it.
+    await page.waitForSelector(byTestId('houseAds.imageView'));
+    await panelAtRest(page, false);
     await dragBarUp(page);
-    await openAtRest(page);
+    await panelAtRest(page, true);
     assert.equal(await page.locator(byTestId('expandedPlayer.radioTitleLabel')).textContent(), station.name);
     assert.equal(await page.locator(byTestId('expandedPlayer.scanLabel')).textContent(), 'Scan');
 
@@ -87,9 +101,21 @@ test('the bar dragged up opens the full player, which shows the song with its ar
     assert.equal(await page.locator(byTestId('expandedPlayer.metadataSubtitleLabel')).textContent(), 'Artist One');
     assert.equal(await page.locator(byTestId('expandedPlayer.radioSubtitleLabel')).textContent(), '');
 
-    const shots = path.join(binDir(), '..', '..', 'shots');
-    fs.mkdirSync(shots, { recursive: true });
-    await page.waitForTimeout(700);
-    await page.screenshot({ path: path.join(shots, 'fullplayer-song-phone.png') });
+    await screenshot(page, 'fullplayer-song-phone.png');
+  });
+});
+
+test('on a tablet the full player stands alone without its close bar and shows the song', async () => {
+  const station = world.fixture.stations.find((s) => s.title);
+  await playFromCommandLine(station);
+
+  await withOrbelin(world, '--device tablet --gallery player', { width: 768, height: 1024 }, async (page) => {
+    await waitInPage(page, 'the last station in the full player', (wanted) =>
+      document.querySelector('[data-testid="expandedPlayer.radioTitleLabel"]')?.textContent === wanted, station.name);
+    assert.equal(await page.locator(byTestId('expandedPlayer.closeButton')).count(), 0);
+    await clickCentre(page, 'expandedPlayer.playButton.button');
+    await shownFully(page, 'expandedPlayer.metadataView', 'the song panel shown');
+    assert.equal(await page.locator(byTestId('expandedPlayer.metadataTitleLabel')).textContent(), 'Song One');
+    await screenshot(page, 'fullplayer-song-tablet.png');
   });
 });

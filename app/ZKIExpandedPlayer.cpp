@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CWCrossSelling2/CWCrossSelling2.h"
+#include "ZKXDataProvider/api/ZKXMusicStoreClient.h"
 #include "ZKXDataProvider/entities/ENTPodcastEpisode.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ZKXDataProvider/entities/ENTScrubbableObject.h"
@@ -14,7 +15,7 @@
 #include "app/kit/OrbelinColors.h"
 #include "app/kit/ZKIFeebackManager.h"
 #include "platform/Log.h"
-#include "platform/config/AppConfiguration.h"
+#include "platform/config/DeploymentSettings.h"
 #include "platform/curl/CurlUrl.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/services/UrlOpener.h"
@@ -798,9 +799,9 @@ std::optional<std::string> ZKIExpandedPlayer::storeAddress(const ENTTop& song) {
     const auto parsed = platform::curl::CurlUrl::parse(*page);
     const auto host = parsed ? parsed->host() : std::nullopt;
     if (!host || parsed->scheme() != "https") return std::nullopt;
-    const auto hosts = platform::AppConfiguration::value("store.hosts");
+    const auto hosts = platform::DeploymentSettings::value("music_store", "page_hosts");
     if (!hosts.is_array() || std::find(hosts.begin(), hosts.end(), *host) == hosts.end()) return std::nullopt;
-    return *page + "&at=" + platform::AppConfiguration::text("store.affiliate_token");
+    return *page + "&at=" + ZKXMusicStoreClient::affiliateToken();
 }
 
 void ZKIExpandedPlayer::buyItunesSong(const std::shared_ptr<ENTTop>& song) {

@@ -14,9 +14,9 @@
 // Next or scan follows the item's class: a chart song plays the next song of the list when there is
 // one (else scans), an episode plays the next episode (else the button is disabled), anything else
 // scans. The share button shares the item's text and artwork through the share sheet, or, for a chart
-// song, opens its page in the music store, as the song panel's buy button does. The store's address
-// is opened only for the configured store hosts over https ("store"."hosts"), with the configured
-// affiliate token appended ("store"."affiliate_token").
+// song, opens its page in the music store, as the song panel's buy button does. The store's page is
+// opened only over https on one of the hosts of the deployment settings ("music_store"."page_hosts"),
+// with the store's affiliate token appended (ZKXMusicStoreClient::affiliateToken()).
 //
 // The seek slider follows the item's time while nobody holds it; the seek happens when it is let go.
 //
@@ -68,7 +68,7 @@ public:
     static std::shared_ptr<ZKIExpandedPlayer> make(const ui::Rect& frame);
 
     // The store page of `song` with the affiliate token: itunesUrl followed by "&at=" and the token.
-    // None when the song has no address, or when it is not https on one of the configured hosts.
+    // None when the song has no address, or when it is not https on one of the store's page hosts.
     static std::optional<std::string> storeAddress(const ENTTop& song);
 
     std::shared_ptr<ui::View> closeView() const { return closeView_.lock(); }

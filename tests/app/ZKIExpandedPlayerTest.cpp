@@ -21,7 +21,7 @@
 #include "app/ShareText.h"
 #include "app/ZKIExpandedPlayer.h"
 #include "app/kit/ZKIFeebackManager.h"
-#include "platform/config/AppConfiguration.h"
+#include "platform/config/DeploymentSettings.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/controllers/ActivitySheet.h"
 #include "platform/ui/views/Window.h"
@@ -425,9 +425,9 @@ TEST_F(ZKIExpandedPlayerTest, TheShareButtonSharesTextAndArtworkOnlyWhenBothExis
     EXPECT_EQ(hits(), std::vector<TrackerHit>(2, event("PLAYER", "DETAIL", F::kClickedShareButton)));
 }
 
-TEST_F(ZKIExpandedPlayerTest, TheStoreAddressIsOpenedOnlyForTheConfiguredHosts) {
-    platform::AppConfiguration::ScopedReplacementForTesting configuration(
-        nlohmann::json{{"store", {{"affiliate_token", "1a2b3c"}, {"hosts", {"itunes.apple.com"}}}}});
+TEST_F(ZKIExpandedPlayerTest, TheStoreAddressIsOpenedOnlyForTheStoresPageHosts) {
+    platform::DeploymentSettings::ScopedReplacementForTesting settings(nlohmann::json{
+        {"music_store", {{"affiliate_token", "1a2b3c"}, {"page_hosts", {"itunes.apple.com"}}}}});
     struct Case {
         const char* name;
         std::optional<std::string> store;

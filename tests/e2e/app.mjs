@@ -2,7 +2,7 @@
 // lists, never a shell), launch Debian's chromium through Playwright, and speak HTTP to the server
 // with exactly the headers a test chooses.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import http from 'node:http';
 import { availableParallelism, loadavg, tmpdir } from 'node:os';
@@ -301,6 +301,38 @@ export async function latestSnapshot(app) {
   });
   if (answer.status !== 200) throw new Error(`no snapshot: ${answer.status}`);
   return JSON.parse(answer.body);
+}
+
+// Plays `station` of the fixture from the command line for a moment, which makes it the last station
+// played. How the play ends does not matter: it may end while the station is still loading.
+export async function playFromCommandLine(world, station) {
+  const { program } = commandWords('orbelin');
+  const played = await new Promise((resolve) => {
+    execFile(program, ['play', String(station.id), '--sink', 'null', '--seconds', '1'],
+      { env: { ...process.env, ...world.fixture.env }, timeout: scaled(60000) }, (error, stdout) => resolve(stdout));
+  });
+  assert.match(played, new RegExp(`Station ${station.id}: ${station.name}`));
+}
+
+// The listeners Icecast counts on the mount of the fixture's `station`.
+export function listeners(world, station) {
+  return new Promise((resolve, reject) => {
+    http.get(`${world.fixture.icecast.url}/status-json.xsl`, (res) => {
+      let text = '';
+      res.setEncoding('utf8');
+      res.on('data', (chunk) => { text += chunk; });
+      res.on('end', () => {
+        const sources = [JSON.parse(text).icestats.source ?? []].flat();
+        const mount = sources.find((source) => source.listenurl?.endsWith(new URL(station.stream).pathname));
+        resolve(mount ? mount.listeners : 0);
+      });
+    }).on('error', reject);
+  });
+}
+
+// Waits until the mount of `station` counts `count` listeners.
+export function hasListeners(world, station, count) {
+  return waitUntil(`${count} listener(s) on ${station.stream}`, async () => (await listeners(world, station)) === count);
 }
 
 export function temporaryDir() {

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import {
-  clickCentre, hasListeners, listeners, playFromCommandLine, textOffset, useBrowserAndFixture, waitInPage,
+  clickCentre, hasListeners, icecastListeners, playFromCommandLine, textOffset, useBrowserAndFixture, waitInPage,
   withOrbelin,
 } from './app.mjs';
 
@@ -42,7 +42,7 @@ test('the bar shows the last station stopped, then connects, plays and shows the
       document.querySelector('[data-testid="miniPlayer.titleLabel"]')?.textContent === wanted, station.name);
     await showsPlayButton(page, { image: 'global_player_play', turning: false }, 'the play image');
     // Shown, not played.
-    assert.equal(await listeners(world, station), 0);
+    assert.equal(await icecastListeners(world.fixture, station), 0);
     // The title fits: it stands still, though its label scrolls a text that does not fit.
     assert.equal(await textOffset(page, 'miniPlayer.titleLabel'), 0);
     await page.waitForTimeout(600);
@@ -66,7 +66,7 @@ test('the bar shows the last station stopped, then connects, plays and shows the
     assert.ok(seen.indexOf('Connecting') >= 0 && seen.indexOf('Connecting') < seen.indexOf('Song One - Artist One'),
       `the subtitle showed ${JSON.stringify(seen)}`);
     assert.equal(await page.locator(byTestId('miniPlayer.titleLabel')).textContent(), station.name);
-    assert.equal(await listeners(world, station), 1);
+    assert.equal(await icecastListeners(world.fixture, station), 1);
 
     await clickCentre(page, 'miniPlayer.playButton.button');
     await showsPlayButton(page, { image: 'global_player_play', turning: false }, 'the play image once it stops');

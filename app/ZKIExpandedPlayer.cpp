@@ -531,14 +531,7 @@ void ZKIExpandedPlayer::updateMessage(const std::string& message) {
 }
 
 void ZKIExpandedPlayer::didStartPlaying() {
-    const auto& object = streamableObject();
-    std::optional<std::string> text;
-    if (const auto radio = std::dynamic_pointer_cast<ENTRadio>(object)) {
-        text = radio->cityAndFrequency();
-    } else if (object) {
-        text = object->subTitle();
-    }
-    radioSubtitleLabel()->setText(text.value_or(""));
+    radioSubtitleLabel()->setText(itemSubtitle(streamableObject()).value_or(""));
 }
 
 void ZKIExpandedPlayer::hideTitleLabel() {
@@ -573,22 +566,9 @@ void ZKIExpandedPlayer::updateFavoriteButton() {
 }
 
 void ZKIExpandedPlayer::stateDidChange() {
-    switch (state()) {
-        case kIdle:
-        case kShownAsIdle:
-            playButton()->setState(ZKIGlobalPlayButton::kPlay);
-            return;
-        case kConnecting:
-            playButton()->setState(ZKIGlobalPlayButton::kLoading);
-            disableScrubbableView();
-            return;
-        case kPlaying:
-            playButton()->setState(ZKIGlobalPlayButton::kPause);
-            enableScrubbableView();
-            return;
-        default:
-            return;
-    }
+    if (const auto shown = playButtonStateFor(state())) playButton()->setState(*shown);
+    if (state() == kConnecting) disableScrubbableView();
+    if (state() == kPlaying) enableScrubbableView();
 }
 
 // ---- The song panel -----------------------------------------------------------------------------

@@ -1,6 +1,5 @@
 #include "app/ZKIMinimizedPlayer.h"
 
-#include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ZKXDataProvider/entities/ENTScrubbableObject.h"
 #include "app/PendingEqualizer.h"
 #include "app/kit/LabelStyle.h"
@@ -169,14 +168,7 @@ void ZKIMinimizedPlayer::configureInfoWithObject(const Object& object) {
 }
 
 void ZKIMinimizedPlayer::showItemSubtitle() {
-    const auto& object = streamableObject();
-    std::optional<std::string> text;
-    if (const auto radio = std::dynamic_pointer_cast<ENTRadio>(object)) {
-        text = radio->cityAndFrequency();
-    } else if (object) {
-        text = object->subTitle();
-    }
-    subTitleLabel()->setText(text.value_or(""));
+    subTitleLabel()->setText(itemSubtitle(streamableObject()).value_or(""));
 }
 
 void ZKIMinimizedPlayer::configureWithMetadata(const std::shared_ptr<ENTMusic>& song) {
@@ -188,20 +180,7 @@ void ZKIMinimizedPlayer::configureWithMetadata(const std::shared_ptr<ENTMusic>& 
 }
 
 void ZKIMinimizedPlayer::stateDidChange() {
-    switch (state()) {
-        case kIdle:
-        case kShownAsIdle:
-            playButton()->setState(ZKIGlobalPlayButton::kPlay);
-            return;
-        case kConnecting:
-            playButton()->setState(ZKIGlobalPlayButton::kLoading);
-            return;
-        case kPlaying:
-            playButton()->setState(ZKIGlobalPlayButton::kPause);
-            return;
-        default:
-            return;
-    }
+    if (const auto shown = playButtonStateFor(state())) playButton()->setState(*shown);
 }
 
 void ZKIMinimizedPlayer::updateFavoriteButton() {

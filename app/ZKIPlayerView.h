@@ -12,6 +12,7 @@
 // built. Main thread only. Nothing throws but std::bad_alloc and what the services it calls throw.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,13 @@ public:
     bool respondsToSelector(std::string_view selector) const override {
         return selector == kPlayButtonDidPressSelector;
     }
+
+protected:
+    // The play button's state that shows a player state: play while idle, the ring while connecting,
+    // pause while playing; none for a value the views do not show.
+    static std::optional<int> playButtonStateFor(int state);
+    // The line under an item's title: a station's city and frequency, else the item's subtitle.
+    static std::optional<std::string> itemSubtitle(const Object& object);
 
 private:
     int state_ = kIdle;

@@ -80,9 +80,13 @@ void ZKIGlobalPlayerViewController::loadView() {
 
 void ZKIGlobalPlayerViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    ZKUSoundManagerDelegateManager::sharedInstance()->setDeviceDelegate(
-        std::weak_ptr(std::static_pointer_cast<ZKIGlobalPlayerViewController>(shared_from_this())));
+    const auto full = expandedPlayer();
+    // The welcome look first.
+    if (full) full->configureInfoWithObject(nullptr);
+    const auto me = std::static_pointer_cast<ZKIGlobalPlayerViewController>(shared_from_this());
+    ZKUSoundManagerDelegateManager::sharedInstance()->setDeviceDelegate(std::weak_ptr(me));
     isFirstViewDidAppear_ = true;
+    if (full) full->setDelegate(std::weak_ptr<ZKIExpandedPlayerDelegate>(me));
     std::shared_ptr<ENTRadio> lastRadio;
     // The whole 64-bit id: catalogue ids do not fit 32 bits.
     if (const auto id = ZKUDefaults::lastRadioPlayed()) lastRadio = ZKXDataProvider::radioWithID(*id);
@@ -106,6 +110,7 @@ bool ZKIGlobalPlayerViewController::respondsToSelector(std::string_view selector
 void ZKIGlobalPlayerViewController::updatePlayerWithObject(const Object& object) {
     streamableObject_ = object;
     loadBackgroundImage(object ? object->imageURL() : std::nullopt);
+    if (const auto full = expandedPlayer()) full->configureInfoWithObject(object);
     const auto title = titleLabel_.lock();
     const auto subtitle = subtitleLabel_.lock();
     if (!title || !subtitle) return;
@@ -134,6 +139,7 @@ void ZKIGlobalPlayerViewController::updatePlayerWithMetadata(const std::shared_p
     loadBackgroundImage(song                ? song->imageURL()
                         : streamableObject_ ? streamableObject_->imageURL()
                                             : std::nullopt);
+    if (const auto full = expandedPlayer()) full->configureWithMetadata(song);
 }
 
 void ZKIGlobalPlayerViewController::loadBackgroundImage(const std::optional<std::string>& url) {
@@ -151,11 +157,26 @@ void ZKIGlobalPlayerViewController::loadBackgroundImage(const std::optional<std:
 
 void ZKIGlobalPlayerViewController::updateMessage(const std::string& message) {
     if (auto subtitle = subtitleLabel_.lock()) subtitle->setText(message);
+    if (const auto full = expandedPlayer()) full->updateMessage(message);
 }
 
 void ZKIGlobalPlayerViewController::didStartPlaying() {
     if (auto subtitle = subtitleLabel_.lock(); subtitle && streamableObject_)
         subtitle->setText(streamableObject_->subTitle().value_or(""));
+    if (const auto full = expandedPlayer()) full->didStartPlaying();
+}
+
+void ZKIGlobalPlayerViewController::addButtonBorder() {
+    if (const auto full = expandedPlayer()) full->addButtonBorder();
+}
+
+void ZKIGlobalPlayerViewController::setPlayerState(int state) {
+    playerState_ = state;
+    if (const auto full = expandedPlayer()) full->setState(state);
+}
+
+void ZKIGlobalPlayerViewController::updateScrubbableCurrentTime(double, double) {
+    if (const auto full = expandedPlayer()) full->updateScrubbablePlayerCurrentTime();
 }
 
 void ZKIGlobalPlayerViewController::hideTitleLabel() {

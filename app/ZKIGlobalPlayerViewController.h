@@ -12,15 +12,16 @@
 // that arrives after another title, a loading, an error or a stop is dropped. An empty title looks
 // nothing up and shows no song.
 //
-// The device variants extend the hooks below, each running this base first; the phone's
-// (ZKIGlobalPlayerViewController_iPhone.h) adds the mini player and the panel's gestures. Until the full
-// player is built, this base shows a placeholder bar in its place: the item's title and subtitle (or
-// the player's message), or an invitation to choose a station while there is none. The main content
-// controller embeds it at the bottom of its screen (segue "global_player_segue") and flies a chosen
-// row's title into its title label.
+// The device variants extend the hooks below, each running this base first. Each report reaches the
+// full player (ZKIExpandedPlayer.h) that a variant places in expandedPlayer(): the item, the song, the
+// player state, the message, the seek position and the borders of its controls; this base is its
+// delegate. The phone's (ZKIGlobalPlayerViewController_iPhone.h) adds the mini player and the panel's
+// gestures. Without a variant (the tablet, until its navigation is built) this base shows a placeholder
+// bar: the item's title and subtitle (or the player's message), or an invitation to choose a station
+// while there is none. The main content controller embeds it at the bottom of its screen (segue
+// "global_player_segue") and flies a chosen row's title into its title label.
 //
-// FIXME: the full player's own calls (its state, borders, seek row, song panel) and the watch's song
-// come with the full player and the watch link.
+// FIXME: the watch's song comes with the watch link.
 //
 // Test ids of the placeholder bar: "player", "player.backgroungImageView", "player.titleLabel",
 // "player.subtitleLabel".
@@ -36,13 +37,16 @@
 
 #include "ZKXDataProvider/entities/ENTAppSongEvent.h"
 #include "ZKXDataProvider/entities/ENTMusic.h"
+#include "app/ZKIExpandedPlayer.h"
 #include "app/kit/ZKIQuickSandBoldLabel.h"
 #include "app/kit/ZKIQuickSandRegularLabel.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/views/ImageView.h"
 #include "playback/ZKUSoundManagerDelegate.h"
 
-class ZKIGlobalPlayerViewController : public ui::ViewController, public ZKUSoundManagerDelegate {
+class ZKIGlobalPlayerViewController : public ui::ViewController,
+                                      public ZKUSoundManagerDelegate,
+                                      public ZKIExpandedPlayerDelegate {
 public:
     static constexpr const char* kSceneIdentifier = "ZKIGlobalPlayerViewController";
     static constexpr double kBarHeight = 46;
@@ -67,6 +71,8 @@ public:
     // The song shown; none when none.
     const std::shared_ptr<ENTMusic>& shownSong() const { return shownSong_; }
     std::shared_ptr<ui::ImageView> backgroungImageView() const { return backgroungImageView_.lock(); }
+    // The full player; none in the placeholder bar.
+    std::shared_ptr<ZKIExpandedPlayer> expandedPlayer() const { return expandedPlayer_.lock(); }
 
     // Hooks that the device variants extend.
     // Stores the item and shows it (none: the welcome look).
@@ -75,8 +81,8 @@ public:
     virtual void updatePlayerWithMetadata(const std::shared_ptr<ENTMusic>& song);
     virtual void updateMessage(const std::string& message);
     virtual void didStartPlaying();
-    virtual void addButtonBorder() {}
-    virtual void setPlayerState(int state) { playerState_ = state; }
+    virtual void addButtonBorder();
+    virtual void setPlayerState(int state);
     // Looks the stored title up (none or empty: shows no song).
     virtual void updateMetadata();
 
@@ -90,9 +96,9 @@ public:
     // The favourite button the favourites tip points at; none here.
     virtual std::shared_ptr<ui::View> getFavoriteButton() const { return nullptr; }
 
-    // What the full player asks of its owner; nothing here.
-    virtual void closeExpandedPlayer() {}
-    virtual void presentShareViewController(const std::shared_ptr<ui::ViewController>&) {}
+    // ZKIExpandedPlayerDelegate: nothing here.
+    void closeExpandedPlayer() override {}
+    void presentShareViewController(const std::shared_ptr<ui::ViewController>&) override {}
 
     // ZKUSoundManagerDelegate.
     void playerDidStartLoadingObject(const Object& object) override;
@@ -105,7 +111,8 @@ public:
     void playerDidReset() override { playerDidEnd(); }
     void playerDidComplete() override { playerDidEnd(); }
     void playerDidPause() override { playerDidEnd(); }
-    void updateScrubbableCurrentTime(double, double) override {}
+    // The full player reads the item's own times.
+    void updateScrubbableCurrentTime(double currentTime, double totalTime) override;
     bool respondsToSelector(std::string_view selector) const override;
 
     void loadView() override;
@@ -118,6 +125,7 @@ public:
 protected:
     // The view of the player's artwork: the song's image, else the item's.
     void setBackgroungImageView(const std::shared_ptr<ui::ImageView>& view) { backgroungImageView_ = view; }
+    void setExpandedPlayer(const std::shared_ptr<ZKIExpandedPlayer>& player) { expandedPlayer_ = player; }
 
 private:
     // A reset, completion or pause.
@@ -135,6 +143,7 @@ private:
     // Counts the lookups, so that only the latest one's answer is shown.
     std::uint64_t lookupSerial_ = 0;
     std::weak_ptr<ui::ImageView> backgroungImageView_;
+    std::weak_ptr<ZKIExpandedPlayer> expandedPlayer_;
     std::weak_ptr<ZKIQuickSandBoldLabel> titleLabel_;
     std::weak_ptr<ZKIQuickSandRegularLabel> subtitleLabel_;
 };

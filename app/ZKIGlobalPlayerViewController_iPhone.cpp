@@ -1,20 +1,14 @@
 #include "app/ZKIGlobalPlayerViewController_iPhone.h"
 
-#include "app/kit/LabelStyle.h"
 #include "app/kit/OrbelinColors.h"
 #include "app/kit/ZKIFeebackManager.h"
-#include "app/kit/ZKIQuickSandRegularLabel.h"
 #include "platform/ui/controllers/Storyboard.h"
-#include "platform/ui/controls/Button.h"
-#include "platform/ui/resources/ImageCatalog.h"
-#include "platform/ui/resources/Localization.h"
 #include "platform/ui/views/AutoLayout.h"
 
 namespace {
 
 using ui::Edge;
 
-constexpr double kCloseButtonSize = 44;
 constexpr double kArtworkAlpha = 0.25;
 
 }  // namespace
@@ -46,17 +40,17 @@ void ZKIGlobalPlayerViewController_iPhone::loadView() {
     minimizePlayerHeight_ = height;
     minimizedPlayer_ = bar;
 
-    // FIXME: the full player (ZKIExpandedPlayer) takes this place with the global player issue.
+    // The full player, over the player's artwork faint on a dark ground.
     auto full = std::make_shared<ui::View>(ui::Rect{0, kBarHeight, 320, 500 - kBarHeight});
     full->setTestId("phonePlayer.full");
-    full->setBackgroundColor(OrbelinColors::mainPlayerColor());
+    full->setBackgroundColor(OrbelinColors::mainGrayColor());
+    full->setClipsToBounds(true);
     panel->addSubview(full);
     full->pin(Edge::Top, bar, Edge::Bottom);
     full->pin(Edge::Leading);
     full->pin(Edge::Trailing);
     full->pin(Edge::Bottom);
 
-    // The artwork, faint behind the full player.
     auto artwork = std::make_shared<ui::ImageView>(ui::Image());
     artwork->setTestId("phonePlayer.backgroungImageView");
     artwork->setContentMode(ui::ContentMode::AspectFill);
@@ -65,26 +59,9 @@ void ZKIGlobalPlayerViewController_iPhone::loadView() {
     AutoLayout::addExpandingSubview(*full, artwork);
     setBackgroungImageView(artwork);
 
-    auto close = std::make_shared<ui::Button>(ui::Rect{0, 0, kCloseButtonSize, kCloseButtonSize});
-    close->setTestId("phonePlayer.closeButton");
-    close->setImage(ui::ImageCatalog::named("player_close"));
-    close->setImageEdgeInsets({10, 10, 10, 10});
-    full->addSubview(close);
-    close->pin(Edge::Top, 8);
-    close->pin(Edge::CenterX);
-    close->pin(Edge::Width, kCloseButtonSize);
-    close->pin(Edge::Height, kCloseButtonSize);
-    close->addTarget(ui::TouchUpInside, weak, &ZKIGlobalPlayerViewController_iPhone::closeExpandedPlayer);
-
-    auto note =
-        LabelStyle{kQuicksandRegular, 15, OrbelinColors::letterRadionAlarmColor(), ui::TextAlignment::Center,
-                   0}
-            .make<ZKIQuickSandRegularLabel>("phonePlayer.note", ui::L("The full player will be shown here."));
-    full->addSubview(note);
-    note->pin(Edge::Leading, 32);
-    note->pin(Edge::Trailing, 32);
-    note->pin(Edge::CenterY, -24);
-    note->pin(Edge::Height, 40);
+    auto expanded = ZKIExpandedPlayer::make(full->bounds());
+    AutoLayout::addExpandingSubview(*full, expanded);
+    setExpandedPlayer(expanded);
 
     // A tap on the bar beside its controls; the text area takes its own.
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
@@ -205,8 +182,12 @@ ui::Point ZKIGlobalPlayerViewController_iPhone::playerTitleLabelOriginFromView(c
 }
 
 std::shared_ptr<ui::View> ZKIGlobalPlayerViewController_iPhone::getFavoriteButton() const {
+    if (animationState_ != kClosed) {
+        const auto full = expandedPlayer();
+        return full ? full->getFavoriteButton() : nullptr;
+    }
     const auto bar = minimizedPlayer();
-    return animationState_ == kClosed && bar ? bar->getFavoriteButton() : nullptr;
+    return bar ? bar->getFavoriteButton() : nullptr;
 }
 
 // ---- The engine's reports -----------------------------------------------------------------------

@@ -15,8 +15,9 @@
 // The main screen sets the animation state (0 closed, 1 open); each change between the two is reported
 // once to analytics as "OPEN" or "CLOSE".
 //
-// Test ids: "phonePlayer" (the panel), "phonePlayer.full", "phonePlayer.backgroungImageView",
-// "phonePlayer.closeButton", "phonePlayer.note", and the bar's ("miniPlayer", "miniPlayer.titleLabel", ...).
+// Test ids: "phonePlayer" (the panel), "phonePlayer.full" (the place of the full player),
+// "phonePlayer.backgroungImageView", the bar's ("miniPlayer", "miniPlayer.titleLabel", ...) and the full
+// player's ("expandedPlayer", ...).
 // Pin: "phonePlayer.minimizePlayerHeight" (the bar's height).
 //
 // Made with std::make_shared (the scene does it). Main thread only. Nothing here throws but
@@ -75,8 +76,7 @@ public:
     void hideTitleLabel() override;
     void showTitleLabel() override;
     ui::Point playerTitleLabelOriginFromView(const ui::View* view) const override;
-    // The bar's heart while the panel is closed. FIXME: the full player's once it is open, when the
-    // global player issue builds it (none until then).
+    // The bar's heart while the panel is closed, the full player's station heart while it is open.
     std::shared_ptr<ui::View> getFavoriteButton() const override;
     void closeExpandedPlayer() override;
     void presentShareViewController(const std::shared_ptr<ui::ViewController>& share) override;

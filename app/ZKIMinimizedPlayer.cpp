@@ -1,6 +1,5 @@
 #include "app/ZKIMinimizedPlayer.h"
 
-#include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ZKXDataProvider/entities/ENTScrubbableObject.h"
 #include "app/PendingEqualizer.h"
 #include "app/kit/LabelStyle.h"
@@ -9,7 +8,6 @@
 #include "platform/ui/resources/ImageCatalog.h"
 #include "platform/ui/resources/Localization.h"
 #include "platform/ui/views/Animation.h"
-#include "services/ZKUFavoritesManager.h"
 
 namespace {
 
@@ -170,14 +168,7 @@ void ZKIMinimizedPlayer::configureInfoWithObject(const Object& object) {
 }
 
 void ZKIMinimizedPlayer::showItemSubtitle() {
-    const auto& object = streamableObject();
-    std::optional<std::string> text;
-    if (const auto radio = std::dynamic_pointer_cast<ENTRadio>(object)) {
-        text = radio->cityAndFrequency();
-    } else if (object) {
-        text = object->subTitle();
-    }
-    subTitleLabel()->setText(text.value_or(""));
+    subTitleLabel()->setText(itemSubtitle(streamableObject()).value_or(""));
 }
 
 void ZKIMinimizedPlayer::configureWithMetadata(const std::shared_ptr<ENTMusic>& song) {
@@ -189,20 +180,7 @@ void ZKIMinimizedPlayer::configureWithMetadata(const std::shared_ptr<ENTMusic>& 
 }
 
 void ZKIMinimizedPlayer::stateDidChange() {
-    switch (state()) {
-        case kIdle:
-        case kShownAsIdle:
-            playButton()->setState(ZKIGlobalPlayButton::kPlay);
-            return;
-        case kConnecting:
-            playButton()->setState(ZKIGlobalPlayButton::kLoading);
-            return;
-        case kPlaying:
-            playButton()->setState(ZKIGlobalPlayButton::kPause);
-            return;
-        default:
-            return;
-    }
+    if (const auto shown = playButtonStateFor(state())) playButton()->setState(*shown);
 }
 
 void ZKIMinimizedPlayer::updateFavoriteButton() {
@@ -215,9 +193,8 @@ void ZKIMinimizedPlayer::updateFavoriteButton() {
     }
     favButton()->setEnabled(true);
     heart->setAlpha(1);
-    heart->setImage(ui::ImageCatalog::named(ZKUFavoritesManager::sharedManager()->isFavorite(object)
-                                                ? kFavoriteSelectedImage
-                                                : kFavoriteUnselectedImage));
+    heart->setImage(
+        ui::ImageCatalog::named(isFavorite(object) ? kFavoriteSelectedImage : kFavoriteUnselectedImage));
 }
 
 void ZKIMinimizedPlayer::updateScrubbablePlayerCurrentTime() {
@@ -275,14 +252,7 @@ void ZKIMinimizedPlayer::touchCancelAction() {
 
 void ZKIMinimizedPlayer::favoriteButtonAction() {
     ZKIFeebackManager::sendReportPlayerMinimized(ZKIFeebackManager::kClickedFavoriteButton);
-    const auto& object = streamableObject();
-    if (!object) return;
-    const auto favorites = ZKUFavoritesManager::sharedManager();
-    if (favorites->isFavorite(object)) {
-        favorites->removeFromFavorites(object, ZKUFavoritesManager::Synchronise::Yes);
-    } else {
-        favorites->addToFavorite(object, ZKUFavoritesManager::Synchronise::Yes);
-    }
+    if (const auto& object = streamableObject()) toggleFavorite(object);
 }
 
 void ZKIMinimizedPlayer::equalizerButtonAction() {

@@ -1,5 +1,6 @@
 #include "app/ZKIPlayerView.h"
 
+#include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ads/AdServicesManager.h"
 #include "playback/ZKUSoundManager.h"
 #include "services/ZKUFavoritesManager.h"
@@ -13,6 +14,38 @@ void ZKIPlayerView::setState(int state) {
 void ZKIPlayerView::configureInfoWithObject(const Object& object) {
     streamableObject_ = object;
     updateFavoriteButton();
+}
+
+std::optional<int> ZKIPlayerView::playButtonStateFor(int state) {
+    switch (state) {
+        case kIdle:
+        case kShownAsIdle:
+            return ZKIGlobalPlayButton::kPlay;
+        case kConnecting:
+            return ZKIGlobalPlayButton::kLoading;
+        case kPlaying:
+            return ZKIGlobalPlayButton::kPause;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<std::string> ZKIPlayerView::itemSubtitle(const Object& object) {
+    if (const auto radio = std::dynamic_pointer_cast<ENTRadio>(object)) return radio->cityAndFrequency();
+    return object ? object->subTitle() : std::nullopt;
+}
+
+bool ZKIPlayerView::isFavorite(const Object& object) {
+    return object && ZKUFavoritesManager::sharedManager()->isFavorite(object);
+}
+
+void ZKIPlayerView::toggleFavorite(const Object& object) {
+    const auto favorites = ZKUFavoritesManager::sharedManager();
+    if (favorites->isFavorite(object)) {
+        favorites->removeFromFavorites(object, ZKUFavoritesManager::Synchronise::Yes);
+    } else {
+        favorites->addToFavorite(object, ZKUFavoritesManager::Synchronise::Yes);
+    }
 }
 
 void ZKIPlayerView::awakeFromNib() {

@@ -12,6 +12,7 @@
 // built. Main thread only. Nothing throws but std::bad_alloc and what the services it calls throw.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,11 @@ public:
     virtual void updateMessage(const std::string&) {}
     virtual std::shared_ptr<ui::Label> getTitleLabel() const { return nullptr; }
 
+    // Whether `object` (none: no) is among the favourites.
+    static bool isFavorite(const Object& object);
+    // Removes `object` from the favourites when it is one, else adds it; synchronised either way.
+    static void toggleFavorite(const Object& object);
+
     // Listens for the favourites' changes and shows the favourites once.
     void awakeFromNib() override;
 
@@ -54,6 +60,13 @@ public:
     bool respondsToSelector(std::string_view selector) const override {
         return selector == kPlayButtonDidPressSelector;
     }
+
+protected:
+    // The play button's state that shows a player state: play while idle, the ring while connecting,
+    // pause while playing; none for a value the views do not show.
+    static std::optional<int> playButtonStateFor(int state);
+    // The line under an item's title: a station's city and frequency, else the item's subtitle.
+    static std::optional<std::string> itemSubtitle(const Object& object);
 
 private:
     int state_ = kIdle;

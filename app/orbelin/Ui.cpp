@@ -9,6 +9,7 @@
 #include "ads/InterstitialAdapter.h"
 #include "app/AppScenes.h"
 #include "app/ListRowsGalleryViewController.h"
+#include "app/PlayerGalleryViewController.h"
 #include "app/ViewKitGalleryViewController.h"
 #include "app/ZKIAppDelegate.h"
 #include "app/ZKIApplication.h"
@@ -34,12 +35,12 @@ namespace {
 constexpr const char* kUsage =
     "usage: orbelin ui --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url]\n"
     "                  [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
-    "                  [--reachability none|wifi|cellular] [--gallery viewkit|rows|home] [--popup "
+    "                  [--reachability none|wifi|cellular] [--gallery viewkit|rows|home|player] [--popup "
     "enjoy|rate|alarm|login|register|invitation]\n"
     "                  [--ads-script FILE] [--interstitial NETWORK]\n"
     "       orbelin ui --headless [--device phone|tablet] [--screen WxH] --script 'CMD; ...'\n"
     "                  [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
-    "                  [--reachability none|wifi|cellular] [--gallery viewkit|rows|home] [--popup "
+    "                  [--reachability none|wifi|cellular] [--gallery viewkit|rows|home|player] [--popup "
     "enjoy|rate|alarm|login|register|invitation]\n"
     "                  [--ads-script FILE] [--interstitial NETWORK]\n";
 
@@ -99,8 +100,9 @@ int runUi(int argc, char** argv) {
             }
         } else if (argument == "--gallery" && i + 1 < argc) {
             gallery = argv[++i];
-            if (*gallery != "viewkit" && *gallery != "rows" && *gallery != "home")
-                return usageError("unknown gallery '" + *gallery + "' (galleries: viewkit, rows, home)");
+            if (*gallery != "viewkit" && *gallery != "rows" && *gallery != "home" && *gallery != "player")
+                return usageError("unknown gallery '" + *gallery +
+                                  "' (galleries: viewkit, rows, home, player)");
         } else if (argument == "--popup" && i + 1 < argc) {
             popup = argv[++i];
             if (*popup != "enjoy" && *popup != "rate" && *popup != "alarm" && *popup != "login" &&
@@ -147,6 +149,7 @@ int runUi(int argc, char** argv) {
     if (gallery == "viewkit") ViewKitGalleryViewController::registerScene();
     if (gallery == "rows") ListRowsGalleryViewController::registerScene();
     if (gallery == "home") registerHomeGallery();
+    if (gallery == "player") PlayerGalleryViewController::registerScene();
     CWCrossSelling2ActionFactory::registerMessageKinds();
     // A served run opens addresses in the desktop's browser; a script's run only records them.
     const auto opener = std::make_shared<platform::UrlOpener>(
@@ -162,10 +165,11 @@ int runUi(int argc, char** argv) {
                     urls += (urls.empty() ? "" : " ") + arguments.back();
                 return urls;
             });
-            const std::string storyboard = gallery == "viewkit" ? ViewKitGalleryViewController::kStoryboard
-                                           : gallery == "rows"  ? ListRowsGalleryViewController::kStoryboard
-                                           : gallery == "home"  ? kHomeGallery
-                                                                : app::mainStoryboardName();
+            const std::string storyboard = gallery == "viewkit"  ? ViewKitGalleryViewController::kStoryboard
+                                           : gallery == "rows"   ? ListRowsGalleryViewController::kStoryboard
+                                           : gallery == "home"   ? kHomeGallery
+                                           : gallery == "player" ? PlayerGalleryViewController::kStoryboard
+                                                                 : app::mainStoryboardName();
             auto application = std::make_shared<ZKIApplication>();
             application->setURLOpener([opener](const std::string& url) { return opener->open(url).opened; });
             ui::Application::start(application, std::make_shared<ZKIAppDelegate>(),

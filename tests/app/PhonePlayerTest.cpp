@@ -302,7 +302,7 @@ TEST_F(PhonePlayerTest, WithAnItemDragsAndTapsOpenThePanelButDuringTheBounceOnly
     }
 
     // The full player's close button closes the panel.
-    harness().tap("phonePlayer.closeButton");
+    harness().tap("expandedPlayer.closeButton");
     harness().advance(0.3);
     EXPECT_EQ(topSpace(), kClosed);
 }
@@ -332,13 +332,14 @@ TEST_F(PhonePlayerTest, ADragBegunDuringTheBounceStaysIgnoredAfterIt) {
     EXPECT_EQ(player->animationState(), 0);
 }
 
-TEST_F(PhonePlayerTest, TheFavouritesTipPointsAtTheBarsHeartWhileThePanelIsClosed) {
+TEST_F(PhonePlayerTest, TheFavouritesTipPointsAtTheBarsHeartWhileClosedAndTheFullPlayersWhileOpen) {
     const auto player = launch();
     const auto main = root_->rightVC();
     EXPECT_EQ(main->viewForAnchor(ZKITutorialDelegate::kTipFavoriteButton),
               harness().view("miniPlayer.favButton"));
     main->openPlayer();
-    EXPECT_EQ(main->viewForAnchor(ZKITutorialDelegate::kTipFavoriteButton), nullptr);
+    EXPECT_EQ(main->viewForAnchor(ZKITutorialDelegate::kTipFavoriteButton),
+              harness().view("expandedPlayer.radioFavButton"));
     // The title's origin for the main screen's title animation; none without a view.
     EXPECT_EQ(player->getTitleLabel(), harness().view("miniPlayer.titleLabel"));
     EXPECT_EQ(player->playerTitleLabelOriginFromView(nullptr), (ui::Point{0, 0}));

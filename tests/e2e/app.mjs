@@ -2,7 +2,7 @@
 // lists, never a shell), launch Debian's chromium through Playwright, and speak HTTP to the server
 // with exactly the headers a test chooses.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import http from 'node:http';
 import { availableParallelism, loadavg, tmpdir } from 'node:os';
@@ -317,6 +317,23 @@ export async function latestSnapshot(app) {
   });
   if (answer.status !== 200) throw new Error(`no snapshot: ${answer.status}`);
   return JSON.parse(answer.body);
+}
+
+// Plays `station` of the fixture from the command line for a moment, which makes it the last station
+// played. How the play ends does not matter: it may end while the station is still loading.
+export async function playFromCommandLine(world, station) {
+  const { program } = commandWords('orbelin');
+  const played = await new Promise((resolve) => {
+    execFile(program, ['play', String(station.id), '--sink', 'null', '--seconds', '1'],
+      { env: { ...process.env, ...world.fixture.env }, timeout: scaled(60000) }, (error, stdout) => resolve(stdout));
+  });
+  assert.match(played, new RegExp(`Station ${station.id}: ${station.name}`));
+}
+
+// Waits until the mount of `station` counts `count` listeners.
+export function hasListeners(world, station, count) {
+  return waitUntil(`${count} listener(s) on ${station.stream}`,
+    async () => (await icecastListeners(world.fixture, station)) === count);
 }
 
 export function temporaryDir() {

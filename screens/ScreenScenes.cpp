@@ -9,7 +9,9 @@
 #include "screens/ZKIMenuItemCell.h"
 #include "screens/ZKINetworkErrorView.h"
 #include "screens/ZKISettingsViewController.h"
+#include "screens/ZKITabListCollectionViewCell.h"
 #include "screens/ZKITopDefaultCell.h"
+#include "screens/ZKIWaitingCollectionView.h"
 
 namespace screens {
 
@@ -34,6 +36,8 @@ void registerScreenScenes() {
     ZKIMenuItemCell::registerNib();
     ZKITopDefaultCell::registerNib();
     ZKINetworkErrorView::registerNib();
+    ZKITabListCollectionViewCell::registerNib();
+    ZKIWaitingCollectionView::registerNib();
     for (const char* storyboard : {"Main_iPhone", "Main_iPad"}) {
         ZKIGridViewController::registerScene(storyboard);
         ZKIListViewController::registerScene(storyboard);

@@ -118,6 +118,8 @@ void ZKITabListCollectionViewController::removeMessageViews() {
 
 void ZKITabListCollectionViewController::showError() {
     auto error = ZKIErrorView::create(view()->bounds(), tabModel_->errorMessage());
+    // The items shown before stay, hidden under it.
+    error->setBackgroundColor(view()->backgroundColor());
     AutoLayout::addExpandingSubview(*view(), error);
     errorView_ = error;
 }

@@ -45,6 +45,24 @@ async function home(page) {
   }
 }
 
+// Waits until the bar's play button shows the pause image: the station plays.
+function showsPause(page) {
+  return waitInPage(page, 'the pause image once it plays', (selector) => {
+    const image = document.querySelector(selector);
+    return image?.style.display !== 'none' && image?.dataset.image === 'global_player_pause';
+  }, byTestId('miniPlayer.playButton.stateImageView'));
+}
+
+// Clicks the view `testId` once nothing covers its centre (the message banner comes and goes over
+// the top of the screen).
+async function clickUncovered(page, testId) {
+  await waitInPage(page, `${testId} uncovered`, (selector) => {
+    const box = document.querySelector(selector)?.getBoundingClientRect();
+    return Boolean(box && document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2)?.closest(selector));
+  }, byTestId(testId));
+  await clickCentre(page, testId);
+}
+
 // The test id of the cell of `tab`'s grid titled `title`.
 async function cellTitled(page, tab, title) {
   const prefix = `home.${tab}.grid.item.`;
@@ -70,10 +88,7 @@ test('a tap on the top tab\'s station plays it and shows its song, and SIGTERM e
 
     const cell = await cellTitled(page, 'COUNTRY_TOP', station.name);
     await clickCentre(page, cell);
-    await waitInPage(page, 'the pause image once it plays', (selector) => {
-      const image = document.querySelector(selector);
-      return image?.style.display !== 'none' && image?.dataset.image === 'global_player_pause';
-    }, byTestId('miniPlayer.playButton.stateImageView'));
+    await showsPause(page);
     await waitInPage(page, 'the song the store found', (wanted) =>
       document.querySelector('[data-testid="miniPlayer.subTitleLabel"]')?.textContent === wanted,
     'Song One - Artist One');
@@ -98,20 +113,27 @@ test('the favourites tab\'s delete button asks "Delete?" and the cell goes on "Y
     await home(page);
     // The station becomes the current one, then a favourite through the mini player.
     await clickCentre(page, await cellTitled(page, 'COUNTRY_TOP', station.name));
-    await waitInPage(page, 'the station in the bar', (wanted) =>
-      document.querySelector('[data-testid="miniPlayer.titleLabel"]')?.textContent === wanted, station.name);
-    await clickCentre(page, 'miniPlayer.favButton');
-
-    await clickCentre(page, 'tabPager.tab.1');
+    await showsPause(page);
+    await clickUncovered(page, 'miniPlayer.favButton');
+    await waitInPage(page, 'the bar\'s heart filled', () =>
+      document.querySelector('[data-testid="miniPlayer.favoriteImageView"]')?.dataset.image === 'global_player_fav_selected');
+    // The message saying so covers the tabs for a moment.
+    await clickUncovered(page, 'tabPager.tab.1');
     await page.waitForSelector(`${byTestId('tabPager.tab.1')}[data-state~="selected"]`);
     const cell = await cellTitled(page, 'FAVORITES', station.name);
-    await clickCentre(page, `${cell}.deleteButton`);
-    await page.waitForSelector(byTestId('alert'));
-    assert.equal(await page.locator(byTestId('alert.message')).textContent(), 'Delete?');
-    await clickCentre(page, 'alert.button.1');
-    await waitInPage(page, 'the cell to go', (selector) => !document.querySelector(selector), byTestId(cell));
+    await clickUncovered(page, `${cell}.deleteButton`);
+    await waitInPage(page, 'the alert asking "Delete?"', () =>
+      document.querySelector('[data-testid="alert.message"]')?.textContent === 'Delete?');
+    assert.equal(await page.locator(byTestId('alert.button.1')).textContent(), 'Yes');
+    await clickUncovered(page, 'alert.button.1');
     await waitInPage(page, 'the favourites\' empty text', () =>
       document.querySelector('[data-testid="home.FAVORITES"] [data-testid="errorView.messageLabel"]')
         ?.textContent === 'There are no Radios or Podcasts added to your Favorites');
+    // The grid lies hidden under it: the cell is no longer what shows at its place.
+    assert.equal(await page.evaluate((selector) => {
+      const box = document.querySelector(selector)?.getBoundingClientRect();
+      return Boolean(box && document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2)?.closest(selector));
+    }, byTestId(cell)), false);
+    await page.screenshot({ path: path.join(path.dirname(binDir()), 'shots', 'favourites-deleted.png') });
   });
 });

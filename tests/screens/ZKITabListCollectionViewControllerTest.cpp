@@ -164,6 +164,7 @@ TEST_F(ZKITabListCollectionViewControllerTest, AnEmptyContentOrAFailureShowsTheM
         ASSERT_TRUE(page->errorView());
         EXPECT_EQ(page->errorView()->messageLabel()->text(), c.text);
         EXPECT_EQ(page->errorView()->frame(), page->view()->bounds());
+        EXPECT_EQ(page->errorView()->backgroundColor(), page->view()->backgroundColor());
     }
     // The top of a country without stations: the error callback.
     ZKUDefaults::setDefaultCountryCode(std::string("is"));

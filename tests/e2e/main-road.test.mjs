@@ -6,35 +6,16 @@
 // takes it away.
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { binDir, clickCentre, useBrowserAndFixture, waitInPage, waitUntil, withOrbelin } from './app.mjs';
+import {
+  binDir, clickCentre, hasListeners, listeners, useBrowserAndFixture, waitInPage, withOrbelin,
+} from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
 const world = useBrowserAndFixture();
 const phone = { width: 375, height: 667 };
-
-// The listeners Icecast counts on the station's mount.
-function listeners(station) {
-  return new Promise((resolve, reject) => {
-    http.get(`${world.fixture.icecast.url}/status-json.xsl`, (res) => {
-      let text = '';
-      res.setEncoding('utf8');
-      res.on('data', (chunk) => { text += chunk; });
-      res.on('end', () => {
-        const sources = [JSON.parse(text).icestats.source ?? []].flat();
-        const mount = sources.find((source) => source.listenurl?.endsWith(new URL(station.stream).pathname));
-        resolve(mount ? mount.listeners : 0);
-      });
-    }).on('error', reject);
-  });
-}
-
-function hasListeners(station, count) {
-  return waitUntil(`${count} listener(s) on ${station.stream}`, async () => (await listeners(station)) === count);
-}
 
 // The home screen once whatever the first start shows over it (the onboarding) is closed.
 async function home(page) {
@@ -78,7 +59,7 @@ async function cellTitled(page, tab, title) {
 test('a tap on the top tab\'s station plays it and shows its song, and SIGTERM ends cleanly', async () => {
   const station = world.fixture.stations.find((s) => s.onAir);
   assert.equal(station.name, 'Fixture FM');
-  await hasListeners(station, 0);
+  await hasListeners(world, station, 0);
 
   await withOrbelin(world, '--device phone', phone, async (page) => {
     await home(page);
@@ -93,7 +74,7 @@ test('a tap on the top tab\'s station plays it and shows its song, and SIGTERM e
       document.querySelector('[data-testid="miniPlayer.subTitleLabel"]')?.textContent === wanted,
     'Song One - Artist One');
     assert.equal(await page.locator(byTestId('miniPlayer.titleLabel')).textContent(), station.name);
-    assert.equal(await listeners(station), 1);
+    assert.equal(await listeners(world, station), 1);
     // The playing station's cell wears the red frame.
     await waitInPage(page, 'the playing cell\'s red bar', (selector) =>
       getComputedStyle(document.querySelector(selector)).backgroundColor === 'rgb(173, 49, 49)',
@@ -104,7 +85,7 @@ test('a tap on the top tab\'s station plays it and shows its song, and SIGTERM e
     await page.screenshot({ path: path.join(shots, 'main-road.png') });
   });
   // withOrbelin ended it with SIGTERM and checked its status 0; the stream went with it.
-  await hasListeners(station, 0);
+  await hasListeners(world, station, 0);
 });
 
 test('the favourites tab\'s delete button asks "Delete?" and the cell goes on "Yes"', async () => {

@@ -142,9 +142,8 @@ void ZKICountryTopTabModel::contentWithCompletionBlock(CompletionBlock completio
     const auto country = ZKUDefaults::currentCountry();
     const auto stateId = ZKUDefaults::currentStateId();
     if (!country->use_states || !stateId) return countryTop(request, country->countryID, completion, onError);
-    // A state the catalogue no longer holds is none here (the country's top follows), where the
-    // lookup that answers only found states would leave the tab waiting for good.
-    auto withState =
+    ZKXDataProvider::stateById(
+        stateId,
         ifCurrent(request, [request, countryId = country->countryID, completion, onError](
                                ZKICountryTopTabModel& model, const std::shared_ptr<ENTState>& state) {
             if (!state || !state->objectID || state->countryID != countryId)
@@ -156,12 +155,7 @@ void ZKICountryTopTabModel::contentWithCompletionBlock(CompletionBlock completio
                     if (radios.empty()) return model.countryTop(request, countryId, completion, onError);
                     if (completion) completion(contentOf(radios));
                 }));
-        });
-    platform::Queue::global().async([stateId, withState = std::move(withState)]() mutable {
-        auto state = ZKXDataProvider::stateById(stateId);
-        platform::Queue::main().async(
-            [state = std::move(state), withState = std::move(withState)]() mutable { withState(state); });
-    });
+        }));
 }
 
 void ZKICountryTopTabModel::countryTop(std::int64_t request, std::optional<std::int64_t> countryId,

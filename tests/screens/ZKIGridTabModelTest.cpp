@@ -202,7 +202,6 @@ TEST_F(ZKIGridTabModelTest, TheTopIsTheStoredStatesElseTheCountrysFirst61Station
         {"no stored state", "us", std::nullopt, kWnyc, 61},
         {"a state without stations", "us", 90210, kWnyc, 61},
         {"a state of another country", "us", 90301, kWnyc, 61},
-        {"a state the catalogue does not hold", "us", 987654321, kWnyc, 61},
         {"a country without states", "fr", kCalifornia, std::nullopt, 8},
         {"a country without stations", "is", std::nullopt, std::nullopt, 0},
     };

@@ -243,9 +243,9 @@ export function useBrowserAndFixture() {
 }
 
 // The listeners the fixture's Icecast counts on the station's mount.
-export function listeners(world, station) {
+export function icecastListeners(fixture, station) {
   return new Promise((resolve, reject) => {
-    http.get(`${world.fixture.icecast.url}/status-json.xsl`, (res) => {
+    http.get(`${fixture.icecast.url}/status-json.xsl`, (res) => {
       let text = '';
       res.setEncoding('utf8');
       res.on('data', (chunk) => { text += chunk; });
@@ -256,11 +256,6 @@ export function listeners(world, station) {
       });
     }).on('error', reject);
   });
-}
-
-// Waits until the station's mount has `count` listeners.
-export function hasListeners(world, station, count) {
-  return waitUntil(`${count} listener(s) on ${station.stream}`, async () => (await listeners(world, station)) === count);
 }
 
 // Serves `orbelin ui` with `args` in the fixture's world (see withApp()).

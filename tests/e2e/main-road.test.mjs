@@ -10,12 +10,17 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import {
-  binDir, clickCentre, hasListeners, listeners, useBrowserAndFixture, waitInPage, withOrbelin,
+  binDir, clickCentre, icecastListeners, useBrowserAndFixture, waitInPage, waitUntil, withOrbelin,
 } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
 const world = useBrowserAndFixture();
 const phone = { width: 375, height: 667 };
+
+function hasListeners(station, count) {
+  return waitUntil(`${count} listener(s) on ${station.stream}`,
+    async () => (await icecastListeners(world.fixture, station)) === count);
+}
 
 // The home screen once whatever the first start shows over it (the onboarding) is closed.
 async function home(page) {
@@ -59,7 +64,7 @@ async function cellTitled(page, tab, title) {
 test('a tap on the top tab\'s station plays it and shows its song, and SIGTERM ends cleanly', async () => {
   const station = world.fixture.stations.find((s) => s.onAir);
   assert.equal(station.name, 'Fixture FM');
-  await hasListeners(world, station, 0);
+  await hasListeners(station, 0);
 
   await withOrbelin(world, '--device phone', phone, async (page) => {
     await home(page);
@@ -74,7 +79,7 @@ test('a tap on the top tab\'s station plays it and shows its song, and SIGTERM e
       document.querySelector('[data-testid="miniPlayer.subTitleLabel"]')?.textContent === wanted,
     'Song One - Artist One');
     assert.equal(await page.locator(byTestId('miniPlayer.titleLabel')).textContent(), station.name);
-    assert.equal(await listeners(world, station), 1);
+    assert.equal(await icecastListeners(world.fixture, station), 1);
     // The playing station's cell wears the red frame.
     await waitInPage(page, 'the playing cell\'s red bar', (selector) =>
       getComputedStyle(document.querySelector(selector)).backgroundColor === 'rgb(173, 49, 49)',
@@ -85,7 +90,7 @@ test('a tap on the top tab\'s station plays it and shows its song, and SIGTERM e
     await page.screenshot({ path: path.join(shots, 'main-road.png') });
   });
   // withOrbelin ended it with SIGTERM and checked its status 0; the stream went with it.
-  await hasListeners(world, station, 0);
+  await hasListeners(station, 0);
 });
 
 test('the favourites tab\'s delete button asks "Delete?" and the cell goes on "Yes"', async () => {

@@ -8,7 +8,8 @@ import { execFile } from 'node:child_process';
 import { test } from 'node:test';
 
 import {
-  clickCentre, commandWords, hasListeners, listeners, scaled, textOffset, useBrowserAndFixture, waitInPage, withOrbelin,
+  clickCentre, commandWords, icecastListeners, scaled, textOffset, useBrowserAndFixture, waitInPage, waitUntil,
+  withOrbelin,
 } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
@@ -25,6 +26,15 @@ function showsPlayButton(page, wanted, what) {
   }, [byTestId('miniPlayer.playButton.stateImageView'), byTestId('miniPlayer.playButton.animationImageView'), wanted]);
 }
 
+// The listeners Icecast counts on the station's mount.
+function listeners(station) {
+  return icecastListeners(world.fixture, station);
+}
+
+function hasListeners(station, count) {
+  return waitUntil(`${count} listener(s) on ${station.stream}`, async () => (await listeners(station)) === count);
+}
+
 test('the bar shows the last station stopped, then connects, plays and shows the song found, and a tap stops it', async () => {
   const station = world.fixture.stations.find((s) => s.onAir);
   // A first play from the command line makes it the last station played. Its status does not
@@ -36,7 +46,7 @@ test('the bar shows the last station stopped, then connects, plays and shows the
   });
   assert.match(played, new RegExp(`Station ${station.id}: ${station.name}`));
 
-  await hasListeners(world, station, 0);
+  await hasListeners(station, 0);
 
   await withOrbelin(world, '--device phone', { width: 375, height: 667 }, async (page) => {
     // The fixture's first launch of the interface shows the onboarding over everything.
@@ -48,7 +58,7 @@ test('the bar shows the last station stopped, then connects, plays and shows the
       document.querySelector('[data-testid="miniPlayer.titleLabel"]')?.textContent === wanted, station.name);
     await showsPlayButton(page, { image: 'global_player_play', turning: false }, 'the play image');
     // Shown, not played.
-    assert.equal(await listeners(world, station), 0);
+    assert.equal(await listeners(station), 0);
     // The title fits: it stands still, though its label scrolls a text that does not fit.
     assert.equal(await textOffset(page, 'miniPlayer.titleLabel'), 0);
     await page.waitForTimeout(600);
@@ -72,10 +82,10 @@ test('the bar shows the last station stopped, then connects, plays and shows the
     assert.ok(seen.indexOf('Connecting') >= 0 && seen.indexOf('Connecting') < seen.indexOf('Song One - Artist One'),
       `the subtitle showed ${JSON.stringify(seen)}`);
     assert.equal(await page.locator(byTestId('miniPlayer.titleLabel')).textContent(), station.name);
-    assert.equal(await listeners(world, station), 1);
+    assert.equal(await listeners(station), 1);
 
     await clickCentre(page, 'miniPlayer.playButton.button');
     await showsPlayButton(page, { image: 'global_player_play', turning: false }, 'the play image once it stops');
-    await hasListeners(world, station, 0);
+    await hasListeners(station, 0);
   });
 });

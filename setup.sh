@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs one of:
+#   ./setup.sh run    build in Release and start the application (orbelin ui), opened in the desktop's
+#                     browser, or with its address printed where there is no desktop
 #   ./setup.sh play   build in Release and play the top station of the device's country (orbelin)
 #   ./setup.sh test   build and run every test (Release, AddressSanitizer + UBSan, ThreadSanitizer),
 #                     the browser tests included (chromium, and playwright-core through `npm ci` in tests/e2e),
@@ -12,8 +14,8 @@ cd "$(dirname "$0")"
 
 mode="${1:-}"
 case "$mode" in
-  play|test) ;;
-  *) echo "usage: $0 play|test" >&2; exit 2 ;;
+  run|play|test) ;;
+  *) echo "usage: $0 run|play|test" >&2; exit 2 ;;
 esac
 
 packages=(
@@ -59,6 +61,18 @@ build() {  # build <dir> <cmake options...>
   local dir="$1"; shift
   cmake -S . -B "$dir" "$@" >/dev/null && cmake --build "$dir" -j "$jobs"
 }
+
+if [ "$mode" = run ]; then
+  build build/release -DCMAKE_BUILD_TYPE=Release -DZKX_BUILD_TESTS=OFF -DZKX_BUILD_BENCH=OFF
+  # The application, served on loopback until Ctrl-C; a desktop session gets it in its browser.
+  args=(ui --serve --device auto --print-url)
+  if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && command -v xdg-open >/dev/null 2>&1; then
+    args+=(--open-browser)
+  else
+    echo "setup.sh: no desktop to open a browser on: open the address below in one" >&2
+  fi
+  exec build/release/bin/orbelin "${args[@]}"
+fi
 
 if [ "$mode" = play ]; then
   build build/release -DCMAKE_BUILD_TYPE=Release -DZKX_BUILD_TESTS=OFF -DZKX_BUILD_BENCH=OFF

@@ -53,7 +53,8 @@ std::optional<std::string> timesText(const ZKIPlayerView::Object& object) {
 std::shared_ptr<ZKIMinimizedPlayer> ZKIMinimizedPlayer::make(const ui::Rect& frame) {
     auto bar = std::make_shared<ZKIMinimizedPlayer>(frame);
     bar->build();
-    bar->awakeFromNib();
+    // Woken once: the scene's waking of its tree then passes it by, and its targets stay single.
+    bar->awakeTreeFromNib();
     return bar;
 }
 

@@ -13,12 +13,14 @@
 #include "screens/ZKINetworkErrorView.h"
 #include "screens/ZKIRegisterViewController.h"
 #include "screens/ZKISettingsViewController.h"
+#include "screens/ZKITabListCollectionViewCell.h"
 #include "screens/ZKITopDefaultCell.h"
 #include "screens/ZKITypeFacebook.h"
 #include "screens/ZKITypeGoogleView.h"
 #include "screens/ZKITypeLogoutView.h"
 #include "screens/ZKITypeOrbelinLogin.h"
 #include "screens/ZKIUserInfoView.h"
+#include "screens/ZKIWaitingCollectionView.h"
 
 namespace screens {
 
@@ -43,6 +45,8 @@ void registerScreenScenes() {
     ZKIMenuItemCell::registerNib();
     ZKITopDefaultCell::registerNib();
     ZKINetworkErrorView::registerNib();
+    ZKITabListCollectionViewCell::registerNib();
+    ZKIWaitingCollectionView::registerNib();
     for (const char* storyboard : {"Main_iPhone", "Main_iPad"}) {
         ZKIGridViewController::registerScene(storyboard);
         ZKIListViewController::registerScene(storyboard);

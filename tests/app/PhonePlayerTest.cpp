@@ -21,6 +21,7 @@
 #include "playback/ZKUSoundManagerDelegateManager.h"
 #include "playback/ZKXStreamManager.h"
 #include "services/ZKUDefaults.h"
+#include "services/ZKUFavoritesManager.h"
 #include "tests/app/kit/TrackerHits.h"
 #include "tests/support/app/AppEnvironment.h"
 
@@ -121,6 +122,17 @@ TEST_F(PhonePlayerTest, TheBarShowsTheLastStationPlayedAtStart) {
     EXPECT_EQ(barSubtitle(), radio->cityAndFrequency().value_or(""));
     EXPECT_TRUE(harness().viewAs<ui::Button>("miniPlayer.favButton")->isEnabled());
     EXPECT_EQ(harness().view("miniPlayer.playButton")->alpha(), 1);
+}
+
+TEST_F(PhonePlayerTest, ATapOnTheBarsHeartTogglesTheFavouriteOnce) {
+    ZKUDefaults::setLastRadioPlayed(1);
+    launch();
+    const auto radio = ZKXDataProvider::radioWithID(1);
+    const auto favorites = ZKUFavoritesManager::sharedManager();
+    harness().tap("miniPlayer.favButton");
+    EXPECT_TRUE(favorites->isFavorite(radio));
+    harness().tap("miniPlayer.favButton");
+    EXPECT_FALSE(favorites->isFavorite(radio));
 }
 
 TEST_F(PhonePlayerTest, TheEnginesReportsSetTheBarsStateAndMessage) {

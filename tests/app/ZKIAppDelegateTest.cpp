@@ -122,18 +122,26 @@ protected:
 
     // "sdk.call" of every call, in order, and the analytics hits. The ad networks' calls and the ad
     // objects' reports are left out: their waterfalls run on their own from the main screen's start,
-    // and the ads tests follow them.
+    // and the ads tests follow them; so are the screen views of the home tab shown, which the
+    // screens tests follow.
     std::vector<std::string> calls() {
         std::vector<std::string> names;
         for (const auto& call : callLog().calls())
-            if (call.sdk != "ads" && !isAdReport(call)) names.push_back(call.sdk + "." + call.name);
+            if (call.sdk != "ads" && !isAdReport(call) && !isScreenView(call))
+                names.push_back(call.sdk + "." + call.name);
         return names;
     }
     std::vector<nlohmann::json> sentHits() {
         std::vector<nlohmann::json> hits;
         for (const auto& call : callLog().calls())
-            if (call.name == "tracker.send" && !isAdReport(call)) hits.push_back(call.arguments["hit"]);
+            if (call.name == "tracker.send" && !isAdReport(call) && !isScreenView(call))
+                hits.push_back(call.arguments["hit"]);
         return hits;
+    }
+    static bool isScreenView(const sdk::Call& call) {
+        if (call.name == "tracker.set") return call.arguments.dump().find("HOME_") != std::string::npos;
+        return call.name == "tracker.send" &&
+               call.arguments.value("hit", nlohmann::json::object()).value("&t", "") == "screenview";
     }
     // The hits sent but the player's stream-success report of a station it loads, which may come
     // before or after the test looks.

@@ -17,6 +17,7 @@
 #include "ZKXDataProvider/entities/ENTPodcast.h"
 #include "ads/CacheManager.h"
 #include "ads/CacheObject.h"
+#include "app/kit/KitScenes.h"
 #include "app/kit/OrbelinColors.h"
 #include "platform/notifications/ApplicationNotifications.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -50,10 +51,14 @@ protected:
     explicit ZKIGridViewControllerTest(ui::Device device = ui::Device::phone(375, 667))
         : AppEnvironment(device) {
         ZKUDefaults::registerAppDefaults();
+        app::registerKitScenes();
         screens::registerScreenScenes();
         server_.on("POST", "/api/v2/kestar/accounts/register-device",
                    Answer::json(R"({"error_code":0,"device_token":"device"})"));
         answerTabs(Answer::json(R"({"error_code":0})"));
+        // The pages' stations show their placeholder: no artwork is fetched from outside.
+        ZKXDatabaseWrapper::sharedInstance();
+        zkxtest::execute(ZKXDatabaseWrapper::databaseFilePath(), "UPDATE radio SET image_url = NULL");
     }
 
     void answerTabs(Answer answer) { server_.on("POST", kTabsPath, std::move(answer)); }

@@ -537,8 +537,12 @@
     spacer.style.width = px(sc.w);
     spacer.style.height = px(sc.h);
     el.classList.toggle('paging', !!sc.pg);
-    // Paging: a snap point at every page.
     const [, , w, h] = node.f;
+    // A gesture along an axis the view cannot scroll goes on to the scroll view around it (a grid
+    // that scrolls down, on a page of a pager that is swiped across).
+    el.style.overscrollBehaviorX = sc.w > w ? 'contain' : 'auto';
+    el.style.overscrollBehaviorY = sc.h > h ? 'contain' : 'auto';
+    // Paging: a snap point at every page.
     const columns = sc.pg && w > 0 ? Math.max(1, Math.round(sc.w / w)) : 0;
     const rows = sc.pg && h > 0 ? Math.max(1, Math.round(sc.h / h)) : 0;
     const points = Math.min(400, columns * rows);

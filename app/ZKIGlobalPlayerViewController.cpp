@@ -6,6 +6,7 @@
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ads/AppRaterManager.h"
 #include "app/ZKINowPlayingInfoCenterManager.h"
+#include "app/ZKIWCSessionManager.h"
 #include "app/kit/LabelStyle.h"
 #include "app/kit/OrbelinColors.h"
 #include "app/kit/ZKIFeebackManager.h"
@@ -134,6 +135,7 @@ void ZKIGlobalPlayerViewController::updatePlayerWithMetadata(const std::shared_p
     loadBackgroundImage(song                ? song->imageURL()
                         : streamableObject_ ? streamableObject_->imageURL()
                                             : std::nullopt);
+    ZKIWCSessionManager::sharedManager()->updateMetadata(song);
 }
 
 void ZKIGlobalPlayerViewController::loadBackgroundImage(const std::optional<std::string>& url) {

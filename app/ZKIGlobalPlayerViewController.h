@@ -19,8 +19,8 @@
 // controller embeds it at the bottom of its screen (segue "global_player_segue") and flies a chosen
 // row's title into its title label.
 //
-// FIXME: the full player's own calls (its state, borders, seek row, song panel) and the watch's song
-// come with the full player and the watch link.
+// FIXME: the full player's own calls (its state, borders, seek row, song panel) come with the full
+// player.
 //
 // Test ids of the placeholder bar: "player", "player.backgroungImageView", "player.titleLabel",
 // "player.subtitleLabel".

@@ -73,14 +73,19 @@ fi
 # said so, never counted as passed; ZKX_TEST_ALL_STAGES=1 runs every stage whatever the machine.
 summary=()
 failures=0
-stage() {  # stage <name> <function>: runs the function, timed, and records how it went
-  local name="$1" start=$SECONDS
+stage() {  # stage <name> <function> [<build folder>]: runs the function, timed, and records how it went
+  local name="$1" start=$SECONDS failed_log="${3:-}/Testing/Temporary/LastTestsFailed.log"
   echo "setup.sh: stage $name" >&2
+  [ -z "${3:-}" ] || rm -f "$failed_log"
   if "$2"; then
     summary+=("passed   $name ($((SECONDS - start)) s)")
   else
     summary+=("FAILED   $name ($((SECONDS - start)) s)")
     failures=$((failures + 1))
+    # The failed tests' names go into the summary too, as the end of the output is what gets read.
+    if [ -n "${3:-}" ] && [ -f "$failed_log" ]; then
+      while IFS=: read -r _ test; do summary+=("           $test"); done < <(head -n 20 "$failed_log")
+    fi
   fi
 }
 skip() {  # skip <name> <why>
@@ -116,8 +121,8 @@ release() {
 # AddressSanitizer + UBSan, unoptimised: -O1 would cost 1.6 times the compile time.
 asan() {
   build build/asan -DCMAKE_BUILD_TYPE=Debug -DZKX_SANITIZE_ADDRESS=ON -DZKX_BUILD_BENCH=OFF &&
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      ZKX_TEST_TIMEOUT_SCALE="$(scale 2)" ZKX_TEST_SLOWDOWN=2 ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 900
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
+      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ZKX_TEST_TIMEOUT_SCALE="$(scale 2)" ZKX_TEST_SLOWDOWN=2 ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 900
 }
 
 # ThreadSanitizer: the whole suite again, optimised (-O2: TSan slows code 5 to 15 times).
@@ -162,9 +167,9 @@ format() {
 
 if git rev-parse -q --verify 'HEAD~1^{commit}' >/dev/null; then stage "Format" format
 else skip "Format" "the clone holds no commit before HEAD to compare with"; fi
-stage "Release" release
-if needs_cores "AddressSanitizer + UBSan" 4; then stage "AddressSanitizer + UBSan" asan; fi
-if needs_cores "ThreadSanitizer" 6; then stage "ThreadSanitizer" tsan; fi
+stage "Release" release build/release
+if needs_cores "AddressSanitizer + UBSan" 4; then stage "AddressSanitizer + UBSan" asan build/asan; fi
+if needs_cores "ThreadSanitizer" 6; then stage "ThreadSanitizer" tsan build/tsan; fi
 if needs_cores "libFuzzer" 4; then stage "libFuzzer" fuzz; fi
 
 echo

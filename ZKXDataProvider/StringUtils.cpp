@@ -70,6 +70,17 @@ std::optional<std::string> StringUtils::removeAllAccents(const std::optional<std
     return toUTF8(composed);
 }
 
+bool StringUtils::containsIgnoringCaseAndDiacritics(std::string_view text, std::string_view part) {
+    // Case folded before the marks go, so that a capital with an accent folds as its small letter.
+    const auto folded = [](std::string_view piece) {
+        icu::UnicodeString unicode = fromUTF8(piece);
+        unicode.foldCase();
+        return fromUTF8(removeAllAccents(toUTF8(unicode)).value_or(""));
+    };
+    const icu::UnicodeString needle = folded(part);
+    return needle.isEmpty() || folded(text).indexOf(needle) >= 0;
+}
+
 std::string StringUtils::replacingOccurrences(std::string_view text, std::string_view from,
                                               std::string_view to) {
     std::string result;

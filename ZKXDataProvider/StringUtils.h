@@ -31,6 +31,9 @@ public:
     // A copy without diacritical marks (canonical decomposition, marks
     // removed, recomposed); case and width stay. None for none.
     static std::optional<std::string> removeAllAccents(const std::optional<std::string>& text);
+    // Whether `text` contains `part` when both are compared without case and diacritical marks
+    // (as a list's filter matches); an empty part is in every text.
+    static bool containsIgnoringCaseAndDiacritics(std::string_view text, std::string_view part);
     // Every "'" replaced by " ".
     static std::string replaceSingleQuote(std::string_view text);
     // White space and line breaks (Unicode White_Space) removed at both ends.

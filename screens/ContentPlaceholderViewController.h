@@ -1,8 +1,8 @@
 #pragma once
 // A content screen that stands where a screen of a later issue will be, under that screen's scene
 // identifier, so that the roads to it can be followed now: a heading over a line saying what will
-// show there, on the content's light grey. The list and settings placeholders derive from it; the
-// home screen's pages use its look.
+// show there, on the content's light grey. The settings page's sheets stand as it; the search
+// overlay and the home screen's pages use its look.
 //
 // Test ids: "<name>", "<name>.heading", "<name>.text".
 //

@@ -1,8 +1,8 @@
 #pragma once
 // The scenes of the browsing screens, in the main storyboards "Main_iPhone" and "Main_iPad" where the
 // content container embeds them: the home screen "ZKIGridViewController" (the phone's or the
-// tablet's) and the list screen "ZKIListViewController" (a placeholder for now), and the settings
-// page "SettingsVC", also in the storyboard "Settings"; and the nibs of the list rows and states
+// tablet's), the list screen "ZKIListViewController" and the settings page "SettingsVC", also in
+// the storyboard "Settings"; and the nibs of the list rows and states
 // ("ZKIMenuItemCell", "ZKITopDefaultCell", "ZKINetworkErrorView"). The sheets the settings page opens
 // whose screens are still to come stand as placeholders under their identifiers in the storyboard
 // "Settings" (test id: the identifier). The shell's registration calls registerScreenScenes() before

@@ -125,7 +125,7 @@ TEST_F(PhoneNavigationTest, EachMenuItemOpensItsContentTitlesTheTopBarAndAsksFor
         std::vector<int> tips;
         std::vector<int> interstitials;
         // What the content container shows then, and a label of that screen with its text (none for
-        // the home screen, which shows its tabs).
+        // the home screen, which shows its tabs, and the list, which shows the row's item).
         const char* segue;
         const char* label;
         const char* text;
@@ -133,10 +133,10 @@ TEST_F(PhoneNavigationTest, EachMenuItemOpensItsContentTitlesTheTopBarAndAsksFor
     const std::vector<std::string> withInterstitial = {"tips.actionDone", "ads.showInterstitial"};
     const std::vector<std::string> withoutInterstitial = {"tips.actionDone"};
     const Case cases[] = {
-        {1, "Radios", withInterstitial, {7}, {0}, "embedMenuItems", "list.heading", "Radios"},
-        {2, "Podcasts", withInterstitial, {0}, {1}, "embedMenuItems", "list.heading", "Podcasts"},
-        {3, "Tops", withInterstitial, {1}, {2}, "embedMenuItems", "list.heading", "Tops"},
-        {4, "Favorites", withoutInterstitial, {2}, {}, "embedMenuItems", "list.heading", "Favorites"},
+        {1, "Radios", withInterstitial, {7}, {0}, "embedMenuItems", nullptr, nullptr},
+        {2, "Podcasts", withInterstitial, {0}, {1}, "embedMenuItems", nullptr, nullptr},
+        {3, "Tops", withInterstitial, {1}, {2}, "embedMenuItems", nullptr, nullptr},
+        {4, "Favorites", withoutInterstitial, {2}, {}, "embedMenuItems", nullptr, nullptr},
         {5,
          "Preferences",
          withoutInterstitial,
@@ -166,6 +166,8 @@ TEST_F(PhoneNavigationTest, EachMenuItemOpensItsContentTitlesTheTopBarAndAsksFor
         EXPECT_EQ(container()->currentSegueIdentifier(), c.segue);
         if (c.label) {
             EXPECT_EQ(harness().viewAs<ui::Label>(c.label)->text(), c.text);
+        } else if (std::string(c.segue) == ZKIContainerViewController::kMenuItemsSegue) {
+            EXPECT_EQ(container()->listViewController()->menuItem()->menuItemName(), c.title);
         } else {
             EXPECT_TRUE(harness().view("home")->window()) << "the home screen shows its tabs";
         }

@@ -221,8 +221,7 @@ TEST_F(ZKIContainerViewControllerTest, APodcastsEpisodesFlipInOverTheContentAndO
     EXPECT_EQ(flip->duration, 0.3);
     EXPECT_TRUE(episodes->isTopButtonIn());
     EXPECT_EQ(episodes->contentDelegate(), fake_);
-    EXPECT_EQ(episodes->heading(), "The Show");
-    EXPECT_EQ(episodes->text(), "Episodes for The Show");
+    EXPECT_EQ(episodes->menuItem()->menuItemName(), "The Show");
     const auto episodesStack = container_->navigationControllerPodcastEpisodes();
     ASSERT_EQ(episodesStack->navigationStack().size(), 1U);
     EXPECT_EQ(std::dynamic_pointer_cast<ZKIPodcastMenuItem>(episodesStack->navigationStack().front())
@@ -232,6 +231,7 @@ TEST_F(ZKIContainerViewControllerTest, APodcastsEpisodesFlipInOverTheContentAndO
     EXPECT_EQ(episodesStack->podcastListDelegate(), container_);
     EXPECT_EQ(container_->currentSegueIdentifier(), "embedMenuItems");
     harness().advance(0.3);
+    EXPECT_EQ(episodes->subTitleLabel()->text(), "Episodes for The Show");
 
     // Its back button leaves the first level.
     harness().tap(episodes->view()->viewWithTestId("list.backButton"));

@@ -242,6 +242,22 @@ export function useBrowserAndFixture() {
   return world;
 }
 
+// The listeners the fixture's Icecast counts on the station's mount.
+export function icecastListeners(fixture, station) {
+  return new Promise((resolve, reject) => {
+    http.get(`${fixture.icecast.url}/status-json.xsl`, (res) => {
+      let text = '';
+      res.setEncoding('utf8');
+      res.on('data', (chunk) => { text += chunk; });
+      res.on('end', () => {
+        const sources = [JSON.parse(text).icestats.source ?? []].flat();
+        const mount = sources.find((source) => source.listenurl?.endsWith(new URL(station.stream).pathname));
+        resolve(mount ? mount.listeners : 0);
+      });
+    }).on('error', reject);
+  });
+}
+
 // Serves `orbelin ui` with `args` in the fixture's world (see withApp()).
 export function withOrbelin(world, args, viewport, body) {
   return withApp(world.browser, `orbelin ui --sink null ${args}`, viewport, body, { env: world.fixture.env });

@@ -5,11 +5,11 @@
 // title shows, and a second tap stops it again and leaves the mount without a listener.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import http from 'node:http';
 import { test } from 'node:test';
 
 import {
-  clickCentre, commandWords, scaled, textOffset, useBrowserAndFixture, waitInPage, waitUntil, withOrbelin,
+  clickCentre, commandWords, icecastListeners, scaled, textOffset, useBrowserAndFixture, waitInPage, waitUntil,
+  withOrbelin,
 } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
@@ -28,18 +28,7 @@ function showsPlayButton(page, wanted, what) {
 
 // The listeners Icecast counts on the station's mount.
 function listeners(station) {
-  return new Promise((resolve, reject) => {
-    http.get(`${world.fixture.icecast.url}/status-json.xsl`, (res) => {
-      let text = '';
-      res.setEncoding('utf8');
-      res.on('data', (chunk) => { text += chunk; });
-      res.on('end', () => {
-        const sources = [JSON.parse(text).icestats.source ?? []].flat();
-        const mount = sources.find((source) => source.listenurl?.endsWith(new URL(station.stream).pathname));
-        resolve(mount ? mount.listeners : 0);
-      });
-    }).on('error', reject);
-  });
+  return icecastListeners(world.fixture, station);
 }
 
 function hasListeners(station, count) {

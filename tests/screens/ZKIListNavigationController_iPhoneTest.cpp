@@ -81,7 +81,7 @@ TEST_F(ZKIListNavigationController_iPhoneTest, NoItemShowsNothingAndIsNotStacked
     EXPECT_EQ(shown(), "none");
     EXPECT_TRUE(stack_->navigationStack().empty());
     list_->view();
-    EXPECT_EQ(list_->heading(), "");
+    EXPECT_EQ(list_->subTitleLabel()->text(), "");
 }
 
 }  // namespace

@@ -36,10 +36,13 @@ TableViewCell::TableViewCell(const Rect& frame) : ListCell(frame) {
     setBackgroundColor(Appearance::color("TableViewCell.backgroundColor").value_or(Color::white()));
 }
 
+Color TableViewCell::defaultSelectedBackgroundColor() {
+    return Appearance::color("TableViewCell.selectedBackgroundColor").value_or(kSelectedBackgroundColor);
+}
+
 std::shared_ptr<View> TableViewCell::defaultSelectedBackgroundView() const {
     auto view = std::make_shared<View>();
-    view->setBackgroundColor(
-        Appearance::color("TableViewCell.selectedBackgroundColor").value_or(kSelectedBackgroundColor));
+    view->setBackgroundColor(defaultSelectedBackgroundColor());
     return view;
 }
 

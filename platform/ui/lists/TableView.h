@@ -50,6 +50,9 @@ public:
     explicit TableViewCell(const Rect& frame = {0, 0, 320, 44});
     const char* kind() const override { return "TableViewCell"; }
 
+    // The colour of the selected background a cell shows by default.
+    static Color defaultSelectedBackgroundColor();
+
     CellAccessory accessory() const { return accessory_; }
     void setAccessory(CellAccessory accessory);
     // A view in place of the standard accessory.

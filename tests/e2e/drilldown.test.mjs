@@ -1,0 +1,59 @@
+// The phone's drill-down in a real browser, in the world of the e2e fixture: Radios in the menu,
+// then its "Most popular" row, lists the country's stations; choosing "Fixture FM" titles the top
+// bar with the station and its Icecast mount counts one listener.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import {
+  clickCentre, icecastListeners, scaled, useBrowserAndFixture, waitInPage, waitUntil, withOrbelin,
+} from './app.mjs';
+
+const byTestId = (id) => `[data-testid="${id}"]`;
+const world = useBrowserAndFixture();
+
+// Waits for the list's row whose title is `title` and answers its test id.
+async function rowTitled(page, title) {
+  const handle = await page.waitForFunction((wanted) => {
+    const label = [...document.querySelectorAll('[data-testid^="list.tableView.row.0."]')].find((el) =>
+      /\.(itemName|noImageLabel)$/.test(el.dataset.testid) && el.textContent === wanted
+      && el.style.display !== 'none');
+    return label ? label.dataset.testid.replace(/\.(itemName|noImageLabel)$/, '') : false;
+  }, title, { timeout: scaled(10000) }).catch((error) => {
+    throw new Error(`waited in vain for the list's row "${title}": ${error.message.split('\n')[0]}`);
+  });
+  return handle.jsonValue();
+}
+
+test('Radios, then Most popular, lists the stations and the chosen one plays', async () => {
+  const station = world.fixture.stations.find((s) => s.name === 'Fixture FM');
+  assert.ok(station, 'the fixture has "Fixture FM"');
+  await withOrbelin(world, '--device phone', { width: 375, height: 667 }, async (page) => {
+    // The fixture's first launch shows the onboarding over everything.
+    await page.waitForSelector(byTestId('onboarding.button'));
+    await clickCentre(page, 'onboarding.button');
+    await waitInPage(page, 'the onboarding to close', () => !document.querySelector('[data-testid="onboarding"]'));
+
+    await clickCentre(page, 'topBar.menuButton');
+    await page.waitForSelector(byTestId('leftMenu.row.0.1'));
+    await clickCentre(page, 'leftMenu.row.0.1');
+    await waitInPage(page, 'the top bar titled Radios', () =>
+      document.querySelector('[data-testid="topBar.titleLabel"]')?.textContent === 'Radios');
+
+    await clickCentre(page, await rowTitled(page, 'Most popular'));
+    await waitInPage(page, 'the back button in', () => {
+      const button = document.querySelector('[data-testid="list.backButton"]');
+      return button && button.style.display !== 'none';
+    });
+    const row = await rowTitled(page, station.name);
+    await clickCentre(page, row);
+
+    await waitInPage(page, 'the top bar titled with the station', (wanted) =>
+      document.querySelector('[data-testid="topBar.titleLabel"]')?.textContent === wanted, station.name);
+    await waitUntil(`one listener on ${station.stream}`,
+      async () => (await icecastListeners(world.fixture, station)) === 1, { timeoutMs: 30000 });
+
+    // Back to the Radios branch.
+    await clickCentre(page, 'list.backButton');
+    await rowTitled(page, 'Most popular');
+  });
+});

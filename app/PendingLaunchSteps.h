@@ -1,5 +1,5 @@
 #pragma once
-// The launch steps whose owners are not built yet: the watch link and the home-screen shortcuts.
+// The launch steps whose owners are not built yet: the home-screen shortcuts.
 // Each operation records itself in a call log (as "app" calls), so that the launch order can be read
 // whole. As each owner lands, the application delegate calls it instead and its operation leaves here.
 //
@@ -21,7 +21,6 @@ public:
 
     const std::shared_ptr<sdk::CallLog>& log() const { return log_; }
 
-    void setupWCSession() { record("setupWCSession"); }
     void addDynamicShortcutItems() { record("addDynamicShortcutItems"); }
 
 private:

@@ -11,7 +11,9 @@
 #include "ads/NotificationsManager.h"
 #include "ads/SessionManager.h"
 #include "app/CrossSellingApplicationServices.h"
+#include "app/LastOrRecommendedRadio.h"
 #include "app/PendingLaunchSteps.h"
+#include "app/ZKIWCSessionManager.h"
 #include "app/kit/PlaybackStop.h"
 #include "app/kit/ZKIAlarmManager.h"
 #include "app/kit/ZKIFeebackManager.h"
@@ -136,7 +138,7 @@ bool ZKIAppDelegate::applicationDidFinishLaunching(ui::Application& application,
     // 12. The audio session.
     configureAudioSession();
     // 13. The watch link.
-    pending->setupWCSession();
+    ZKIWCSessionManager::sharedManager()->setupWCSession();
     // 14. A notification that launched the application.
     if (options.localNotification) handleLocalNotification(*options.localNotification);
     // 15. Remote-control events, with a background task that keeps playback going.
@@ -236,15 +238,7 @@ void ZKIAppDelegate::autoStartPlay() {
     autoPlayerIsHandled_ = false;
     const auto sound = ZKUSoundManager::sharedInstance();
     if (sound->playing()) return;
-    std::shared_ptr<ENTStreamableObject> radio;
-    if (const auto lastRadio = ZKUDefaults::lastRadioPlayed())
-        radio = ZKXDataProvider::radioWithID(*lastRadio);
-    if (!radio) {
-        const auto recommended = ZKUFavoritesManager::sharedManager()->defaultRecommendedRadios();
-        if (recommended.empty()) return;
-        radio = recommended.front();
-    }
-    sound->playObject(radio);
+    if (auto radio = lastOrRecommendedRadio()) sound->playObject(radio);
 }
 
 void ZKIAppDelegate::endAudioInterruption() {

@@ -6,6 +6,7 @@
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ads/AppRaterManager.h"
 #include "app/ZKINowPlayingInfoCenterManager.h"
+#include "app/ZKIWCSessionManager.h"
 #include "app/kit/LabelStyle.h"
 #include "app/kit/OrbelinColors.h"
 #include "app/kit/ZKIFeebackManager.h"
@@ -140,6 +141,7 @@ void ZKIGlobalPlayerViewController::updatePlayerWithMetadata(const std::shared_p
                         : streamableObject_ ? streamableObject_->imageURL()
                                             : std::nullopt);
     if (const auto full = expandedPlayer()) full->configureWithMetadata(song);
+    ZKIWCSessionManager::sharedManager()->updateMetadata(song);
 }
 
 void ZKIGlobalPlayerViewController::loadBackgroundImage(const std::optional<std::string>& url) {

@@ -21,8 +21,6 @@
 // while there is none. The main content controller embeds it at the bottom of its screen (segue
 // "global_player_segue") and flies a chosen row's title into its title label.
 //
-// FIXME: the watch's song comes with the watch link.
-//
 // Test ids of the placeholder bar: "player", "player.backgroungImageView", "player.titleLabel",
 // "player.subtitleLabel".
 //

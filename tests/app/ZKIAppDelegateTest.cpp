@@ -23,6 +23,7 @@
 #include "app/PendingLaunchSteps.h"
 #include "app/ZKIAppDelegate.h"
 #include "app/ZKIApplication.h"
+#include "app/ZKIWCSessionManager.h"
 #include "app/kit/PlaybackStop.h"
 #include "app/kit/ZKIAlarmManager.h"
 #include "app/kit/ZKIPopUpManager.h"
@@ -33,6 +34,7 @@
 #include "platform/runloop/RunLoop.h"
 #include "platform/sdk/Sdks.h"
 #include "platform/storage/SettingsStore.h"
+#include "platform/testing/InMemoryWatchSession.h"
 #include "platform/ui/test/Harness.h"
 #include "playback/ZKUSoundManager.h"
 #include "playback/ZKXStreamManager.h"
@@ -170,6 +172,10 @@ protected:
         std::make_shared<PendingLaunchSteps>(sdk::CallLog::shared())};
     ZKXStreamManager::ScopedSharedInstanceForTesting streams_;
     ZKUSoundManager::ScopedSharedInstanceForTesting sound_{ZKUSoundManager::create()};
+    std::shared_ptr<platform::InMemoryWatchSession> watch_ =
+        std::make_shared<platform::InMemoryWatchSession>();
+    platform::WatchSession::ScopedDefaultForTesting useWatch_{watch_};
+    ZKIWCSessionManager::ScopedSharedInstanceForTesting watchLink_;
     AppRaterManager::ScopedSharedInstanceForTesting rater_;
     SessionManager::ScopedSharedManagerForTesting sessions_;
     // The interstitial interval of every session start, as the ads manager receives it.
@@ -190,7 +196,6 @@ TEST_F(Launch, StartsEveryServiceInTheLaunchOrder) {
         "conversion.enableAutomatedUsageReporting",
         "conversion.reportConversion",
         "location_data.initialize",
-        "app.setupWCSession",
         "app.addDynamicShortcutItems",
         "deep_links.setDeepLinkUrlScheme",
         "deep_links.configure",
@@ -201,6 +206,9 @@ TEST_F(Launch, StartsEveryServiceInTheLaunchOrder) {
         "social.activateApp",
     };
     EXPECT_EQ(calls(), expected);
+    // The watch link is up, with the watch-link manager as its session's delegate.
+    EXPECT_TRUE(watch_->activated());
+    EXPECT_EQ(watchLink_.manager->wcSession(), watch_);
     // The launch and the activation that follows it both start the session (the activation's interval
     // goes to the ads manager): one session, counted once.
     EXPECT_EQ(sessionStarts_, (std::vector<std::int64_t>{298}));

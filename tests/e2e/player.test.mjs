@@ -2,13 +2,17 @@
 // played once from the command line, a fresh start shows it in the bar stopped, and nobody listens on
 // its mount; its play button turns the loading ring (a running CSS animation) under "Connecting" until
 // the station plays and shows the pause image, then the song the music store found for the stream's
-// title shows, and a second tap stops it again and leaves the mount without a listener.
+// title shows, and a second tap stops it again and leaves the mount without a listener. Then watchctl
+// in the companion watch application's place against a served application.
 import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { chmodSync, existsSync, statSync } from 'node:fs';
+import path from 'node:path';
 import { test } from 'node:test';
 
 import {
-  clickCentre, hasListeners, icecastListeners, playFromCommandLine, textOffset, useBrowserAndFixture, waitInPage,
-  withOrbelin,
+  clickCentre, commandWords, hasListeners, icecastListeners, playFromCommandLine, scaled, serve, temporaryDir,
+  textOffset, useBrowserAndFixture, waitInPage, waitUntil, withOrbelin,
 } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
@@ -72,4 +76,57 @@ test('the bar shows the last station stopped, then connects, plays and shows the
     await showsPlayButton(page, { image: 'global_player_play', turning: false }, 'the play image once it stops');
     await hasListeners(world, station, 0);
   });
+});
+
+// The watch link against the running application, with watchctl in the companion application's
+// place: the socket in the application's runtime folder, the current country's first stations (at
+// most 15), the playing state in the context while the station plays after a bare play action, and
+// the stop.
+test('watchctl lists the country\'s stations, starts playback, sees it playing and stops it', async () => {
+  const runtime = temporaryDir();
+  chmodSync(runtime.dir, 0o700);
+  const { program, args } = commandWords('orbelin ui --sink null');
+  const app = await serve(program, args, { env: { ...world.fixture.env, XDG_RUNTIME_DIR: runtime.dir } });
+  const watchctl = (...words) => new Promise((resolve) => {
+    execFile(commandWords('watchctl').program, words, { env: { ...process.env, XDG_RUNTIME_DIR: runtime.dir } },
+      (error, stdout, stderr) => resolve({ status: error ? error.code : 0, out: stdout, err: stderr }));
+  });
+  const context = async () => {
+    const run = await watchctl('context');
+    assert.equal(run.status, 0, run.err);
+    return JSON.parse(run.out);
+  };
+  try {
+    const socket = path.join(runtime.dir, 'orbelin', 'watch.sock');
+    await waitUntil('the watch socket', () => existsSync(socket));
+    assert.equal(statSync(socket).mode & 0o777, 0o600);
+    assert.equal(statSync(path.dirname(socket)).mode & 0o777, 0o700);
+
+    const top = await watchctl('request', '4');
+    assert.equal(top.status, 0, top.err);
+    const stations = JSON.parse(top.out).top_radios_objetcs;
+    assert.ok(stations.length > 0 && stations.length <= 15, top.out);
+    assert.deepEqual(stations.map((s) => s.id).sort(), world.fixture.stations.map((s) => s.id).sort());
+
+    const onAir = world.fixture.stations.find((s) => s.onAir);
+    const play = await watchctl('action', 'play');
+    assert.equal(play.status, 0, play.err);
+    const playing = await waitUntil('the context to say "playing"', async () => {
+      const now = await context();
+      return now.player_status_tag === 2 ? now : null;
+    }, { timeoutMs: 30000, intervalMs: 200 });
+    assert.equal(playing.player_object.id, onAir.id);
+
+    const stop = await watchctl('action', 'stop');
+    assert.equal(stop.status, 0, stop.err);
+    await waitUntil('the context to say "stopped"', async () => (await context()).player_status_tag === 0);
+
+    assert.equal((await watchctl('request')).status, 2);
+    const nobody = await watchctl('--socket', path.join(runtime.dir, 'nothing.sock'), 'context');
+    assert.equal(nobody.status, 1);
+  } finally {
+    const status = await app.stop();
+    runtime.remove();
+    assert.equal(status, 0, `orbelin ended with ${status}: ${app.stderr()}`);
+  }
 });

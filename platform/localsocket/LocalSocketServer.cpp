@@ -1,0 +1,361 @@
+#include "platform/localsocket/LocalSocketServer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/localsocket/LineBuffer.h"
+
+namespace platform {
+
+namespace {
+
+std::string errnoText(const std::string& what) {
+    return what + ": " + std::strerror(errno);
+}
+
+void setWhy(std::string* why, std::string text) {
+    if (why) *why = std::move(text);
+}
+
+// The folder of the socket: ours alone, or nothing.
+bool securedFolder(const std::filesystem::path& folder, std::string* why) {
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        setWhy(why, errnoText("cannot make " + folder.string()));
+        return false;
+    }
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        setWhy(why, errnoText(folder.string() + " is not a folder"));
+        return false;
+    }
+    struct stat info {};
+    const bool ours = ::fstat(fd, &info) == 0 && info.st_uid == ::geteuid();
+    const bool narrowed = ours && ((info.st_mode & 077) == 0 || ::fchmod(fd, 0700) == 0);
+    ::close(fd);
+    if (!ours)
+        setWhy(why, folder.string() + " belongs to another user");
+    else if (!narrowed)
+        setWhy(why, errnoText("cannot narrow " + folder.string() + " to mode 0700"));
+    return ours && narrowed;
+}
+
+bool socketAddress(const std::filesystem::path& path, sockaddr_un& address, std::string* why) {
+    address = {};
+    address.sun_family = AF_UNIX;
+    const auto& text = path.native();
+    if (text.size() >= sizeof(address.sun_path)) {
+        setWhy(why, "the socket path " + text + " is too long");
+        return false;
+    }
+    std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
+    return true;
+}
+
+bool peerIsUs(int fd) {
+    ucred credentials{};
+    socklen_t length = sizeof(credentials);
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
+           credentials.uid == ::geteuid();
+}
+
+}  // namespace
+
+struct LocalSocketServer::State {
+    struct Connection {
+        int fd = -1;
+        LineBuffer in{kMaximumLine};
+        std::string out;    // guarded by mutex
+        bool drop = false;  // guarded by mutex: too much piled up for the peer
+    };
+
+    Handlers handlers;
+    int listenFd = -1;
+    int wakeFd = -1;
+    ino_t socketInode = 0;
+    std::mutex mutex;
+    std::map<ConnectionId, Connection> connections;
+    ConnectionId nextId = 1;
+    bool stopping = false;  // guarded by mutex
+    std::thread thread;
+
+    ~State() {
+        for (auto& [id, connection] : connections) ::close(connection.fd);
+        if (listenFd >= 0) ::close(listenFd);
+        if (wakeFd >= 0) ::close(wakeFd);
+    }
+
+    void wake() const {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto written = ::write(wakeFd, &one, sizeof(one));
+    }
+
+    // Caller holds the mutex.
+    void queue(Connection& connection, std::string_view line) {
+        if (connection.drop) return;
+        if (connection.out.size() + line.size() + 1 > kMaximumPending) {
+            connection.drop = true;
+            connection.out.clear();
+            return;
+        }
+        connection.out.append(line);
+        connection.out.push_back('\n');
+    }
+
+    void run() noexcept;
+    void acceptPeers();
+    // Reads what the peer sent into `lines`; false when the connection is to go.
+    bool readFrom(ConnectionId id, Connection& connection, std::vector<std::string>& lines);
+    // Caller holds the mutex.
+    bool writeTo(Connection& connection);
+    void close(ConnectionId id);
+};
+
+std::optional<std::filesystem::path> LocalSocketServer::runtimePath(std::string_view name) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || runtime[0] != '/') return std::nullopt;
+    return std::filesystem::path(runtime) / "orbelin" / name;
+}
+
+std::unique_ptr<LocalSocketServer> LocalSocketServer::listen(const std::filesystem::path& path,
+                                                             Handlers handlers, std::string* why) {
+    sockaddr_un address{};
+    if (!socketAddress(path, address, why) || !securedFolder(path.parent_path(), why)) return nullptr;
+
+    auto state = std::make_unique<State>();
+    state->handlers = std::move(handlers);
+    state->listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    state->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (state->listenFd < 0 || state->wakeFd < 0) {
+        setWhy(why, errnoText("cannot make a socket"));
+        return nullptr;
+    }
+    // A socket file left behind by an instance that is gone is taken over; a live one is not.
+    struct stat existing {};
+    if (::lstat(path.c_str(), &existing) == 0) {
+        std::string ignored;
+        const int other = connect(path, &ignored);
+        if (other >= 0) {
+            ::close(other);
+            setWhy(why, "another instance listens at " + path.string());
+            return nullptr;
+        }
+        if (!S_ISSOCK(existing.st_mode) || ::unlink(path.c_str()) != 0) {
+            setWhy(why, "cannot replace " + path.string());
+            return nullptr;
+        }
+    }
+    // The file bind() makes takes the socket's mode: 0600 from its first moment.
+    if (::fchmod(state->listenFd, 0600) != 0 ||
+        ::bind(state->listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::chmod(path.c_str(), 0600) != 0 || ::listen(state->listenFd, 8) != 0) {
+        setWhy(why, errnoText("cannot listen at " + path.string()));
+        return nullptr;
+    }
+    struct stat made {};
+    if (::lstat(path.c_str(), &made) == 0) state->socketInode = made.st_ino;
+    auto* raw = state.get();
+    state->thread = std::thread([raw] { raw->run(); });
+    return std::unique_ptr<LocalSocketServer>(new LocalSocketServer(path, std::move(state)));
+}
+
+int LocalSocketServer::connect(const std::filesystem::path& path, std::string* why) {
+    sockaddr_un address{};
+    if (!socketAddress(path, address, why)) return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        setWhy(why, errnoText("cannot make a socket"));
+        return -1;
+    }
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        setWhy(why, errnoText("cannot connect to " + path.string()));
+        ::close(fd);
+        return -1;
+    }
+    if (!peerIsUs(fd)) {
+        setWhy(why, path.string() + " is served by another user");
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+LocalSocketServer::LocalSocketServer(std::filesystem::path path, std::unique_ptr<State> state)
+    : path_(std::move(path)), state_(std::move(state)) {}
+
+LocalSocketServer::~LocalSocketServer() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->stopping = true;
+    }
+    state_->wake();
+    state_->thread.join();
+    // Only the socket we made: another instance may have replaced a file we took for stale.
+    struct stat now {};
+    if (::lstat(path_.c_str(), &now) == 0 && now.st_ino == state_->socketInode) ::unlink(path_.c_str());
+}
+
+void LocalSocketServer::send(ConnectionId peer, std::string_view line) {
+    {
+        std::lock_guard lock(state_->mutex);
+        const auto found = state_->connections.find(peer);
+        if (found == state_->connections.end()) return;
+        state_->queue(found->second, line);
+    }
+    state_->wake();
+}
+
+void LocalSocketServer::broadcast(std::string_view line) {
+    {
+        std::lock_guard lock(state_->mutex);
+        for (auto& [id, connection] : state_->connections) state_->queue(connection, line);
+    }
+    state_->wake();
+}
+
+void LocalSocketServer::State::run() noexcept {
+    std::vector<pollfd> polled;
+    std::vector<ConnectionId> ids;
+    for (;;) {
+        polled.clear();
+        ids.clear();
+        polled.push_back({wakeFd, POLLIN, 0});
+        polled.push_back({listenFd, POLLIN, 0});
+        {
+            std::lock_guard lock(mutex);
+            if (stopping) return;
+            for (auto it = connections.begin(); it != connections.end();) {
+                if (it->second.drop) {
+                    platform::log("LocalSocketServer: dropped a peer that does not read");
+                    ::close(it->second.fd);
+                    it = connections.erase(it);
+                    continue;
+                }
+                const short events = POLLIN | (it->second.out.empty() ? 0 : POLLOUT);
+                polled.push_back({it->second.fd, events, 0});
+                ids.push_back(it->first);
+                ++it;
+            }
+        }
+        if (::poll(polled.data(), polled.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            platform::log("LocalSocketServer: poll failed: %s", std::strerror(errno));
+            return;
+        }
+        if (polled[0].revents) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const auto read = ::read(wakeFd, &count, sizeof(count));
+        }
+        if (polled[1].revents) acceptPeers();
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const auto revents = polled[i + 2].revents;
+            if (!revents) continue;
+            const auto id = ids[i];
+            Connection* connection = nullptr;
+            {
+                std::lock_guard lock(mutex);
+                const auto found = connections.find(id);
+                if (found == connections.end()) continue;
+                connection = &found->second;
+                if ((revents & POLLOUT) && !writeTo(*connection)) {
+                    ::close(connection->fd);
+                    connections.erase(found);
+                    continue;
+                }
+            }
+            if (!(revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            // Only this thread erases connections: the entry stays while its lines are handed on.
+            std::vector<std::string> lines;
+            const bool open = readFrom(id, *connection, lines);
+            for (auto& line : lines)
+                if (handlers.received) handlers.received(id, std::move(line));
+            if (!open) close(id);
+        }
+    }
+}
+
+void LocalSocketServer::State::acceptPeers() {
+    for (;;) {
+        const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED)
+                platform::log("LocalSocketServer: accept failed: %s", std::strerror(errno));
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return;
+        }
+        if (!peerIsUs(fd)) {
+            platform::log("LocalSocketServer: refused a peer of another user");
+            ::close(fd);
+            continue;
+        }
+        ConnectionId id = 0;
+        {
+            std::lock_guard lock(mutex);
+            if (connections.size() >= kMaximumConnections) {
+                platform::log("LocalSocketServer: refused a peer: %zu are connected", connections.size());
+                ::close(fd);
+                continue;
+            }
+            id = nextId++;
+            connections[id].fd = fd;
+        }
+        if (handlers.connected) handlers.connected(id);
+    }
+}
+
+bool LocalSocketServer::State::readFrom(ConnectionId, Connection& connection,
+                                        std::vector<std::string>& lines) {
+    char chunk[64 * 1024];
+    // A bounded share per round, so that a peer that never stops writing cannot hold the thread.
+    for (int round = 0; round < 16; ++round) {
+        const auto count = ::recv(connection.fd, chunk, sizeof(chunk), 0);
+        if (count == 0) return false;
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return errno == EAGAIN || errno == EWOULDBLOCK;
+        }
+        if (!connection.in.append(std::string_view(chunk, static_cast<std::size_t>(count)))) {
+            platform::log("LocalSocketServer: dropped a peer whose line is longer than %zu bytes",
+                          kMaximumLine);
+            return false;
+        }
+        while (auto line = connection.in.next()) lines.push_back(std::move(*line));
+    }
+    return true;
+}
+
+bool LocalSocketServer::State::writeTo(Connection& connection) {
+    while (!connection.out.empty()) {
+        const auto count = ::send(connection.fd, connection.out.data(), connection.out.size(), MSG_NOSIGNAL);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return errno == EAGAIN || errno == EWOULDBLOCK;
+        }
+        connection.out.erase(0, static_cast<std::size_t>(count));
+    }
+    return true;
+}
+
+void LocalSocketServer::State::close(ConnectionId id) {
+    std::lock_guard lock(mutex);
+    const auto found = connections.find(id);
+    if (found == connections.end()) return;
+    ::close(found->second.fd);
+    connections.erase(found);
+}
+
+}  // namespace platform

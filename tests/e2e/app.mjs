@@ -95,10 +95,17 @@ export function commandWords(command) {
 }
 
 // Starts `program args... --serve --print-url ...` and resolves once it printed its address.
+// Its libcurl sends every address but loopback's to a proxy that refuses at once: the catalogue's
+// station images lie on hosts of their own, and a slow name server held the image loader's queue,
+// the fixture's images behind them, for 15 seconds an image.
 export function serve(program, args, { env = {}, timeoutMs = scaled(20000) } = {}) {
   return new Promise((resolve, reject) => {
+    const offline = {
+      all_proxy: 'http://127.0.0.1:9', ALL_PROXY: '', https_proxy: '', HTTPS_PROXY: '', http_proxy: '',
+      no_proxy: '127.0.0.1,localhost,::1', NO_PROXY: '',
+    };
     const child = spawn(program, [...args, '--serve', '--print-url'], {
-      env: { ...process.env, ...env },
+      env: { ...process.env, ...offline, ...env },
       stdio: ['ignore', 'pipe', 'pipe'],
     });
     let out = '';

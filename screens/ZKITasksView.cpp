@@ -2,11 +2,21 @@
 
 #include <vector>
 
+#include "app/kit/LabelStyle.h"
+#include "app/kit/OrbelinColors.h"
+#include "app/kit/ZKIQuickSandBoldLabel.h"
 #include "app/kit/ZKITasksManager.h"
 #include "platform/ui/controllers/Nib.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/resources/Localization.h"
 #include "screens/TasksProgressBar.h"
 #include "screens/ZKIAchievementsViewController.h"
+
+namespace {
+
+using ui::Edge;
+
+}  // namespace
 
 void ZKITasksView::registerNib() {
     ui::Nib::registerNib(kNibName, [](ui::Responder* owner) {
@@ -14,6 +24,15 @@ void ZKITasksView::registerNib() {
         view.setTestId("tasksView");
         view.setBackgroundColor(ui::Color::white());
         const auto bar = TasksProgressBar::add(view, "tasksView.progress", 8, 16);
+        bar.label->setAlignment(ui::TextAlignment::Right);
+        auto caption =
+            LabelStyle{kQuicksandBold, 15, OrbelinColors::mainGrayColor()}.make<ZKIQuickSandBoldLabel>(
+                "tasksView.captionLabel", ui::L("Achievements"));
+        view.addSubview(caption);
+        caption->pin(Edge::Leading, 16);
+        caption->pin(Edge::Width, 160);
+        caption->pin(Edge::Top, 8);
+        caption->pin(Edge::Height, TasksProgressBar::kLabelHeight);
         view.tasksLabel_ = bar.label;
         view.progressSuperView_ = bar.track;
         view.widthProgressViewConstraint_ = bar.fillWidth;

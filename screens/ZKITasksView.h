@@ -1,7 +1,8 @@
 #pragma once
-// The task progress view any screen can hold: the progress bar of the tasks (TasksProgressBar.h)
-// under a button as large as the view, which opens the achievements sheet. The bar follows every
-// layout pass and every completed task ("K_TASK_DID_COMPLETE_NOTIFICATION") while the view lives.
+// The task progress view any screen can hold: the caption "Achievements" and the progress bar of the
+// tasks (TasksProgressBar.h) under a button as large as the view, which opens the achievements sheet. The bar
+// follows every layout pass and every completed task ("K_TASK_DID_COMPLETE_NOTIFICATION") while the view
+// lives.
 //
 // The nib "ZKITasksView" (registerNib()); make() loads it. Test ids: "tasksView", "tasksView.button",
 // and the bar's "tasksView.progress.label", ".track", ".fill".

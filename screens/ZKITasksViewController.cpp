@@ -1,7 +1,5 @@
 #include "screens/ZKITasksViewController.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/kit/LabelStyle.h"
 #include "app/kit/OrbelinColors.h"
 #include "app/kit/ZKIQuickSandBoldLabel.h"
@@ -12,6 +10,7 @@
 #include "platform/ui/resources/ImageCatalog.h"
 #include "screens/ZKITaskTableViewCell.h"
 #include "screens/ZKITaskViewController.h"
+#include "screens/ZKITypeFacebook.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKULoginManager.h"
 
@@ -131,15 +130,11 @@ void ZKITasksViewController::setupLogin() {
         case ZKULoginManager::kFacebook: {
             showLoginHeader(facebook, picture);
             const std::weak_ptr weak(std::static_pointer_cast<ZKITasksViewController>(shared_from_this()));
-            sdk::Sdks::shared()->social->graphRequest(
-                "me", nlohmann::json::object(),
-                [weak](const std::optional<nlohmann::json>& answer, const std::string& error) {
-                    const auto screen = weak.lock();
-                    if (!screen || !error.empty() || !answer || !answer->is_object()) return;
-                    const auto name = answer->find("name");
-                    if (name == answer->end() || !name->is_string()) return;
-                    if (auto label = screen->loginNameLabel()) label->setText(name->get<std::string>());
-                });
+            ZKITypeFacebook::requestUserName([weak](const std::string& name) {
+                const auto screen = weak.lock();
+                if (!screen) return;
+                if (auto label = screen->loginNameLabel()) label->setText(name);
+            });
             break;
         }
         default:

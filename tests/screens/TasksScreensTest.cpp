@@ -15,6 +15,7 @@
 #include "app/kit/OrbelinColors.h"
 #include "app/kit/ZKITasksManager.h"
 #include "platform/notifications/NotificationCenter.h"
+#include "platform/sdk/SocialSdk.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/resources/ImageCatalog.h"
@@ -184,6 +185,23 @@ TEST_F(TasksScreensTest, TheUserHeaderFollowsTheSignInAndCollapsesOnSignOut) {
     EXPECT_EQ(list->loginImageView()->image(), ui::ImageCatalog::named("loginProfile"));
     EXPECT_EQ(list->loginImageView()->layer().cornerRadius(), ZKITasksViewController::kPictureSize / 2);
     EXPECT_TRUE(list->loginImageView()->clipsToBounds());
+
+    // Facebook: its picture view, and the name its graph request answers.
+    struct FacebookSignedIn : ZKULoginManagerDelegate {
+        bool respondsToSelector(std::string_view selector) const override {
+            return selector == "facebookAccessToken";
+        }
+        std::optional<std::string> facebookAccessToken() override { return "fb-token"; }
+    };
+    const auto facebook = std::make_shared<FacebookSignedIn>();
+    ZKULoginManager::sharedInstance()->setDelegate(facebook);
+    dynamic_cast<sdk::RecordingSocialSdk&>(*sdks().social).scriptGraph("me", {{"name", "Ada Facebook"}});
+    signIn("token", "Ada");
+    harness().settle();
+    EXPECT_EQ(headerHeight(), ZKITasksViewController::kLoginViewHeight);
+    EXPECT_EQ(list->loginNameLabel()->text(), "Ada Facebook");
+    EXPECT_TRUE(list->loginImageView()->isHidden());
+    EXPECT_FALSE(list->facebookImageView()->isHidden());
 
     signIn(std::nullopt, std::nullopt);
     harness().settle();

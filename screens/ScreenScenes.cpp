@@ -4,6 +4,8 @@
 
 #include "platform/ui/controllers/Storyboard.h"
 #include "screens/ContentPlaceholderViewController.h"
+#include "screens/ZKIAlarmViewController.h"
+#include "screens/ZKIAudioEqualizerViewController.h"
 #include "screens/ZKIGridViewController.h"
 #include "screens/ZKIListViewController.h"
 #include "screens/ZKILoginNavigationController.h"
@@ -64,9 +66,8 @@ void registerScreenScenes() {
     ZKITypeOrbelinLogin::registerNib();
     ZKITypeFacebook::registerNib();
     ZKITypeGoogleView::registerNib();
-    registerPlaceholder(kAlarmSceneIdentifier, "Alarm", "The alarm's time, days and radio will be set here.");
-    registerPlaceholder(kEqualizerSceneIdentifier, "Equalizer",
-                        "The equaliser's presets will be listed here.");
+    ZKIAlarmViewController::registerScenes();
+    ZKIAudioEqualizerViewController::registerScene();
     registerPlaceholder(kCountrySelectionSceneIdentifier, "Country", "The countries will be listed here.");
     registerPlaceholder(kSuggestNewRadioSceneIdentifier, "Suggest a radio",
                         "A radio you miss will be proposed here.");

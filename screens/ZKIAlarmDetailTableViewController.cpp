@@ -70,8 +70,12 @@ std::string ZKIAlarmDetailTableViewController::getTimeString(ZKXDate date) {
 
 // ---- Loading ------------------------------------------------------------------------------------
 
-void ZKIAlarmDetailTableViewController::loadView() {
+ZKIAlarmDetailTableViewController::ZKIAlarmDetailTableViewController() {
+    // Before a push, so that the navigation bar shows it.
     setTitle(ui::L("Alarm"));
+}
+
+void ZKIAlarmDetailTableViewController::loadView() {
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 259});
     root->setTestId("alarmDetail");
     root->setBackgroundColor(ui::Color::white());

@@ -37,6 +37,8 @@ class ZKIAlarmDetailTableViewController : public ui::ViewController,
                                           public ZKIAlarmRepeatTableViewControllerDelegate,
                                           public ZKIAlarmRadioTableViewControllerDelegate {
 public:
+    ZKIAlarmDetailTableViewController();
+
     static constexpr const char* kSceneIdentifier = "alarmDetailTableViewController";
     static constexpr const char* kTimeSegue = "Alarm Time Segue";
     static constexpr const char* kRepeatSegue = "Alarm Repeat Segue";

@@ -7,8 +7,12 @@
 #include "screens/ZKIAlarmRadioTableViewCell.h"
 #include "services/ZKUFavoritesManager.h"
 
-void ZKIAlarmRadioTableViewController::loadView() {
+ZKIAlarmRadioTableViewController::ZKIAlarmRadioTableViewController() {
+    // Before a push, so that the navigation bar shows it.
     setTitle(ui::L("Radio"));
+}
+
+void ZKIAlarmRadioTableViewController::loadView() {
     tableView_ = std::make_shared<ui::TableView>(ui::Rect{0, 0, 320, 259});
     tableView_->setTestId("alarmRadio.tableView");
     tableView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);

@@ -38,6 +38,8 @@ class ZKIAlarmRadioTableViewController : public ui::ViewController,
                                          public ui::TableViewDataSource,
                                          public ui::TableViewDelegate {
 public:
+    ZKIAlarmRadioTableViewController();
+
     static constexpr const char* kSceneIdentifier = "alarmRadioTableViewController";
     static constexpr const char* kInfoCellIdentifier = "alarmInfoCell";
     static constexpr const char* kRadioCellIdentifier = "alarmRadioCell";

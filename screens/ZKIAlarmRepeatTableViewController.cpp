@@ -24,8 +24,12 @@ public:
 
 }  // namespace
 
-void ZKIAlarmRepeatTableViewController::loadView() {
+ZKIAlarmRepeatTableViewController::ZKIAlarmRepeatTableViewController() {
+    // Before a push, so that the navigation bar shows it.
     setTitle(ui::L("Repeat"));
+}
+
+void ZKIAlarmRepeatTableViewController::loadView() {
     tableView_ = std::make_shared<ui::TableView>(ui::Rect{0, 0, 320, 259});
     tableView_->setTestId("alarmRepeat.tableView");
     tableView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);

@@ -26,6 +26,8 @@ class ZKIAlarmRepeatTableViewController : public ui::ViewController,
                                           public ui::TableViewDataSource,
                                           public ui::TableViewDelegate {
 public:
+    ZKIAlarmRepeatTableViewController();
+
     static constexpr const char* kSceneIdentifier = "alarmRepeatTableViewController";
     static constexpr const char* kCellIdentifier = "dayWeek";
 

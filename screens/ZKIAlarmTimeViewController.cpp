@@ -2,8 +2,12 @@
 
 #include "platform/ui/resources/Localization.h"
 
-void ZKIAlarmTimeViewController::loadView() {
+ZKIAlarmTimeViewController::ZKIAlarmTimeViewController() {
+    // Before a push, so that the navigation bar shows it.
     setTitle(ui::L("Time"));
+}
+
+void ZKIAlarmTimeViewController::loadView() {
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 259});
     root->setTestId("alarmTime");
     root->setBackgroundColor(ui::Color::white());

@@ -22,6 +22,8 @@ public:
 
 class ZKIAlarmTimeViewController : public ui::ViewController {
 public:
+    ZKIAlarmTimeViewController();
+
     static constexpr const char* kSceneIdentifier = "alarmTimeViewController";
 
     std::shared_ptr<ui::DatePicker> datePicker() const { return datePicker_.lock(); }

@@ -25,6 +25,15 @@ async function textIs(page, testId, wanted) {
     document.querySelector(`[data-testid="${id}"]`)?.textContent === text, [testId, wanted]);
 }
 
+// Waits until the view `testId` stands still (a sheet sliding in, a screen being pushed).
+async function standsStill(page, testId) {
+  await waitInPage(page, `${testId} to stand still`, (id) => new Promise((resolve) => {
+    const box = () => JSON.stringify(document.querySelector(`[data-testid="${id}"]`)?.getBoundingClientRect());
+    const before = box();
+    setTimeout(() => resolve(before !== undefined && before === box()), 150);
+  }), testId);
+}
+
 async function back(page, testId) {
   await clickCentre(page, 'navigation.back');
   await waitInPage(page, `${testId} to be gone`, (id) => !document.querySelector(`[data-testid="${id}"]`), testId);
@@ -41,10 +50,14 @@ test('07:30 on Monday to Friday, switched on and saved, shows on the settings ro
     await page.waitForSelector(byTestId('leftMenu.row.0.5'));
     await clickCentre(page, 'leftMenu.row.0.5');
     await textIs(page, 'settings.alarmState', 'Off');
+    // The menu slides away before the page takes touches.
+    await waitInPage(page, 'the settings page back in place', () =>
+      document.querySelector('[data-testid="settings.tableView"]')?.getBoundingClientRect().x === 0);
 
     await clickCentre(page, 'settings.tableView.row.1.1');
     await textIs(page, 'alarmDetail.timeLabel', '12:00 PM');
     await textIs(page, 'alarmDetail.radioLabel', 'Last played');
+    await standsStill(page, 'alarmDetail');
 
     await clickCentre(page, 'alarmDetail.tableView.row.0.0');
     const time = page.locator(`${byTestId('alarmTime.datePicker')} input`);
@@ -57,8 +70,11 @@ test('07:30 on Monday to Friday, switched on and saved, shows on the settings ro
     await page.screenshot({ path: path.join(shots, 'alarm-time-phone.png') });
     await back(page, 'alarmTime');
     await textIs(page, 'alarmDetail.timeLabel', '07:30 AM');
+    await standsStill(page, 'alarmDetail');
 
     await clickCentre(page, 'alarmDetail.tableView.row.0.1');
+    await page.waitForSelector(byTestId('alarmRepeat.tableView'));
+    await standsStill(page, 'alarmRepeat.tableView');
     for (let day = 1; day <= 5; day += 1) {
       const row = `alarmRepeat.tableView.row.0.${day}`;
       await page.waitForSelector(byTestId(row));
@@ -68,6 +84,7 @@ test('07:30 on Monday to Friday, switched on and saved, shows on the settings ro
     await page.screenshot({ path: path.join(shots, 'alarm-repeat-phone.png') });
     await back(page, 'alarmRepeat.tableView');
     await textIs(page, 'alarmDetail.repeatLable', 'Mon-Fri');
+    await standsStill(page, 'alarmDetail');
 
     await clickCentre(page, 'alarmDetail.activeSwitch');
     await page.waitForSelector(`${byTestId('alarmDetail.activeSwitch')}[data-on="true"]`);

@@ -8,7 +8,6 @@
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ZKXDataProvider/entities/ENTScrubbableObject.h"
 #include "ZKXDataProvider/entities/ENTTop.h"
-#include "app/PendingEqualizer.h"
 #include "app/ShareText.h"
 #include "app/kit/Border.h"
 #include "app/kit/LabelStyle.h"
@@ -26,6 +25,7 @@
 #include "platform/ui/resources/Localization.h"
 #include "platform/ui/views/Animation.h"
 #include "playback/ZKUSoundManager.h"
+#include "screens/ZKIAudioEqualizerViewController.h"
 
 namespace {
 
@@ -768,7 +768,7 @@ void ZKIExpandedPlayer::scanRadioButtonAction() {
 
 void ZKIExpandedPlayer::equalizerButtonAction() {
     F::sendReportPlayerDetail(F::kClickedEqualizerButton);
-    PendingEqualizer::openPopupWithDismissCompletionHandler();
+    ZKIAudioEqualizerViewController::openPopupWithDismissCompletionHandler();
 }
 
 // ---- The music store ----------------------------------------------------------------------------

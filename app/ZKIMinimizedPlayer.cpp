@@ -1,13 +1,13 @@
 #include "app/ZKIMinimizedPlayer.h"
 
 #include "ZKXDataProvider/entities/ENTScrubbableObject.h"
-#include "app/PendingEqualizer.h"
 #include "app/kit/LabelStyle.h"
 #include "app/kit/OrbelinColors.h"
 #include "app/kit/ZKIFeebackManager.h"
 #include "platform/ui/resources/ImageCatalog.h"
 #include "platform/ui/resources/Localization.h"
 #include "platform/ui/views/Animation.h"
+#include "screens/ZKIAudioEqualizerViewController.h"
 
 namespace {
 
@@ -258,5 +258,5 @@ void ZKIMinimizedPlayer::favoriteButtonAction() {
 
 void ZKIMinimizedPlayer::equalizerButtonAction() {
     ZKIFeebackManager::sendReportPlayerMinimized(ZKIFeebackManager::kClickedEqualizerButton);
-    PendingEqualizer::openPopupWithDismissCompletionHandler();
+    ZKIAudioEqualizerViewController::openPopupWithDismissCompletionHandler();
 }

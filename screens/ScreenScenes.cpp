@@ -5,6 +5,8 @@
 #include "platform/ui/controllers/Storyboard.h"
 #include "screens/ContentPlaceholderViewController.h"
 #include "screens/ZKIAchievementsViewController.h"
+#include "screens/ZKIAlarmViewController.h"
+#include "screens/ZKIAudioEqualizerViewController.h"
 #include "screens/ZKICountrySelectionCell.h"
 #include "screens/ZKICountrySelectionViewController.h"
 #include "screens/ZKIGridViewController.h"
@@ -69,9 +71,8 @@ void registerScreenScenes() {
     ZKITypeOrbelinLogin::registerNib();
     ZKITypeFacebook::registerNib();
     ZKITypeGoogleView::registerNib();
-    registerPlaceholder(kAlarmSceneIdentifier, "Alarm", "The alarm's time, days and radio will be set here.");
-    registerPlaceholder(kEqualizerSceneIdentifier, "Equalizer",
-                        "The equaliser's presets will be listed here.");
+    ZKIAlarmViewController::registerScenes();
+    ZKIAudioEqualizerViewController::registerScene();
     ZKICountrySelectionCell::registerNib();
     ui::Storyboard::registerControllerScene<ZKICountrySelectionViewController>(
         "Settings", kCountrySelectionSceneIdentifier);

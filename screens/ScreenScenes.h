@@ -6,10 +6,11 @@
 // registration forms, the older sign-in form and the sign-in navigation "setting_nav_login_vc"); and
 // the nibs of the list rows and states ("ZKIMenuItemCell", "ZKITopDefaultCell", "ZKINetworkErrorView")
 // and of the account header and its account views; the country picker, the suggest-a-radio form, the
-// web page sheet's nibs and the tasks screens (ZKIAchievementsViewController.h). The sheets the
-// settings page opens whose screens are still to come stand as placeholders under their identifiers
-// in the storyboard "Settings" (test id: the identifier). The shell's registration calls
-// registerScreenScenes() before its own.
+// web page sheet's nibs and the tasks screens (ZKIAchievementsViewController.h); the equaliser sheet
+// and the alarm editor with its pickers (storyboard "Settings"). The sheets the settings page opens
+// whose screens are still to come stand as placeholders under their identifiers in the storyboard
+// "Settings" (test id: the identifier). The shell's registration calls registerScreenScenes() before
+// its own.
 //
 // Main thread only.
 
@@ -22,8 +23,6 @@ inline constexpr const char* kLoginOrRegisterSceneIdentifier = "loginOrRegisterV
 inline constexpr const char* kRegisterSceneIdentifier = "registerViewController";
 // The older sign-in form, which no action opens.
 inline constexpr const char* kLoginSceneIdentifier = "loginViewController";
-inline constexpr const char* kAlarmSceneIdentifier = "alarmViewController";
-inline constexpr const char* kEqualizerSceneIdentifier = "audioEqualizerViewControllerId";
 inline constexpr const char* kCountrySelectionSceneIdentifier = "countrySelectionViewController";
 inline constexpr const char* kSuggestNewRadioSceneIdentifier = "suggestNewRadio";
 // The onboarding, in the main storyboards (the shell registers it).

@@ -17,6 +17,8 @@ std::string ZKIAlarmRepeatMenu::getSelected() const {
 }
 
 std::string ZKIAlarmRepeatMenu::getStringLable(const std::string& mask) const {
+    // An edited alarm file can hold any text: a mask that is not one character per day names no day.
+    if (mask.size() != daysName_.size()) return {};
     ENTAlarm alarm;
     alarm.repeatDays = mask;
     return alarm.getRepeatDaysLableWithDaysName(daysName_);

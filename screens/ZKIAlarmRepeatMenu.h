@@ -25,7 +25,7 @@ public:
     std::string getSelected() const;
     // The short label of `mask`: each day is the first three characters of its name; three or more
     // days in a row read "Mon-Fri", the others are listed with "," ("Sun,Sat": the week does not wrap).
-    // No selected day gives the empty text.
+    // No selected day, or a mask of another length than seven, gives the empty text.
     std::string getStringLable(const std::string& mask) const;
 
     const std::vector<std::string>& daysName() const { return daysName_; }

@@ -31,6 +31,8 @@
 #include "screens/ScreenScenes.h"
 #include "screens/ZKIAlarmDetailTableViewController.h"
 #include "screens/ZKIAlarmRepeatMenu.h"
+#include "screens/ZKIAlarmViewController.h"
+#include "screens/ZKIAudioEqualizerViewController.h"
 #include "screens/ZKICountrySelectionViewController.h"
 #include "screens/ZKILoginOrRegisterViewController.h"
 #include "screens/ZKIRegisterViewController.h"
@@ -364,23 +366,15 @@ void ZKISettingsTableTableViewController::openAlarmPopUp() {
             ->show();
         return;
     }
-    auto sheet = ZKIFormSheetViewController::formSheetFromViewControllerIdentifier(
-        screens::kAlarmSceneIdentifier, "Settings", {320, 303});
-    sheet->didDismissHandler = [weak = std::weak_ptr(self())](ui::FormSheet&) {
+    ZKIAlarmViewController::openCustomFormSheet([weak = std::weak_ptr(self())] {
         if (auto screen = weak.lock()) screen->updateAlarmState();
-    };
-    sheet->present(this, true);
+    });
 }
 
 void ZKISettingsTableTableViewController::openEqualizer() {
-    const auto root = screens::rootViewSize();
-    const ui::Size size = Version::isIpad() ? ui::Size{320, 500} : ui::Size{root.width, 0.9 * root.height};
-    auto sheet = FormSheetPresets::createSheetFromViewControllerIdentifier(screens::kEqualizerSceneIdentifier,
-                                                                           "Settings", size);
-    sheet->didDismissHandler = [weak = std::weak_ptr(self())](ui::FormSheet&) {
+    ZKIAudioEqualizerViewController::openPopupWithDismissCompletionHandler([weak = std::weak_ptr(self())] {
         if (auto screen = weak.lock()) screen->updateEqualizer();
-    };
-    sheet->present(this, true);
+    });
 }
 
 void ZKISettingsTableTableViewController::openCountryPopUp() {

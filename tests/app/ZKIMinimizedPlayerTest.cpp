@@ -18,10 +18,12 @@
 #include "app/ZKIMinimizedPlayer.h"
 #include "app/kit/ZKIFeebackManager.h"
 #include "platform/ui/app/Application.h"
+#include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/views/Window.h"
 #include "playback/ZKUSoundManager.h"
 #include "playback/ZKXStreamManager.h"
+#include "screens/ZKIAudioEqualizerViewController.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
 #include "tests/app/kit/TrackerHits.h"
@@ -260,7 +262,9 @@ TEST_F(ZKIMinimizedPlayerTest, TheEqualiserButtonReportsItselfAndOpensTheEqualis
     EXPECT_EQ(kittest::sentHits(callLog()),
               std::vector<TrackerHit>{event("PLAYER", "MINIMIZED", F::kClickedEqualizerButton)});
     harness().advance(0.5);
-    EXPECT_FALSE(harness().view("equalizer")->isHidden());
+    ASSERT_EQ(ui::FormSheet::presentedSheets().size(), 1U);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZKIAudioEqualizerViewController>(
+        ui::FormSheet::presentedSheets().front()->content()));
 }
 
 TEST_F(ZKIMinimizedPlayerTest, APlayButtonTapStopsWhatRunsOrPlaysAndAlwaysAsksForAnInterstitial) {

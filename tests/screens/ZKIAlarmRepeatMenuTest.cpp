@@ -16,8 +16,17 @@ TEST_F(ZKIAlarmRepeatMenuTest, TheLabelJoinsRunsOfThreeDaysAndListsTheOthers) {
         const char* mask;
         const char* label;
     } cases[] = {
-        {"1111111", "Sun-Sat"}, {"0111110", "Mon-Fri"},     {"1000001", "Sun,Sat"}, {"0000001", "Sat"},
-        {"0000110", "Thu,Fri"}, {"0110100", "Mon,Tue,Thu"}, {"0000000", ""},        {"", ""},
+        {"1111111", "Sun-Sat"},
+        {"0111110", "Mon-Fri"},
+        {"1000001", "Sun,Sat"},
+        {"0000001", "Sat"},
+        {"0000110", "Thu,Fri"},
+        {"0110100", "Mon,Tue,Thu"},
+        {"0000000", ""},
+        {"", ""},
+        // Not one character per day.
+        {"11111111", ""},
+        {"111", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(menu.getStringLable(c.mask), c.label) << c.mask;
 }

@@ -76,7 +76,15 @@ void TableViewCell::layoutSubviews() {
 
 void TableViewCell::describe(nlohmann::json& node) const {
     ListCell::describe(node);
-    if (accessory_ != CellAccessory::None && !accessoryView_) node["acc"] = accessoryName(accessory_);
+    if (accessory_ == CellAccessory::None || accessoryView_) return;
+    node["acc"] = accessoryName(accessory_);
+    if (accessory_ != CellAccessory::Checkmark) return;
+    for (auto view = superview(); view; view = view->superview()) {
+        if (const auto* table = dynamic_cast<const TableView*>(view.get())) {
+            if (table->tintColor()) node["accTint"] = table->tintColor()->hex();
+            return;
+        }
+    }
 }
 
 // ---- TableView: data and geometry --------------------------------------------------------------
@@ -85,6 +93,10 @@ void TableView::setDataSource(platform::WeakDelegate<TableViewDataSource> dataSo
     dataSource_ = std::move(dataSource);
     loaded_ = false;
     setNeedsLayout();
+}
+
+void TableView::setTintColor(std::optional<Color> color) {
+    setProperty(tintColor_, color);
 }
 
 void TableView::setDelegate(platform::WeakDelegate<TableViewDelegate> delegate) {

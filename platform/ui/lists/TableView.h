@@ -117,6 +117,10 @@ public:
     // Fills the table behind the rows and does not scroll.
     const std::shared_ptr<View>& backgroundView() const { return backgroundView_; }
     void setBackgroundView(std::shared_ptr<View> view);
+    // The colour of the rows' checkmarks (node key "accTint" of a checked cell); none leaves the
+    // platform's.
+    const std::optional<Color>& tintColor() const { return tintColor_; }
+    void setTintColor(std::optional<Color> color);
 
     void registerCell(const std::string& reuseIdentifier, CellFactory factory);
     // A nib whose last top-level view is the cell.
@@ -194,6 +198,7 @@ private:
     std::shared_ptr<View> tableHeaderView_;
     std::shared_ptr<View> tableFooterView_;
     std::shared_ptr<View> backgroundView_;
+    std::optional<Color> tintColor_;
     ReuseQueue<TableViewCell> reuse_;
     std::vector<Section> sections_;
     bool loaded_ = false;

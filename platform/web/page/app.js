@@ -908,6 +908,8 @@
     drawScroll(el, node);
     if (node.acc) el.dataset.accessory = node.acc;
     else delete el.dataset.accessory;
+    if (node.accTint) el.style.setProperty('--acc-tint', colour(node.accTint));
+    else el.style.removeProperty('--acc-tint');
     drawSlider(el, node);
     drawTimePicker(el, node);
     drawIndicators(el, node);

@@ -308,6 +308,17 @@ TEST(UiTableView, CellsFromNibsAndTheirAccessories) {
     EXPECT_THROW(table.dequeue("wrong", {0, 0}), std::logic_error);
 }
 
+TEST(UiTableView, TheTablesTintColoursTheCheckmarksOfItsRows) {
+    Table t({3});
+    auto cell = t.table->cellForRow({0, 1});
+    cell->setAccessory(ui::CellAccessory::Checkmark);
+    EXPECT_FALSE(ui::nodeJson(*cell).contains("accTint")) << "the platform's colour";
+    t.table->setTintColor(ui::Color::rgb255(200, 16, 46));
+    EXPECT_EQ(ui::nodeJson(*cell)["accTint"], ui::Color::rgb255(200, 16, 46).hex());
+    cell->setAccessory(ui::CellAccessory::DisclosureIndicator);
+    EXPECT_FALSE(ui::nodeJson(*cell).contains("accTint")) << "only checkmarks";
+}
+
 TEST(UiStaticTable, PreparedCellsByTagWithHiddenRows) {
     ui::test::Harness h;
     auto cell = [](int tag, double height) {

@@ -1,0 +1,20 @@
+#include "screens/ZKIAudioEqualizerTableViewCell.h"
+
+#include <vector>
+
+#include "app/kit/LabelStyle.h"
+#include "app/kit/QuicksandTypeface.h"
+#include "app/kit/ZKIQuickSandRegularLabel.h"
+#include "platform/ui/controllers/Nib.h"
+
+void ZKIAudioEqualizerTableViewCell::registerNib() {
+    ui::Nib::registerNib(kNibName, [](ui::Responder*) {
+        auto cell = std::make_shared<ZKIAudioEqualizerTableViewCell>(ui::Rect{0, 0, 320, 44});
+        auto label = LabelStyle{kQuicksandRegular, 16, ui::Color::black()}.make<ZKIQuickSandRegularLabel>(
+            "equalizerCell.label", "");
+        cell->contentView()->addSubview(label);
+        label->pinEdges({0, 20, 0, 8});
+        cell->label_ = label;
+        return std::vector<std::shared_ptr<ui::View>>{cell};
+    });
+}

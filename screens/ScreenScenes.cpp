@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "platform/ui/controllers/Storyboard.h"
-#include "screens/ContentPlaceholderViewController.h"
 #include "screens/ZKIAchievementsViewController.h"
 #include "screens/ZKIAlarmViewController.h"
 #include "screens/ZKIAudioEqualizerViewController.h"
@@ -30,23 +29,6 @@
 #include "screens/ZKIWebviewViewController.h"
 
 namespace screens {
-
-namespace {
-
-void registerPlaceholder(const char* identifier, const char* heading, const char* text) {
-    ui::Storyboard::registerScene("Settings", identifier,
-                                  {.make =
-                                       [identifier, heading, text] {
-                                           return std::make_shared<ContentPlaceholderViewController>(
-                                               ContentPlaceholderViewController::Texts{
-                                                   .name = identifier, .heading = heading, .text = text});
-                                       },
-                                   .loadView = nullptr,
-                                   .segues = {},
-                                   .initial = false});
-}
-
-}  // namespace
 
 void registerScreenScenes() {
     ZKIMenuItemCell::registerNib();

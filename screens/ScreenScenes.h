@@ -7,10 +7,8 @@
 // the nibs of the list rows and states ("ZKIMenuItemCell", "ZKITopDefaultCell", "ZKINetworkErrorView")
 // and of the account header and its account views; the country picker, the suggest-a-radio form, the
 // web page sheet's nibs and the tasks screens (ZKIAchievementsViewController.h); the equaliser sheet
-// and the alarm editor with its pickers (storyboard "Settings"). The sheets the settings page opens
-// whose screens are still to come stand as placeholders under their identifiers in the storyboard
-// "Settings" (test id: the identifier). The shell's registration calls registerScreenScenes() before
-// its own.
+// and the alarm editor with its pickers (storyboard "Settings"). The shell's registration calls
+// registerScreenScenes() before its own.
 //
 // Main thread only.
 

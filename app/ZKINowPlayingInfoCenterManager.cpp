@@ -45,20 +45,19 @@ ZKINowPlayingInfoCenterManager::~ZKINowPlayingInfoCenterManager() {
 void ZKINowPlayingInfoCenterManager::setUp() {
     if (!Version::isIOSVersionGreaterThanOrEqualiOS10()) return;
     const std::weak_ptr weak(weak_from_this());
-    auto& like = commands().likeCommand();
-    like.addTarget(kLikeTarget, [weak] {
-        const auto self = weak.lock();
-        return self ? self->addToFavoritesHandler() : Status::CommandFailed;
-    });
-    like.setLocalizedShortTitle(ui::L("Add to Favorites"));
-    like.setLocalizedTitle(ui::L("Add to Favorites"));
-    auto& dislike = commands().dislikeCommand();
-    dislike.addTarget(kDislikeTarget, [weak] {
-        const auto self = weak.lock();
-        return self ? self->removeFromFavoritesHandler() : Status::CommandFailed;
-    });
-    dislike.setLocalizedShortTitle(ui::L("Remove from Favorites"));
-    dislike.setLocalizedTitle(ui::L("Remove from Favorites"));
+    const auto feedback = [&weak](platform::RemoteCommand& command, const char* target, const char* title,
+                                  Status (ZKINowPlayingInfoCenterManager::*handler)()) {
+        command.addTarget(target, [weak, handler] {
+            const auto self = weak.lock();
+            return self ? ((*self).*handler)() : Status::CommandFailed;
+        });
+        command.setLocalizedShortTitle(ui::L(title));
+        command.setLocalizedTitle(ui::L(title));
+    };
+    feedback(commands().likeCommand(), kLikeTarget, "Add to Favorites",
+             &ZKINowPlayingInfoCenterManager::addToFavoritesHandler);
+    feedback(commands().dislikeCommand(), kDislikeTarget, "Remove from Favorites",
+             &ZKINowPlayingInfoCenterManager::removeFromFavoritesHandler);
 }
 
 void ZKINowPlayingInfoCenterManager::updateWithObject(const Object& object,

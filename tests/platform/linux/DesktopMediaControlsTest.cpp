@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,47 @@ void callPlayer(const char* method) {
     sd_bus_error_free(&error);
 }
 
+// The properties named by the player's PropertiesChanged signals, as a client of the test's own hears
+// them.
+class ChangeListener {
+public:
+    ChangeListener() : bus_(client()) {
+        EXPECT_GE(sd_bus_match_signal(bus_.get(), nullptr, nullptr, MprisService::kObjectPath,
+                                      "org.freedesktop.DBus.Properties", "PropertiesChanged",
+                                      &ChangeListener::heard, this),
+                  0);
+        // The match is in place once the bus has answered it.
+        sd_bus_flush(bus_.get());
+    }
+    // Waits until a change of `property` was heard.
+    bool hears(const std::string& property) {
+        const auto deadline = std::chrono::steady_clock::now() + platform::RunLoop::scaledTimeout(10s);
+        while (!changed_.contains(property)) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (sd_bus_process(bus_.get(), nullptr) <= 0) sd_bus_wait(bus_.get(), 100000);
+        }
+        return true;
+    }
+
+private:
+    static int heard(sd_bus_message* signal, void* userdata, sd_bus_error*) {
+        auto& self = *static_cast<ChangeListener*>(userdata);
+        const char* interface = nullptr;
+        if (sd_bus_message_read(signal, "s", &interface) < 0) return 0;
+        if (sd_bus_message_enter_container(signal, 'a', "{sv}") < 0) return 0;
+        while (sd_bus_message_enter_container(signal, 'e', "sv") > 0) {
+            const char* name = nullptr;
+            if (sd_bus_message_read(signal, "s", &name) < 0 || sd_bus_message_skip(signal, "v") < 0) return 0;
+            self.changed_.insert(name);
+            sd_bus_message_exit_container(signal);
+        }
+        return 0;
+    }
+
+    platform::sdbus::BusPtr bus_;
+    std::set<std::string> changed_;
+};
+
 // A boolean property of the player, read by a client of the test's own.
 bool playerFlag(const char* property) {
     auto bus = client();
@@ -111,12 +154,16 @@ protected:
 TEST_F(DesktopMediaControlsTest, TheDesktopSeesWhatPlaysAndItsCommandsReachTheApplication) {
     EXPECT_EQ(controls_->service().busName(), "org.mpris.MediaPlayer2.orbelin");
     EXPECT_EQ(playerctl({"status"}), "Stopped");
+    ChangeListener listener;
     show(NowPlayingInfo{.playbackRate = 1.0,
                         .persistentIdentifier = "990001",
                         .title = "Fixture FM",
                         .albumTitle = "Fixture Song",
                         .artist = "Fixture Artist"});
     EXPECT_EQ(playerctl({"status"}), "Playing");
+    // Desktops that follow the player hear of it.
+    EXPECT_TRUE(listener.hears("PlaybackStatus"));
+    EXPECT_TRUE(listener.hears("Metadata"));
     EXPECT_EQ(playerctl({"metadata", "--format", "{{xesam:title}}|{{xesam:album}}|{{xesam:artist}}"}),
               "Fixture FM|Fixture Song|Fixture Artist");
     EXPECT_NE(playerctl({"metadata", "mpris:trackid"}).find("/org/orbelin/track/990001"), std::string::npos);

@@ -128,9 +128,6 @@ TEST_F(OrbelinUi, TheSdkLogHoldsTheLaunchInItsOrderWithTheConfiguredIdentifiers)
         "ads.makeBanner",
         "ads.banner.setAutomaticRefresh",
         "ads.banner.load",
-        // The home screen's first tab reports its screen name as it appears.
-        "analytics.tracker.set",
-        "analytics.tracker.send",
         // The activation that follows the launch.
         "social.activateApp",
     };

@@ -2,6 +2,7 @@
 
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ads/AdServicesManager.h"
+#include "app/ZKINowPlayingInfoCenterManager.h"
 #include "playback/ZKUSoundManager.h"
 #include "services/ZKUFavoritesManager.h"
 
@@ -54,6 +55,8 @@ void ZKIPlayerView::awakeFromNib() {
     favoritesObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
         ZKUFavoritesManager::kFavoriteNotification, [weak](const platform::Notification&) {
             if (auto self = weak.lock()) self->updateFavoriteButton();
+            // The lock screen's like and dislike follow too.
+            ZKINowPlayingInfoCenterManager::sharedManager()->updateFavoriteButton();
         });
     updateFavoriteButton();
 }

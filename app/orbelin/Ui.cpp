@@ -15,6 +15,7 @@
 #include "app/ZKIApplication.h"
 #include "app/kit/KitScenes.h"
 #include "app/orbelin/DebugActions.h"
+#include "platform/linux/DesktopMediaControls.h"
 #include "platform/linux/DesktopNotifications.h"
 #include "platform/network/FixedNetworkState.h"
 #include "platform/notifications/UserNotificationCenter.h"
@@ -144,6 +145,7 @@ int runUi(int argc, char** argv) {
     }
     // A person sees a served run: what it delivers goes to the desktop too.
     if (options.serve) platform::DesktopNotifications::install(platform::UserNotificationCenter::current());
+    const auto mediaControls = options.serve ? platform::DesktopMediaControls::install() : nullptr;
     app::registerKitScenes();
     app::registerAppScenes();
     if (gallery == "viewkit") ViewKitGalleryViewController::registerScene();

@@ -200,8 +200,6 @@ TEST_F(Launch, StartsEveryServiceInTheLaunchOrder) {
         "deep_links.setDeepLinkUrlScheme",
         "deep_links.configure",
         "sign_in.setClientId",
-        // The main storyboard's player puts the last station (none here) on the lock screen.
-        "nowPlaying.updateWithObject",
         // The activation that follows the launch.
         "social.activateApp",
     };

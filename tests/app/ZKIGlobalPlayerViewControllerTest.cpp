@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
@@ -24,6 +25,7 @@
 #include "ads/AppRaterManager.h"
 #include "app/AppScenes.h"
 #include "app/ZKIGlobalPlayerViewController_iPhone.h"
+#include "app/ZKINowPlayingInfoCenterManager.h"
 #include "platform/runloop/Clock.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/views/Window.h"
@@ -126,6 +128,25 @@ private:
     zkxtest::ScopedWebService useStore_{server_};
 };
 
+// The lock screen's calls, each as "name" and its arguments as JSON (absent ones null).
+class RecordingLockScreen : public ZKINowPlayingInfoCenterManager {
+public:
+    void updateWithObject(const Object& object, const std::shared_ptr<ENTMusic>& metadata,
+                          const std::optional<std::string>& message, bool isPlaying) override {
+        const auto orNull = [](const auto& value) { return value ? json(*value) : json(); };
+        calls.push_back("updateWithObject " + json{{"objectID", object ? orNull(object->objectID()) : json()},
+                                                   {"title", object ? orNull(object->title()) : json()},
+                                                   {"song", metadata ? orNull(metadata->title()) : json()},
+                                                   {"message", orNull(message)},
+                                                   {"isPlaying", isPlaying}}
+                                                  .dump());
+    }
+    void updatePlayerState(bool isPlaying) override {
+        calls.push_back("updatePlayerState " + json{{"isPlaying", isPlaying}}.dump());
+    }
+    std::vector<std::string> calls;
+};
+
 class GlobalPlayerTest : public ::testing::Test, protected app::test::AppEnvironment {
 protected:
     GlobalPlayerTest() {
@@ -149,13 +170,7 @@ protected:
     std::string subtitle() { return harness().viewAs<ui::Label>("miniPlayer.subTitleLabel")->text(); }
     int button() { return harness().viewAs<ZKIGlobalPlayButton>("miniPlayer.playButton")->state(); }
     // The lock screen's calls since the last look, as "name args".
-    std::vector<std::string> lockScreen() {
-        std::vector<std::string> calls;
-        for (const auto& call : callLog().calls())
-            if (call.sdk == "nowPlaying") calls.push_back(call.name + " " + call.arguments.dump());
-        callLog().clear();
-        return calls;
-    }
+    std::vector<std::string> lockScreen() { return std::exchange(lockScreen_->calls, {}); }
     // Runs the main queue until the bar's subtitle reads `text`.
     void awaitSubtitle(const std::string& text) {
         EXPECT_TRUE(platform::RunLoop::runUntil([&] { return subtitle() == text; },
@@ -192,6 +207,8 @@ protected:
     ZKXStreamManager::ScopedSharedInstanceForTesting streams_;
     ZKUSoundManager::ScopedSharedInstanceForTesting sound_{ZKUSoundManager::create()};
     ZKUSoundManagerDelegateManager::ScopedSharedInstanceForTesting fanOut_{nullptr};
+    std::shared_ptr<RecordingLockScreen> lockScreen_ = std::make_shared<RecordingLockScreen>();
+    ZKINowPlayingInfoCenterManager::ScopedSharedInstanceForTesting useLockScreen_{lockScreen_};
     std::shared_ptr<ZKIGlobalPlayerViewController_iPhone> player_;
 };
 

@@ -112,8 +112,6 @@ TEST_F(OrbelinUi, TheSdkLogHoldsTheLaunchInItsOrderWithTheConfiguredIdentifiers)
         "deep_links.setDeepLinkUrlScheme",
         "deep_links.configure",
         "sign_in.setClientId",
-        // The player puts the last station (none here) on the lock screen.
-        "nowPlaying.updateWithObject",
         // The main content controller starts the ads.
         "ads.initializeInMobi",
         "ads.registerAmazonAppKey",

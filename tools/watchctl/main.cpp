@@ -4,6 +4,8 @@
 //   request N                    sends {"request": N}; prints the reply (1: the context it sends again)
 //   action play [CLASS ID]       plays the item of that kind and id ("radio 12"), or, without one, what
 //                                the phone starts by itself
+//   action play CLASS ID CLASS ID ...
+//                                plays the items as a queue, the first one first
 //   action stop                  stops playback
 //   action favorite CLASS ID     adds the item to the favourites
 //   action unfavorite CLASS ID   removes it
@@ -38,11 +40,11 @@ using Clock = std::chrono::steady_clock;
 constexpr int kMessageId = 1;
 
 int usage() {
-    std::fprintf(
-        stderr,
-        "usage: watchctl [--socket PATH] [--timeout SECONDS] context\n"
-        "       watchctl [...] request N\n"
-        "       watchctl [...] action play [CLASS ID] | stop | favorite CLASS ID | unfavorite CLASS ID\n");
+    std::fprintf(stderr,
+                 "usage: watchctl [--socket PATH] [--timeout SECONDS] context\n"
+                 "       watchctl [...] request N\n"
+                 "       watchctl [...] action play [CLASS ID ...] | stop | favorite CLASS ID | unfavorite "
+                 "CLASS ID\n");
     return 2;
 }
 
@@ -81,10 +83,19 @@ std::optional<json> messageOf(const std::vector<std::string>& words, bool& wants
     const auto& verb = words[1];
     if (verb == "stop" && words.size() == 2) return json{{"player_action", 0}};
     if (verb == "play" && words.size() == 2) return json{{"player_action", 1}};
-    if (verb == "play") {
+    if (verb == "play" && words.size() == 4) {
         auto tag = itemTag(words, 2);
         if (!tag) return std::nullopt;
         return json{{"player_action", 1}, {"current_object_player", *tag}};
+    }
+    if (verb == "play" && words.size() % 2 == 0) {
+        json tags = json::array();
+        for (std::size_t at = 2; at < words.size(); at += 2) {
+            auto tag = itemTag({words.begin() + at, words.begin() + at + 2}, 0);
+            if (!tag) return std::nullopt;
+            tags.push_back(std::move(*tag));
+        }
+        return json{{"player_action", 1}, {"current_objects_player", std::move(tags)}};
     }
     if (verb == "favorite" || verb == "unfavorite") {
         auto tag = itemTag(words, 2);

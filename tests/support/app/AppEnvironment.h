@@ -60,6 +60,8 @@
 #include "platform/sdk/CallLog.h"
 #include "platform/sdk/Sdks.h"
 #include "platform/services/ImageLoader.h"
+#include "platform/services/NowPlayingInfoCenter.h"
+#include "platform/services/RemoteCommandCenter.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/storage/Paths.h"
 #include "platform/testing/ManualSink.h"
@@ -161,7 +163,8 @@ private:
         platform::UrlOpener::defaultSchemes(), platform::UrlOpener::Mode::DryRun)};
 
     // Lowest layer first, so that the services go first at the end.
-    FreshOnFirstUse<ui::Localization, platform::ImageLoader, ZKXDateFormatter, ZKXConstraintManager,
+    FreshOnFirstUse<ui::Localization, platform::ImageLoader, platform::NowPlayingInfoCenter,
+                    platform::RemoteCommandCenter, ZKXDateFormatter, ZKXConstraintManager,
                     ZKXDataProviderSettings, ZKXDatabaseWrapper, ZKXAPIorbelinAPIManager,
                     ZKX::Network::RequestSettingsManager, ZKXAudioSettingsManager, ZKUAppSettingsManager,
                     ZKUDeviceServicesManager, ZKUEntitiesManager, ZKUFavoritesManager, ZKULoginManager,

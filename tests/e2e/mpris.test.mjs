@@ -1,0 +1,105 @@
+// The desktop's media controls against a served application, in the world of the e2e fixture, on a
+// private session bus with playerctl as the desktop: the station the watch link plays shows as
+// Playing with its title, a pause from the desktop stops its stream (its Icecast mount loses its
+// listener), and Next is offered only while a queue has a next station, which it then plays.
+import assert from 'node:assert/strict';
+import { execFile, spawn } from 'node:child_process';
+import { chmodSync } from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import {
+  commandWords, hasListeners, serve, sourceDir, startFixture, temporaryDir, waitUntil,
+} from './app.mjs';
+
+// The fixture alone: no page is needed.
+const world = {};
+before(async () => { world.fixture = await startFixture(); });
+after(async () => {
+  const status = await world.fixture?.stop();
+  if (world.fixture) assert.equal(status, 0, `the fixture ended with ${status}: ${world.fixture.stderr()}`);
+});
+
+// A session bus of the test's own, with nothing of the machine on it.
+function startSessionBus() {
+  return new Promise((resolve, reject) => {
+    const config = path.join(sourceDir, 'tests/platform/linux/session-bus.conf');
+    const daemon = spawn('dbus-daemon', [`--config-file=${config}`, '--nofork', '--print-address'],
+      { stdio: ['ignore', 'pipe', 'pipe'] });
+    let out = '';
+    daemon.once('error', reject);
+    daemon.stdout.on('data', (chunk) => {
+      out += chunk;
+      if (!out.includes('\n')) return;
+      resolve({
+        address: out.split('\n')[0].trim(),
+        stop: () => new Promise((done) => {
+          if (daemon.exitCode !== null || daemon.signalCode !== null) return done();
+          daemon.once('exit', done);
+          daemon.kill('SIGTERM');
+        }),
+      });
+    });
+  });
+}
+
+function run(program, args, env) {
+  return new Promise((resolve) => {
+    execFile(program, args, { env: { ...process.env, ...env } },
+      (error, stdout, stderr) => resolve({ status: error ? error.code : 0, out: stdout.trim(), err: stderr }));
+  });
+}
+
+test('playerctl sees the station playing, pauses it, and goes next only along a queue', async () => {
+  const bus = await startSessionBus();
+  const runtime = temporaryDir();
+  chmodSync(runtime.dir, 0o700);
+  const desktop = { DBUS_SESSION_BUS_ADDRESS: bus.address };
+  const { program, args } = commandWords('orbelin ui --sink null --device phone');
+  const app = await serve(program, args, { env: { ...world.fixture.env, ...desktop, XDG_RUNTIME_DIR: runtime.dir } });
+  const playerctl = (...words) => run('playerctl', ['-p', 'orbelin', ...words], desktop);
+  const watchctl = async (...words) => {
+    const answer = await run(commandWords('watchctl').program, words, { XDG_RUNTIME_DIR: runtime.dir });
+    assert.equal(answer.status, 0, answer.err);
+  };
+  const canGoNext = async () => {
+    const answer = await run('dbus-send', ['--session', '--print-reply', '--dest=org.mpris.MediaPlayer2.orbelin',
+      '/org/mpris/MediaPlayer2', 'org.freedesktop.DBus.Properties.Get', 'string:org.mpris.MediaPlayer2.Player',
+      'string:CanGoNext'], desktop);
+    assert.equal(answer.status, 0, answer.err);
+    return /boolean true/.test(answer.out);
+  };
+  const [fm, jazz] = ['Fixture FM', 'Fixture Jazz'].map((name) => world.fixture.stations.find((s) => s.name === name));
+  try {
+    await waitUntil('the player on the bus', async () => (await playerctl('-l')).out.split('\n').includes('orbelin'));
+
+    await watchctl('action', 'play', 'radio', String(fm.id));
+    await hasListeners(world, fm, 1);
+    await waitUntil('playerctl to say Playing', async () => (await playerctl('status')).out === 'Playing',
+      { timeoutMs: 30000 });
+    assert.equal((await playerctl('metadata', 'xesam:title')).out, fm.name);
+    // One station alone: nothing next.
+    assert.equal(await canGoNext(), false);
+
+    assert.equal((await playerctl('pause')).status, 0);
+    await hasListeners(world, fm, 0);
+    await waitUntil('playerctl to say Paused', async () => (await playerctl('status')).out === 'Paused');
+    assert.equal((await playerctl('metadata', 'xesam:title')).out, fm.name);
+
+    // A queue of two: next is offered and plays the second.
+    await watchctl('action', 'play', 'radio', String(fm.id), 'radio', String(jazz.id));
+    await hasListeners(world, fm, 1);
+    await waitUntil('CanGoNext along the queue', canGoNext);
+    assert.equal((await playerctl('next')).status, 0);
+    await hasListeners(world, jazz, 1);
+    await hasListeners(world, fm, 0);
+    await waitUntil('the second station as the title',
+      async () => (await playerctl('metadata', 'xesam:title')).out === jazz.name, { timeoutMs: 30000 });
+    await waitUntil('CanGoNext off at the end of the queue', async () => !(await canGoNext()));
+  } finally {
+    const status = await app.stop();
+    await bus.stop();
+    runtime.remove();
+    assert.equal(status, 0, `orbelin ended with ${status}: ${app.stderr()}`);
+  }
+});

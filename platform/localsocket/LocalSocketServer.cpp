@@ -79,8 +79,9 @@ struct LocalSocketServer::State {
     struct Connection {
         int fd = -1;
         LineBuffer in{kMaximumLine};
-        std::string out;    // guarded by mutex
-        bool drop = false;  // guarded by mutex: too much piled up for the peer
+        std::string out;        // guarded by mutex
+        bool drop = false;      // guarded by mutex: too much piled up for the peer
+        bool admitted = false;  // guarded by mutex: broadcasts reach the peer
     };
 
     Handlers handlers;
@@ -222,7 +223,19 @@ void LocalSocketServer::send(ConnectionId peer, std::string_view line) {
 void LocalSocketServer::broadcast(std::string_view line) {
     {
         std::lock_guard lock(state_->mutex);
-        for (auto& [id, connection] : state_->connections) state_->queue(connection, line);
+        for (auto& [id, connection] : state_->connections)
+            if (connection.admitted) state_->queue(connection, line);
+    }
+    state_->wake();
+}
+
+void LocalSocketServer::admit(ConnectionId peer, std::string_view firstLine) {
+    {
+        std::lock_guard lock(state_->mutex);
+        const auto found = state_->connections.find(peer);
+        if (found == state_->connections.end()) return;
+        if (!firstLine.empty()) state_->queue(found->second, firstLine);
+        found->second.admitted = true;
     }
     state_->wake();
 }
@@ -312,6 +325,7 @@ void LocalSocketServer::State::acceptPeers() {
             }
             id = nextId++;
             connections[id].fd = fd;
+            connections[id].admitted = !handlers.connected;
         }
         if (handlers.connected) handlers.connected(id);
     }

@@ -34,7 +34,8 @@ class LocalSocketServer {
 public:
     using ConnectionId = std::uint64_t;
     struct Handlers {
-        // A peer of ours connected.
+        // A peer of ours connected. With this handler set, the peer gets no broadcast until admit():
+        // the handler can greet it with the state of that moment and miss or repeat no broadcast.
         std::function<void(ConnectionId peer)> connected;
         // One line from a peer, without its end.
         std::function<void(ConnectionId peer, std::string line)> received;
@@ -63,6 +64,8 @@ public:
     // Queues `line` and its end for one peer, or for every peer; nothing for a peer that is gone.
     void send(ConnectionId peer, std::string_view line);
     void broadcast(std::string_view line);
+    // Queues `firstLine` (when not empty) for a peer and lets broadcasts reach it from then on.
+    void admit(ConnectionId peer, std::string_view firstLine = {});
 
     const std::filesystem::path& path() const { return path_; }
 

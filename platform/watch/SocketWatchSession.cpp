@@ -72,9 +72,11 @@ std::optional<std::string> SocketWatchSession::updateApplicationContext(const nl
 }
 
 void SocketWatchSession::connected(Peer peer) {
-    // On the socket's thread, while activate() may still hold the lock: server_ is not read here.
+    // On the socket's thread. Greeting and admission happen under the lock every broadcast takes, so
+    // the peer gets each context once: the last one now, or the next one by broadcast.
     std::lock_guard lock(mutex_);
-    if (published_ && server_) server_->send(peer, line({{"type", "context"}, {"context", context_}}));
+    if (!server_) return;
+    server_->admit(peer, published_ ? line({{"type", "context"}, {"context", context_}}) : std::string());
 }
 
 void SocketWatchSession::handle(Peer peer, const std::string& text) {

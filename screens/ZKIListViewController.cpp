@@ -165,19 +165,21 @@ void ZKIListViewController::viewDidLoad() {
     animateTitleLabel_ = true;
     if (const auto leading = backButtonLeadingConstraint_.lock())
         backButtonLeadingConstraintInit_ = static_cast<int>(leading->constant());
-    if (const auto top = topView_.lock()) {
-        ui::Shadow shadow;
-        shadow.color = OrbelinColors::mainGrayColor();
-        shadow.opacity = 0.8;
-        shadow.offset = {-1, 0};
-        top->layer().setMasksToBounds(false);
-        top->layer().setShadow(shadow);
-    }
+    if (const auto top = topView_.lock()) shadeTopBar(*top);
     favoritesObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
         ZKUFavoritesManager::kFavoriteNotification, [weak](const platform::Notification&) {
             const auto me = weak.lock();
             if (const auto table = me ? me->tableView() : nullptr) table->reloadData();
         });
+}
+
+void ZKIListViewController::shadeTopBar(ui::View& top) {
+    ui::Shadow shadow;
+    shadow.color = OrbelinColors::mainGrayColor();
+    shadow.opacity = 0.8;
+    shadow.offset = {-1, 0};
+    top.layer().setMasksToBounds(false);
+    top.layer().setShadow(shadow);
 }
 
 void ZKIListViewController::showSpinner(bool shown) {

@@ -154,6 +154,8 @@ public:
         return loadingActivityIndicator_.lock();
     }
 
+    // The top bar's shadow, which the pop-up's top bar wears too.
+    static void shadeTopBar(ui::View& top);
     // Folds the top bar away (the pop-up and the onboarding pages).
     void hideTopBar();
     // The circular back button moves out of or into the top bar.

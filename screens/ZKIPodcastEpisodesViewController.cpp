@@ -123,14 +123,7 @@ void ZKIPodcastEpisodesViewController::viewDidLoad() {
     }
     if (const auto title = titleLabel(); title && podcastMenuItem_)
         title->setText(podcastMenuItem_->contentDescription().value_or(""));
-    if (const auto top = topView_.lock()) {
-        ui::Shadow shadow;
-        shadow.color = OrbelinColors::mainGrayColor();
-        shadow.opacity = 0.8;
-        shadow.offset = {-1, 0};
-        top->layer().setMasksToBounds(false);
-        top->layer().setShadow(shadow);
-    }
+    if (const auto top = topView_.lock()) ZKIListViewController::shadeTopBar(*top);
 }
 
 void ZKIPodcastEpisodesViewController::dismissViewController() {

@@ -120,7 +120,7 @@ test('a favourite podcast opens its episodes in the pop-up, whose close button c
     await waitInPage(page, 'the favourite podcast\'s cell', () =>
       [...document.querySelectorAll('[data-testid^="home.FAVORITES.grid.item."][data-testid$=".titleLabel"]')]
         .some((label) => label.textContent === 'Fixture Talk'));
-    await clickCentre(page, 'home.FAVORITES.grid.item.0');
+    await clickUncovered(page, 'home.FAVORITES.grid.item.0');
 
     await waitInPage(page, 'the pop-up titled with the podcast', () =>
       document.querySelector('[data-testid="podcastEpisodes.titleLabel"]')?.textContent === 'Episodes for Fixture Talk');

@@ -4,6 +4,9 @@
 
 #include "platform/ui/controllers/Storyboard.h"
 #include "screens/ContentPlaceholderViewController.h"
+#include "screens/ZKIAchievementsViewController.h"
+#include "screens/ZKICountrySelectionCell.h"
+#include "screens/ZKICountrySelectionViewController.h"
 #include "screens/ZKIGridViewController.h"
 #include "screens/ZKIListViewController.h"
 #include "screens/ZKILoginNavigationController.h"
@@ -14,6 +17,7 @@
 #include "screens/ZKIPodcastEpisodesViewController.h"
 #include "screens/ZKIRegisterViewController.h"
 #include "screens/ZKISettingsViewController.h"
+#include "screens/ZKISuggestNewRadio.h"
 #include "screens/ZKITabListCollectionViewCell.h"
 #include "screens/ZKITopDefaultCell.h"
 #include "screens/ZKITypeFacebook.h"
@@ -22,6 +26,7 @@
 #include "screens/ZKITypeOrbelinLogin.h"
 #include "screens/ZKIUserInfoView.h"
 #include "screens/ZKIWaitingCollectionView.h"
+#include "screens/ZKIWebviewViewController.h"
 
 namespace screens {
 
@@ -69,9 +74,12 @@ void registerScreenScenes() {
     registerPlaceholder(kAlarmSceneIdentifier, "Alarm", "The alarm's time, days and radio will be set here.");
     registerPlaceholder(kEqualizerSceneIdentifier, "Equalizer",
                         "The equaliser's presets will be listed here.");
-    registerPlaceholder(kCountrySelectionSceneIdentifier, "Country", "The countries will be listed here.");
-    registerPlaceholder(kSuggestNewRadioSceneIdentifier, "Suggest a radio",
-                        "A radio you miss will be proposed here.");
+    ZKICountrySelectionCell::registerNib();
+    ui::Storyboard::registerControllerScene<ZKICountrySelectionViewController>(
+        "Settings", kCountrySelectionSceneIdentifier);
+    ui::Storyboard::registerControllerScene<ZKISuggestNewRadio>("Settings", kSuggestNewRadioSceneIdentifier);
+    ZKIWebviewViewController::registerNibs();
+    ZKIAchievementsViewController::registerScenes();
 }
 
 }  // namespace screens

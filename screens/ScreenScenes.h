@@ -5,9 +5,11 @@
 // the storyboard "Settings"; the sign-in screens of the storyboard "Settings" (the sign-in and
 // registration forms, the older sign-in form and the sign-in navigation "setting_nav_login_vc"); and
 // the nibs of the list rows and states ("ZKIMenuItemCell", "ZKITopDefaultCell", "ZKINetworkErrorView")
-// and of the account header and its account views. The sheets the settings page opens whose screens
-// are still to come stand as placeholders under their identifiers in the storyboard "Settings" (test
-// id: the identifier). The shell's registration calls registerScreenScenes() before its own.
+// and of the account header and its account views; the country picker, the suggest-a-radio form, the
+// web page sheet's nibs and the tasks screens (ZKIAchievementsViewController.h). The sheets the
+// settings page opens whose screens are still to come stand as placeholders under their identifiers
+// in the storyboard "Settings" (test id: the identifier). The shell's registration calls
+// registerScreenScenes() before its own.
 //
 // Main thread only.
 

@@ -23,11 +23,9 @@
 #include "platform/ui/app/Version.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/controllers/Storyboard.h"
-#include "platform/ui/controllers/WebView.h"
 #include "platform/ui/resources/Bundle.h"
 #include "platform/ui/resources/Format.h"
 #include "platform/ui/resources/Localization.h"
-#include "platform/ui/views/Window.h"
 #include "screens/PendingSleepStop.h"
 #include "screens/RootViewSize.h"
 #include "screens/ScreenScenes.h"
@@ -36,6 +34,9 @@
 #include "screens/ZKICountrySelectionViewController.h"
 #include "screens/ZKILoginOrRegisterViewController.h"
 #include "screens/ZKIRegisterViewController.h"
+#include "screens/ZKISuggestNewRadio.h"
+#include "screens/ZKITasksView.h"
+#include "screens/ZKIWebviewViewController.h"
 #include "services/ZKIDeviceInfo.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKULoginManager.h"
@@ -114,6 +115,7 @@ void ZKISettingsTableTableViewController::loadView() {
     table->setTestId("settings.tableView");
     table->setBackgroundColor(ui::Color::rgb255(244, 244, 247));
     table->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    table->setTableHeaderView(ZKITasksView::make({0, 0, 320, ZKITasksView::kHeight}));
     tableView_ = table;
 
     auto promo = makeRow(kPromoPackagesTag, "Promotional packages");
@@ -324,29 +326,8 @@ void ZKISettingsTableTableViewController::autoStartWithLastRadio(ui::Switch& sen
 
 // ---- Row actions ------------------------------------------------------------------------------
 
-void ZKISettingsTableTableViewController::presentSettingsSheet(const std::string& identifier, ui::Size size) {
-    ZKIFormSheetViewController::presentFromSheetFromViewControllerIdentifier(identifier, "Settings", size);
-}
-
 void ZKISettingsTableTableViewController::openWebPage(const std::string& nibName, const std::string& url) {
-    // FIXME: the web page sheet of nib `nibName` (with its contact button for "ZKIContactWebview")
-    // replaces this plain web view once it is built.
-    (void)nibName;
-    const auto root = screens::rootViewSize();
-    ui::Size size{root.width, 0.7 * root.height};
-    if (Version::isIpad()) {
-        size.width = 400;
-    } else if (const auto application = ui::Application::shared();
-               application && application->delegate() && application->delegate()->window()) {
-        size.height = 0.7 * application->delegate()->window()->bounds().size.height;
-    }
-    auto page = std::make_shared<ui::ViewController>();
-    auto webView = std::make_shared<ui::WebView>(ui::Rect{0, 0, size.width, size.height});
-    webView->setTestId("webview.webview");
-    webView->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    page->setView(webView);
-    ZKIFormSheetViewController::presentFromSheetFromViewControllerIdentifier(page, size);
-    if (!url.empty()) webView->load(url);
+    ZKIWebviewViewController::openCustomFormViewControllerWithNibName(nibName, url);
 }
 
 void ZKISettingsTableTableViewController::openLoginPopUp() {
@@ -407,30 +388,30 @@ void ZKISettingsTableTableViewController::openCountryPopUp() {
 }
 
 void ZKISettingsTableTableViewController::openSuggestNewRadioPopUp() {
-    presentSettingsSheet(screens::kSuggestNewRadioSceneIdentifier, {320, 270});
+    ZKISuggestNewRadio::presentPanel();
 }
 
 void ZKISettingsTableTableViewController::openOtherApps() {
-    openWebPage("ZKIWebview", productSite("more_apps"));
+    openWebPage(ZKIWebviewViewController::kPageNibName, productSite("more_apps"));
 }
 
 void ZKISettingsTableTableViewController::openFAQ() {
     const auto faq = productSite("faq");
     const auto address =
         ui::format("%@?os=ios&locale=%@", {faq, platform::URL::urlencode(ZKIDeviceInfo::currentLocale())});
-    openWebPage("ZKIContactWebview", faq.empty() ? std::string() : address);
+    openWebPage(ZKIWebviewViewController::kContactNibName, faq.empty() ? std::string() : address);
 }
 
 void ZKISettingsTableTableViewController::openTermsAndConditions() {
-    openWebPage("ZKIWebview", productSite("terms"));
+    openWebPage(ZKIWebviewViewController::kPageNibName, productSite("terms"));
 }
 
 void ZKISettingsTableTableViewController::openPrivacyPolicy() {
-    openWebPage("ZKIWebview", productSite("privacy_policy"));
+    openWebPage(ZKIWebviewViewController::kPageNibName, productSite("privacy_policy"));
 }
 
 void ZKISettingsTableTableViewController::openPromoPackages() {
-    openWebPage("ZKIWebview", productSite("promo_packages"));
+    openWebPage(ZKIWebviewViewController::kPageNibName, productSite("promo_packages"));
 }
 
 std::string ZKISettingsTableTableViewController::emailBody() {

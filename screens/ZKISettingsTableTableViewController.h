@@ -26,7 +26,8 @@
 //
 // The sheets whose screens are not built yet show placeholders under their scene identifiers in the
 // storyboard "Settings" (ScreenScenes.h). The product site's addresses are the deployment's settings
-// ("product_site": "promo_packages", "more_apps", "faq", "terms", "privacy_policy").
+// ("product_site": "promo_packages", "more_apps", "faq", "terms", "privacy_policy"). Above the rows,
+// the task progress view (ZKITasksView) opens the achievements sheet.
 //
 // Test ids: "settings.tableView" (rows "settings.tableView.row.<section>.<row>"), and the outlets
 // "settings.versionLabel", "settings.currentCountry", "settings.alarmState",
@@ -145,8 +146,6 @@ private:
     void showCurrentCountry();
     // Stores the sleep choice and tells every settings page.
     static void storeSleepTime(std::int64_t choice);
-    // The scene of the storyboard "Settings" in a sheet of `size` with the application's frame.
-    void presentSettingsSheet(const std::string& identifier, ui::Size size);
     void openWebPage(const std::string& nibName, const std::string& url);
 
     std::shared_ptr<ui::TableView> tableView_;

@@ -27,14 +27,21 @@ std::shared_ptr<ZKITypeFacebook> ZKITypeFacebook::make(const ui::Rect& frame) {
 
 void ZKITypeFacebook::setupView() {
     const std::weak_ptr weak(std::static_pointer_cast<ZKITypeFacebook>(shared_from_this()));
+    requestUserName([weak](const std::string& name) {
+        const auto self = weak.lock();
+        if (!self) return;
+        if (auto label = self->nameLabel()) label->setText(name);
+    });
+    scheduleDefineStyle();
+}
+
+void ZKITypeFacebook::requestUserName(std::function<void(const std::string& name)> onName) {
     sdk::Sdks::shared()->social->graphRequest(
         kGraphPath, nlohmann::json::object(),
-        [weak](const std::optional<nlohmann::json>& answer, const std::string& error) {
-            const auto self = weak.lock();
-            if (!self || !error.empty() || !answer || !answer->is_object()) return;
+        [onName = std::move(onName)](const std::optional<nlohmann::json>& answer, const std::string& error) {
+            if (!error.empty() || !answer || !answer->is_object()) return;
             const auto name = answer->find("name");
             if (name == answer->end() || !name->is_string()) return;
-            if (auto label = self->nameLabel()) label->setText(name->get<std::string>());
+            onName(name->get<std::string>());
         });
-    scheduleDefineStyle();
 }

@@ -7,7 +7,9 @@
 //
 // Main thread only.
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "screens/ZKITypeLoginView.h"
 
@@ -24,6 +26,10 @@ public:
     std::shared_ptr<ui::View> pictureView() const { return pictureView_.lock(); }
 
     void setupView() override;
+
+    // The social SDK's graph request "me"; `onName` hears the answer's "name" when the request
+    // succeeds with one, and nothing else.
+    static void requestUserName(std::function<void(const std::string& name)> onName);
 
 protected:
     std::shared_ptr<ui::View> picture() const override { return pictureView(); }

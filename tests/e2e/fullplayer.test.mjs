@@ -58,14 +58,17 @@ async function openPanel(page) {
 }
 
 // Waits for the panel to rest, open over the screen or closed, its movement over: a click lands where
-// the application has its views only once the page has drawn them there.
+// the application has its views only once the page has drawn them there. Open, the full player's top
+// is the main screen's own: while the page still shows the panel where the finger left it, the bar
+// lies above the full player and every button lower than the application has it.
 async function panelAtRest(page, open) {
   await waitInPage(page, `the panel ${open ? 'open' : 'closed'} and at rest`, async (wanted) => {
     const moving = () => document.getAnimations().some((a) => a instanceof CSSTransition && a.playState === 'running');
-    const top = () => document.querySelector('[data-testid="expandedPlayer"]')?.getBoundingClientRect().top;
-    const before = top();
+    const top = (id) => document.querySelector(`[data-testid="${id}"]`)?.getBoundingClientRect().top;
+    const before = top('expandedPlayer');
     await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-    return !moving() && before !== undefined && before === top() && (before >= 0 && before < 120) === wanted;
+    if (moving() || before === undefined || before !== top('expandedPlayer')) return false;
+    return wanted ? Math.abs(before - top('main')) < 0.5 : before >= 120;
   }, open);
 }
 

@@ -21,11 +21,11 @@
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/controllers/Storyboard.h"
-#include "platform/ui/controllers/WebView.h"
 #include "platform/ui/resources/Bundle.h"
 #include "screens/PendingSleepStop.h"
 #include "screens/ScreenScenes.h"
 #include "screens/ZKISettingsViewController.h"
+#include "screens/ZKIWebviewViewController.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKULoginManager.h"
 #include "tests/app/kit/TrackerHits.h"
@@ -101,8 +101,10 @@ protected:
             const auto size = sheet->frame().size;
             std::string what = "sheet " + std::to_string(static_cast<int>(size.width)) + "x" +
                                std::to_string(static_cast<int>(size.height)) + " ";
-            if (auto web = std::dynamic_pointer_cast<ui::WebView>(content->view()))
-                return what + "web " + (web->loads().empty() ? "" : web->loads().back());
+            if (auto page = std::dynamic_pointer_cast<ZKIWebviewViewController>(content)) {
+                const auto& loads = page->webview()->loads();
+                return what + "web " + (loads.empty() ? "" : loads.back());
+            }
             return what + content->view()->testId();
         }
         if (auto presented = table.presentedViewController())
@@ -146,7 +148,7 @@ TEST_F(SettingsPageTest, EachTaggedRowOpensItsScreenAndOtherTagsNothing) {
         {Table::kRegisterTag, "sheet 320x350 register"},
         {Table::kAlarmTag, "sheet 320x373 alarmViewController"},
         {Table::kEqualizerTag, "sheet 375x582 audioEqualizerViewControllerId"},
-        {Table::kCountryTag, "sheet 375x522 countrySelectionViewController"},
+        {Table::kCountryTag, "sheet 375x522 countrySelection"},
         {Table::kSuggestRadioTag, "sheet 320x340 suggestNewRadio"},
         {Table::kOtherAppsTag, "sheet 375x522 web https://site.example/apps"},
         {Table::kFAQTag, "sheet 375x522 web https://site.example/faq?os=ios&locale=en_US"},

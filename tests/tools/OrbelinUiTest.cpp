@@ -65,10 +65,20 @@ protected:
         return lines;
     }
 
+    // The calls' names, but the screen views of the home tab shown, which come when its first page
+    // is drawn and which the screens tests follow.
     static std::vector<std::string> names(const std::vector<nlohmann::json>& lines) {
         std::vector<std::string> calls;
-        for (const auto& line : lines) calls.push_back(line.value("sdk", "") + "." + line.value("call", ""));
+        for (const auto& line : lines)
+            if (!isScreenView(line)) calls.push_back(line.value("sdk", "") + "." + line.value("call", ""));
         return calls;
+    }
+    static bool isScreenView(const nlohmann::json& line) {
+        const auto call = line.value("call", "");
+        const auto args = line.value("args", nlohmann::json::object());
+        if (call == "tracker.set") return args.dump().find("HOME_") != std::string::npos;
+        return call == "tracker.send" &&
+               args.value("hit", nlohmann::json::object()).value("&t", "") == "screenview";
     }
     static nlohmann::json arguments(const std::vector<nlohmann::json>& lines, const std::string& name) {
         for (const auto& line : lines)

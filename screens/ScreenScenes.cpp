@@ -15,6 +15,7 @@
 #include "screens/ZKILoginViewController.h"
 #include "screens/ZKIMenuItemCell.h"
 #include "screens/ZKINetworkErrorView.h"
+#include "screens/ZKIPodcastEpisodesViewController.h"
 #include "screens/ZKIRegisterViewController.h"
 #include "screens/ZKISettingsViewController.h"
 #include "screens/ZKISuggestNewRadio.h"
@@ -40,6 +41,7 @@ void registerScreenScenes() {
         ZKIGridViewController::registerScene(storyboard);
         ZKIListViewController::registerScene(storyboard);
     }
+    ZKIPodcastEpisodesViewController::registerScene();
     for (const char* storyboard : {"Main_iPhone", "Main_iPad", "Settings"})
         ui::Storyboard::registerControllerScene<ZKISettingsViewController>(storyboard,
                                                                            kSettingsSceneIdentifier);

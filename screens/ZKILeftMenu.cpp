@@ -4,27 +4,31 @@
 
 #include "platform/ui/app/Version.h"
 #include "platform/ui/resources/Localization.h"
+#include "screens/ZKIFavoriteLeftMenuItem.h"
+#include "screens/ZKIPodcastsLeftMenuItem.h"
 #include "screens/ZKIRadioLeftMenuItem.h"
+#include "screens/ZKITopsMenuItem.h"
 
 namespace {
 
-std::shared_ptr<ZKIMenuItem> item(const char* key, const char* image) {
-    auto item = ZKIMenuItem::menuItemWithName(ui::L(key));
+std::shared_ptr<ZKIMenuItem> withImage(std::shared_ptr<ZKIMenuItem> item, const char* image) {
     item->setMenuItemImageResourceName(std::string(image));
     return item;
+}
+
+std::shared_ptr<ZKIMenuItem> item(const char* key, const char* image) {
+    return withImage(ZKIMenuItem::menuItemWithName(ui::L(key)), image);
 }
 
 }  // namespace
 
 void ZKILeftMenu::subMenusWithCompletionBlock(CompletionBlock completion, ErrorBlock) {
-    // FIXME: the podcasts, charts and favourites branches are plain items until their lists are
-    // built; the menus recognise them by name already.
-    auto radios = std::make_shared<ZKIRadioLeftMenuItem>();
-    radios->setHasSearchByCountry(true);
-    radios->setMenuItemImageResourceName(std::string("mainMenuRadio"));
-    const auto podcasts = item("Podcasts", "mainMenuPodcast");
-    const auto tops = item("Tops", "mainMenuTops");
-    const auto favorites = item("Favorte_menu_left", "mainMenuArchive");
+    auto radioMenu = std::make_shared<ZKIRadioLeftMenuItem>();
+    radioMenu->setHasSearchByCountry(true);
+    const auto radios = withImage(radioMenu, "mainMenuRadio");
+    const auto podcasts = withImage(std::make_shared<ZKIPodcastsLeftMenuItem>(), "mainMenuPodcast");
+    const auto tops = withImage(std::make_shared<ZKITopsMenuItem>(), "mainMenuTops");
+    const auto favorites = withImage(std::make_shared<ZKIFavoriteLeftMenuItem>(), "mainMenuArchive");
     const auto preferences = item("Preferences", "mainMenuPreferences");
     std::vector<Element> elements;
     if (Version::isIpad()) {

@@ -14,9 +14,15 @@
 // A phone gets the six items, a tablet three sections of one, four and one items. Names are the
 // localised texts of "Home", "Radios", "Podcasts", "Tops", "Favorte_menu_left", "Preferences" and
 // "Search", by which the menu screens recognise them and decide what they open. Radios is the radios
-// menu of the current country (ZKIRadioLeftMenuItem, with the searches across countries).
+// menu of the current country (ZKIRadioLeftMenuItem, with the searches across countries), Podcasts
+// the current country's podcasts (ZKIPodcastsLeftMenuItem), Tops the charts (ZKITopsMenuItem) and
+// Favourites the user's favourites (ZKIFavoriteLeftMenuItem).
+//
+// The favourites items derive from this class (as their own kinds) and override what they use.
 //
 // Main thread only. Nothing here throws but std::bad_alloc.
+
+#include <string>
 
 #include "screens/ZKIMenuItem.h"
 
@@ -25,4 +31,7 @@ public:
     ZKILeftMenu() : ZKIMenuItem("Left Menu") {}
 
     void subMenusWithCompletionBlock(CompletionBlock completion, ErrorBlock onError) override;
+
+protected:
+    ZKILeftMenu(std::string name, Filter filter) : ZKIMenuItem(std::move(name), filter) {}
 };

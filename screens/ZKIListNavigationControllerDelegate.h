@@ -1,6 +1,7 @@
 #pragma once
 // What a list screen asks of the stack that remembers the levels of its drill-down: open a sub-list,
-// go back a level, and whether its back button may act now.
+// go back a level, and whether its back button may act now. The last is optional: a stack that does
+// not implement it ("canPressBackButton", the tablet's) lets every back press through.
 //
 // Main thread only.
 
@@ -16,5 +17,6 @@ public:
     virtual void openListMenuItem(const std::shared_ptr<ZKIMenuItem>& item) = 0;
     virtual void backPressedInListViewController(const std::shared_ptr<ZKIListViewController>& list,
                                                  bool backButton) = 0;
-    virtual bool canPressBackButton() = 0;
+    // "canPressBackButton", optional.
+    virtual bool canPressBackButton() { return true; }
 };

@@ -2,15 +2,6 @@
 
 #include "platform/Log.h"
 
-std::shared_ptr<ZKIListNavigationController_iPhone>
-ZKIListNavigationController_iPhone::initNavigationControllerWithListViewController(
-    const std::shared_ptr<ZKIListViewController>& list) {
-    auto stack = std::make_shared<ZKIListNavigationController_iPhone>();
-    stack->listViewController_ = list;
-    if (list) list->setNavigationDelegate(stack);
-    return stack;
-}
-
 void ZKIListNavigationController_iPhone::openListMenuItem(const std::shared_ptr<ZKIMenuItem>& item) {
     if (auto list = listViewController()) list->openMenuItem(item);
     if (!item) return;
@@ -18,12 +9,15 @@ void ZKIListNavigationController_iPhone::openListMenuItem(const std::shared_ptr<
     navigationStack_.push_back(item);
 }
 
+void ZKIListNavigationController_iPhone::backPressed() {
+    if (!navigationStack_.empty()) navigationStack_.pop_back();
+}
+
 void ZKIListNavigationController_iPhone::backPressedInListViewController(
     const std::shared_ptr<ZKIListViewController>&, bool) {
-    if (!navigationStack_.empty()) navigationStack_.pop_back();
-    if (podcastListDelegate_.respondsTo("pressBackButton")) {
-        podcastListDelegate_.callOptional("pressBackButton",
-                                          &ZKIPodcastListEpisodesDelegate::pressBackButton);
+    backPressed();
+    if (podcastList().respondsTo("pressBackButton")) {
+        podcastList().callOptional("pressBackButton", &ZKIPodcastListEpisodesDelegate::pressBackButton);
         return;
     }
     platform::log("openMenuItem - 0 -> stack count -> %zu", navigationStack_.size());
@@ -34,5 +28,5 @@ void ZKIListNavigationController_iPhone::backPressedInListViewController(
 }
 
 bool ZKIListNavigationController_iPhone::canPressBackButton() {
-    return podcastListDelegate_ || navigationStack_.size() > 1;
+    return podcastListDelegate() || navigationStack_.size() > 1;
 }

@@ -1,5 +1,6 @@
 #include "screens/ZKIListViewController.h"
 
+#include <chrono>
 #include <numbers>
 #include <variant>
 
@@ -7,6 +8,7 @@
 #include "ZKXDataProvider/ZKXLocationManager.h"
 #include "app/kit/LabelStyle.h"
 #include "app/kit/OrbelinColors.h"
+#include "app/kit/Snapshot.h"
 #include "app/kit/Transformations.h"
 #include "app/kit/ZKIQuickSandRegularLabel.h"
 #include "platform/Log.h"
@@ -116,7 +118,9 @@ void ZKIListViewController::loadView() {
     button->setHidden(!topButtonIn_);
     button->addTarget(ui::TouchUpInside, std::weak_ptr(self()), &ZKIListViewController::backButton);
     top->addSubview(button);
-    backButtonLeadingConstraint_ = button->pin(Edge::Leading, kBackButtonLeading);
+    const auto leading = button->pin(Edge::Leading, kBackButtonLeading);
+    leading->setIdentifier(kBackButtonLeadingIdentifier);
+    backButtonLeadingConstraint_ = leading;
     button->pin(Edge::CenterY);
     button->pin(Edge::Width, kBackButtonSize);
     button->pin(Edge::Height, kBackButtonSize);
@@ -161,19 +165,21 @@ void ZKIListViewController::viewDidLoad() {
     animateTitleLabel_ = true;
     if (const auto leading = backButtonLeadingConstraint_.lock())
         backButtonLeadingConstraintInit_ = static_cast<int>(leading->constant());
-    if (const auto top = topView_.lock()) {
-        ui::Shadow shadow;
-        shadow.color = OrbelinColors::mainGrayColor();
-        shadow.opacity = 0.8;
-        shadow.offset = {-1, 0};
-        top->layer().setMasksToBounds(false);
-        top->layer().setShadow(shadow);
-    }
+    if (const auto top = topView_.lock()) shadeTopBar(*top);
     favoritesObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
         ZKUFavoritesManager::kFavoriteNotification, [weak](const platform::Notification&) {
             const auto me = weak.lock();
             if (const auto table = me ? me->tableView() : nullptr) table->reloadData();
         });
+}
+
+void ZKIListViewController::shadeTopBar(ui::View& top) {
+    ui::Shadow shadow;
+    shadow.color = OrbelinColors::mainGrayColor();
+    shadow.opacity = 0.8;
+    shadow.offset = {-1, 0};
+    top.layer().setMasksToBounds(false);
+    top.layer().setShadow(shadow);
 }
 
 void ZKIListViewController::showSpinner(bool shown) {
@@ -216,24 +222,59 @@ void ZKIListViewController::animateTopButtonOut() {
     if (!button) return;
     if (const auto leading = backButtonLeadingConstraint_.lock())
         leading->setConstant(-(button->frame().minX() + button->frame().size.width));
-    button->setHidden(true);
+    const std::weak_ptr weak(self());
+    ui::animate(
+        {.duration = kTopButtonOutDuration,
+         .delay = 0,
+         .curve = ui::Curve::EaseInOut,
+         .options = ui::AllowUserInteraction},
+        [&] { view()->layoutIfNeeded(); },
+        [weak](bool) {
+            // Unless it came back in meanwhile.
+            const auto me = weak.lock();
+            if (const auto button = me ? me->backButton_.lock() : nullptr; button && !me->topButtonIn_)
+                button->setHidden(true);
+        });
+}
+
+void ZKIListViewController::makeCircularBackButton(ui::Image image) {
+    const auto button = backButton_.lock();
+    if (!button) return;
+    button->setImage(std::move(image));
+    button->setBackgroundColor(ui::Color::white());
+    button->layer().setCornerRadius(button->frame().size.width / 2);
+    button->layer().setBorderWidth(1);
+    button->layer().setBorderColor(OrbelinColors::mainGrayColor());
 }
 
 void ZKIListViewController::animatedTopButtonIn() {
     topButtonIn_ = true;
     const auto button = backButton_.lock();
     if (!button) return;
-    auto image = ui::ImageCatalog::named("detailButton");
-    button->setImage(Version::isRTL() ? Transformations::invertedImage(image) : image);
-    button->setBackgroundColor(ui::Color::white());
-    button->layer().setCornerRadius(kBackButtonSize / 2);
-    button->layer().setBorderWidth(1);
-    button->layer().setBorderColor(OrbelinColors::mainGrayColor());
-    // Half a turn about the vertical axis: the arrow points back.
-    button->layer().setTransform({.rotateY = std::numbers::pi});
+    const auto image = ui::ImageCatalog::named("detailButton");
+    makeCircularBackButton(Version::isRTL() ? Transformations::invertedImage(image) : image);
+    const auto subTitle = subTitleLabel();
+    if (subTitle) subTitle->setAlpha(0);
+    // Back at its place; the animation's layout slides it in from wherever it was.
     if (const auto leading = backButtonLeadingConstraint_.lock())
         leading->setConstant(backButtonLeadingConstraintInit_);
-    button->setHidden(false);
+    const std::weak_ptr weak(self());
+    ui::animate(
+        {.duration = kTopButtonInDuration,
+         .delay = kTopButtonInDelay,
+         .curve = ui::Curve::EaseInOut,
+         .options = 0},
+        [&] {
+            // Half a turn about the vertical axis: the arrow points back.
+            button->layer().setTransform({.rotateY = std::numbers::pi});
+            if (subTitle) subTitle->setAlpha(1);
+            view()->layoutIfNeeded();
+        },
+        [weak](bool) {
+            const auto me = weak.lock();
+            if (const auto button = me ? me->backButton_.lock() : nullptr; button && me->topButtonIn_)
+                button->setHidden(false);
+        });
 }
 
 // ---- Loading ----------------------------------------------------------------------------------
@@ -467,25 +508,102 @@ void ZKIListViewController::didSelectRow(ui::TableView& table, ui::IndexPath ind
                                       &ZKIMainViewControllerProtocol::menuItemSelected, item, self());
         return;
     }
-    openSubList(item);
+    openSubList(item, indexPath);
 }
 
-void ZKIListViewController::openSubList(const std::shared_ptr<ZKIMenuItem>& item) {
-    const auto navigation = navigationDelegate();
-    if (!navigation) return;
-    // The rows go, the back button comes in and the stack opens the item in this screen.
-    if (const auto table = tableView()) table->scrollToTop(false);
-    listItems_.clear();
-    filteredList_.clear();
-    if (const auto table = tableView()) table->reloadData();
+void ZKIListViewController::openSubList(const std::shared_ptr<ZKIMenuItem>& item, ui::IndexPath indexPath) {
+    const auto table = tableView();
+    const auto cell =
+        table ? std::dynamic_pointer_cast<ZKIMenuItemCell>(table->cellForRow(indexPath)) : nullptr;
+    const auto arrow = cell ? cell->disclosureButton() : nullptr;
+    if (!arrow) {
+        openListMenuItem(item);
+        return;
+    }
+    topButtonIn_ = true;
+    const auto root = view();
+    // The row's arrow flies to the back button and turns into it.
+    arrow->setBackgroundColor(ui::Color::white());
+    const auto snapshot = Snapshot::mySnapshotView(*arrow);
+    snapshot->setTestId("list.snapshot");
+    root->addSubview(snapshot);
+    snapshot->setCenter(root->convertFrom(arrow->center(), arrow->superview().get()));
+    snapshot->layer().setCornerRadius(snapshot->frame().size.width / 2);
+    snapshot->setClipsToBounds(true);
+
+    const auto started = platform::Clock::current()->now();
+    const std::weak_ptr weak(self());
+    ui::Transaction::begin();
+    ui::Transaction::setCompletion([weak, snapshot = std::weak_ptr(snapshot), item, started] {
+        if (const auto me = weak.lock()) me->optionSelected(item, snapshot.lock(), started);
+    });
+    table->beginUpdates();
+    if (const auto leading = backButtonLeadingConstraint_.lock())
+        leading->setConstant(backButtonLeadingConstraintInit_);
+    const auto button = backButton_.lock();
+    const auto subTitle = subTitleLabel();
+    ui::animate(
+        kOptionSelectionDuration,
+        [&] {
+            root->layoutIfNeeded();
+            if (subTitle) subTitle->setAlpha(0);
+            if (button) snapshot->setCenter(root->convertFrom(button->center(), button->superview().get()));
+        },
+        [weak, weakSnapshot = std::weak_ptr(snapshot)](bool) {
+            const auto me = weak.lock();
+            if (!me) return;
+            if (const auto table = me->tableView()) table->scrollToTop(false);
+            const auto button = me->backButton_.lock();
+            const auto snapshot = weakSnapshot.lock();
+            if (button && snapshot && snapshot->superview())
+                button->setCenter(
+                    button->superview()->convertFrom(snapshot->center(), snapshot->superview().get()));
+        });
+    std::vector<ui::IndexPath> rows;
+    for (int row = 0; row < static_cast<int>(currentCells().size()); ++row) rows.push_back({0, row});
+    setCurrentCells({});
+    table->deleteRows(rows, ui::RowAnimation::Top);
+    table->endUpdates();
+    ui::Transaction::commit();
+}
+
+void ZKIListViewController::optionSelected(const std::shared_ptr<ZKIMenuItem>& item,
+                                           const std::shared_ptr<ui::ImageView>& snapshot,
+                                           platform::Clock::TimePoint started) {
+    platform::log("Deleted items in %f seconds",
+                  std::chrono::duration<double>(platform::Clock::current()->now() - started).count());
+    if (snapshot) snapshot->layer().setTransform({.m34 = kSnapshotPerspective, .zPosition = kSnapshotDepth});
     showSpinner(true);
-    animatedTopButtonIn();
-    navigation->openListMenuItem(item);
+    if (snapshot) makeCircularBackButton(Transformations::invertedImage(snapshot->image()));
+    openListMenuItem(item);
+    const auto subTitle = subTitleLabel();
+    const std::weak_ptr weak(self());
+    ui::animate(
+        kOptionSelectionDuration,
+        [&] {
+            if (snapshot)
+                snapshot->layer().setTransform(
+                    {.rotateY = std::numbers::pi, .m34 = kSnapshotPerspective, .zPosition = kSnapshotDepth});
+            if (subTitle) subTitle->setAlpha(1);
+        },
+        [weak, snapshot](bool) {
+            if (snapshot) {
+                snapshot->setAlpha(0);
+                snapshot->removeFromSuperview();
+            }
+            const auto me = weak.lock();
+            if (const auto button = me ? me->backButton_.lock() : nullptr; button && me->topButtonIn_)
+                button->setHidden(false);
+        });
+}
+
+void ZKIListViewController::openListMenuItem(const std::shared_ptr<ZKIMenuItem>& item) {
+    if (const auto navigation = navigationDelegate()) navigation->openListMenuItem(item);
 }
 
 void ZKIListViewController::backButton() {
     const auto navigation = navigationDelegate();
-    if (navigation && !navigation->canPressBackButton()) return;
+    if (navigationDelegate_.respondsTo("canPressBackButton") && !navigation->canPressBackButton()) return;
     if (navigation) {
         platform::log("respondsToSelector -> backPressedInListViewController");
         navigation->backPressedInListViewController(self(), true);

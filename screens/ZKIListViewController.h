@@ -14,14 +14,21 @@
 // The filter bar (items with hasSearch(), above the rows) keeps the rows whose name contains its
 // text, leading and trailing "#" removed, ignoring case and accents; clearing it shows every row.
 // Selecting a playable row hands the main content the objects of the shown rows from that row on.
+// Selecting a row that opens a sub-list through the navigation delegate first plays the option
+// selection: the row's arrow flies to the back button as the rows go and the back button slides in;
+// then the delegate opens the item and the arrow turns into the back button, mirrored. The back
+// button slides out in 0.15 s and is hidden at the end; it comes in after 0.3 s, turning for 0.25 s,
+// and is shown at the end.
 // The stations near the user, while no position is known, only show the "warning_location" alert.
 // Chart lists end with the promotion row, which opens the deployment's store page of the maker's
 // chart app ("product_site": "charts_app").
 //
 // Test ids: "list" (the view), "list.topView", "list.subTitleLabel", "list.backButton",
 // "list.tableView" (rows "list.tableView.row.0.<row>", their outlets named after the row),
-// "list.searchBar", "list.loadingActivityIndicator"; the empty message is "emptyTable.*" and the
-// error view "networkError.*". The top bar's height pin: kTopBarHeightIdentifier.
+// "list.searchBar", "list.loadingActivityIndicator"; the empty message is "emptyTable.*", the
+// error view "networkError.*" and the arrow that flies to the back button "list.snapshot". The top
+// bar's height pin: kTopBarHeightIdentifier; the back button's leading pin:
+// kBackButtonLeadingIdentifier.
 //
 // Made with std::make_shared (its scene does it). Main thread only. Nothing here throws but
 // std::bad_alloc and what the delegates and the menu items throw.
@@ -38,12 +45,14 @@
 #include "platform/Protocol.h"
 #include "platform/WeakDelegate.h"
 #include "platform/notifications/NotificationCenter.h"
+#include "platform/runloop/Clock.h"
 #include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/controls/ActivityIndicator.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/SearchBar.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/views/Constraint.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "screens/ZKIListNavigationControllerDelegate.h"
 #include "screens/ZKIMenuItem.h"
@@ -72,6 +81,7 @@ class ZKIListViewController : public ZKISuperMenuViewController,
 public:
     static constexpr const char* kSceneIdentifier = "ZKIListViewController";
     static constexpr const char* kTopBarHeightIdentifier = "list.heightTopBarConstraint";
+    static constexpr const char* kBackButtonLeadingIdentifier = "list.backButtonLeadingConstraint";
     static constexpr const char* kItemCell = "ItemCell";
     static constexpr const char* kTopDefaultCell = "TopDefaultCell";
     static constexpr const char* kLocationWarning = "warning_location";
@@ -80,6 +90,14 @@ public:
     static constexpr double kPromotionRowHeight = 72;
     // The empty message sits this far below the table's top.
     static constexpr double kEmptyMessageOffset = 10;
+    // The back button slides out; it comes in after a pause, turning.
+    static constexpr double kTopButtonOutDuration = 0.15;
+    static constexpr double kTopButtonInDelay = 0.3;
+    static constexpr double kTopButtonInDuration = 0.25;
+    // Each half of the option selection: the arrow flies to the back button, then turns.
+    static constexpr double kOptionSelectionDuration = 0.25;
+    static constexpr double kSnapshotPerspective = -0.002;
+    static constexpr double kSnapshotDepth = 100;
 
     using Items = std::vector<std::shared_ptr<ZKIMenuItem>>;
 
@@ -136,6 +154,8 @@ public:
         return loadingActivityIndicator_.lock();
     }
 
+    // The top bar's shadow, which the pop-up's top bar wears too.
+    static void shadeTopBar(ui::View& top);
     // Folds the top bar away (the pop-up and the onboarding pages).
     void hideTopBar();
     // The circular back button moves out of or into the top bar.
@@ -177,8 +197,15 @@ private:
     void showSpinner(bool shown);
     void updateTopBar();
     void filter(const std::string& text);
-    // Opens the sub-list of a row that is not playable, through the navigation delegate.
-    void openSubList(const std::shared_ptr<ZKIMenuItem>& item);
+    // Opens the sub-list of a row that is not playable, through the navigation delegate, once the
+    // row's arrow has flown to the back button (the option selection).
+    void openSubList(const std::shared_ptr<ZKIMenuItem>& item, ui::IndexPath indexPath);
+    // The option selection's second half, once the rows have gone.
+    void optionSelected(const std::shared_ptr<ZKIMenuItem>& item,
+                        const std::shared_ptr<ui::ImageView>& snapshot, platform::Clock::TimePoint started);
+    void openListMenuItem(const std::shared_ptr<ZKIMenuItem>& item);
+    // A white circle with a grey rim around `image`.
+    void makeCircularBackButton(ui::Image image);
     std::shared_ptr<ZKIListViewController> self();
 
     std::shared_ptr<ZKIMenuItem> menuItem_;

@@ -9,6 +9,7 @@
 #include "platform/ui/app/Version.h"
 #include "platform/ui/views/AutoLayout.h"
 #include "playback/ZKUSoundManager.h"
+#include "screens/ZKIPodcastEpisodesViewController.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ void ZKITabListCollectionViewController::didSelectItem(ui::CollectionView& colle
     // The item stays while the delegates run, whatever they do to the grid.
     const auto item = items_[static_cast<std::size_t>(indexPath.row)];
     if (auto podcast = std::dynamic_pointer_cast<ENTPodcast>(item)) {
-        delegate_.call(&ZKITabListCollectionViewControllerDelegate::openPodcastEpisodesList, podcast);
+        ZKIPodcastEpisodesViewController::openPopupWithPodcast(podcast, mainDelegate_.lock());
         return;
     }
     const auto cell =

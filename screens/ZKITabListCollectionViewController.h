@@ -7,7 +7,8 @@
 // that arrives after the page is gone is dropped.
 //
 // The cell of the object playing wears the red frame; it follows the current-object notification. A
-// tap on a podcast opens its episodes; a tap on anything else plays it through the main delegate,
+// tap on a podcast opens its episodes in the pop-up (ZKIPodcastEpisodesViewController), which plays
+// through the main delegate; a tap on anything else plays it through the main delegate,
 // with the cell's title label. The delete button of the tabs that allow it asks the model to delete.
 //
 // Grid metrics (mosaic layout delegate):

@@ -230,7 +230,8 @@ TEST_F(ZKIContainerViewControllerTest, APodcastsEpisodesFlipInOverTheContentAndO
               501);
     EXPECT_EQ(episodesStack->podcastListDelegate(), container_);
     EXPECT_EQ(container_->currentSegueIdentifier(), "embedMenuItems");
-    harness().advance(0.3);
+    // The flip, then the back button's turn.
+    harness().advance(ZKIListViewController::kTopButtonInDelay + ZKIListViewController::kTopButtonInDuration);
     EXPECT_EQ(episodes->subTitleLabel()->text(), "Episodes for The Show");
 
     // Its back button leaves the first level.

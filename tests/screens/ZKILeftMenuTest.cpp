@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "platform/ui/resources/ImageCatalog.h"
+#include "screens/ZKIFavoriteLeftMenuItem.h"
 #include "screens/ZKILeftMenu.h"
+#include "screens/ZKIPodcastsLeftMenuItem.h"
+#include "screens/ZKIRadioLeftMenuItem.h"
+#include "screens/ZKITopsMenuItem.h"
 #include "tests/support/app/AppEnvironment.h"
 
 namespace {
@@ -46,6 +50,11 @@ TEST(ZKILeftMenuTest, APhoneGetsSixItemsFromHomeToPreferences) {
                                                {"Preferences", "mainMenuPreferences"}}));
     // Every icon is among the application's images.
     for (const auto& [name, icon] : rowsOf(items)) EXPECT_TRUE(ui::ImageCatalog::file(icon)) << icon;
+    // The branches are the lists they name.
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZKIRadioLeftMenuItem>(items[1]));
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZKIPodcastsLeftMenuItem>(items[2]));
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZKITopsMenuItem>(items[3]));
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZKIFavoriteLeftMenuItem>(items[4]));
 }
 
 TEST(ZKILeftMenuTest, ATabletGetsSearchTheFourBranchesAndPreferencesAsThreeSections) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,6 +14,8 @@
 #include "ZKXDataProvider/ZKXLocationManager.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "app/kit/KitScenes.h"
+#include "app/kit/OrbelinColors.h"
+#include "app/kit/Transformations.h"
 #include "platform/Utils.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -358,6 +361,9 @@ TEST_F(ZKIListViewControllerTest, ABranchRowGoesToTheMainContentOrDownThePhonesS
     const auto popular = std::make_shared<PendingItem>("Most popular");
     const auto stack =
         ZKIListNavigationController_iPhone::initNavigationControllerWithListViewController(list_);
+    // Where the scene put the back button.
+    const double restingLeading =
+        harness().constraint(ZKIListViewController::kBackButtonLeadingIdentifier)->constant();
     list_->animateTopButtonOut();
     stack->openListMenuItem(radios);
     harness().advance(ui::TableView::kRowAnimationDuration);
@@ -371,25 +377,65 @@ TEST_F(ZKIListViewControllerTest, ABranchRowGoesToTheMainContentOrDownThePhonesS
     EXPECT_EQ(main_->calls().front().list, list_);
     EXPECT_EQ(list_->menuItem(), radios);
 
-    // One that does not: the stack opens the row's item in this screen and the back button comes in.
+    // One that does not: the row's arrow flies to the back button while the rows go; then the stack
+    // opens the row's item in this screen and the arrow turns into the back button.
     main_ = std::make_shared<FakeMainViewController>(FakeMainViewController::Selectors{});
     list_->setContentDelegate(main_);
+    const auto arrow = harness().viewAs<ui::ImageView>("list.tableView.row.0.0.disclosureButton");
+    const auto leading = harness().constraint(ZKIListViewController::kBackButtonLeadingIdentifier);
+    ASSERT_LT(leading->constant(), 0);
     tapRow(0);
     EXPECT_TRUE(main_->calls().empty());
+    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(arrow->backgroundColor(), ui::Color::white());
+    const auto snapshot = harness().viewAs<ui::ImageView>("list.snapshot");
+    EXPECT_EQ(snapshot->frame().size, arrow->frame().size);
+    EXPECT_EQ(snapshot->layer().cornerRadius(), snapshot->frame().size.width / 2);
+    EXPECT_EQ(leading->constant(), restingLeading);
+    EXPECT_EQ(list_->subTitleLabel()->alpha(), 0);
+    EXPECT_EQ(list_->menuItem(), radios) << "not before the rows have gone";
+    harness().advance(ZKIListViewController::kOptionSelectionDuration);
+    EXPECT_EQ(snapshot->center(),
+              harness()
+                  .view("list.backButton")
+                  ->convert(harness().view("list.backButton")->bounds().center(), list_->view().get()));
+    harness().advance(ui::TableView::kRowAnimationDuration - ZKIListViewController::kOptionSelectionDuration);
     EXPECT_EQ(list_->menuItem(), popular);
     EXPECT_EQ(stack->navigationStack().size(), 2U);
+    EXPECT_TRUE(loading());
+    // Turning half a turn in perspective, in front.
+    EXPECT_EQ(snapshot->layer().transform(),
+              (ui::LayerTransform{.rotateY = std::numbers::pi,
+                                  .m34 = ZKIListViewController::kSnapshotPerspective,
+                                  .zPosition = ZKIListViewController::kSnapshotDepth}));
+    const auto button = harness().viewAs<ui::Button>("list.backButton");
+    EXPECT_EQ(button->image(), Transformations::invertedImage(snapshot->image()));
+    EXPECT_TRUE(button->image().isMirrored());
+    EXPECT_EQ(button->layer().cornerRadius(), button->frame().size.width / 2);
+    EXPECT_EQ(button->layer().borderWidth(), 1);
+    EXPECT_EQ(button->layer().borderColor(), OrbelinColors::mainGrayColor());
+    EXPECT_EQ(button->backgroundColor(), ui::Color::white());
+    EXPECT_TRUE(button->isHidden());
+    harness().advance(ZKIListViewController::kOptionSelectionDuration);
+    // The end state: the arrow has turned and gone, the back button shows, the subtitle is back.
+    EXPECT_FALSE(snapshot->superview());
+    EXPECT_EQ(snapshot->alpha(), 0);
+    EXPECT_FALSE(button->isHidden());
     EXPECT_TRUE(list_->isTopButtonIn());
-    EXPECT_FALSE(harness().view("list.backButton")->isHidden());
-    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(list_->subTitleLabel()->alpha(), 1);
+    EXPECT_EQ(leading->constant(), restingLeading);
     harness().advance(ui::TableView::kRowAnimationDuration);
     ASSERT_EQ(popular->loads.size(), 1U);
     popular->answer({station(7, "Fixture FM")});
 
-    // Back reopens the first item, whose answer is awaited again, and the button moves out.
+    // Back reopens the first item, whose answer is awaited again, and the button slides out.
     harness().tap("list.backButton");
     EXPECT_EQ(list_->menuItem(), radios);
     EXPECT_FALSE(list_->isTopButtonIn());
-    EXPECT_TRUE(harness().view("list.backButton")->isHidden());
+    EXPECT_EQ(leading->constant(), -(restingLeading + ZKIListViewController::kBackButtonSize));
+    EXPECT_FALSE(button->isHidden()) << "hidden once out";
+    harness().advance(ZKIListViewController::kTopButtonOutDuration);
+    EXPECT_TRUE(button->isHidden());
     harness().advance(ui::TableView::kRowAnimationDuration);
     ASSERT_EQ(radios->loads.size(), 2U);
     popular->answer({station(8, "Late FM")});
@@ -424,10 +470,11 @@ TEST_F(ZKIListViewControllerTest, TheNearMeRowWithoutAPositionOnlyWarns) {
     EXPECT_EQ(rows(), 1);
     EXPECT_TRUE(main_->calls().empty());
 
-    // With a position it opens.
+    // With a position it opens, once the rows have gone.
     ZKXLocationManager::sharedManager().startUpdateLocation();
     ASSERT_TRUE(locationProviders().deliver({{48.85, 2.35, 10}}));
     tapRow(0);
+    harness().advance(ui::TableView::kRowAnimationDuration);
     EXPECT_EQ(stack->navigationStack().size(), 2U);
 }
 

@@ -21,6 +21,7 @@
 #include "platform/runloop/RunLoop.h"
 #include "playback/ZKUSoundManager.h"
 #include "screens/ScreenScenes.h"
+#include "screens/ZKIPodcastEpisodesViewController.h"
 #include "screens/ZKITabListCollectionViewController.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
@@ -224,10 +225,17 @@ TEST_F(ZKITabListCollectionViewControllerTest, AStationTapPlaysItWithItsTitleAnd
     EXPECT_EQ(main_->calls()[0].objects.at(0)->objectID(), kWnyc);
     EXPECT_EQ(main_->calls()[0].label, cell(*page, 0)->titleLabel());
 
+    // The podcast's episodes open in the pop-up, which plays through the page's main delegate.
     harness().tap("home.NEWS.grid.item.1");
     EXPECT_EQ(main_->operations().size(), 1U);
-    ASSERT_EQ(home_->opened.size(), 1U);
-    EXPECT_EQ(home_->opened[0]->title(), "Fixture Talk");
+    EXPECT_TRUE(home_->opened.empty());
+    const auto sheets = ui::FormSheet::presentedSheets();
+    ASSERT_EQ(sheets.size(), 1U);
+    const auto popup = std::dynamic_pointer_cast<ZKIPodcastEpisodesViewController>(sheets[0]->content());
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->podcastMenuItem()->podcast()->title(), "Fixture Talk");
+    EXPECT_EQ(popup->listViewController()->contentDelegate(), main_);
+    ui::FormSheet::dismissAllForTesting();
 }
 
 TEST_F(ZKITabListCollectionViewControllerTest, TheDeleteButtonOfAFavouriteAsksAndYesRemovesIt) {

@@ -403,6 +403,14 @@
       div.className = 'frozen';
       return div;
     });
+    // Centred at the size it was taken, as a button shows its image, and mirrored when asked.
+    if (img.w > 0 && img.h > 0) {
+      holder.style.left = `calc(50% - ${img.w / 2}px)`;
+      holder.style.top = `calc(50% - ${img.h / 2}px)`;
+      holder.style.width = px(img.w);
+      holder.style.height = px(img.h);
+    }
+    holder.style.transform = img.mirror ? 'scaleX(-1)' : '';
     const live = elements;
     elements = new Map();
     try {

@@ -307,6 +307,29 @@ export async function clickCentre(page, testId) {
   await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
 }
 
+// Clicks the view `testId` once nothing covers its centre (the message banner comes and goes over
+// the top of the screen).
+export async function clickUncovered(page, testId) {
+  await waitInPage(page, `${testId} uncovered`, (selector) => {
+    const box = document.querySelector(selector)?.getBoundingClientRect();
+    return Boolean(box && document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2)?.closest(selector));
+  }, `[data-testid="${testId}"]`);
+  await clickCentre(page, testId);
+}
+
+// Waits for the list's shown row titled `title` and answers its test id.
+export async function rowTitled(page, title) {
+  const handle = await page.waitForFunction((wanted) => {
+    const label = [...document.querySelectorAll('[data-testid^="list.tableView.row.0."]')].find((el) =>
+      /\.(itemName|noImageLabel)$/.test(el.dataset.testid) && el.textContent === wanted
+      && el.style.display !== 'none');
+    return label ? label.dataset.testid.replace(/\.(itemName|noImageLabel)$/, '') : false;
+  }, title, { timeout: scaled(10000) }).catch((error) => {
+    throw new Error(`waited in vain for the list's row "${title}": ${error.message.split('\n')[0]}`);
+  });
+  return handle.jsonValue();
+}
+
 export function findNode(node, testId) {
   if (node.n === testId) return node;
   for (const child of node.c || []) {

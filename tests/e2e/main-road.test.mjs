@@ -42,16 +42,6 @@ function showsPause(page) {
   }, byTestId('miniPlayer.playButton.stateImageView'));
 }
 
-// Clicks the view `testId` once nothing covers its centre (the message banner comes and goes over
-// the top of the screen).
-async function clickUncovered(page, testId) {
-  await waitInPage(page, `${testId} uncovered`, (selector) => {
-    const box = document.querySelector(selector)?.getBoundingClientRect();
-    return Boolean(box && document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2)?.closest(selector));
-  }, byTestId(testId));
-  await clickCentre(page, testId);
-}
-
 // The test id of the cell of `tab`'s grid titled `title`.
 async function cellTitled(page, tab, title) {
   const prefix = `home.${tab}.grid.item.`;

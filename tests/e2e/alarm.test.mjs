@@ -7,7 +7,7 @@ import { mkdirSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { clickCentre, sourceDir, useBrowserAndFixture, waitInPage, withOrbelin } from './app.mjs';
+import { clickCentre, sourceDir, useBrowserAndFixture, waitInPage, withOrbelin, TAP_MISSES } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
 const world = useBrowserAndFixture();
@@ -39,9 +39,6 @@ async function back(page, testId) {
   await waitInPage(page, `${testId} to be gone`, (id) => !document.querySelector(`[data-testid="${id}"]`), testId);
 }
 
-// Off for now: on a busy machine a click measured on the page can land where the application has
-// just moved the view away (the page draws each change later than the application makes it).
-const TAP_MISSES = 'a tap can miss a view the application has just moved';
 
 test('07:30 on Monday to Friday, switched on and saved, shows on the settings row and in the alarm file', { skip: TAP_MISSES }, async () => {
   mkdirSync(shots, { recursive: true });

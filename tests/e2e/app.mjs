@@ -15,6 +15,11 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const sourceDir = path.resolve(here, '../..');
 
 // The build's executables: ZKX_BIN_DIR (CTest sets it), else the Release build.
+// Why some browser tests are off for now: on a busy machine a click measured on the page can land
+// where the application has just moved the view away (the page draws each change later than the
+// application makes it).
+export const TAP_MISSES = 'a tap can miss a view the application has just moved';
+
 export function binDir() {
   return process.env.ZKX_BIN_DIR || path.join(sourceDir, 'build/release/bin');
 }

@@ -8,7 +8,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import {
-  binDir, clickCentre, clickUncovered, rowTitled, useBrowserAndFixture, waitInPage, withOrbelin,
+  binDir, clickCentre, clickUncovered, rowTitled, useBrowserAndFixture, waitInPage, withOrbelin, TAP_MISSES,
 } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
@@ -46,9 +46,6 @@ function backButtonShown(page, shown) {
   }, shown);
 }
 
-// Off for now: on a busy machine a click measured on the page can land where the application has
-// just moved the view away (the page draws each change later than the application makes it).
-const TAP_MISSES = 'a tap can miss a view the application has just moved';
 
 test('Radios, Search by Genre, a genre: its stations, then back up', async () => {
   mkdirSync(shots, { recursive: true });

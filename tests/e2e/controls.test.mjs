@@ -8,7 +8,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  commandWords, findNode, latestSnapshot, launchBrowser, openPage, png, request, serve, temporaryDir,
+  commandWords, findNode, latestSnapshot, launchBrowser, openPage, png, request, serve, temporaryDir, TAP_MISSES,
 } from './app.mjs';
 
 // The address the controls scene loads its artwork from (tools/ui-demo/ControlsScene.cpp).
@@ -53,9 +53,6 @@ after(async () => {
   assert.equal(status, 0, `the application ended with ${status}: ${app?.stderr()}`);
 });
 
-// Off for now: on a busy machine a click measured on the page can land where the application has
-// just moved the view away (the page draws each change later than the application makes it).
-const TAP_MISSES = 'a tap can miss a view the application has just moved';
 
 test('a typed password reaches the model and never its snapshots', { skip: TAP_MISSES }, async () => {
   const input = page.locator(`${byTestId('controls.password')} input`);

@@ -5,15 +5,12 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import {
-  clickCentre, icecastListeners, rowTitled, useBrowserAndFixture, waitInPage, waitUntil, withOrbelin,
+  clickCentre, icecastListeners, rowTitled, useBrowserAndFixture, waitInPage, waitUntil, withOrbelin, TAP_MISSES,
 } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
 const world = useBrowserAndFixture();
 
-// Off for now: on a busy machine a click measured on the page can land where the application has
-// just moved the view away (the page draws each change later than the application makes it).
-const TAP_MISSES = 'a tap can miss a view the application has just moved';
 
 test('Radios, then Most popular, lists the stations and the chosen one plays', { skip: TAP_MISSES }, async () => {
   const station = world.fixture.stations.find((s) => s.name === 'Fixture FM');

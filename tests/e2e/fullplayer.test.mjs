@@ -10,14 +10,11 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import {
-  binDir, clickCentre, hasListeners, playFromCommandLine, useBrowserAndFixture, waitInPage, withOrbelin,
+  binDir, clickCentre, hasListeners, playFromCommandLine, useBrowserAndFixture, waitInPage, withOrbelin, TAP_MISSES,
 } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
 const world = useBrowserAndFixture();
-// Off for now: on a busy machine a click measured on the page can land where the application has
-// just moved the view away (the page draws each change later than the application makes it).
-const TAP_MISSES = 'a tap can miss a view the application has just moved';
 
 // A finger on the bar, dragged up to the top of the screen and lifted.
 async function dragBarUp(page) {

@@ -10,14 +10,11 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import {
-  binDir, clickCentre, icecastListeners, useBrowserAndFixture, waitInPage, waitUntil, withOrbelin,
+  binDir, clickCentre, icecastListeners, useBrowserAndFixture, waitInPage, waitUntil, withOrbelin, TAP_MISSES,
 } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
 const world = useBrowserAndFixture();
-// Off for now: on a busy machine a click measured on the page can land where the application has
-// just moved the view away (the page draws each change later than the application makes it).
-const TAP_MISSES = 'a tap can miss a view the application has just moved';
 const phone = { width: 375, height: 667 };
 
 function hasListeners(station, count) {

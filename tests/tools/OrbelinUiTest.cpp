@@ -17,6 +17,7 @@
 #include "platform/storage/SettingsStore.h"
 #include "services/ZKUDefaults.h"
 #include "tests/support/DatabaseTestSupport.h"
+#include "tests/support/OfflineNetwork.h"
 #include "tests/support/PngHeader.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TestServer.h"
@@ -95,6 +96,7 @@ protected:
     }
 
     zkxtest::CatalogueHome home_;
+    zkxtest::OfflineNetwork offline_;
 };
 
 TEST_F(OrbelinUi, TheSdkLogHoldsTheLaunchInItsOrderWithTheConfiguredIdentifiers) {

@@ -86,6 +86,7 @@
 #include "services/ZKXOBTopsDataProvider.h"
 #include "tests/support/FakeLocationProvider.h"
 #include "tests/support/FakeNetworkState.h"
+#include "tests/support/OfflineNetwork.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
@@ -133,16 +134,7 @@ private:
     zkxtest::ScopedEnv lcAll_{"LC_ALL", nullptr};
     zkxtest::ScopedEnv lcMessages_{"LC_MESSAGES", nullptr};
     zkxtest::ScopedEnv lang_{"LANG", "en_US.UTF-8"};
-    // The screens load what the catalogue names (station images on hosts of their own): libcurl sends
-    // every address but loopback's to a proxy that refuses at once, so that no test waits on a name
-    // server, and none reaches the internet.
-    zkxtest::ScopedEnv allProxy_{"all_proxy", "http://127.0.0.1:9"};
-    zkxtest::ScopedEnv allProxyUpper_{"ALL_PROXY", nullptr};
-    zkxtest::ScopedEnv httpsProxy_{"https_proxy", nullptr};
-    zkxtest::ScopedEnv httpsProxyUpper_{"HTTPS_PROXY", nullptr};
-    zkxtest::ScopedEnv httpProxy_{"http_proxy", nullptr};
-    zkxtest::ScopedEnv noProxy_{"no_proxy", "127.0.0.1,localhost,::1"};
-    zkxtest::ScopedEnv noProxyUpper_{"NO_PROXY", nullptr};
+    zkxtest::OfflineNetwork offline_;
 
     platform::ScopedSettingsForTesting settings_{platform::Paths::preferences()};
     platform::NotificationCenter::ScopedDefaultCenterForTesting notifications_;

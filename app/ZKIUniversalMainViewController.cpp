@@ -298,6 +298,9 @@ void ZKIUniversalMainViewController::viewDidLoad() {
     isShowingInterstitial_ = false;
     isFirstTime_ = true;
     AppRaterManager::sharedInstance()->setDelegate(me);
+    // A tapped suggestion comes back here to play.
+    if (const auto player = globalPlayerViewController(); player && player->expandedPlayer())
+        player->expandedPlayer()->suggestionsCollectionView()->setMainDelegate(me);
 }
 
 void ZKIUniversalMainViewController::viewDidAppear(bool animated) {

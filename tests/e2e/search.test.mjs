@@ -1,8 +1,8 @@
 // The search and the full player's suggestions in a real browser, in the world of the e2e fixture:
 // "fix" typed in the phone's top bar lists what the search stub finds, "Fixture FM" and "Fixture
 // Talk"; a click on "Fixture FM" plays it (one listener on its Icecast mount) and the results go.
-// The full player (the tablet's player gallery) shows the station's podcast that the stub suggests,
-// with its cover. Screenshots of both go to the build's shots folder.
+// The full player (the player gallery) shows the station's podcast that the stub suggests, with its
+// cover. Screenshots of both go to the build's shots folder.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -79,20 +79,24 @@ test('"fix" typed in the top bar lists Fixture FM, which a click plays as the re
   await hasListeners(world, station, 0);
 });
 
-test("the full player shows the stub's suggestions for the station", async () => {
+test("the full player shows the stub's suggestions for the station, on a phone and a tablet", async () => {
   const station = world.fixture.stations.find((s) => s.name === 'Fixture FM');
   await playFromCommandLine(world, station);
 
-  await withOrbelin(world, '--device tablet --gallery player', { width: 768, height: 1024 }, async (page) => {
-    await waitInPage(page, 'the last station in the full player', (wanted) =>
-      document.querySelector('[data-testid="expandedPlayer.radioTitleLabel"]')?.textContent === wanted, station.name);
-    assert.equal(await page.locator(byTestId('expandedPlayer.suggestionsLabel')).textContent(), 'Suggestions');
-    // The stub's cover is 240 points wide, the placeholder otherwise.
-    await waitInPage(page, "the stub's podcast cover in the strip", (selector) => {
-      const image = document.querySelector(`${selector} img`);
-      return Boolean(image && image.complete && image.naturalWidth === 240);
-    }, byTestId('expandedPlayer.suggestionsCollectionView.item.0.coverImageView'));
-    assert.equal(await page.locator(byTestId('expandedPlayer.suggestionsCollectionView.item.1')).count(), 0);
-    await screenshot(page, 'suggestions-tablet.png');
-  });
+  const screens = { phone: { width: 375, height: 667 }, tablet: { width: 768, height: 1024 } };
+  for (const [device, viewport] of Object.entries(screens)) {
+    await withOrbelin(world, `--device ${device} --gallery player`, viewport, async (page) => {
+      await waitInPage(page, 'the last station in the full player', (wanted) =>
+        document.querySelector('[data-testid="expandedPlayer.radioTitleLabel"]')?.textContent === wanted,
+      station.name);
+      assert.equal(await page.locator(byTestId('expandedPlayer.suggestionsLabel')).textContent(), 'Suggestions');
+      // The stub's cover is 240 points wide, the placeholder otherwise.
+      await waitInPage(page, "the stub's podcast cover in the strip", (selector) => {
+        const image = document.querySelector(`${selector} img`);
+        return Boolean(image && image.complete && image.naturalWidth === 240);
+      }, byTestId('expandedPlayer.suggestionsCollectionView.item.0.coverImageView'));
+      assert.equal(await page.locator(byTestId('expandedPlayer.suggestionsCollectionView.item.1')).count(), 0);
+      await screenshot(page, `suggestions-${device}.png`);
+    });
+  }
 });

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <future>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -26,6 +25,7 @@
 #include "screens/ZKIPodcastEpisodesViewController.h"
 #include "services/ZKUDefaults.h"
 #include "tests/app/kit/TrackerHits.h"
+#include "tests/support/Gate.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebServiceTestSupport.h"
 #include "tests/support/app/AppEnvironment.h"
@@ -75,21 +75,6 @@ json feedEntry(const std::string& title) {
             {"link", json::array({{{"attributes", {{"href", "https://store.test/" + title}}}},
                                   {{"attributes", {{"href", "https://preview.test/" + title + ".m4a"}}}}})}};
 }
-
-// Holds an answer back until opened (at the latest when it goes).
-class Gate {
-public:
-    ~Gate() { open(); }
-    void open() {
-        if (!opened_.exchange(true)) promise_.set_value();
-    }
-    void wait() const { future_.wait(); }
-
-private:
-    std::atomic<bool> opened_{false};
-    std::promise<void> promise_;
-    std::shared_future<void> future_ = promise_.get_future().share();
-};
 
 class ZKISuggestionsPlayerCollectionViewTest : public ::testing::Test, protected app::test::AppEnvironment {
 protected:
@@ -148,7 +133,7 @@ protected:
     zkxtest::TestServer server_{zkxtest::TestServer::Scheme::Https};
     zkxtest::ScopedWebService service_{server_};
     zkxtest::ScopedCodeName codeName_;
-    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+    std::shared_ptr<zkxtest::Gate> gate_ = std::make_shared<zkxtest::Gate>();
     std::shared_ptr<app::test::FakeMainViewController> main_ =
         std::make_shared<app::test::FakeMainViewController>();
     std::shared_ptr<ZKISuggestionsPlayerCollectionView> strip_;

@@ -33,6 +33,7 @@
 #include "playback/ZKUSoundManager.h"
 #include "playback/ZKUSoundManagerDelegateManager.h"
 #include "playback/ZKXStreamManager.h"
+#include "screens/ZKIOnBoardingViewController.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
 #include "services/ZKULoginManager.h"
@@ -404,7 +405,10 @@ TEST_F(MainContentTest, TheFirstSessionShowsTheOnboardingOnceAndThenAsksForThePe
 
     // Its end brings the main screen back, which now asks for the location and the notifications.
     harness().advance(0.3);
-    harness().tap("onboarding.button");
+    const auto onboarding =
+        std::dynamic_pointer_cast<ZKIOnBoardingViewController>(main->presentedViewController());
+    ASSERT_TRUE(onboarding);
+    onboarding->closeOnBoarding();
     harness().advance(0.3);
     EXPECT_FALSE(main->presentedViewController());
     EXPECT_EQ(locationProviders().record().started, 1);

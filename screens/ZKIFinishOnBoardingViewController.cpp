@@ -9,9 +9,7 @@ ZKIFinishOnBoardingViewController::~ZKIFinishOnBoardingViewController() {
 }
 
 void ZKIFinishOnBoardingViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 480});
-    root->setTestId("finishOnBoarding");
-    root->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    auto root = makePageView("finishOnBoarding");
     auto name = LabelStyle{kQuicksandBold, 34, ui::Color::white(), ui::TextAlignment::Center}
                     .make<ZKIQuickSandBoldLabel>("finishOnBoarding.titleLabel", "Orbelin");
     root->addSubview(name);

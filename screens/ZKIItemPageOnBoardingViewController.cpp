@@ -50,9 +50,7 @@ std::shared_ptr<ZKIItemPageOnBoardingViewController> ZKIItemPageOnBoardingViewCo
 }
 
 void ZKIItemPageOnBoardingViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 480});
-    root->setTestId("itemOnBoarding");
-    root->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    auto root = makePageView("itemOnBoarding");
     // The hidden list waits just off the page, which must not show it.
     root->setClipsToBounds(true);
 

@@ -20,9 +20,7 @@ constexpr double kTabletContentWidth = 400;
 }  // namespace
 
 void ZKILoginOnBoardingViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 480});
-    root->setTestId("loginOnBoarding");
-    root->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    auto root = makePageView("loginOnBoarding");
 
     auto message = LabelStyle{kQuicksandBold, 16, ui::Color::white(), ui::TextAlignment::Center, 0}
                        .make<ZKIQuickSandBoldLabel>("loginOnBoarding.messageLabel", "");

@@ -5,8 +5,12 @@
 //
 // Made with std::make_shared. Main thread only. Nothing here throws but std::bad_alloc.
 
+#include <memory>
+#include <string>
+
 #include "platform/WeakDelegate.h"
 #include "platform/sdk/TrackedViewController.h"
+#include "platform/ui/views/View.h"
 #include "screens/ZKIOnBoardingDelegate.h"
 
 class ZKIPageOnBoardingViewController : public sdk::TrackedViewController {
@@ -16,6 +20,15 @@ public:
     const platform::WeakDelegate<ZKIOnBoardingDelegate>& delegate() const { return delegate_; }
     void setDelegate(platform::WeakDelegate<ZKIOnBoardingDelegate> delegate) {
         delegate_ = std::move(delegate);
+    }
+
+protected:
+    // A page's view: transparent on the pager's colour, following the pager's size.
+    static std::shared_ptr<ui::View> makePageView(std::string testId) {
+        auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 480});
+        root->setTestId(std::move(testId));
+        root->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+        return root;
     }
 
 private:

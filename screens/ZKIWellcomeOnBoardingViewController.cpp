@@ -19,9 +19,7 @@ constexpr double kRowsWidth = 300;
 }  // namespace
 
 void ZKIWellcomeOnBoardingViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 480});
-    root->setTestId("onBoardingWellcome");
-    root->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    auto root = makePageView("onBoardingWellcome");
 
     // The offers stand in a column centred on the page, the name above them.
     auto rows = std::make_shared<ui::View>(ui::Rect{0, 0, kRowsWidth, 3 * kRowHeight});

@@ -33,6 +33,7 @@
 #include "playback/ZKUSoundManager.h"
 #include "playback/ZKUSoundManagerDelegateManager.h"
 #include "playback/ZKXStreamManager.h"
+#include "screens/ScreenScenes.h"
 #include "screens/ZKIOnBoardingViewController.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
@@ -88,6 +89,8 @@ protected:
     explicit MainContentTest(ui::Device device = ui::Device::phone()) : AppEnvironment(std::move(device)) {
         ZKUDefaults::registerAppDefaults();
         app::registerKitScenes();
+        // The screens it presents, the onboarding among them.
+        screens::registerScreenScenes();
         for (const char* storyboard : {"Main_iPhone", "Main_iPad"}) {
             ZKIUniversalMainViewController::registerScenes(
                 storyboard, [steps = steps_] { return std::make_shared<RecordingMain>(steps); });

@@ -289,6 +289,26 @@ TEST(OnBoardingCountries, TheCurrentCountryComesFirstAndOnlyOnce) {
     }
 }
 
+// Records what the country table asks of its page.
+class CountryDelegate : public ZKIOnBoardingCountriesTableViewDelegate {
+public:
+    void listFromCountry(const std::shared_ptr<ENTCountry>& chosen) override { lists.push_back(chosen); }
+    void closeList() override { ++closed; }
+    void countriesWillLoad() override {}
+    void countriesDidLoad() override {}
+    std::vector<std::shared_ptr<ENTCountry>> lists;
+    int closed = 0;
+};
+
+TEST_F(OnBoardingTest, AnEmptyCountryTableOpensNoList) {
+    const auto table = ZKIRadiosOnBoardingCountriesTableView::make({0, 0, 140, 300});
+    const auto delegate = std::make_shared<CountryDelegate>();
+    table->setCountryDelegate(delegate);
+    table->selectFirstRow();
+    EXPECT_TRUE(delegate->lists.empty());
+    EXPECT_FALSE(table->indexPathForSelectedRow());
+}
+
 TEST_F(OnBoardingTest, OneSecondAfterTheRadiosPageAppearsTheCurrentCountrysStationsSlideIn) {
     ZKUDefaults::setDefaultCountryCode(std::string("fr"));
     const auto pager = present();

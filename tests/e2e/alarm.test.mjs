@@ -43,10 +43,6 @@ async function back(page, testId) {
 test('07:30 on Monday to Friday, switched on and saved, shows on the settings row and in the alarm file', { skip: TAP_MISSES }, async () => {
   mkdirSync(shots, { recursive: true });
   await withOrbelin(world, '--device phone', { width: 375, height: 667 }, async (page) => {
-    // The fixture's first launch is the first session, which shows the onboarding over everything.
-    await page.waitForSelector(byTestId('onboarding.button'));
-    await clickCentre(page, 'onboarding.button');
-    await waitInPage(page, 'the onboarding to close', () => !document.querySelector('[data-testid="onboarding"]'));
     await clickCentre(page, 'topBar.menuButton');
     await page.waitForSelector(byTestId('leftMenu.row.0.5'));
     await clickCentre(page, 'leftMenu.row.0.5');

@@ -16,13 +16,9 @@ const world = useBrowserAndFixture();
 const phone = { width: 375, height: 667 };
 const shots = path.join(path.dirname(binDir()), 'shots');
 
-// The home screen once the onboarding of the first start is closed.
+// The home screen of the start.
 async function home(page) {
-  await page.waitForSelector(`${byTestId('onboarding.button')}, ${byTestId('home')}`);
-  if (await page.locator(byTestId('onboarding.button')).count()) {
-    await clickCentre(page, 'onboarding.button');
-    await waitInPage(page, 'the onboarding to close', () => !document.querySelector('[data-testid="onboarding"]'));
-  }
+  await page.waitForSelector(byTestId('home'));
 }
 
 // Opens the menu's row `row` (0 Home, 1 Radios, 2 Podcasts, ...).

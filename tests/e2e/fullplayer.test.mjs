@@ -31,17 +31,12 @@ async function dragBarUp(page) {
   await page.mouse.up();
 }
 
-// Closes the pop-ups a launch may show: the alarm's alert ("Close" lets its station play on) and, on
-// the fixture's first launch, the onboarding.
+// Closes the pop-up a launch may show: the alarm's alert ("Close" lets its station play on).
 async function closeLaunchPopUps(page, { alarm }) {
   if (alarm) {
     await page.waitForSelector(byTestId('alert.button.2'));
     await clickCentre(page, 'alert.button.2');
     await waitInPage(page, 'the alert to close', () => !document.querySelector('[data-testid="alert"]'));
-  }
-  if (await page.locator(byTestId('onboarding.button')).count()) {
-    await clickCentre(page, 'onboarding.button');
-    await waitInPage(page, 'the onboarding to close', () => !document.querySelector('[data-testid="onboarding"]'));
   }
 }
 
@@ -96,7 +91,6 @@ test('the bar dragged up opens the full player, which shows the song with its ar
   await playFromCommandLine(world, station);
 
   await withOrbelin(world, '--device phone', { width: 375, height: 667 }, async (page) => {
-    await page.waitForSelector(byTestId('onboarding.button'));
     await closeLaunchPopUps(page, { alarm: false });
     await waitInPage(page, 'the last station in the bar', (wanted) =>
       document.querySelector('[data-testid="miniPlayer.titleLabel"]')?.textContent === wanted, station.name);

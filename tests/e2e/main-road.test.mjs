@@ -22,13 +22,9 @@ function hasListeners(station, count) {
     async () => (await icecastListeners(world.fixture, station)) === count);
 }
 
-// The home screen once whatever the first start shows over it (the onboarding) is closed.
+// The home screen of the start.
 async function home(page) {
-  await page.waitForSelector(`${byTestId('onboarding.button')}, ${byTestId('home')}`);
-  if (await page.locator(byTestId('onboarding.button')).count()) {
-    await clickCentre(page, 'onboarding.button');
-    await waitInPage(page, 'the onboarding to close', () => !document.querySelector('[data-testid="onboarding"]'));
-  }
+  await page.waitForSelector(byTestId('home'));
 }
 
 // Waits until the bar's play button shows the pause image: the station plays.

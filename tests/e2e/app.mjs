@@ -15,11 +15,6 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const sourceDir = path.resolve(here, '../..');
 
 // The build's executables: ZKX_BIN_DIR (CTest sets it), else the Release build.
-// Why some browser tests are off for now: on a busy machine a click measured on the page can land
-// where the application has just moved the view away (the page draws each change later than the
-// application makes it).
-export const TAP_MISSES = 'a tap can miss a view the application has just moved';
-
 export function binDir() {
   return process.env.ZKX_BIN_DIR || path.join(sourceDir, 'build/release/bin');
 }
@@ -59,12 +54,15 @@ export async function waitUntil(what, probe, { timeoutMs = 10000, intervalMs = 5
   }
 }
 
-// Waits until `condition` (run in the page with `argument`) answers true; fails naming `what`.
+// Waits until `condition` (run in the page with `argument`) answers true, or a promise of true; fails
+// naming `what`. It runs once a frame, the next run after the last one's answer: Playwright's
+// waitForFunction takes a promise for a true answer and never runs a slower condition again.
 export async function waitInPage(page, what, condition, argument) {
-  try {
-    await page.waitForFunction(condition, argument, { timeout: scaled(10000) });
-  } catch (error) {
-    throw new Error(`waited in vain for ${what}: ${error.message.split('\n')[0]}`);
+  const deadline = Date.now() + scaled(10000);
+  for (;;) {
+    if (await page.evaluate(condition, argument)) return;
+    if (Date.now() >= deadline) throw new Error(`waited in vain ${scaled(10000)} ms for ${what}`);
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
   }
 }
 

@@ -303,7 +303,9 @@ TEST_F(Launch, ANotificationOfAnotherKindIsIgnoredAndTheLaunchGoesOn) {
 TEST_F(Launch, EveryReturnToTheForegroundMovesTheRemindersAWeekFromThen) {
     launch();
     application_->enterBackground();
-    harness().advance(3 * 86400);
+    // Three days asleep in the background: time jumps, the timers of the foreground do not tick through them.
+    clock().advance(std::chrono::hours(72));
+    harness().settle();
     const auto back = clock().wallNow();
     application_->enterForeground();
     harness().settle();

@@ -1,6 +1,6 @@
 // The renderer's page: draws the snapshots of the view tree that the application pushes
-// (server-sent events, long polling as a fallback) and sends a person's input back. Elements are
-// kept by node id from one snapshot to the next, so CSS transitions run between them; a view that
+// (server-sent events, long polling as a fallback) and sends a person's input back, a touch to
+// where the application has the view drawn under the finger. Elements are kept by node id from one snapshot to the next, so CSS transitions run between them; a view that
 // comes with its animation starts from the values the animation began with. Beside the device,
 // when the window has room, a toolbar moves the application to the background and back, ends it,
 // hands it links, shortcuts and remote-control buttons, and shows the tool's log. Text is only
@@ -129,14 +129,15 @@
     };
   }
 
-  let pointerId = null;
+  // The current touch's shift, and its points shifted.
   let shift = { x: 0, y: 0 };
-  let pendingMove = null;
-
   function touchPoint(event) {
     const at = screenPoint(event);
     return { x: at.x + shift.x, y: at.y + shift.y };
   }
+
+  let pointerId = null;
+  let pendingMove = null;
   // A scroll the browser made while the finger was down: that touch was no tap.
   let scrolledSinceDown = false;
 

@@ -1,10 +1,11 @@
 // The renderer's page: draws the snapshots of the view tree that the application pushes
 // (server-sent events, long polling as a fallback) and sends a person's input back, a touch to
-// where the application has the view drawn under the finger. Elements are kept by node id from one snapshot to the next, so CSS transitions run between them; a view that
-// comes with its animation starts from the values the animation began with. Beside the device,
-// when the window has room, a toolbar moves the application to the background and back, ends it,
-// hands it links, shortcuts and remote-control buttons, and shows the tool's log. Text is only
-// ever set as text, never as markup; every address is relative to the page (the token's path).
+// where the application has the view drawn under the finger. Elements are kept by node id from one
+// snapshot to the next, so CSS transitions run between them; a view that comes with its animation
+// starts from the values the animation began with. Beside the device, when the window has room, a
+// toolbar moves the application to the background and back, ends it, hands it links, shortcuts and
+// remote-control buttons, and shows the tool's log. Text is only ever set as text, never as markup;
+// every address is relative to the page (the token's path).
 'use strict';
 
 (() => {

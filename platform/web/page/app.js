@@ -511,10 +511,13 @@
     input.style.fontFamily = fontFamily(field.font);
     input.style.fontSize = px(field.size);
     input.disabled = node.st && node.st.en === false;
-    // The model's text wins unless the person is typing in this very field.
+    // The model's text wins unless the person is typing in this very field: a snapshot made before
+    // the model heard of the last keys must not take them back. A secure field's text never comes,
+    // only its length: the model can empty it.
+    if (document.activeElement === input) return;
     if (field.secure) {
       if (field.len === 0 && input.value !== '') input.value = '';
-    } else if (document.activeElement !== input && input.value !== field.v) {
+    } else if (input.value !== field.v) {
       input.value = field.v;
     }
   }

@@ -8,7 +8,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import {
-  binDir, clickCentre, clickUncovered, rowTitled, useBrowserAndFixture, waitInPage, withOrbelin, TAP_MISSES,
+  binDir, clickCentre, clickUncovered, rowTitled, useBrowserAndFixture, waitInPage, withOrbelin,
 } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
@@ -76,7 +76,7 @@ test('Radios, Search by Genre, a genre: its stations, then back up', async () =>
   });
 });
 
-test('a favourite podcast opens its episodes in the pop-up, whose close button closes it', { skip: TAP_MISSES }, async () => {
+test('a favourite podcast opens its episodes in the pop-up, whose close button closes it', async () => {
   mkdirSync(shots, { recursive: true });
   await withOrbelin(world, '--device phone', phone, async (page) => {
     await home(page);

@@ -5,14 +5,14 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import {
-  clickCentre, icecastListeners, rowTitled, useBrowserAndFixture, waitInPage, waitUntil, withOrbelin, TAP_MISSES,
+  clickCentre, icecastListeners, rowTitled, useBrowserAndFixture, waitInPage, waitUntil, withOrbelin,
 } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
 const world = useBrowserAndFixture();
 
 
-test('Radios, then Most popular, lists the stations and the chosen one plays', { skip: TAP_MISSES }, async () => {
+test('Radios, then Most popular, lists the stations and the chosen one plays', async () => {
   const station = world.fixture.stations.find((s) => s.name === 'Fixture FM');
   assert.ok(station, 'the fixture has "Fixture FM"');
   await withOrbelin(world, '--device phone', { width: 375, height: 667 }, async (page) => {

@@ -10,7 +10,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import {
-  binDir, clickCentre, hasListeners, playFromCommandLine, useBrowserAndFixture, waitInPage, withOrbelin, TAP_MISSES,
+  binDir, clickCentre, hasListeners, playFromCommandLine, useBrowserAndFixture, waitInPage, withOrbelin,
 } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
@@ -86,7 +86,7 @@ function shownFully(page, testId, what) {
   }, byTestId(testId));
 }
 
-test('the bar dragged up opens the full player, which shows the song with its artwork once the station plays', { skip: TAP_MISSES }, async () => {
+test('the bar dragged up opens the full player, which shows the song with its artwork once the station plays', async () => {
   const station = world.fixture.stations.find((s) => s.title);
   await playFromCommandLine(world, station);
 
@@ -129,7 +129,7 @@ test('on a tablet the full player stands alone without its close bar and shows t
   });
 });
 
-test('after two stations, Previous plays the first again', { skip: TAP_MISSES }, async () => {
+test('after two stations, Previous plays the first again', async () => {
   const [first, second] = world.fixture.stations.filter((s) => s.onAir);
   // The first is the last station played, shown at start; the alarm, rung at launch, plays the second.
   await playFromCommandLine(world, first);

@@ -10,7 +10,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import {
-  binDir, clickCentre, icecastListeners, useBrowserAndFixture, waitInPage, waitUntil, withOrbelin, TAP_MISSES,
+  binDir, clickCentre, clickUncovered, icecastListeners, useBrowserAndFixture, waitInPage, waitUntil, withOrbelin,
 } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
@@ -79,7 +79,7 @@ test('a tap on the top tab\'s station plays it and shows its song, and SIGTERM e
   await hasListeners(station, 0);
 });
 
-test('the favourites tab\'s delete button asks "Delete?" and the cell goes on "Yes"', { skip: TAP_MISSES }, async () => {
+test('the favourites tab\'s delete button asks "Delete?" and the cell goes on "Yes"', async () => {
   const station = world.fixture.stations.find((s) => s.onAir);
   await withOrbelin(world, '--device phone', phone, async (page) => {
     await home(page);

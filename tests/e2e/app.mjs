@@ -327,10 +327,6 @@ export async function clickCentre(page, testId) {
   await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
 }
 
-// The same as clickCentre(), which waits for the view uncovered (the message banner comes and goes
-// over the top of the screen).
-export const clickUncovered = clickCentre;
-
 // Waits for the list's shown row titled `title` and answers its test id.
 export async function rowTitled(page, title) {
   const handle = await page.waitForFunction((wanted) => {

@@ -8,7 +8,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import {
-  binDir, clickCentre, clickUncovered, rowTitled, useBrowserAndFixture, waitInPage, withOrbelin,
+  binDir, clickCentre, rowTitled, useBrowserAndFixture, waitInPage, withOrbelin,
 } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
@@ -23,7 +23,7 @@ async function home(page) {
 
 // Opens the menu's row `row` (0 Home, 1 Radios, 2 Podcasts, ...).
 async function openMenuRow(page, row, title) {
-  await clickUncovered(page, 'topBar.menuButton');
+  await clickCentre(page, 'topBar.menuButton');
   await page.waitForSelector(byTestId(`leftMenu.row.0.${row}`));
   await clickCentre(page, `leftMenu.row.0.${row}`);
   await waitInPage(page, `the top bar titled ${title}`, (wanted) =>
@@ -89,12 +89,12 @@ test('a favourite podcast opens its episodes in the pop-up, whose close button c
 
     await openMenuRow(page, 0, 'Home');
     // The message saying a favourite was added covers the tabs for a moment.
-    await clickUncovered(page, 'tabPager.tab.1');
+    await clickCentre(page, 'tabPager.tab.1');
     await page.waitForSelector(`${byTestId('tabPager.tab.1')}[data-state~="selected"]`);
     await waitInPage(page, 'the favourite podcast\'s cell', () =>
       [...document.querySelectorAll('[data-testid^="home.FAVORITES.grid.item."][data-testid$=".titleLabel"]')]
         .some((label) => label.textContent === 'Fixture Talk'));
-    await clickUncovered(page, 'home.FAVORITES.grid.item.0');
+    await clickCentre(page, 'home.FAVORITES.grid.item.0');
 
     await waitInPage(page, 'the pop-up titled with the podcast', () =>
       document.querySelector('[data-testid="podcastEpisodes.titleLabel"]')?.textContent === 'Episodes for Fixture Talk');

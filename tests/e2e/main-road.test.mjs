@@ -10,7 +10,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import {
-  binDir, clickCentre, clickUncovered, icecastListeners, useBrowserAndFixture, waitInPage, waitUntil, withOrbelin,
+  binDir, clickCentre, icecastListeners, useBrowserAndFixture, waitInPage, waitUntil, withOrbelin,
 } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
@@ -86,18 +86,18 @@ test('the favourites tab\'s delete button asks "Delete?" and the cell goes on "Y
     // The station becomes the current one, then a favourite through the mini player.
     await clickCentre(page, await cellTitled(page, 'COUNTRY_TOP', station.name));
     await showsPause(page);
-    await clickUncovered(page, 'miniPlayer.favButton');
+    await clickCentre(page, 'miniPlayer.favButton');
     await waitInPage(page, 'the bar\'s heart filled', () =>
       document.querySelector('[data-testid="miniPlayer.favoriteImageView"]')?.dataset.image === 'global_player_fav_selected');
     // The message saying so covers the tabs for a moment.
-    await clickUncovered(page, 'tabPager.tab.1');
+    await clickCentre(page, 'tabPager.tab.1');
     await page.waitForSelector(`${byTestId('tabPager.tab.1')}[data-state~="selected"]`);
     const cell = await cellTitled(page, 'FAVORITES', station.name);
-    await clickUncovered(page, `${cell}.deleteButton`);
+    await clickCentre(page, `${cell}.deleteButton`);
     await waitInPage(page, 'the alert asking "Delete?"', () =>
       document.querySelector('[data-testid="alert.message"]')?.textContent === 'Delete?');
     assert.equal(await page.locator(byTestId('alert.button.1')).textContent(), 'Yes');
-    await clickUncovered(page, 'alert.button.1');
+    await clickCentre(page, 'alert.button.1');
     await waitInPage(page, 'the favourites\' empty text', () =>
       document.querySelector('[data-testid="home.FAVORITES"] [data-testid="errorView.messageLabel"]')
         ?.textContent === 'There are no Radios or Podcasts added to your Favorites');

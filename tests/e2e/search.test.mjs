@@ -9,7 +9,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import {
-  binDir, clickCentre, clickUncovered, hasListeners, playFromCommandLine, scaled, useBrowserAndFixture, waitInPage,
+  binDir, clickCentre, hasListeners, playFromCommandLine, scaled, useBrowserAndFixture, waitInPage,
   withOrbelin,
 } from './app.mjs';
 
@@ -57,7 +57,7 @@ test('"fix" typed in the top bar lists Fixture FM, which a click plays as the re
       await waitInPage(page, 'the onboarding to close', () => !document.querySelector('[data-testid="onboarding"]'));
     }
     await settled(page);
-    await clickUncovered(page, 'topBar.searchButton');
+    await clickCentre(page, 'topBar.searchButton');
     await page.waitForSelector(`${byTestId('topBar.searchBar')} input`);
     await settled(page);
     await page.click(`${byTestId('topBar.searchBar')} input`);
@@ -70,7 +70,7 @@ test('"fix" typed in the top bar lists Fixture FM, which a click plays as the re
     await settled(page);
     await screenshot(page, 'search-results-phone.png');
 
-    await clickUncovered(page, row);
+    await clickCentre(page, row);
     await hasListeners(world, station, 1);
     await waitInPage(page, 'the results gone', () => !document.querySelector('[data-testid="searchView"]'));
     await waitInPage(page, 'the station in the bar', (wanted) =>

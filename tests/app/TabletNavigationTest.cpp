@@ -61,14 +61,16 @@ protected:
         steps_->clear();
         return main_;
     }
-    // The same with the tablet's menu of the test's own levels in place of the catalogue's branches.
-    std::shared_ptr<ZKIMainViewController_iPad> launchWithLevels() {
+    // The same with the test's own levels in place of the radios, whose first level it opens.
+    std::shared_ptr<ZKIListViewController> launchAndOpenLevels() {
         launch();
         auto sections = main_->menuItems();
         sections.at(1).at(0) = std::make_shared<Level>(sections.at(1).at(0)->menuItemName());
         main_->showMenuItemsForTesting(std::move(sections));
         harness().settle();
-        return main_;
+        tapRow(1, 0);
+        harness().advance(1);
+        return levels().at(0);
     }
 
     std::shared_ptr<ZKIMenuViewController_iPad> panel() { return main_->menuViewController(); }
@@ -215,10 +217,7 @@ TEST_F(TabletNavigationTest, EachRowOpensItsScreenInThePanelAndTheChosenRowTappe
 }
 
 TEST_F(TabletNavigationTest, EachDeeperLevelWidensThePanelByFortyAndLeavesAFortyPointStripOfTheOneBefore) {
-    launchWithLevels();
-    tapRow(1, 0);
-    harness().advance(1);
-    const auto a = levels().at(0);
+    const auto a = launchAndOpenLevels();
     tapLevelRow(a, 0);
     const auto b = levels().at(1);
     EXPECT_EQ(hostWidth(), 360);
@@ -262,10 +261,7 @@ TEST_F(TabletNavigationTest, EachDeeperLevelWidensThePanelByFortyAndLeavesAForty
 }
 
 TEST_F(TabletNavigationTest, ARowOfAnEarlierLevelDropsTheLevelsAboveAndShowsTheNewOneBesideItsStrip) {
-    launchWithLevels();
-    tapRow(1, 0);
-    harness().advance(1);
-    const auto a = levels().at(0);
+    const auto a = launchAndOpenLevels();
     tapLevelRow(a, 0);
     const auto b = levels().at(1);
     tapLevelRow(b, 0);

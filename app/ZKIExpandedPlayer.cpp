@@ -9,6 +9,7 @@
 #include "ZKXDataProvider/entities/ENTScrubbableObject.h"
 #include "ZKXDataProvider/entities/ENTTop.h"
 #include "app/ShareText.h"
+#include "app/ZKISuggestionsPlayerCollectionView.h"
 #include "app/kit/Border.h"
 #include "app/kit/LabelStyle.h"
 #include "app/kit/OrbelinColors.h"
@@ -50,6 +51,10 @@ constexpr double kSideCellWidth = 84;
 constexpr double kSideCellHeight = 44;
 constexpr double kMaximumArtwork = 480;
 constexpr double kBorderRadius = 5;
+constexpr double kSuggestionsTop = 4;
+constexpr double kSuggestionsLabelHeight = 18;
+constexpr double kSuggestionsGap = 6;
+constexpr double kMaximumSuggestionCover = 120;
 
 const ui::Color kSubtleWhite = ui::Color::rgb255(255, 255, 255, 0.75);
 
@@ -123,8 +128,6 @@ void ZKIExpandedPlayer::build() {
     closeButton->addTarget(ui::TouchUpInside, weak, &ZKIExpandedPlayer::closeButtonAction);
     closeButton_ = closeButton;
 
-    // FIXME: the suggestions strip (ZKISuggestionsPlayerCollectionView) fills this row with its
-    // issue; until then the row stays collapsed.
     auto suggestions = std::make_shared<ui::View>();
     suggestions->setTestId("expandedPlayer.suggestionsView");
     addSubview(suggestions);
@@ -140,9 +143,18 @@ void ZKIExpandedPlayer::build() {
     suggestions->addSubview(suggestionsLabel);
     suggestionsLabel->pin(Edge::Leading, 16);
     suggestionsLabel->pin(Edge::Trailing, 16);
-    suggestionsLabel->pin(Edge::Top, 4);
-    suggestionsLabel->pin(Edge::Height, 18);
+    suggestionsLabel->pin(Edge::Top, kSuggestionsTop);
+    suggestionsLabel->pin(Edge::Height, kSuggestionsLabelHeight);
     suggestionsLabel_ = suggestionsLabel;
+    auto strip = ZKISuggestionsPlayerCollectionView::make({});
+    strip->setTestId("expandedPlayer.suggestionsCollectionView");
+    strip->setBackgroundColor(ui::Color::clear());
+    suggestions->addSubview(strip);
+    strip->pin(Edge::Leading);
+    strip->pin(Edge::Trailing);
+    strip->pin(Edge::Top, suggestionsLabel, Edge::Bottom, kSuggestionsGap);
+    strip->pin(Edge::Bottom, kSuggestionsGap);
+    suggestionsCollectionView_ = strip;
 
     auto info = std::make_shared<ui::View>();
     info->setTestId("expandedPlayer.infoView");
@@ -409,10 +421,19 @@ void ZKIExpandedPlayer::awakeFromNib() {
     slider->setThumbImage(ui::ImageCatalog::named(kThumbImage), ui::Highlighted);
     play->setType(ZKIGlobalPlayButton::kDetailPlayer);
     equalizerButton()->setImage(ui::ImageCatalog::named(kEqualizerImage));
-    // Small phones have no room for the suggestions. FIXME: until the suggestions strip is built,
-    // no phone shows the row; then only Version::isIPhoneLessThan5() collapses it.
-    heightSuggestionViewConstraint_.lock()->setConstant(0);
-    suggestionsView()->setHidden(true);
+    // Small phones have no room for the suggestions.
+    if (Version::isIPhoneLessThan5()) {
+        heightSuggestionViewConstraint_.lock()->setConstant(0);
+        suggestionsView()->setHidden(true);
+    }
+}
+
+double ZKIExpandedPlayer::suggestionsHeight() const {
+    if (suggestionsView()->isHidden()) return 0;
+    const double cover = (bounds().size.width - ZKISuggestionsPlayerCollectionView::kSuggestionsLimit) /
+                         ZKISuggestionsPlayerCollectionView::kSuggestionsLimit;
+    return kSuggestionsTop + kSuggestionsLabelHeight + 2 * kSuggestionsGap +
+           std::clamp(cover, 0.0, kMaximumSuggestionCover);
 }
 
 double ZKIExpandedPlayer::songArtworkSide() const {
@@ -433,7 +454,10 @@ void ZKIExpandedPlayer::setLargeArtworkHeight(double height) {
 }
 
 void ZKIExpandedPlayer::layoutSubviews() {
-    if (const double wanted = songArtworkSide(); wanted != songSide_) {
+    const auto suggestions = heightSuggestionViewConstraint_.lock();
+    const bool suggestionsChanged = suggestions->constant() != suggestionsHeight();
+    if (suggestionsChanged) suggestions->setConstant(suggestionsHeight());
+    if (const double wanted = songArtworkSide(); suggestionsChanged || wanted != songSide_) {
         songSide_ = wanted;
         metadataImageWidthConstraint_.lock()->setConstant(wanted);
         metadataImageHeightConstraint_.lock()->setConstant(wanted);
@@ -502,6 +526,7 @@ void ZKIExpandedPlayer::configureInfoWithObject(const Object& object) {
         radioShareButton()->setImage(ui::ImageCatalog::named(kShareImage));
     }
     updateRemoteControlInfo();
+    suggestionsCollectionView()->reloadWithStreamableObject(object);
 }
 
 void ZKIExpandedPlayer::setScanButtonType(int type) {
@@ -759,7 +784,7 @@ void ZKIExpandedPlayer::scanRadioButtonAction() {
             ZKUSoundManager::sharedInstance()->playNextObject();
             return;
         case kScan:
-            // FIXME: the suggestions strip's selectFirstObject, with the suggestions issue.
+            suggestionsCollectionView()->selectFirstObject();
             return;
         default:
             return;

@@ -3,8 +3,8 @@
 // player's message: "Connecting", the buffering text, an error), the station's favourite and share
 // buttons, the song panel that slides in once the song heard on the station has its artwork (song
 // artwork, title, artist, favourite and buy buttons), the controls (previous, play, next or scan),
-// the seek row of seekable items and the equaliser button. The global player controller owns and
-// drives it; on the phone it is the open state of the player panel.
+// the seek row of seekable items, the equaliser button and the suggestions strip. The global player
+// controller owns and drives it; on the phone it is the open state of the player panel.
 //
 // Previous steps back through the items shown before, oldest first: the item shown is pushed when the
 // next one shows, unless it repeats the last entry (same class and id; an episode there is compared
@@ -13,10 +13,12 @@
 //
 // Next or scan follows the item's class: a chart song plays the next song of the list when there is
 // one (else scans), an episode plays the next episode (else the button is disabled), anything else
-// scans. The share button shares the item's text and artwork through the share sheet, or, for a chart
-// song, opens its page in the music store, as the song panel's buy button does. The store's page is
-// opened only over https on one of the hosts of the deployment settings ("music_store"."page_hosts"),
-// with the store's affiliate token appended (ZKXMusicStoreClient::affiliateToken()).
+// scans: it chooses the first of the suggestions under the player (ZKISuggestionsPlayerCollectionView.h),
+// which follow the item shown; small phones have no room for them. The share button shares the item's text
+// and artwork through the share sheet, or, for a chart song, opens its page in the music store, as the song
+// panel's buy button does. The store's page is opened only over https on one of the hosts of the deployment
+// settings ("music_store"."page_hosts"), with the store's affiliate token appended
+// (ZKXMusicStoreClient::affiliateToken()).
 //
 // The seek slider follows the item's time while nobody holds it; the seek happens when it is let go.
 //
@@ -34,6 +36,7 @@
 #include <vector>
 
 #include "app/ZKIPlayerView.h"
+#include "app/ZKISuggestionsPlayerCollectionView.h"
 #include "app/kit/ZKIGlobalPlayButton.h"
 #include "app/kit/ZKIQuickSandBoldLabel.h"
 #include "app/kit/ZKIQuickSandRegularLabel.h"
@@ -108,6 +111,9 @@ public:
     }
     std::shared_ptr<ZKIQuickSandBoldLabel> suggestionsLabel() const { return suggestionsLabel_.lock(); }
     std::shared_ptr<ui::View> suggestionsView() const { return suggestionsView_.lock(); }
+    std::shared_ptr<ZKISuggestionsPlayerCollectionView> suggestionsCollectionView() const {
+        return suggestionsCollectionView_.lock();
+    }
     std::shared_ptr<ui::Button> equalizerButton() const { return equalizerButton_.lock(); }
     std::shared_ptr<ui::Constraint> infoTopSpaceConstraint() const { return infoTopSpaceConstraint_.lock(); }
     std::shared_ptr<ui::Constraint> radioImageEqualHeightConstraint() const {
@@ -187,6 +193,9 @@ private:
     void disableScrubbableView();
     void showTimes();
     void shareItem();
+    // The suggestions row's height for the width now: the strip's covers as wide as five fit, up to
+    // a maximum; none while the row is hidden.
+    double suggestionsHeight() const;
     // The song artwork's side for the info area's size now.
     double songArtworkSide() const;
     void setLargeArtworkHeight(double height);
@@ -233,6 +242,7 @@ private:
     std::weak_ptr<ZKIQuickSandRegularLabel> remainingTimeLabel_;
     std::weak_ptr<ZKIQuickSandBoldLabel> suggestionsLabel_;
     std::weak_ptr<ui::View> suggestionsView_;
+    std::weak_ptr<ZKISuggestionsPlayerCollectionView> suggestionsCollectionView_;
     std::weak_ptr<ui::Button> equalizerButton_;
     std::weak_ptr<ui::Constraint> closeViewHeightConstraint_;
     std::weak_ptr<ui::Constraint> infoTopSpaceConstraint_;

@@ -23,8 +23,7 @@ void ZKISearchViewController::loadView() {
     bar->pin(ui::Edge::Height, kSearchBarHeight);
     searchBar_ = bar;
 
-    auto results = std::make_shared<ui::View>(ui::Rect{0, kSearchBarHeight, 320, 600 - kSearchBarHeight});
-    results->setTestId("search.searchView");
+    auto results = ZKISearchView::make({0, kSearchBarHeight, 320, 600 - kSearchBarHeight});
     root->addSubview(results);
     results->pin(ui::Edge::Top, bar, ui::Edge::Bottom);
     results->pin(ui::Edge::Leading);
@@ -42,6 +41,10 @@ void ZKISearchViewController::viewDidLoad() {
         ZKUSearchManager::sharedInstance()->requestSearchWithStr(text, nullptr);
     };
     bar->cancelButtonClicked = [](ui::SearchBar&) {};
+    if (const auto results = searchView()) {
+        results->setMainDelegate(delegate());
+        results->hideBackgroundView();
+    }
     bar->setPlaceholder(ui::L("Search all radios"));
 }
 

@@ -14,7 +14,6 @@
 #include "ads/SessionManager.h"
 #include "app/AppScenes.h"
 #include "app/PendingTutorialManager.h"
-#include "app/PlaceholderViewController.h"
 #include "app/ZKIEnjoyPopupView.h"
 #include "app/ZKIRatePopupView.h"
 #include "app/kit/InterstitialPause.h"
@@ -165,17 +164,6 @@ void ZKIUniversalMainViewController::registerEmbeddedScenes(const std::string& s
                                    .loadView = loadPubHost,
                                    .segues = {},
                                    .initial = false});
-    ui::Storyboard::registerScene(
-        storyboard, kOnboardingIdentifier,
-        {.make =
-             [] {
-                 return std::make_shared<PlaceholderViewController>(PlaceholderViewController::Texts{
-                     "onboarding", "Welcome to Orbelin",
-                     "Thousands of radios, podcasts and charts from every country.", "Start"});
-             },
-         .loadView = nullptr,
-         .segues = {},
-         .initial = false});
     ui::Storyboard::registerControllerScene<ZKILoginAlertViewController>(storyboard, kLoginAlertIdentifier);
 }
 
@@ -298,6 +286,9 @@ void ZKIUniversalMainViewController::viewDidLoad() {
     isShowingInterstitial_ = false;
     isFirstTime_ = true;
     AppRaterManager::sharedInstance()->setDelegate(me);
+    // A tapped suggestion comes back here to play.
+    if (const auto player = globalPlayerViewController(); player && player->expandedPlayer())
+        player->expandedPlayer()->suggestionsCollectionView()->setMainDelegate(me);
 }
 
 void ZKIUniversalMainViewController::viewDidAppear(bool animated) {

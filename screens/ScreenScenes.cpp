@@ -15,6 +15,7 @@
 #include "screens/ZKILoginViewController.h"
 #include "screens/ZKIMenuItemCell.h"
 #include "screens/ZKINetworkErrorView.h"
+#include "screens/ZKIOnBoardingViewController.h"
 #include "screens/ZKIPodcastEpisodesViewController.h"
 #include "screens/ZKIRegisterViewController.h"
 #include "screens/ZKISettingsViewController.h"
@@ -63,6 +64,7 @@ void registerScreenScenes() {
     ui::Storyboard::registerControllerScene<ZKISuggestNewRadio>("Settings", kSuggestNewRadioSceneIdentifier);
     ZKIWebviewViewController::registerNibs();
     ZKIAchievementsViewController::registerScenes();
+    ZKIOnBoardingViewController::registerScenes();
 }
 
 }  // namespace screens

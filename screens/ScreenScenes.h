@@ -7,8 +7,8 @@
 // the nibs of the list rows and states ("ZKIMenuItemCell", "ZKITopDefaultCell", "ZKINetworkErrorView")
 // and of the account header and its account views; the country picker, the suggest-a-radio form, the
 // web page sheet's nibs and the tasks screens (ZKIAchievementsViewController.h); the equaliser sheet
-// and the alarm editor with its pickers (storyboard "Settings"). The shell's registration calls
-// registerScreenScenes() before its own.
+// and the alarm editor with its pickers (storyboard "Settings"); the onboarding. The shell's registration
+// calls registerScreenScenes() before its own.
 //
 // Main thread only.
 
@@ -23,7 +23,7 @@ inline constexpr const char* kRegisterSceneIdentifier = "registerViewController"
 inline constexpr const char* kLoginSceneIdentifier = "loginViewController";
 inline constexpr const char* kCountrySelectionSceneIdentifier = "countrySelectionViewController";
 inline constexpr const char* kSuggestNewRadioSceneIdentifier = "suggestNewRadio";
-// The onboarding, in the main storyboards (the shell registers it).
+// The onboarding, in the main storyboards, with its pages (ZKIOnBoardingViewController.h).
 inline constexpr const char* kOnboardingSceneIdentifier = "onBordingInitId";
 
 void registerScreenScenes();

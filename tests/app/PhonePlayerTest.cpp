@@ -102,6 +102,9 @@ TEST_F(PhonePlayerTest, OnAFirstRunTheBarWelcomesAndNothingOpensThePanel) {
     // The player is the engine's device listener.
     EXPECT_EQ(ZKUSoundManagerDelegateManager::sharedInstance()->deviceDelegate(),
               std::static_pointer_cast<ZKUSoundManagerDelegate>(player));
+    // A chosen suggestion comes back to the main content.
+    EXPECT_EQ(player->expandedPlayer()->suggestionsCollectionView()->mainDelegate(),
+              std::static_pointer_cast<ZKIMainViewControllerProtocol>(root_->rightVC()));
 
     harness().pan("miniPlayer", {{160, 20}, {160, -100}, {160, -200}});
     harness().tap("miniPlayer.infoControl");

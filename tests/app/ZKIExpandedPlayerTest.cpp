@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
+#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/entities/ENTAppMusic.h"
 #include "ZKXDataProvider/entities/ENTMusic.h"
 #include "ZKXDataProvider/entities/ENTPodcast.h"
@@ -33,6 +34,7 @@
 #include "tests/support/PngHeader.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/FakeMainViewController.h"
 
 namespace {
 
@@ -92,7 +94,7 @@ public:
 
 class ZKIExpandedPlayerTest : public ::testing::Test, protected app::test::AppEnvironment {
 protected:
-    ZKIExpandedPlayerTest() : AppEnvironment(ui::Device::phone(320, 568)) {
+    explicit ZKIExpandedPlayerTest(ui::Device device = ui::Device::phone(320, 568)) : AppEnvironment(device) {
         ZKUDefaults::registerAppDefaults();
         app::registerAppScenes();
         server_.on("GET", "/art.png",
@@ -279,6 +281,46 @@ TEST_F(ZKIExpandedPlayerTest, NextOrScanAndTheShareImageFollowTheItemsClass) {
     sound->setPlayingObjects({});
 }
 
+TEST_F(ZKIExpandedPlayerTest, TheSuggestionsFollowTheItemAndScanPlaysTheFirst) {
+    // A station of a country of the test's own: with the service out of reach, the suggestions of a
+    // station of that country.
+    ASSERT_TRUE(ZKXDatabaseWrapper::sharedInstance().executeUpdate(
+        "INSERT INTO radio(id, ord, country, name, hidden) VALUES (?, 1, ?, 'Next FM', 0)", {8001, 9001}));
+    const auto main = std::make_shared<app::test::FakeMainViewController>();
+    const auto strip = player_->suggestionsCollectionView();
+    strip->setMainDelegate(main);
+    // The label over covers as wide as five fit in the width: (320 - 5) / 5.
+    EXPECT_FALSE(player_->suggestionsView()->isHidden());
+    EXPECT_EQ(harness().constraint("expandedPlayer.heightSuggestionViewConstraint")->constant(),
+              4 + 18 + 12 + 63);
+    EXPECT_EQ(strip->frame().size.height, 63);
+
+    // Nothing to scan to: nothing happens.
+    player_->configureInfoWithObject(nullptr);
+    player_->scanRadioButtonAction();
+    EXPECT_TRUE(main->calls().empty());
+
+    auto radio = station(905, "Jazz FM");
+    radio->setCountryID(9001);
+    player_->configureInfoWithObject(radio);
+    EXPECT_EQ(strip->object(), radio);
+    ASSERT_TRUE(platform::RunLoop::runUntil([&] { return !strip->data().empty(); },
+                                            platform::RunLoop::scaledTimeout(std::chrono::seconds(20))));
+    player_->scanRadioButtonAction();
+    ASSERT_EQ(main->operations(), std::vector<std::string>{"streamableObjectSelected"});
+    EXPECT_EQ(main->calls()[0].objects.at(0)->objectID(), 8001);
+}
+
+class ZKIExpandedPlayerSmallPhoneTest : public ZKIExpandedPlayerTest {
+protected:
+    ZKIExpandedPlayerSmallPhoneTest() : ZKIExpandedPlayerTest(ui::Device::phone(320, 480)) {}
+};
+
+TEST_F(ZKIExpandedPlayerSmallPhoneTest, ASmallPhoneHasNoRoomForTheSuggestions) {
+    EXPECT_TRUE(player_->suggestionsView()->isHidden());
+    EXPECT_EQ(harness().constraint("expandedPlayer.heightSuggestionViewConstraint")->constant(), 0);
+}
+
 TEST_F(ZKIExpandedPlayerTest, TheSongPanelShowsOnlyOnceItsArtworkHasLoaded) {
     player_->configureInfoWithObject(station(905, "Jazz FM"));
     // Artwork that fails to load: title and buttons set, the panel stays hidden.
@@ -289,8 +331,9 @@ TEST_F(ZKIExpandedPlayerTest, TheSongPanelShowsOnlyOnceItsArtworkHasLoaded) {
     EXPECT_EQ(player_->metadataSubtitleLabel()->text(), "Artist One");
     EXPECT_TRUE(player_->metadataFavButton()->isEnabled());
     EXPECT_EQ(player_->metadataView()->alpha(), 0);
+    // Above the suggestions.
     const double side = player_->metadataImageView()->frame().size.height;
-    EXPECT_GT(side, 150);
+    EXPECT_GT(side, 100);
     EXPECT_EQ(player_->radioImageEqualHeightConstraint()->constant(), side);
 
     // Artwork that loads: the panel slides in within 0.5 s over a smaller station artwork.

@@ -1,5 +1,6 @@
-// The tablet's search screen: its placeholder, the keyboard as it appears and goes, and the search
-// manager asked for every text typed, its delegate left as it was.
+// The tablet's search screen: the results below the bar, without their dimmed background and with the
+// screen's delegate, the keyboard as it appears and goes, and the search manager asked for every text
+// typed, its delegate left as it was.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "platform/ui/controllers/Storyboard.h"
 #include "services/ZKUSearchManager.h"
 #include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/FakeMainViewController.h"
 
 namespace {
 
@@ -27,13 +29,15 @@ class ZKISearchViewControllerTest : public ::testing::Test, protected app::test:
 protected:
     ZKISearchViewControllerTest() : AppEnvironment(ui::Device::tablet()) {
         app::registerAppScenes();
-        ZKUSearchManager::sharedInstance()->setDelegate(results_);
         search_ = std::dynamic_pointer_cast<ZKISearchViewController>(
             ui::Storyboard::named("Main_iPad")->instantiate(ZKISearchViewController::kSceneIdentifier));
+        search_->setDelegate(main_);
         harness().window()->setRootViewController(search_);
         harness().settle();
     }
 
+    std::shared_ptr<app::test::FakeMainViewController> main_ =
+        std::make_shared<app::test::FakeMainViewController>();
     std::shared_ptr<RecordingResults> results_ = std::make_shared<RecordingResults>();
     std::shared_ptr<ZKISearchViewController> search_;
 };
@@ -41,8 +45,13 @@ protected:
 TEST_F(ZKISearchViewControllerTest, TheBarInvitesASearchAndHasTheKeyboardWhileTheScreenShows) {
     EXPECT_EQ(search_->searchBar()->placeholder(), "Search all radios");
     EXPECT_TRUE(search_->searchBar()->isFirstResponder());
-    // The results take the room below the bar.
-    EXPECT_EQ(harness().view("search.searchView")->frame(), (ui::Rect{0, 44, 768, 1004 - 44}));
+    // The results take the room below the bar, on the screen's white.
+    const auto results = search_->searchView();
+    EXPECT_EQ(harness().view("searchView"), results);
+    EXPECT_EQ(results->frame(), (ui::Rect{0, 44, 768, 1004 - 44}));
+    EXPECT_EQ(results->mainDelegate(), main_);
+    EXPECT_TRUE(results->backgroundView()->isHidden());
+    EXPECT_EQ(ZKUSearchManager::sharedInstance()->delegate(), results);
 
     search_->present(std::make_shared<ui::ViewController>(), false);
     harness().settle();
@@ -50,6 +59,7 @@ TEST_F(ZKISearchViewControllerTest, TheBarInvitesASearchAndHasTheKeyboardWhileTh
 }
 
 TEST_F(ZKISearchViewControllerTest, EveryTextTypedGoesToTheSearchManagerWhoseDelegateStays) {
+    ZKUSearchManager::sharedInstance()->setDelegate(results_);
     harness().type("search.searchBar", "j");
     harness().type("search.searchBar", "ja");
     harness().type("search.searchBar", "");

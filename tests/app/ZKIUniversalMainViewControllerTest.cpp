@@ -33,6 +33,8 @@
 #include "playback/ZKUSoundManager.h"
 #include "playback/ZKUSoundManagerDelegateManager.h"
 #include "playback/ZKXStreamManager.h"
+#include "screens/ScreenScenes.h"
+#include "screens/ZKIOnBoardingViewController.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
 #include "services/ZKULoginManager.h"
@@ -87,6 +89,8 @@ protected:
     explicit MainContentTest(ui::Device device = ui::Device::phone()) : AppEnvironment(std::move(device)) {
         ZKUDefaults::registerAppDefaults();
         app::registerKitScenes();
+        // The screens it presents, the onboarding among them.
+        screens::registerScreenScenes();
         for (const char* storyboard : {"Main_iPhone", "Main_iPad"}) {
             ZKIUniversalMainViewController::registerScenes(
                 storyboard, [steps = steps_] { return std::make_shared<RecordingMain>(steps); });
@@ -404,7 +408,10 @@ TEST_F(MainContentTest, TheFirstSessionShowsTheOnboardingOnceAndThenAsksForThePe
 
     // Its end brings the main screen back, which now asks for the location and the notifications.
     harness().advance(0.3);
-    harness().tap("onboarding.button");
+    const auto onboarding =
+        std::dynamic_pointer_cast<ZKIOnBoardingViewController>(main->presentedViewController());
+    ASSERT_TRUE(onboarding);
+    onboarding->closeOnBoarding();
     harness().advance(0.3);
     EXPECT_FALSE(main->presentedViewController());
     EXPECT_EQ(locationProviders().record().started, 1);

@@ -19,10 +19,6 @@ const password = 'fixture-Pa55word';
 
 test('signing in from the menu\'s header shows the user in the header', async () => {
   const app = await withOrbelin(world, '--device phone', { width: 375, height: 667 }, async (page, served) => {
-    // The fixture's first launch is the first session, which shows the onboarding over everything.
-    await page.waitForSelector(byTestId('onboarding.button'));
-    await clickCentre(page, 'onboarding.button');
-    await waitInPage(page, 'the onboarding to close', () => !document.querySelector('[data-testid="onboarding"]'));
     await clickCentre(page, 'topBar.menuButton');
     await waitInPage(page, 'the header\'s log in button', () =>
       document.querySelector('[data-testid="typeLogout.loginButton"]')?.textContent === 'Log in');

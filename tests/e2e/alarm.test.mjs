@@ -7,7 +7,7 @@ import { mkdirSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { clickCentre, sourceDir, useBrowserAndFixture, waitInPage, withOrbelin, TAP_MISSES } from './app.mjs';
+import { clickCentre, sourceDir, useBrowserAndFixture, waitInPage, withOrbelin } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
 const world = useBrowserAndFixture();
@@ -40,13 +40,9 @@ async function back(page, testId) {
 }
 
 
-test('07:30 on Monday to Friday, switched on and saved, shows on the settings row and in the alarm file', { skip: TAP_MISSES }, async () => {
+test('07:30 on Monday to Friday, switched on and saved, shows on the settings row and in the alarm file', async () => {
   mkdirSync(shots, { recursive: true });
   await withOrbelin(world, '--device phone', { width: 375, height: 667 }, async (page) => {
-    // The fixture's first launch is the first session, which shows the onboarding over everything.
-    await page.waitForSelector(byTestId('onboarding.button'));
-    await clickCentre(page, 'onboarding.button');
-    await waitInPage(page, 'the onboarding to close', () => !document.querySelector('[data-testid="onboarding"]'));
     await clickCentre(page, 'topBar.menuButton');
     await page.waitForSelector(byTestId('leftMenu.row.0.5'));
     await clickCentre(page, 'leftMenu.row.0.5');

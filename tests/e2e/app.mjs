@@ -15,11 +15,6 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const sourceDir = path.resolve(here, '../..');
 
 // The build's executables: ZKX_BIN_DIR (CTest sets it), else the Release build.
-// Why some browser tests are off for now: on a busy machine a click measured on the page can land
-// where the application has just moved the view away (the page draws each change later than the
-// application makes it).
-export const TAP_MISSES = 'a tap can miss a view the application has just moved';
-
 export function binDir() {
   return process.env.ZKX_BIN_DIR || path.join(sourceDir, 'build/release/bin');
 }
@@ -59,12 +54,15 @@ export async function waitUntil(what, probe, { timeoutMs = 10000, intervalMs = 5
   }
 }
 
-// Waits until `condition` (run in the page with `argument`) answers true; fails naming `what`.
+// Waits until `condition` (run in the page with `argument`) answers true, or a promise of true; fails
+// naming `what`. It runs once a frame, the next run after the last one's answer: Playwright's
+// waitForFunction takes a promise for a true answer and never runs a slower condition again.
 export async function waitInPage(page, what, condition, argument) {
-  try {
-    await page.waitForFunction(condition, argument, { timeout: scaled(10000) });
-  } catch (error) {
-    throw new Error(`waited in vain for ${what}: ${error.message.split('\n')[0]}`);
+  const deadline = Date.now() + scaled(10000);
+  for (;;) {
+    if (await page.evaluate(condition, argument)) return;
+    if (Date.now() >= deadline) throw new Error(`waited in vain ${scaled(10000)} ms for ${what}`);
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
   }
 }
 
@@ -301,25 +299,32 @@ export function textOffset(page, testId) {
   }, `[data-testid="${testId}"]`);
 }
 
-// The node with that test id in a snapshot's node tree, or null.
-// A person's click at the centre of the view named `testId`: the page hands the point to the
-// application, which finds the view under it. Unlike Playwright's click, it does not refuse a view
-// that another element covers in the page while the application lets touches through to it (the
-// phone's player panel covers the main screen so).
+// A person's click at the centre of the view named `testId`, once the page has settled (nothing
+// moves but what moves for ever: spinners, scrolling text) and the view shows there: the first view
+// under the centre that the application would consider for a touch is it or one of its subviews.
+// Unlike Playwright's click, it does not refuse a view that an element of no touches covers in the
+// page (the phone's player panel covers the main screen so).
 export async function clickCentre(page, testId) {
-  const box = await page.locator(`[data-testid="${testId}"]`).boundingBox();
+  const selector = `[data-testid="${testId}"]`;
+  await waitInPage(page, `${testId} settled and shown`, (wanted) => {
+    const target = document.querySelector(wanted);
+    if (!target) return false;
+    const moving = document.getAnimations().some((animation) => animation.playState === 'running'
+      && animation.effect?.getComputedTiming().iterations !== Infinity);
+    if (moving || [...document.querySelectorAll('.scroll')].some((el) => el.modelScrolling)) return false;
+    const box = target.getBoundingClientRect();
+    const views = document.elementsFromPoint(box.x + box.width / 2, box.y + box.height / 2)
+      .map((el) => el.closest('[data-kind]')).filter(Boolean);
+    const takesTouches = (el) => {
+      for (let at = el; at?.dataset.kind; at = at.parentElement) if (!at.takesTouches) return false;
+      return true;
+    };
+    const seen = views.find((el) => target.contains(el) || takesTouches(el));
+    return Boolean(seen && target.contains(seen));
+  }, selector);
+  const box = await page.locator(selector).boundingBox();
   if (!box) throw new Error(`no view '${testId}' on the screen`);
   await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-}
-
-// Clicks the view `testId` once nothing covers its centre (the message banner comes and goes over
-// the top of the screen).
-export async function clickUncovered(page, testId) {
-  await waitInPage(page, `${testId} uncovered`, (selector) => {
-    const box = document.querySelector(selector)?.getBoundingClientRect();
-    return Boolean(box && document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2)?.closest(selector));
-  }, `[data-testid="${testId}"]`);
-  await clickCentre(page, testId);
 }
 
 // Waits for the list's shown row titled `title` and answers its test id.
@@ -335,6 +340,7 @@ export async function rowTitled(page, title) {
   return handle.jsonValue();
 }
 
+// The node with that test id in a snapshot's node tree, or null.
 export function findNode(node, testId) {
   if (node.n === testId) return node;
   for (const child of node.c || []) {

@@ -8,7 +8,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import {
-  binDir, clickCentre, clickUncovered, rowTitled, useBrowserAndFixture, waitInPage, withOrbelin, TAP_MISSES,
+  binDir, clickCentre, rowTitled, useBrowserAndFixture, waitInPage, withOrbelin,
 } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
@@ -16,18 +16,14 @@ const world = useBrowserAndFixture();
 const phone = { width: 375, height: 667 };
 const shots = path.join(path.dirname(binDir()), 'shots');
 
-// The home screen once the onboarding of the first start is closed.
+// The home screen of the start.
 async function home(page) {
-  await page.waitForSelector(`${byTestId('onboarding.button')}, ${byTestId('home')}`);
-  if (await page.locator(byTestId('onboarding.button')).count()) {
-    await clickCentre(page, 'onboarding.button');
-    await waitInPage(page, 'the onboarding to close', () => !document.querySelector('[data-testid="onboarding"]'));
-  }
+  await page.waitForSelector(byTestId('home'));
 }
 
 // Opens the menu's row `row` (0 Home, 1 Radios, 2 Podcasts, ...).
 async function openMenuRow(page, row, title) {
-  await clickUncovered(page, 'topBar.menuButton');
+  await clickCentre(page, 'topBar.menuButton');
   await page.waitForSelector(byTestId(`leftMenu.row.0.${row}`));
   await clickCentre(page, `leftMenu.row.0.${row}`);
   await waitInPage(page, `the top bar titled ${title}`, (wanted) =>
@@ -80,7 +76,7 @@ test('Radios, Search by Genre, a genre: its stations, then back up', async () =>
   });
 });
 
-test('a favourite podcast opens its episodes in the pop-up, whose close button closes it', { skip: TAP_MISSES }, async () => {
+test('a favourite podcast opens its episodes in the pop-up, whose close button closes it', async () => {
   mkdirSync(shots, { recursive: true });
   await withOrbelin(world, '--device phone', phone, async (page) => {
     await home(page);
@@ -93,12 +89,12 @@ test('a favourite podcast opens its episodes in the pop-up, whose close button c
 
     await openMenuRow(page, 0, 'Home');
     // The message saying a favourite was added covers the tabs for a moment.
-    await clickUncovered(page, 'tabPager.tab.1');
+    await clickCentre(page, 'tabPager.tab.1');
     await page.waitForSelector(`${byTestId('tabPager.tab.1')}[data-state~="selected"]`);
     await waitInPage(page, 'the favourite podcast\'s cell', () =>
       [...document.querySelectorAll('[data-testid^="home.FAVORITES.grid.item."][data-testid$=".titleLabel"]')]
         .some((label) => label.textContent === 'Fixture Talk'));
-    await clickUncovered(page, 'home.FAVORITES.grid.item.0');
+    await clickCentre(page, 'home.FAVORITES.grid.item.0');
 
     await waitInPage(page, 'the pop-up titled with the podcast', () =>
       document.querySelector('[data-testid="podcastEpisodes.titleLabel"]')?.textContent === 'Episodes for Fixture Talk');

@@ -8,7 +8,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  commandWords, findNode, latestSnapshot, launchBrowser, openPage, png, request, serve, temporaryDir, TAP_MISSES,
+  commandWords, findNode, latestSnapshot, launchBrowser, openPage, png, request, serve, temporaryDir,
 } from './app.mjs';
 
 // The address the controls scene loads its artwork from (tools/ui-demo/ControlsScene.cpp).
@@ -54,7 +54,7 @@ after(async () => {
 });
 
 
-test('a typed password reaches the model and never its snapshots', { skip: TAP_MISSES }, async () => {
+test('a typed password reaches the model and never its snapshots', async () => {
   const input = page.locator(`${byTestId('controls.password')} input`);
   assert.equal(await input.getAttribute('type'), 'password');
   await input.click();

@@ -5,22 +5,17 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import {
-  clickCentre, icecastListeners, rowTitled, useBrowserAndFixture, waitInPage, waitUntil, withOrbelin, TAP_MISSES,
+  clickCentre, icecastListeners, rowTitled, useBrowserAndFixture, waitInPage, waitUntil, withOrbelin,
 } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
 const world = useBrowserAndFixture();
 
 
-test('Radios, then Most popular, lists the stations and the chosen one plays', { skip: TAP_MISSES }, async () => {
+test('Radios, then Most popular, lists the stations and the chosen one plays', async () => {
   const station = world.fixture.stations.find((s) => s.name === 'Fixture FM');
   assert.ok(station, 'the fixture has "Fixture FM"');
   await withOrbelin(world, '--device phone', { width: 375, height: 667 }, async (page) => {
-    // The fixture's first launch shows the onboarding over everything.
-    await page.waitForSelector(byTestId('onboarding.button'));
-    await clickCentre(page, 'onboarding.button');
-    await waitInPage(page, 'the onboarding to close', () => !document.querySelector('[data-testid="onboarding"]'));
-
     await clickCentre(page, 'topBar.menuButton');
     await page.waitForSelector(byTestId('leftMenu.row.0.1'));
     await clickCentre(page, 'leftMenu.row.0.1');

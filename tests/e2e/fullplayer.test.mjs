@@ -10,7 +10,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import {
-  binDir, clickCentre, hasListeners, playFromCommandLine, useBrowserAndFixture, waitInPage, withOrbelin, TAP_MISSES,
+  binDir, clickCentre, hasListeners, playFromCommandLine, useBrowserAndFixture, waitInPage, withOrbelin,
 } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
@@ -31,17 +31,12 @@ async function dragBarUp(page) {
   await page.mouse.up();
 }
 
-// Closes the pop-ups a launch may show: the alarm's alert ("Close" lets its station play on) and, on
-// the fixture's first launch, the onboarding.
+// Closes the pop-up a launch may show: the alarm's alert ("Close" lets its station play on).
 async function closeLaunchPopUps(page, { alarm }) {
   if (alarm) {
     await page.waitForSelector(byTestId('alert.button.2'));
     await clickCentre(page, 'alert.button.2');
     await waitInPage(page, 'the alert to close', () => !document.querySelector('[data-testid="alert"]'));
-  }
-  if (await page.locator(byTestId('onboarding.button')).count()) {
-    await clickCentre(page, 'onboarding.button');
-    await waitInPage(page, 'the onboarding to close', () => !document.querySelector('[data-testid="onboarding"]'));
   }
 }
 
@@ -91,12 +86,11 @@ function shownFully(page, testId, what) {
   }, byTestId(testId));
 }
 
-test('the bar dragged up opens the full player, which shows the song with its artwork once the station plays', { skip: TAP_MISSES }, async () => {
+test('the bar dragged up opens the full player, which shows the song with its artwork once the station plays', async () => {
   const station = world.fixture.stations.find((s) => s.title);
   await playFromCommandLine(world, station);
 
   await withOrbelin(world, '--device phone', { width: 375, height: 667 }, async (page) => {
-    await page.waitForSelector(byTestId('onboarding.button'));
     await closeLaunchPopUps(page, { alarm: false });
     await waitInPage(page, 'the last station in the bar', (wanted) =>
       document.querySelector('[data-testid="miniPlayer.titleLabel"]')?.textContent === wanted, station.name);
@@ -135,7 +129,7 @@ test('on a tablet the full player stands alone without its close bar and shows t
   });
 });
 
-test('after two stations, Previous plays the first again', { skip: TAP_MISSES }, async () => {
+test('after two stations, Previous plays the first again', async () => {
   const [first, second] = world.fixture.stations.filter((s) => s.onAir);
   // The first is the last station played, shown at start; the alarm, rung at launch, plays the second.
   await playFromCommandLine(world, first);

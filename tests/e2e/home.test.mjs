@@ -23,10 +23,7 @@ async function selectedTab(page, index, key) {
 
 test('a swipe to another tab is remembered and the next start shows that tab first', async () => {
   await withPhone(async (page) => {
-    // The fixture's first launch is the first session, which shows the onboarding over everything.
-    await page.waitForSelector(byTestId('onboarding.button'));
-    await clickCentre(page, 'onboarding.button');
-    await waitInPage(page, 'the onboarding to close', () => !document.querySelector('[data-testid="onboarding"]'));
+    await page.waitForSelector(byTestId('tabPager.tab.3'));
     const titles = await page.locator('[data-testid^="tabPager.tab."]').allTextContents();
     assert.deepEqual(titles, ['Recents', 'Favorites', 'Top', 'Near me']);
     await selectedTab(page, 2, 'COUNTRY_TOP');

@@ -29,9 +29,6 @@ test('the first counted action shows the interstitial, and closing it returns to
   after(() => scratch.remove());
 
   await withOrbelin(world, `--device phone --ads-script ${script}`, { width: 375, height: 667 }, async (page) => {
-    await page.waitForSelector(byTestId('onboarding.button'));
-    await clickCentre(page, 'onboarding.button');
-    await waitInPage(page, 'the onboarding to close', () => !document.querySelector('[data-testid="onboarding"]'));
     await waitInPage(page, 'the last station in the bar', (wanted) =>
       document.querySelector('[data-testid="miniPlayer.titleLabel"]')?.textContent === wanted, station.name);
     assert.equal(await page.locator(byTestId('sdk.interstitial.close')).count(), 0);

@@ -10,7 +10,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import {
-  binDir, clickCentre, icecastListeners, useBrowserAndFixture, waitInPage, waitUntil, withOrbelin, TAP_MISSES,
+  binDir, clickCentre, icecastListeners, useBrowserAndFixture, waitInPage, waitUntil, withOrbelin,
 } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
@@ -22,13 +22,9 @@ function hasListeners(station, count) {
     async () => (await icecastListeners(world.fixture, station)) === count);
 }
 
-// The home screen once whatever the first start shows over it (the onboarding) is closed.
+// The home screen of the start.
 async function home(page) {
-  await page.waitForSelector(`${byTestId('onboarding.button')}, ${byTestId('home')}`);
-  if (await page.locator(byTestId('onboarding.button')).count()) {
-    await clickCentre(page, 'onboarding.button');
-    await waitInPage(page, 'the onboarding to close', () => !document.querySelector('[data-testid="onboarding"]'));
-  }
+  await page.waitForSelector(byTestId('home'));
 }
 
 // Waits until the bar's play button shows the pause image: the station plays.
@@ -83,25 +79,25 @@ test('a tap on the top tab\'s station plays it and shows its song, and SIGTERM e
   await hasListeners(station, 0);
 });
 
-test('the favourites tab\'s delete button asks "Delete?" and the cell goes on "Yes"', { skip: TAP_MISSES }, async () => {
+test('the favourites tab\'s delete button asks "Delete?" and the cell goes on "Yes"', async () => {
   const station = world.fixture.stations.find((s) => s.onAir);
   await withOrbelin(world, '--device phone', phone, async (page) => {
     await home(page);
     // The station becomes the current one, then a favourite through the mini player.
     await clickCentre(page, await cellTitled(page, 'COUNTRY_TOP', station.name));
     await showsPause(page);
-    await clickUncovered(page, 'miniPlayer.favButton');
+    await clickCentre(page, 'miniPlayer.favButton');
     await waitInPage(page, 'the bar\'s heart filled', () =>
       document.querySelector('[data-testid="miniPlayer.favoriteImageView"]')?.dataset.image === 'global_player_fav_selected');
     // The message saying so covers the tabs for a moment.
-    await clickUncovered(page, 'tabPager.tab.1');
+    await clickCentre(page, 'tabPager.tab.1');
     await page.waitForSelector(`${byTestId('tabPager.tab.1')}[data-state~="selected"]`);
     const cell = await cellTitled(page, 'FAVORITES', station.name);
-    await clickUncovered(page, `${cell}.deleteButton`);
+    await clickCentre(page, `${cell}.deleteButton`);
     await waitInPage(page, 'the alert asking "Delete?"', () =>
       document.querySelector('[data-testid="alert.message"]')?.textContent === 'Delete?');
     assert.equal(await page.locator(byTestId('alert.button.1')).textContent(), 'Yes');
-    await clickUncovered(page, 'alert.button.1');
+    await clickCentre(page, 'alert.button.1');
     await waitInPage(page, 'the favourites\' empty text', () =>
       document.querySelector('[data-testid="home.FAVORITES"] [data-testid="errorView.messageLabel"]')
         ?.textContent === 'There are no Radios or Podcasts added to your Favorites');

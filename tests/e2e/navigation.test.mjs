@@ -31,10 +31,6 @@ test('the menu button uncovers the menu and the preferences row titles the top b
   await withOrbelin(world, '--device phone', { width: 375, height: 667 }, async (page) => {
     await waitInPage(page, 'the top bar\'s title', () =>
       document.querySelector('[data-testid="topBar.titleLabel"]')?.textContent === 'Home');
-    // The fixture's first launch is the first session, which shows the onboarding over everything.
-    await page.waitForSelector(byTestId('onboarding.button'));
-    await clickCentre(page, 'onboarding.button');
-    await waitInPage(page, 'the onboarding to close', () => !document.querySelector('[data-testid="onboarding"]'));
     await mainAt(page, 0);
     const menuWidth = await page.locator(byTestId('leftMenu.view')).evaluate((el) => el.getBoundingClientRect().width);
     assert.equal(menuWidth, 260);

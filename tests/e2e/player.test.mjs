@@ -37,10 +37,6 @@ test('the bar shows the last station stopped, then connects, plays and shows the
   await hasListeners(world, station, 0);
 
   await withOrbelin(world, '--device phone', { width: 375, height: 667 }, async (page) => {
-    // The fixture's first launch of the interface shows the onboarding over everything.
-    await page.waitForSelector(byTestId('onboarding.button'));
-    await clickCentre(page, 'onboarding.button');
-    await waitInPage(page, 'the onboarding to close', () => !document.querySelector('[data-testid="onboarding"]'));
 
     await waitInPage(page, 'the last station in the bar', (wanted) =>
       document.querySelector('[data-testid="miniPlayer.titleLabel"]')?.textContent === wanted, station.name);

@@ -136,3 +136,27 @@ for (const scene of scenes) {
     });
   });
 }
+
+// The page draws the pushed screen sliding in after the model has put it in place. Held still a
+// quarter of the way in, screen 2's Push button shows partly beyond where the model has it (from 20
+// to 355): a click there, on the button as the person sees it, still reaches that button.
+test('a click on a button of a screen still sliding in reaches that button', async () => {
+  await withScene(browser, 'nav', wide, async (page) => {
+    const button = `${byTestId('nav.screen.2')} ${byTestId('push')}`;
+    // Twenty times slower: a few seconds for the slide, then none.
+    await setAnimationRate(page, 0.05);
+    await page.click(byTestId('push'));
+    await waitInPage(page, 'screen 2 on its way in', (selector) => {
+      const screen = document.getElementById('screen').getBoundingClientRect();
+      const box = document.querySelector(selector)?.getBoundingClientRect();
+      return Boolean(box && box.x - screen.x > 30 && box.x - screen.x < 330);
+    }, button);
+    await setAnimationRate(page, 0);
+    const screen = await page.locator(byTestId('screen')).boundingBox();
+    const box = await page.locator(button).boundingBox();
+    assert.ok(box.x - screen.x + 20 < 365, `the button is drawn from ${box.x - screen.x}`);
+    await page.mouse.click(screen.x + 365, box.y + box.height / 2);
+    await waitForLog(page, 'willAppear:3');
+    await setAnimationRate(page, 1);
+  });
+});

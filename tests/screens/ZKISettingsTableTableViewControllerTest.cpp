@@ -42,18 +42,6 @@ protected:
     SettingsPageTest() {
         app::registerKitScenes();
         screens::registerScreenScenes();
-        // The shell's onboarding, which the tutorial row presents.
-        ui::Storyboard::registerScene("Main_iPhone", screens::kOnboardingSceneIdentifier,
-                                      {.make =
-                                           [] {
-                                               auto onboarding = std::make_shared<ui::ViewController>();
-                                               onboarding->setView(std::make_shared<ui::View>());
-                                               onboarding->view()->setTestId("onboarding");
-                                               return onboarding;
-                                           },
-                                       .loadView = nullptr,
-                                       .segues = {},
-                                       .initial = false});
         ui::Application::start(application_, std::make_shared<ui::AppDelegate>());
         application_->setURLOpener([this](const std::string& url) { return urlOpener().open(url).opened; });
         app::PlaybackStop::install([this] { ++stops_; });

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <future>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "platform/runloop/RunLoop.h"
 #include "services/ZKUSearchManager.h"
 #include "tests/services/ServicesTestSupport.h"
+#include "tests/support/Gate.h"
 #include "tests/support/QueryTestSupport.h"
 
 namespace {
@@ -50,21 +50,6 @@ private:
     bool hearsErrors_;
 };
 
-// Holds back the server's answers until opened (at the latest when it goes).
-class Gate {
-public:
-    ~Gate() { open(); }
-    void open() {
-        if (!opened_.exchange(true)) promise_.set_value();
-    }
-    void wait() const { future_.wait(); }
-
-private:
-    std::atomic<bool> opened_{false};
-    std::promise<void> promise_;
-    std::shared_future<void> future_ = promise_.get_future().share();
-};
-
 class ZKUSearchManagerTest : public ::testing::Test {
 protected:
     ~ZKUSearchManagerTest() override {
@@ -91,7 +76,7 @@ protected:
     zkxtest::QueryHome home_;
     servicestest::LoopbackService loopback_;
     TestServer& server_ = loopback_.server;
-    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+    std::shared_ptr<zkxtest::Gate> gate_ = std::make_shared<zkxtest::Gate>();
     std::shared_ptr<SearchRecorder> recorder_ = std::make_shared<SearchRecorder>();
     std::shared_ptr<ZKUSearchManager> manager_ = std::make_shared<ZKUSearchManager>(recorder_);
 };
@@ -153,7 +138,7 @@ TEST_F(ZKUSearchManagerTest, ALateAnswerOfAnEarlierSearchIsDropped) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.next);
         // The answer to "jazz" leaves the server only once the gate opens.
-        gate_ = std::make_shared<Gate>();
+        gate_ = std::make_shared<zkxtest::Gate>();
         server_.on("POST", kSearchPath, [gate = gate_](const zkxtest::RecordedRequest& request) {
             const std::string terms = json::parse(request.body).value("search_terms", "");
             if (terms == "jazz") gate->wait();

@@ -39,6 +39,10 @@ protected:
         std::ofstream(home_.root() / "resources" / "deployment.json") << settings.dump();
         std::filesystem::copy_file(zkxtest::sourceFile("data/resources/config.json"),
                                    home_.root() / "resources" / "config.json");
+        // The onboarding of the first launch has been seen.
+        std::filesystem::create_directories(home_.root() / "home" / "Preferences");
+        platform::SettingsStore(home_.root() / "home" / "Preferences" / "standard.plist")
+            .setObject(ZKUDefaults::kSawTutorialKey, true);
     }
 
     // The cross-selling service at `base`.
@@ -243,7 +247,6 @@ TEST_F(OrbelinUi, ThePhoneMenuListsTheRootMenuAndItsLastRowOpensTheSettings) {
     const auto items = run("print leftMenu.items; exit");
     ASSERT_EQ(items.status, 0) << items.err;
     EXPECT_EQ(items.out, "Home, Radios, Podcasts, Tops, Favorites, Preferences\n");
-    // The first launch (above) shows the onboarding over everything; the next reaches the menu.
     const auto settings =
         run("tap topBar.menuButton; advance 0.3; tap leftMenu.row.0.5; advance 0.6; print container.current; "
             "print settings.accountStatusLabel.text; print topBar.titleLabel.text; exit");
@@ -252,8 +255,6 @@ TEST_F(OrbelinUi, ThePhoneMenuListsTheRootMenuAndItsLastRowOpensTheSettings) {
 }
 
 TEST_F(OrbelinUi, TheFirstSleepSegmentStopsWhatPlaysAfterFifteenMinutesAndClearsTheChoice) {
-    // The first launch shows the onboarding over everything; the next reaches the menu.
-    ASSERT_EQ(run("exit").status, 0);
     const auto slept =
         run("call player.reportPlaying; print player.status; tap topBar.menuButton; advance 0.3; "
             "tap leftMenu.row.0.5; advance 0.6; tap settings.sleepSegmentedControl.segment.0; "

@@ -1,10 +1,11 @@
 // The renderer's page: draws the snapshots of the view tree that the application pushes
-// (server-sent events, long polling as a fallback) and sends a person's input back. Elements are
-// kept by node id from one snapshot to the next, so CSS transitions run between them; a view that
-// comes with its animation starts from the values the animation began with. Beside the device,
-// when the window has room, a toolbar moves the application to the background and back, ends it,
-// hands it links, shortcuts and remote-control buttons, and shows the tool's log. Text is only
-// ever set as text, never as markup; every address is relative to the page (the token's path).
+// (server-sent events, long polling as a fallback) and sends a person's input back, a touch to
+// where the application has the view drawn under the finger. Elements are kept by node id from one
+// snapshot to the next, so CSS transitions run between them; a view that comes with its animation
+// starts from the values the animation began with. Beside the device, when the window has room, a
+// toolbar moves the application to the background and back, ends it, hands it links, shortcuts and
+// remote-control buttons, and shows the tool's log. Text is only ever set as text, never as markup;
+// every address is relative to the page (the token's path).
 'use strict';
 
 (() => {
@@ -75,6 +76,67 @@
     return { x: (event.clientX - rect.left) / scale, y: (event.clientY - rect.top) / scale };
   }
 
+  // Whether the application's hit test would consider the element's view and all its ancestors.
+  function touchable(el) {
+    for (let at = el; at && at !== screenEl; at = at.parentElement) {
+      if (at.frame && !at.takesTouches) return false;
+    }
+    return true;
+  }
+
+  // The view element a person sees under the point: the front-most one the application's hit test
+  // would consider (an input or a view's content stands for its view).
+  function seenView(clientX, clientY) {
+    for (let el of document.elementsFromPoint(clientX, clientY)) {
+      while (el && el !== screenEl && !el.frame) el = el.parentElement;
+      if (el && el !== screenEl && screenEl.contains(el) && touchable(el)) return el;
+    }
+    return null;
+  }
+
+  // The element's origin in screen points where the application has its view: frames as the last
+  // snapshot gave them, offsets of scroll views as the model has them (or as a person left them, which
+  // the model hears of before any touch sent after).
+  function modelOrigin(el) {
+    let x = 0;
+    let y = 0;
+    for (let at = el; at && at !== screenEl; at = at.parentElement) {
+      if (!at.frame) continue;
+      x += at.frame[0];
+      y += at.frame[1];
+      const parent = at.parentElement;
+      if (parent && parent.scrollListening) {
+        x -= personsOffset(parent) ? parent.scrollLeft : parent.modelX;
+        y -= personsOffset(parent) ? parent.scrollTop : parent.modelY;
+      }
+    }
+    return { x, y };
+  }
+
+  // How far a touch's points move to land where the application has the view the person touched.
+  // The page draws a change after the application made it, and animates it (a panel sliding, a
+  // pager scrolling to its tab), so for a moment a view shows away from its frame; a finger on it
+  // must still reach it. The whole touch moves by the same amount, so that drags keep their length.
+  function touchShift(event) {
+    const el = seenView(event.clientX, event.clientY);
+    if (!el) return { x: 0, y: 0 };
+    const rect = el.getBoundingClientRect();
+    const [, , w, h] = el.frame;
+    const origin = modelOrigin(el);
+    const at = screenPoint(event);
+    return {
+      x: origin.x + (rect.width > 0 ? ((event.clientX - rect.left) * w) / rect.width : 0) - at.x,
+      y: origin.y + (rect.height > 0 ? ((event.clientY - rect.top) * h) / rect.height : 0) - at.y,
+    };
+  }
+
+  // The current touch's shift, and its points shifted.
+  let shift = { x: 0, y: 0 };
+  function touchPoint(event) {
+    const at = screenPoint(event);
+    return { x: at.x + shift.x, y: at.y + shift.y };
+  }
+
   let pointerId = null;
   let pendingMove = null;
   // A scroll the browser made while the finger was down: that touch was no tap.
@@ -93,13 +155,14 @@
       event.preventDefault();
       if (document.activeElement instanceof HTMLInputElement) document.activeElement.blur();
     }
-    send({ k: 'touch', ph: 'down', ...screenPoint(event) });
+    shift = touchShift(event);
+    send({ k: 'touch', ph: 'down', ...touchPoint(event) });
   });
 
   screenEl.addEventListener('pointermove', (event) => {
     if (event.pointerId !== pointerId) return;
     const first = pendingMove === null;
-    pendingMove = screenPoint(event);
+    pendingMove = touchPoint(event);
     if (first) {
       requestAnimationFrame(() => {
         if (pendingMove === null) return;
@@ -117,7 +180,7 @@
       pendingMove = null;
     }
     const up = phase === 'up' && !scrolledSinceDown;
-    send(up ? { k: 'touch', ph: 'up', ...screenPoint(event) } : { k: 'touch', ph: 'cancel' });
+    send(up ? { k: 'touch', ph: 'up', ...touchPoint(event) } : { k: 'touch', ph: 'cancel' });
   }
   screenEl.addEventListener('pointerup', (event) => endTouch(event, 'up'));
   screenEl.addEventListener('pointercancel', (event) => endTouch(event, 'cancel'));
@@ -448,10 +511,13 @@
     input.style.fontFamily = fontFamily(field.font);
     input.style.fontSize = px(field.size);
     input.disabled = node.st && node.st.en === false;
-    // The model's text wins unless the person is typing in this very field.
+    // The model's text wins unless the person is typing in this very field: a snapshot made before
+    // the model heard of the last keys must not take them back. A secure field's text never comes,
+    // only its length: the model can empty it.
+    if (document.activeElement === input) return;
     if (field.secure) {
       if (field.len === 0 && input.value !== '') input.value = '';
-    } else if (document.activeElement !== input && input.value !== field.v) {
+    } else if (input.value !== field.v) {
       input.value = field.v;
     }
   }
@@ -886,6 +952,7 @@
     if (start) playFrom(el, start, values, node.anim);
     el.drawn = values;
     el.frame = node.f;
+    el.takesTouches = !(node.a < 0.01) && node.ui !== false && !(node.st && node.st.en === false);
     s.display = node.hid ? 'none' : '';
     s.overflow = node.clip ? 'hidden' : '';
     const radius = l.cr || 0;

@@ -2,10 +2,13 @@
 
 #include "platform/ui/resources/Appearance.h"
 #include "services/ZKUAlarmManager.h"
+#include "services/ZKUDefaults.h"
 
 namespace app::test {
 
 AppEnvironment::AppEnvironment(ui::Device device) : harness_(std::move(device)) {
+    // The onboarding of the first start has been seen; the tests of its presentation say otherwise.
+    ZKUDefaults::setSawTutorial(true);
     ZKUAlarmManager::forgetAlarmForTesting();
     ui::Appearance::resetForTesting();
 }

@@ -19,7 +19,8 @@
 // Set up in this order, and torn down in the reverse one after the queues have run dry:
 // - a temporary home: HOME, the XDG data, cache and config folders and XDG_RUNTIME_DIR in a folder of
 //   its own (ZKX_HOME unset, so platform::Paths answers the XDG folders), and the locale en_US;
-// - the settings stores, kept in the home's preferences folder (ScopedSettingsForTesting);
+// - the settings stores, kept in the home's preferences folder (ScopedSettingsForTesting), with the
+//   tutorial stored as seen, so that the first start shows the main screen rather than the onboarding;
 // - a fresh default notification centre, before any window or controller observes it;
 // - the device and a key window on a virtual clock (ui::test::Harness);
 // - fakes: an empty user-notification centre, a network state the test sets (reachable over Wi-Fi),

@@ -1,0 +1,102 @@
+// The search and the full player's suggestions in a real browser, in the world of the e2e fixture:
+// "fix" typed in the phone's top bar lists what the search stub finds, "Fixture FM" and "Fixture
+// Talk"; a click on "Fixture FM" plays it (one listener on its Icecast mount) and the results go.
+// The full player (the player gallery) shows the station's podcast that the stub suggests, with its
+// cover. Screenshots of both go to the build's shots folder.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { test } from 'node:test';
+
+import {
+  binDir, clickCentre, hasListeners, playFromCommandLine, scaled, useBrowserAndFixture, waitInPage,
+  withOrbelin,
+} from './app.mjs';
+
+const byTestId = (id) => `[data-testid="${id}"]`;
+const world = useBrowserAndFixture();
+
+async function screenshot(page, name) {
+  const shots = path.join(binDir(), '..', '..', 'shots');
+  fs.mkdirSync(shots, { recursive: true });
+  await page.evaluate(() => document.fonts.ready);
+  await page.screenshot({ path: path.join(shots, name) });
+}
+
+// Waits until no transition or animation of the page runs, two frames apart: what the page shows is
+// where the application has its views.
+function settled(page) {
+  return waitInPage(page, 'the page at rest', async () => {
+    const moving = () => document.getAnimations().some((a) => a.playState === 'running' && a instanceof CSSTransition);
+    if (moving()) return false;
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    return !moving();
+  });
+}
+
+// The search results' row titled `title`, once shown: its test id.
+async function resultTitled(page, title) {
+  const handle = await page.waitForFunction((wanted) => {
+    const label = [...document.querySelectorAll('[data-testid^="searchView.tableView.row.0."]')].find((el) =>
+      /\.(itemName|noImageLabel)$/.test(el.dataset.testid) && el.textContent === wanted && el.style.display !== 'none');
+    return label ? label.dataset.testid.replace(/\.(itemName|noImageLabel)$/, '') : false;
+  }, title, { timeout: scaled(10000) }).catch((error) => {
+    throw new Error(`waited in vain for the result "${title}": ${error.message.split('\n')[0]}`);
+  });
+  return handle.jsonValue();
+}
+
+test('"fix" typed in the top bar lists Fixture FM, which a click plays as the results go', async () => {
+  const station = world.fixture.stations.find((s) => s.name === 'Fixture FM');
+  await hasListeners(world, station, 0);
+
+  await withOrbelin(world, '--device phone', { width: 375, height: 667 }, async (page) => {
+    await page.waitForSelector(`${byTestId('onboarding.button')}, ${byTestId('home')}`);
+    if (await page.locator(byTestId('onboarding.button')).count()) {
+      await clickCentre(page, 'onboarding.button');
+      await waitInPage(page, 'the onboarding to close', () => !document.querySelector('[data-testid="onboarding"]'));
+    }
+    await settled(page);
+    await clickCentre(page, 'topBar.searchButton');
+    await page.waitForSelector(`${byTestId('topBar.searchBar')} input`);
+    await settled(page);
+    await page.click(`${byTestId('topBar.searchBar')} input`);
+    await page.keyboard.type('fix');
+
+    const row = await resultTitled(page, station.name);
+    assert.ok(await resultTitled(page, 'Fixture Talk'));
+    await waitInPage(page, 'the spinner gone', (selector) =>
+      getComputedStyle(document.querySelector(selector)).display === 'none', byTestId('searchView.loadingView'));
+    await settled(page);
+    await screenshot(page, 'search-results-phone.png');
+
+    await clickCentre(page, row);
+    await hasListeners(world, station, 1);
+    await waitInPage(page, 'the results gone', () => !document.querySelector('[data-testid="searchView"]'));
+    await waitInPage(page, 'the station in the bar', (wanted) =>
+      document.querySelector('[data-testid="miniPlayer.titleLabel"]')?.textContent === wanted, station.name);
+  });
+  await hasListeners(world, station, 0);
+});
+
+test("the full player shows the stub's suggestions for the station, on a phone and a tablet", async () => {
+  const station = world.fixture.stations.find((s) => s.name === 'Fixture FM');
+  await playFromCommandLine(world, station);
+
+  const screens = { phone: { width: 375, height: 667 }, tablet: { width: 768, height: 1024 } };
+  for (const [device, viewport] of Object.entries(screens)) {
+    await withOrbelin(world, `--device ${device} --gallery player`, viewport, async (page) => {
+      await waitInPage(page, 'the last station in the full player', (wanted) =>
+        document.querySelector('[data-testid="expandedPlayer.radioTitleLabel"]')?.textContent === wanted,
+      station.name);
+      assert.equal(await page.locator(byTestId('expandedPlayer.suggestionsLabel')).textContent(), 'Suggestions');
+      // The stub's cover is 240 points wide, the placeholder otherwise.
+      await waitInPage(page, "the stub's podcast cover in the strip", (selector) => {
+        const image = document.querySelector(`${selector} img`);
+        return Boolean(image && image.complete && image.naturalWidth === 240);
+      }, byTestId('expandedPlayer.suggestionsCollectionView.item.0.coverImageView'));
+      assert.equal(await page.locator(byTestId('expandedPlayer.suggestionsCollectionView.item.1')).count(), 0);
+      await screenshot(page, `suggestions-${device}.png`);
+    });
+  }
+});

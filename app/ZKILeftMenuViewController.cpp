@@ -213,7 +213,7 @@ double ZKILeftMenuViewController::heightForRow(ui::TableView&, ui::IndexPath) {
 
 bool ZKILeftMenuViewController::respondsToSelector(std::string_view selector) const {
     return selector == "tableView:heightForRowAtIndexPath:" ||
-           selector == "tableView:didSelectRowAtIndexPath:";
+           selector == "tableView:didSelectRowAtIndexPath:" || selector == "closeLeftMenuDelegateHandler";
 }
 
 void ZKILeftMenuViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {

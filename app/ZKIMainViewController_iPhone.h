@@ -61,7 +61,7 @@ public:
     void openMenuWithMenuItem(const std::shared_ptr<ZKIMenuItem>& item);
     void openSearchView();
     // A link that names a station: it plays, and the full player opens.
-    void openPlayerDelegateHandlerWithRadio(const Object& object);
+    void openPlayerDelegateHandlerWithRadio(const Object& object) override;
     void zappingAnimation() override;
 
     // ZKIMainViewControllerProtocol.

@@ -336,6 +336,10 @@ void ZKIUniversalMainViewController::setTopTitleWithString(const std::string& ti
 
 // ---- Play roads -------------------------------------------------------------------------------
 
+void ZKIUniversalMainViewController::openPlayerDelegateHandlerWithRadio(const Object& radio) {
+    streamableObjectSelected(radio, nullptr);
+}
+
 void ZKIUniversalMainViewController::streamableObjectSelected(const Object& object, const Label& label) {
     playlistSelected({object}, label);
 }

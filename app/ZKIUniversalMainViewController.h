@@ -42,6 +42,7 @@
 #include "ads/AdServicesDelegate.h"
 #include "ads/AppRaterDelegate.h"
 #include "app/ZKIGlobalPlayerViewController.h"
+#include "app/ZKIMainInterfaceDelegate.h"
 #include "app/kit/ZKIMainViewControllerProtocol.h"
 #include "app/kit/ZKIPopUpViewController.h"
 #include "app/kit/ZKITutorialDelegate.h"
@@ -59,6 +60,7 @@
 
 class ZKIUniversalMainViewController : public ui::ViewController,
                                        public ZKIMainViewControllerProtocol,
+                                       public ZKIMainInterfaceDelegate,
                                        public ZKULoginManagerDelegate,
                                        public ZKUFavoritesManagerDelegate,
                                        public ZKUSynchronizeManagerDelegate,
@@ -125,6 +127,9 @@ public:
     // ZKIMainViewControllerProtocol.
     void streamableObjectSelected(const Object& object, const Label& label) override;
     void playlistSelected(const std::vector<Object>& objects, const Label& label) override;
+
+    // ZKIMainInterfaceDelegate: the selection alone.
+    void openPlayerDelegateHandlerWithRadio(const Object& radio) override;
 
     // The play roads.
     void radioSelected(const Object& radio, const Label& label);

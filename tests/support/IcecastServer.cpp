@@ -245,7 +245,7 @@ IcecastServer::IcecastServer(int burstBytes) : burstBytes_(burstBytes) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (tryStart()) return;
     }
-    throw std::runtime_error("icecast: exited before it listened, three times (last on port " +
+    throw std::runtime_error("icecast: exited before its status was whole, three times (last on port " +
                              std::to_string(port_) + "); its output:\n" +
                              logTail(directory() / "icecast.out") + "\nerror.log:\n" +
                              logTail(directory() / "log" / "error.log"));
@@ -291,8 +291,11 @@ bool IcecastServer::tryStart() {
     // Its statistics are filled a moment later by a thread of their own, which
     // says nothing when done: the status is whole once it names the location.
     std::string lastAnswer;
+    bool exited = false;
     waitFor(
         [&] {
+            // An exit after "server started" is an exit all the same: start again, as above.
+            if (!icecast_->running()) return exited = true;
             const FetchResult answer = fetch(baseUrl() + "/status-json.xsl", {.timeout = kRequestTimeout});
             lastAnswer = answer.ok()
                              ? "HTTP " + std::to_string(answer.status) + ": " + answer.body.substr(0, 500)
@@ -301,7 +304,7 @@ bool IcecastServer::tryStart() {
                    answer.body.find("\"location\":\"tests\"") != std::string::npos;
         },
         [&] { return "the status stays incomplete; the last answer: " + lastAnswer; });
-    return true;
+    return !exited;
 }
 
 std::string IcecastServer::baseUrl() const {

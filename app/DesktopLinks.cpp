@@ -117,15 +117,10 @@ bool DesktopLinks::deliver(const Delivery& delivery) {
         case Delivery::Kind::WebPage:
             return application->deliverUserActivity({ui::UserActivity::kTypeBrowsingWeb, delivery.value});
         case Delivery::Kind::Shortcut: {
-            const auto& items = application->shortcutItems();
-            const auto item = std::find_if(
-                items.begin(), items.end(),
-                [&](const ui::ShortcutItem& candidate) { return candidate.type == delivery.value; });
-            if (item == items.end()) return false;
+            auto item = application->shortcutItem(delivery.value);
+            if (!item) return false;
             const auto handled = std::make_shared<bool>(false);
-            // A copy: the delegate may replace the items while it handles this one.
-            application->deliverShortcut(ui::ShortcutItem(*item),
-                                         [handled](bool answer) { *handled = answer; });
+            application->deliverShortcut(*item, [handled](bool answer) { *handled = answer; });
             return *handled;
         }
     }

@@ -1,6 +1,7 @@
 #include "platform/localsocket/ControlSocket.h"
 
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,10 +42,10 @@ std::string answerLine(const ControlSocket::Answer& answer) {
     return line.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
 }
 
-// Writes all of `bytes`; false when the peer is gone.
+// Writes all of `bytes`; false when the peer is gone (no SIGPIPE then, whatever the process does with it).
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        const auto written = ::write(fd, bytes.data(), bytes.size());
+        const auto written = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) return false;
         bytes.remove_prefix(static_cast<std::size_t>(written));

@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/localsocket/LineBuffer.h"
 #include "platform/runloop/Queue.h"
+#include "platform/text/BoundedJson.h"
 
 namespace platform {
 
@@ -64,12 +65,14 @@ std::optional<ControlSocket::Request> ControlSocket::parseRequest(std::string_vi
         setWhy(why, "the request is too long");
         return std::nullopt;
     }
-    const auto json = nlohmann::json::parse(line, nullptr, false);
+    const auto json = parseBoundedJson(line).value_or(nullptr);
     if (!json.is_object() || json.size() != 1) {
         setWhy(why, "a request is an object with one member, \"open\" or \"shortcut\"");
         return std::nullopt;
     }
-    const auto& [key, value] = *json.items().begin();
+    const auto member = json.begin();
+    const std::string key = member.key();
+    const auto& value = member.value();
     if ((key != kOpen && key != kShortcut) || !value.is_string()) {
         setWhy(why,
                "a request is an object with one member, \"open\" or \"shortcut\", whose value is a text");
@@ -171,7 +174,7 @@ ControlSocket::Outcome ControlSocket::send(const std::filesystem::path& path, co
     for (;;) {
         if (auto line = lines.next()) {
             ::close(fd);
-            const auto json = nlohmann::json::parse(*line, nullptr, false);
+            const auto json = parseBoundedJson(*line).value_or(nullptr);
             if (!json.is_object() || !json.contains("handled") || !json["handled"].is_boolean()) {
                 outcome.why = "the running instance gave an answer that is not one";
                 return outcome;

@@ -47,6 +47,7 @@ TEST(ControlSocket, TakesOneLinkOrShortcutOfPrintableTextAndRefusesEverythingEls
         {R"({"play":"a://b"})", false, {}, ""},
         {R"(["open","a://b"])", false, {}, ""},
         {"not json", false, {}, ""},
+        {std::string(100, '[') + std::string(100, ']'), false, {}, ""},
     };
     for (const auto& c : cases) {
         std::string why;

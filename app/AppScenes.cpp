@@ -1,7 +1,7 @@
 #include "app/AppScenes.h"
 
+#include "app/ZKIMainViewController_iPad.h"
 #include "app/ZKISearchViewController.h"
-#include "app/ZKIUniversalMainViewController.h"
 #include "app/ZKIViewController.h"
 #include "app/kit/KitScenes.h"
 #include "platform/ui/app/Version.h"
@@ -16,7 +16,8 @@ void registerAppScenes() {
     screens::registerScreenScenes();
     // The phone's slide-out container with its menu and main screen.
     ZKIViewController::registerScenes("Main_iPhone");
-    ZKIUniversalMainViewController::registerScenes("Main_iPad");
+    // The tablet's main screen with its menu, its panel and the content container.
+    ZKIMainViewController_iPad::registerScenes("Main_iPad");
     // The tablet's menu panel shows the search.
     ZKISearchViewController::registerScene("Main_iPad");
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The shell's scenes: the main storyboards "Main_iPhone", whose initial scene is the phone's slide-out
 // container (ZKIViewController.h) with the menu and the phone's main screen, and "Main_iPad", whose
-// initial scene is the main content controller (ZKIUniversalMainViewController.h) until the tablet's
-// own main screen exists; each with the scenes they embed and present, the browsing screens' among them
+// initial scene is the tablet's main screen (ZKIMainViewController_iPad.h) with its menu and panel;
+// each with the scenes they embed and present, the browsing screens' among them
 // (screens/ScreenScenes.h), and the view kit's (registerKitScenes()). The executable (or a test) calls
 // registerAppScenes() once before the launch.
 //

@@ -59,6 +59,7 @@ function(zkx_test folder)
   string(REPLACE "/" "_" target "${folder}_tests")
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} zkx_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  zkx_test_precompiled_headers(${target})
   if(ARG_LAUNCHER)
     # gtest_discover_tests runs the tests through the target's emulator.
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_LAUNCHER}")
@@ -68,4 +69,23 @@ function(zkx_test folder)
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 600 LABELS ${label}
                ENVIRONMENT "ZKX_RESOURCES_DIR=${ZKX_RESOURCES_DIR};ZKX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# zkx_test_precompiled_headers(<target>)
+# The outside headers that nearly every test file includes, compiled once per test executable: they
+# are most of a test file's compile time, and each sanitizer stage builds every test again.
+function(zkx_test_precompiled_headers target)
+  target_precompile_headers(${target} PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>
+    <algorithm> <chrono> <filesystem> <fstream> <functional> <memory> <optional> <string> <vector>)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # ccache caches GCC's compiles through a precompiled header only with this flag (and its
+    # "pch_defines,time_macros" sloppiness); the compiler itself is unchanged by it.
+    target_compile_options(${target} PRIVATE -fpch-preprocess)
+    # Through a precompiled header GCC 12 no longer leaves aside the false warnings on the
+    # std::string code it inlined itself (GCC bug 105651, -Wrestrict in CMakeLists.txt).
+    if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+    endif()
+  endif()
 endfunction()

@@ -9,7 +9,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import {
-  clickCentre, latestSnapshot, sourceDir, useBrowserAndFixture, waitInPage, withOrbelin,
+  clickCentre, latestSnapshot, sourceDir, useBrowserAndFixture, waitInPage, waitUntil, withOrbelin,
 } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
@@ -32,8 +32,11 @@ test('signing in from the menu\'s header shows the user in the header', async ()
     await waitInPage(page, 'the typed password to reach the model', async (wanted) =>
       document.querySelector('[data-testid="loginOrRegister.passwordTextField"] input')?.value.length === wanted,
     password.length);
-    const snapshot = JSON.stringify(await latestSnapshot(served));
-    assert.ok(snapshot.includes(email), 'the snapshot holds the form');
+    // The page sends the typed text on; the model's snapshot follows when the model has it.
+    const snapshot = await waitUntil('the snapshot to hold the typed address', async () => {
+      const text = JSON.stringify(await latestSnapshot(served));
+      return text.includes(email) && text;
+    });
     assert.equal(snapshot.includes(password), false);
     assert.equal((await page.content()).includes(password), false);
 

@@ -27,7 +27,7 @@ packages=(
 )
 if [ "$mode" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev icecast2 ffmpeg lame openssl curl libplist-utils clang-14 libclang-rt-14-dev clang-format-14
-             chromium nodejs iproute2 playerctl)
+             chromium nodejs iproute2 playerctl desktop-file-utils)
   # npm comes with Debian's nodejs as a package of its own; a nodejs that bundles it needs none.
   command -v npm >/dev/null 2>&1 || packages+=(npm)
 else

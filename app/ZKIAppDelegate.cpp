@@ -12,7 +12,6 @@
 #include "ads/SessionManager.h"
 #include "app/CrossSellingApplicationServices.h"
 #include "app/LastOrRecommendedRadio.h"
-#include "app/PendingLaunchSteps.h"
 #include "app/ZKIWCSessionManager.h"
 #include "app/kit/PlaybackStop.h"
 #include "app/kit/ZKIAlarmManager.h"
@@ -99,7 +98,6 @@ bool ZKIAppDelegate::applicationDidFinishLaunching(ui::Application& application,
                                                    const ui::LaunchOptions& options) {
     using platform::AppConfiguration;
     const auto sdks = sdk::Sdks::shared();
-    const auto pending = PendingLaunchSteps::sharedInstance();
 
     // 1. The user's answers to notifications.
     if (Version::isIOSVersionGreaterThanOrEqualiOS10())
@@ -148,7 +146,7 @@ bool ZKIAppDelegate::applicationDidFinishLaunching(ui::Application& application,
     // 16. The reminder notifications.
     NotificationsManager::scheduleRememberNotification(NotificationsManager::rememberNotificationTexts());
     // 17. The home-screen shortcuts.
-    pending->addDynamicShortcutItems();
+    addDynamicShortcutItems();
     // 18. The deep-link and messaging platform.
     sdks->deepLinks->setDeepLinkUrlScheme(AppConfiguration::text("deep_links.url_scheme"));
     sdks->deepLinks->configure();
@@ -279,6 +277,10 @@ bool ZKIAppDelegate::respondsToSelector(std::string_view selector) const {
         "application:didRegisterForRemoteNotificationsWithDeviceToken:",
         "application:didFailToRegisterForRemoteNotificationsWithError:",
         "application:performFetchWithCompletionHandler:",
+        "application:openURL:options:",
+        "application:openURL:sourceApplication:annotation:",
+        "application:continueUserActivity:restorationHandler:",
+        "application:performActionForShortcutItem:completionHandler:",
     };
     return std::find(std::begin(kImplemented), std::end(kImplemented), selector) != std::end(kImplemented);
 }

@@ -46,18 +46,35 @@
 // Anything else is ignored. The push token goes to the messaging platform, the cross-selling library
 // and the device service; it is never logged.
 //
-// Steps whose owners are not built yet go through PendingLaunchSteps.
+// Links. On system 9 and later the platform hands a link to applicationOpenURL: a widget link
+// ("widget.recents.vezizarered://radio/ID") of a station in the catalogue opens the player on it (the
+// interface manager, 0.5 s later) and is reported; any other goes to the sign-in service, then to the
+// social network. Before system 9, applicationOpenURLFromSourceApplication asks the social network,
+// the deep-link service (a dynamic link opens the player on its target's station) and the sign-in
+// service in turn; then a radio path ("/radio/ID" or "/radio/X/ID", any scheme) opens the player,
+// and a link of "orbelinradio" is reported and plays the station of its second path component at
+// once. A link nothing handled is measured as a campaign (its campaign keys, or the link's host as
+// the referrer) and answered false. Universal links (applicationContinueUserActivity) go to the
+// deep-link service; a web page it does not take opens the player when its path is a radio path.
+// Ids are the leading digits of a path component; an id a station's 32-bit number cannot hold, or
+// of no station in the catalogue (or a hidden one), opens nothing.
+//
+// The four home-screen shortcuts, by index (their type number): 0 plays the last station
+// (autoStartPlay), 1 opens the favourites, 2 the recents, 3 the search (through the interface
+// manager). They are installed at every launch; another type is answered false.
 //
 // Main thread only. Nothing here throws but std::bad_alloc.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ZKXDataProvider/ZKXConstraintDelegate.h"
+#include "ZKXDataProvider/entities/ENTRadio.h"
 #include "platform/notifications/UserNotificationCenterDelegate.h"
 #include "platform/ui/app/AppDelegate.h"
 #include "platform/ui/controllers/AlertView.h"
@@ -99,6 +116,39 @@ public:
     void alertViewDidDismissWithButtonIndex(ui::AlertView& alert, int index) override;
     void reachedGoal(const std::string& goal) override;
 
+    // Links and shortcuts.
+    static constexpr const char* kWidgetScheme = "widget.recents.vezizarered";
+    static constexpr const char* kWidgetHost = "radio";
+    static constexpr const char* kCustomScheme = "orbelinradio";
+    bool applicationOpenURL(ui::Application& application, const std::string& url,
+                            const ui::OpenURLOptions& options) override;
+    bool applicationOpenURLFromSourceApplication(ui::Application& application, const std::string& url,
+                                                 const std::string& sourceApplication,
+                                                 const nlohmann::json& annotation) override;
+    bool applicationContinueUserActivity(ui::Application& application,
+                                         const ui::UserActivity& activity) override;
+    void applicationPerformActionForShortcutItem(ui::Application& application, const ui::ShortcutItem& item,
+                                                 std::function<void(bool handled)> completion) override;
+    // Opens the player on the station of a radio path; false when `url` names none.
+    bool startPlayWith(const std::string& url);
+
+    // The shortcut of each index: 0 to 3, kNoShortcut for any other type.
+    static constexpr int kNoShortcut = 4;
+    static std::optional<std::string> typeForShortcut(int index);
+    static std::optional<std::string> titleForShortcut(int index);
+    static std::optional<std::string> subTitleForShortcut(int index);
+    // A template image of the application's images; none for another index.
+    static std::optional<ui::Image> iconForShortcut(int index);
+    static int shortcutTypeFor(const std::string& type);
+    // Installs the four shortcuts as the application's, replacing the earlier ones.
+    void addDynamicShortcutItems();
+    bool performActionForShortItem(const ui::ShortcutItem& item);
+
+    // The station of a path component's id; none when the catalogue has no such visible station.
+    static std::shared_ptr<ENTRadio> radioForIdComponent(const std::string& component);
+    // The station a radio path names ("/radio/ID", "/radio/X/ID"); none for another path.
+    static std::shared_ptr<ENTRadio> radioForRadioPath(const std::string& url);
+
     std::string getAppCodeName() override { return kAppCodeName; }
     bool respondsToSelector(std::string_view selector) const override;
     void configureAudioSession();
@@ -126,6 +176,8 @@ private:
     void startAlarm(const std::string& text);
     // A legacy notification: the alarm's or a reminder; anything else is ignored.
     void handleLocalNotification(const ui::LocalNotification& notification);
+    // The analytics tracker's campaign hit of a link nothing handled.
+    static void sendCampaignHit(const std::string& url);
 
     bool autoPlayerIsHandled_ = false;
 };

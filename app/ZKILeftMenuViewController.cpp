@@ -5,6 +5,7 @@
 
 #include "ads/AdServicesManager.h"
 #include "app/PendingTutorialManager.h"
+#include "app/ZKIInterfaceManager.h"
 #include "app/kit/LabelStyle.h"
 #include "app/kit/OrbelinColors.h"
 #include "app/kit/ZKIQuickSandBoldLabel.h"
@@ -128,6 +129,7 @@ void ZKILeftMenuViewController::viewDidLoad() {
     table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
     // No separators below the last row.
     table->setTableFooterView(std::make_shared<ui::View>(ui::Rect{}));
+    ZKIInterfaceManager::sharedInstance()->setDelegate(std::static_pointer_cast<ZKIInterfaceDelegate>(me));
     const std::weak_ptr weak(me);
     std::make_shared<ZKILeftMenu>()->subMenusWithCompletionBlock(
         [weak](const ZKIMenuItem::SubMenus& subMenus) {

@@ -5,6 +5,7 @@
 
 #include "ads/AdServicesManager.h"
 #include "app/PendingTutorialManager.h"
+#include "app/ZKIInterfaceManager.h"
 #include "app/ZKILeftMenuViewController.h"
 #include "app/kit/OrbelinColors.h"
 #include "app/kit/ZKIPopUpViewController.h"
@@ -155,6 +156,7 @@ void ZKIMainViewController_iPad::prepareForSegue(ui::Segue& segue) {
 void ZKIMainViewController_iPad::viewDidLoad() {
     ZKIUniversalMainViewController::viewDidLoad();
     const auto me = self();
+    ZKIInterfaceManager::sharedInstance()->setDelegate(std::static_pointer_cast<ZKIInterfaceDelegate>(me));
     const auto table = menuTableView();
     table->registerCell(kCellIdentifier, [] { return ZKILeftMenuItemCell::make(); });
     table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));

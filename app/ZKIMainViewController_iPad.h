@@ -15,9 +15,10 @@
 //   "Search"                                           the panel opens the search
 //   any other                                          the home screen, the panel closed
 //
-// Links and shortcuts reach it as ZKIInterfaceDelegate: the recents close the panel and show the home
-// screen on its "RECENTS" tab; the favourites and the search open their row's screen and select the
-// row; a menu without the row leaves everything as it is. The tablet has no top title and no search
+// Links and shortcuts reach it as the interface manager's ZKIInterfaceDelegate (it sets itself when
+// its view loads): the recents close the panel and show the home screen on its "RECENTS" tab; the
+// favourites and the search open their row's screen and select the row; a menu without the row
+// leaves everything as it is. The tablet has no top title and no search
 // overlay. As the tips' delegate it points the podcasts, charts, favourites, settings and search tips
 // at their rows, and the favourite button's at the player's.
 //

@@ -15,6 +15,7 @@
 #include "app/AppScenes.h"
 #include "app/PendingTutorialManager.h"
 #include "app/ZKIEnjoyPopupView.h"
+#include "app/ZKIInterfaceManager.h"
 #include "app/ZKIRatePopupView.h"
 #include "app/kit/InterstitialPause.h"
 #include "app/kit/LabelStyle.h"
@@ -263,6 +264,7 @@ void ZKIUniversalMainViewController::viewDidLoad() {
     ZKUSynchronizeManager::sharedInstance()->setDelegate(me);
     ZKUFavoritesManager::sharedManager()->setDelegate(me);
     ZKULoginManager::sharedInstance()->setDelegate(me);
+    ZKIInterfaceManager::sharedInstance()->setMainDelegate(me);
     ZKUFavoritesManager::sharedManager()->initUpdateWidgetRecentInfo();
     if (auto height = popUpContainerHeight()) height->setConstant(0);
     ZKIReachabilityManager::sharedManager()->startNotifier();

@@ -270,14 +270,6 @@ void registerDebugActions(ui::test::Script& script) {
         const auto selected = static_cast<std::size_t>(home->selectedIndex());
         return selected < titles.size() ? titles[selected] : std::string();
     });
-    script.registerAction("interface.openRecents", [](const std::vector<std::string>&) {
-        phoneRoot()->leftVC()->openRecentsDelegateHandler();
-        return std::string();
-    });
-    script.registerAction("interface.openFavorites", [](const std::vector<std::string>&) {
-        phoneRoot()->leftVC()->openFavoritesDelegateHandler();
-        return std::string();
-    });
     script.registerAction("alarm.setInMinutes", [](const std::vector<std::string>& arguments) {
         setAlarmInMinutes(minutesAhead(arguments));
         return std::string();

@@ -22,8 +22,6 @@
 //   print container.current    the segue identifier of the content the phone's container shows
 //   print home.tabBar.titles   the home screen's tab titles, in order, separated by ", "
 //   print home.tabBar.selected the title of the home screen's selected tab
-//   call interface.openRecents, call interface.openFavorites
-//                           the recents and favourites shortcuts as a link hands them to the phone menu
 //   call alarm.setInMinutes N
 //                           sets the alarm, on, to ring once N minutes from now (1 to 1440; at the
 //                           start of that minute, and never sooner than 60 s) with the alarm's radio,

@@ -1,6 +1,9 @@
 #include "app/orbelin/Ui.h"
 
+#include <chrono>
+#include <cmath>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +11,7 @@
 #include "CWCrossSelling2/CWCrossSelling2ActionFactory.h"
 #include "ads/InterstitialAdapter.h"
 #include "app/AppScenes.h"
+#include "app/DesktopLinks.h"
 #include "app/ListRowsGalleryViewController.h"
 #include "app/PlayerGalleryViewController.h"
 #include "app/ViewKitGalleryViewController.h"
@@ -17,6 +21,7 @@
 #include "app/orbelin/DebugActions.h"
 #include "platform/linux/DesktopMediaControls.h"
 #include "platform/linux/DesktopNotifications.h"
+#include "platform/localsocket/ControlSocket.h"
 #include "platform/network/FixedNetworkState.h"
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/process/CommandLineRun.h"
@@ -38,12 +43,12 @@ constexpr const char* kUsage =
     "                  [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
     "                  [--reachability none|wifi|cellular] [--gallery viewkit|rows|home|player] [--popup "
     "enjoy|rate|alarm|login|register|invitation]\n"
-    "                  [--ads-script FILE] [--interstitial NETWORK]\n"
+    "                  [--ads-script FILE] [--interstitial NETWORK] [--open URL | --shortcut TYPE]\n"
     "       orbelin ui --headless [--device phone|tablet] [--screen WxH] --script 'CMD; ...'\n"
     "                  [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
     "                  [--reachability none|wifi|cellular] [--gallery viewkit|rows|home|player] [--popup "
     "enjoy|rate|alarm|login|register|invitation]\n"
-    "                  [--ads-script FILE] [--interstitial NETWORK]\n";
+    "                  [--ads-script FILE] [--interstitial NETWORK] [--open URL | --shortcut TYPE]\n";
 
 constexpr const char* kHomeGallery = "HomeGallery";
 
@@ -66,6 +71,65 @@ int usageError(const std::string& message) {
     return 2;
 }
 
+// What the running application answers a request of the control socket, and the line a script's
+// `call links.await` prints of it.
+platform::ControlSocket::Answer answerRequest(const platform::ControlSocket::Request& request,
+                                              std::string& report) {
+    const bool isLink = request.kind == platform::ControlSocket::Request::Kind::Open;
+    report = (isLink ? "open " : "shortcut ") + request.value + ": ";
+    std::string why;
+    const auto delivery = isLink ? app::DesktopLinks::link(request.value, &why)
+                                 : app::DesktopLinks::shortcut(request.value, &why);
+    if (!delivery) {
+        report += "refused (" + why + ")";
+        return {false, why};
+    }
+    const bool handled = app::DesktopLinks::deliver(*delivery);
+    report += handled ? "handled" : "not handled";
+    return {handled, ""};
+}
+
+// Links and shortcuts from the desktop, while the run lasts; none when another instance takes them.
+std::shared_ptr<platform::ControlSocket> listenForLinks(const std::shared_ptr<std::string>& report) {
+    const auto path = platform::ControlSocket::defaultPath();
+    if (!path) return nullptr;
+    std::string why;
+    auto control = platform::ControlSocket::listen(
+        *path,
+        [report](const platform::ControlSocket::Request& request) { return answerRequest(request, *report); },
+        &why);
+    if (!control) std::cerr << "orbelin ui: links from the desktop go elsewhere: " << why << '\n';
+    return control;
+}
+
+// `call links.await [S]`: waits, in real time, at most S seconds (10; 0.1 to 600) for the next
+// request of the control socket, lets the application handle it and prints what it was.
+void registerLinksAwait(ui::test::Script& script, ui::test::Harness& harness,
+                        const std::shared_ptr<platform::ControlSocket>& control,
+                        const std::shared_ptr<std::string>& report) {
+    auto consumed = std::make_shared<std::size_t>(0);
+    script.registerAction(
+        "links.await", [&harness, control, report, consumed](const std::vector<std::string>& arguments) {
+            double seconds = 10;
+            if (arguments.size() > 1)
+                throw ui::test::ScriptError("links.await takes at most a number of seconds");
+            if (arguments.size() == 1) {
+                char* end = nullptr;
+                seconds = std::strtod(arguments[0].c_str(), &end);
+                if (*end != '\0' || !std::isfinite(seconds) || seconds < 0.1 || seconds > 600)
+                    throw ui::test::ScriptError("links.await takes seconds, 0.1 to 600");
+            }
+            if (!control) throw ui::test::ScriptError("links.await: this run has no control socket");
+            const auto timeout = std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+            if (!control->waitUntilReceivedMoreThan(*consumed, timeout))
+                throw ui::test::ScriptError("links.await: no link or shortcut came within " +
+                                            ui::test::Script::formatNumber(seconds) + " s");
+            ++*consumed;
+            harness.settle();
+            return *report;
+        });
+}
+
 }  // namespace
 
 int runUi(int argc, char** argv) {
@@ -78,6 +142,7 @@ int runUi(int argc, char** argv) {
     std::optional<platform::NetworkStatus> reachability;
     std::optional<std::string> adsScript;
     std::optional<std::string> interstitial;
+    std::optional<app::DesktopLinks::Delivery> launchDelivery;
     for (int i = 0; i < argc; ++i) {
         const std::string_view argument = argv[i];
         try {
@@ -112,6 +177,12 @@ int runUi(int argc, char** argv) {
                                   "' (pop-ups: enjoy, rate, alarm, login, register, invitation)");
         } else if (argument == "--ads-script" && i + 1 < argc) {
             adsScript = argv[++i];
+        } else if ((argument == "--open" || argument == "--shortcut") && i + 1 < argc) {
+            if (launchDelivery) return usageError("one link or shortcut at a time");
+            std::string why;
+            launchDelivery = argument == "--open" ? app::DesktopLinks::link(argv[++i], &why)
+                                                  : app::DesktopLinks::shortcut(argv[++i], &why);
+            if (!launchDelivery) return usageError(std::string(argument) + ": " + why);
         } else if (argument == "--interstitial" && i + 1 < argc) {
             interstitial = argv[++i];
             if (!InterstitialAdapter::adapterForNetwork(*interstitial, {}, {}, 0))
@@ -157,10 +228,16 @@ int runUi(int argc, char** argv) {
     const auto opener = std::make_shared<platform::UrlOpener>(
         platform::UrlOpener::defaultSchemes(),
         options.headless ? platform::UrlOpener::Mode::DryRun : platform::UrlOpener::Mode::Launch);
+    const auto linkReport = std::make_shared<std::string>();
+    auto control = listenForLinks(linkReport);
+    const auto launchOptions =
+        launchDelivery ? app::DesktopLinks::launchOptions(*launchDelivery) : ui::LaunchOptions{};
     const int status = uirunner::run(
         options,
-        [gallery, popup, interstitial, opener](ui::test::Harness&, ui::test::Script& script) {
+        [gallery, popup, interstitial, opener, control, linkReport, launchOptions](ui::test::Harness& harness,
+                                                                                   ui::test::Script& script) {
             registerDebugActions(script);
+            registerLinksAwait(script, harness, control, linkReport);
             script.registerValue("app.openedURLs", [opener] {
                 std::string urls;
                 for (const auto& arguments : opener->opened())
@@ -175,7 +252,7 @@ int runUi(int argc, char** argv) {
             auto application = std::make_shared<ZKIApplication>();
             application->setURLOpener([opener](const std::string& url) { return opener->open(url).opened; });
             ui::Application::start(application, std::make_shared<ZKIAppDelegate>(),
-                                   {.mainStoryboard = storyboard, .options = {}});
+                                   {.mainStoryboard = storyboard, .options = launchOptions});
             // For people and screenshots: the rating prompt's pop-up, the ringing alarm or a sign-in
             // screen, at once.
             if (popup && *popup == "alarm") {
@@ -187,6 +264,8 @@ int runUi(int argc, char** argv) {
             if (interstitial) script.run("call ads.interstitial " + *interstitial, std::cout);
         },
         "orbelin ui");
+    // No link reaches the application once it has ended.
+    control.reset();
     // Whatever still plays stops the normal way before the process ends.
     auto sound = ZKUSoundManager::sharedInstance();
     if (sound->isPlaying()) sound->stopCurrentPlayingObject();

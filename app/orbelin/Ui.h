@@ -5,11 +5,11 @@
 //   orbelin ui --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url]
 //              [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE] [--notifications denied]
 //              [--reachability none|wifi|cellular] [--gallery viewkit|home] [--popup enjoy|rate|alarm]
-//              [--ads-script FILE] [--interstitial NETWORK]
+//              [--ads-script FILE] [--interstitial NETWORK] [--open URL | --shortcut TYPE]
 //   orbelin ui --headless [--device phone|tablet] [--screen WxH] --script 'CMD; ...'
 //              [--sink SINK] [--sdk-log FILE] [--notifications denied]
 //              [--reachability none|wifi|cellular] [--gallery viewkit|home] [--popup enjoy|rate|alarm]
-//              [--ads-script FILE] [--interstitial NETWORK]
+//              [--ads-script FILE] [--interstitial NETWORK] [--open URL | --shortcut TYPE]
 //
 // --sink names the audio output as in `orbelin play`; --sdk-log FILE writes every call into the
 // outside SDKs' stand-ins there, one JSON line each (0600, tokens and keys redacted);
@@ -28,6 +28,13 @@
 // --interstitial NETWORK loads that network's interstitial at once and shows it when loaded, as the
 // script command `call ads.interstitial NETWORK` does. Exit codes: 0, 1 after an error, 2 for wrong usage.
 // Scripts reach the debug actions of DebugActions.h.
+//
+// --open URL and --shortcut TYPE start the application with that link or home-screen shortcut as its
+// launch option (app/DesktopLinks.h says which it takes; another is wrong usage). While it runs, the
+// application takes links and shortcuts from `orbelin --open` and `--shortcut` (Links.h) on the
+// control socket, unless another instance has it; a script waits for the next one with
+// `call links.await [S]` (real time, at most S seconds, 10 by default), which lets the application
+// handle it and prints what it was and whether it was handled ("open URL: handled").
 
 namespace orbelin {
 

@@ -3,11 +3,13 @@
 //   orbelin play [STATION-ID|NAME|ADDRESS] [--record] [--sink SINK] [--seconds N]
 //   orbelin search TEXT
 //   orbelin ui --serve|--headless ...        (Ui.h)
+//   orbelin --open [URL] | --shortcut TYPE   (Links.h)
 
 #include <csignal>
 #include <iostream>
 #include <string>
 
+#include "app/orbelin/Links.h"
 #include "app/orbelin/Play.h"
 #include "app/orbelin/Ui.h"
 
@@ -18,7 +20,8 @@ void printUsage() {
                  "  orbelin play [STATION-ID|NAME|ADDRESS] [--record] [--sink null|wav:FILE|pulse|alsa|auto] "
                  "[--seconds N]\n"
                  "  orbelin search TEXT\n"
-                 "  orbelin ui --serve|--headless ... (see orbelin ui with no option)\n";
+                 "  orbelin ui --serve|--headless ... (see orbelin ui with no option)\n"
+                 "  orbelin --open [URL] | --shortcut TYPE\n";
 }
 
 }  // namespace
@@ -36,6 +39,7 @@ int main(int argc, char** argv) {
         if (command == "play") return orbelin::runPlay(args);
         if (command == "search") return orbelin::runSearch(args);
         if (command == "ui") return orbelin::runUi(argc - 2, argv + 2);
+        if (command == "--open" || command == "--shortcut") return orbelin::runLinks(argc - 1, argv + 1);
     } catch (const std::exception& e) {
         std::cerr << "orbelin: " << e.what() << "\n";
         return 1;

@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -66,11 +67,17 @@ bool socketAddress(const std::filesystem::path& path, sockaddr_un& address, std:
     return true;
 }
 
-bool peerIsUs(int fd) {
+// The user a test makes the servers take for ours; -1 for the process's own.
+std::atomic<long> peerUserForTesting{-1};
+
+bool peerIsUser(int fd, uid_t user) {
     ucred credentials{};
     socklen_t length = sizeof(credentials);
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
-           credentials.uid == ::geteuid();
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.uid == user;
+}
+
+bool peerIsUs(int fd) {
+    return peerIsUser(fd, ::geteuid());
 }
 
 }  // namespace
@@ -183,16 +190,27 @@ int LocalSocketServer::connect(const std::filesystem::path& path, std::string* w
         return -1;
     }
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        const int error = errno;
         setWhy(why, errnoText("cannot connect to " + path.string()));
         ::close(fd);
+        errno = error;
         return -1;
     }
     if (!peerIsUs(fd)) {
         setWhy(why, path.string() + " is served by another user");
         ::close(fd);
+        errno = EACCES;
         return -1;
     }
     return fd;
+}
+
+LocalSocketServer::ScopedPeerUserForTesting::ScopedPeerUserForTesting(unsigned user) {
+    peerUserForTesting = static_cast<long>(user);
+}
+
+LocalSocketServer::ScopedPeerUserForTesting::~ScopedPeerUserForTesting() {
+    peerUserForTesting = -1;
 }
 
 LocalSocketServer::LocalSocketServer(std::filesystem::path path, std::unique_ptr<State> state)
@@ -310,7 +328,8 @@ void LocalSocketServer::State::acceptPeers() {
             if (errno == EINTR || errno == ECONNABORTED) continue;
             return;
         }
-        if (!peerIsUs(fd)) {
+        const long testUser = peerUserForTesting.load();
+        if (!peerIsUser(fd, testUser >= 0 ? static_cast<uid_t>(testUser) : ::geteuid())) {
             platform::log("LocalSocketServer: refused a peer of another user");
             ::close(fd);
             continue;

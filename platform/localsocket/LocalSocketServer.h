@@ -54,8 +54,19 @@ public:
                                                      std::string* why = nullptr);
 
     // A connected, blocking client socket (close-on-exec) to the server at `path`, whose user must
-    // be ours; -1, with the reason in `why`, when there is none.
+    // be ours; -1, with the reason in `why` and errno (ENOENT or ECONNREFUSED when nothing listens
+    // there, EACCES for a server of another user), when there is none.
     static int connect(const std::filesystem::path& path, std::string* why = nullptr);
+
+    // While alive, the servers take `user` for ours when they check a peer, so that a test sees a
+    // client of another user refused without a second account. One at a time.
+    class ScopedPeerUserForTesting {
+    public:
+        explicit ScopedPeerUserForTesting(unsigned user);
+        ~ScopedPeerUserForTesting();
+        ScopedPeerUserForTesting(const ScopedPeerUserForTesting&) = delete;
+        ScopedPeerUserForTesting& operator=(const ScopedPeerUserForTesting&) = delete;
+    };
 
     ~LocalSocketServer();
     LocalSocketServer(const LocalSocketServer&) = delete;

@@ -15,10 +15,11 @@ void RecordingSignInService::setScopes(const std::vector<std::string>& scopes) {
 
 bool RecordingSignInService::handleUrl(const std::string& url, const std::string& sourceApplication,
                                        const nlohmann::json& annotation) {
-    // Only the answers to its own sign-in come back to it; the stand-in starts none.
+    // Only the answers to its own sign-in come back to it; the stand-in takes those a test scripts.
+    const bool handled = handledPrefix_ && url.rfind(*handledPrefix_, 0) == 0;
     recorder_.record("handleUrl",
-                     {{"url", url}, {"source_application", sourceApplication}, {"handled", false}});
-    return false;
+                     {{"url", url}, {"source_application", sourceApplication}, {"handled", handled}});
+    return handled;
 }
 
 void RecordingSignInService::signIn() {

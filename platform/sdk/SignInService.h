@@ -50,6 +50,8 @@ public:
 
     // The user the next sign-ins give; none makes them fail.
     void scriptUser(std::optional<SignInUser> user) { user_ = std::move(user); }
+    // Addresses starting with `prefix` are handled (answers to its own sign-in).
+    void scriptHandledUrlPrefix(std::string prefix) { handledPrefix_ = std::move(prefix); }
 
     void setClientId(const std::string& clientId) override;
     const std::string& clientId() const override { return clientId_; }
@@ -64,6 +66,7 @@ private:
     Recorder recorder_;
     std::string clientId_;
     std::optional<SignInUser> user_;
+    std::optional<std::string> handledPrefix_;
     platform::WeakDelegate<SignInDelegate> delegate_;
 };
 

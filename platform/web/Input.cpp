@@ -215,12 +215,7 @@ void applyToApplication(const InputEvent& event) {
             application->deliverOpenURL(event.text);
             break;
         case InputEvent::Kind::Shortcut: {
-            const auto& items = application->shortcutItems();
-            const auto item =
-                std::find_if(items.begin(), items.end(),
-                             [&](const ui::ShortcutItem& candidate) { return candidate.type == event.text; });
-            // A copy: the delegate may replace the items while it handles this one.
-            if (item != items.end()) application->deliverShortcut(ui::ShortcutItem(*item));
+            if (auto item = application->shortcutItem(event.text)) application->deliverShortcut(*item);
             break;
         }
         case InputEvent::Kind::Remote:

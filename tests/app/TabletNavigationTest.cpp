@@ -15,6 +15,7 @@
 #include "ads/AdServicesManager.h"
 #include "app/AppScenes.h"
 #include "app/PendingTutorialManager.h"
+#include "app/ZKIInterfaceManager.h"
 #include "app/ZKIMainViewController_iPad.h"
 #include "app/ZKISearchViewController.h"
 #include "platform/notifications/ApplicationNotifications.h"
@@ -374,6 +375,15 @@ TEST_F(TabletNavigationTest, TheShortcutsSelectTheirRowsAndTheRecentsShowTheHome
     harness().advance(1);
     EXPECT_EQ(main_->indexSelectedMenu(), -1);
     EXPECT_TRUE(panel()->children().empty());
+}
+
+TEST_F(TabletNavigationTest, LinksAndShortcutsReachTheMainScreenThroughTheInterfaceManager) {
+    launch();
+    const auto manager = ZKIInterfaceManager::sharedInstance();
+    EXPECT_EQ(manager->delegate(), main_);
+    EXPECT_EQ(manager->mainDelegate(), main_);
+    manager->openFavoritescShotcutHandler();
+    EXPECT_EQ(main_->indexSelectedMenu(), 4);
 }
 
 }  // namespace

@@ -20,7 +20,6 @@
 #include "ads/NotificationsManager.h"
 #include "ads/SessionManager.h"
 #include "app/AppScenes.h"
-#include "app/PendingLaunchSteps.h"
 #include "app/ZKIAppDelegate.h"
 #include "app/ZKIApplication.h"
 #include "app/ZKIWCSessionManager.h"
@@ -61,8 +60,7 @@ struct LaunchConfiguration {
 };
 
 // The application launched in an environment of its own (home, settings, device, the outside SDKs'
-// stand-ins), with the pending steps recording into the SDKs' log, the service and the cross-selling
-// server on loopback.
+// stand-ins), the service and the cross-selling server on loopback.
 class Launch : public ::testing::Test, private LaunchConfiguration, protected app::test::AppEnvironment {
 protected:
     Launch() {
@@ -168,8 +166,6 @@ protected:
 
     zkxtest::TestServer server_;
     platform::DeploymentSettings::ScopedReplacementForTesting deployment_{deploymentSettings(server_)};
-    PendingLaunchSteps::ScopedSharedInstanceForTesting pending_{
-        std::make_shared<PendingLaunchSteps>(sdk::CallLog::shared())};
     ZKXStreamManager::ScopedSharedInstanceForTesting streams_;
     ZKUSoundManager::ScopedSharedInstanceForTesting sound_{ZKUSoundManager::create()};
     std::shared_ptr<platform::InMemoryWatchSession> watch_ =
@@ -196,7 +192,6 @@ TEST_F(Launch, StartsEveryServiceInTheLaunchOrder) {
         "conversion.enableAutomatedUsageReporting",
         "conversion.reportConversion",
         "location_data.initialize",
-        "app.addDynamicShortcutItems",
         "deep_links.setDeepLinkUrlScheme",
         "deep_links.configure",
         "sign_in.setClientId",
@@ -245,6 +240,11 @@ TEST_F(Launch, StartsEveryServiceInTheLaunchOrder) {
               (std::vector<std::string>{"kZKIRememberNotificationTab_0", "kZKIRememberNotificationTab_1",
                                         "kZKIRememberNotificationTab_2"}));
     EXPECT_TRUE(CWCrossSelling2::isLogEnabled());
+    // The four home-screen shortcuts.
+    std::vector<std::string> shortcuts;
+    for (const auto& item : application_->shortcutItems()) shortcuts.push_back(item.type);
+    EXPECT_EQ(shortcuts, (std::vector<std::string>{"com.orbelin.playlast", "com.orbelin.favorites",
+                                                   "com.orbelin.recents", "com.orbelin.search"}));
     EXPECT_TRUE(application_->isReceivingRemoteControlEvents());
     EXPECT_EQ(application_->backgroundTaskCount(), 1u);
     // An ordinary launch reports no notification.

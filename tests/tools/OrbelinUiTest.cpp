@@ -2,7 +2,8 @@
 // --sdk-log names, with the identifiers of the application's configuration; the debug actions that
 // scripts call; the phone menu's rows and where they lead; the home screen's tabs; the cross-selling
 // service's in-app messages over the application; the network message of the main screen under
-// --reachability; the ad networks' answers of --ads-script.
+// --reachability; the ad networks' answers of --ads-script; links and shortcuts from a second process
+// (orbelin --open, --shortcut) and as launch options.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 #include "tests/support/OfflineNetwork.h"
 #include "tests/support/PngHeader.h"
 #include "tests/support/RunProgram.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"
 #include "tests/tools/ToolTestSupport.h"
 
@@ -544,6 +547,59 @@ TEST_F(OrbelinUi, TheRowsGalleryShowsTheListRowsInATable) {
             {"--gallery", "rows", "--device", "phone"});
     ASSERT_EQ(gallery.status, 0) << gallery.err;
     EXPECT_EQ(gallery.out, "Most popular\nfalse\nChina\nfalse\n2\n");
+}
+
+TEST_F(OrbelinUi, ASecondProcessOpensThePlayerOfTheRunningInstanceOnTheStationOfAWidgetLink) {
+    zkxtest::TempDir runtime;
+    zkxtest::ScopedEnv useRuntime("XDG_RUNTIME_DIR", runtime.path().c_str());
+    std::vector<std::string> lines;
+    std::vector<zkxtest::ProgramRun> senders;
+    const int status = zkxtest::runProgramByLine(
+        {kOrbelin, "ui", "--headless", "--sink", "null", "--script",
+         "print main.playerTopSpace; call links.await 60; advance 1; print "
+         "expandedPlayer.radioTitleLabel.text; "
+         "print main.playerTopSpace; call links.await 60; exit"},
+        {}, [&](const std::string& text, pid_t) {
+            lines.push_back(text.substr(0, text.find('\n')));
+            if (lines.size() == 1) {
+                // Refused before any instance hears of them.
+                senders.push_back(zkxtest::runProgram({kOrbelin, "--open", "https://evil.example/radio/1"}));
+                senders.push_back(zkxtest::runProgram({kOrbelin, "--shortcut", "com.orbelin.other"}));
+                senders.push_back(
+                    zkxtest::runProgram({kOrbelin, "--open", "widget.recents.vezizarered://radio/1"}));
+            } else if (lines.size() == 4) {
+                senders.push_back(zkxtest::runProgram({kOrbelin, "--shortcut", "com.orbelin.favorites"}));
+            }
+        });
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(senders.size(), 4u);
+    EXPECT_EQ(senders[0].status, 2);
+    EXPECT_NE(senders[0].err.find("the application takes no links of the host evil.example"),
+              std::string::npos)
+        << senders[0].err;
+    EXPECT_EQ(senders[1].status, 2);
+    EXPECT_NE(senders[1].err.find("the application has no such shortcut"), std::string::npos)
+        << senders[1].err;
+    EXPECT_EQ(senders[2].status, 0) << senders[2].err;
+    EXPECT_EQ(senders[3].status, 0) << senders[3].err;
+    ASSERT_EQ(lines.size(), 5u);
+    // The player's panel, closed at first, rises open on station 1.
+    EXPECT_EQ(lines[1], "open widget.recents.vezizarered://radio/1: handled");
+    EXPECT_EQ(lines[2], "BBC World Service");
+    EXPECT_GT(std::stod(lines[3]), std::stod(lines[0]));
+    EXPECT_EQ(lines[4], "shortcut com.orbelin.favorites: handled");
+}
+
+TEST_F(OrbelinUi, ALinkOrAShortcutStartsTheApplicationAsItsLaunchOption) {
+    const auto opened = run("advance 1; print expandedPlayer.radioTitleLabel.text; print player.status; exit",
+                            {"--open", "widget.recents.vezizarered://radio/2"});
+    ASSERT_EQ(opened.status, 0) << opened.err;
+    EXPECT_EQ(opened.out.substr(0, opened.out.find('\n')), "BBC Radio 4");
+
+    const auto refused = run("exit", {"--open", "ftp://orbelin.invalid/radio/2"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("--open: the application takes no links of the scheme ftp"), std::string::npos)
+        << refused.err;
 }
 
 }  // namespace

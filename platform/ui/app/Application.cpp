@@ -154,6 +154,12 @@ bool Application::deliverUserActivity(const UserActivity& activity) {
     return delegate_->applicationContinueUserActivity(*this, activity);
 }
 
+std::optional<ShortcutItem> Application::shortcutItem(std::string_view type) const {
+    for (const auto& item : shortcutItems_)
+        if (item.type == type) return item;
+    return std::nullopt;
+}
+
 void Application::deliverShortcut(const ShortcutItem& item, std::function<void(bool)> completion) {
     assertMainThread();
     if (!completion) completion = [](bool) {};

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -128,6 +129,9 @@ public:
     void setApplicationIconBadgeNumber(int number) { badge_ = number; }
     const std::vector<ShortcutItem>& shortcutItems() const { return shortcutItems_; }
     void setShortcutItems(std::vector<ShortcutItem> items) { shortcutItems_ = std::move(items); }
+    // A copy of the shortcut item of that type (a copy: the delegate may replace the items while it
+    // handles one); none when the application has none.
+    std::optional<ShortcutItem> shortcutItem(std::string_view type) const;
     // The status bar takes the top of the screen and the windows' root screens start below it
     // (Screen::applicationFrame()); hiding it gives them the whole screen.
     bool isStatusBarHidden() const { return statusBarHidden_; }

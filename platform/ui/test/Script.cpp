@@ -197,13 +197,9 @@ void Script::runCommand(std::string_view command, const std::vector<std::string>
     } else if (verb == "shortcut") {
         expectWords(words, 2, 2);
         auto application = runningApplication();
-        const auto& items = application->shortcutItems();
-        const auto item = std::find_if(items.begin(), items.end(), [&](const ShortcutItem& candidate) {
-            return candidate.type == words[1];
-        });
-        if (item == items.end()) throw ScriptError("the application has no shortcut '" + words[1] + "'");
-        // A copy: the delegate may replace the items while it handles this one.
-        application->deliverShortcut(ShortcutItem(*item));
+        auto item = application->shortcutItem(words[1]);
+        if (!item) throw ScriptError("the application has no shortcut '" + words[1] + "'");
+        application->deliverShortcut(*item);
         harness_.settle();
     } else if (verb == "call") {
         if (words.size() < 2) throw ScriptError("call needs the name of an action");

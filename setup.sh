@@ -5,9 +5,9 @@
 #   ./setup.sh play   build in Release and play the top station of the device's country (orbelin)
 #   ./setup.sh test   build and run every test (Release, AddressSanitizer + UBSan, ThreadSanitizer),
 #                     the browser tests included (chromium, and playwright-core through `npm ci` in tests/e2e),
-#                     then run each libFuzzer target for a bounded time on its corpus; on fewer than 4
-#                     cores the ThreadSanitizer and libFuzzer stages are skipped (it says so), and it ends
-#                     with a summary of the stages: passed, skipped and why, failed
+#                     then run each libFuzzer target for a bounded time on its corpus; a stage the machine
+#                     has too few cores for, or that would end too close to CI's 90 minutes, is skipped
+#                     (it says so), and it ends with a summary of the stages: passed, skipped and why, failed
 # Works as root or, for the package installation, through sudo.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -87,14 +87,18 @@ fi
 # said so, never counted as passed; ZKX_TEST_ALL_STAGES=1 runs every stage whatever the machine.
 summary=()
 failures=0
+declare -A took  # stage name -> its seconds
 stage() {  # stage <name> <function> [<build folder>]: runs the function, timed, and records how it went
   local name="$1" start=$SECONDS failed_log="${3:-}/Testing/Temporary/LastTestsFailed.log"
   echo "setup.sh: stage $name" >&2
   [ -z "${3:-}" ] || rm -f "$failed_log"
-  if "$2"; then
-    summary+=("passed   $name ($((SECONDS - start)) s)")
+  local ok=1
+  "$2" || ok=0
+  took[$name]=$((SECONDS - start))
+  if [ "$ok" = 1 ]; then
+    summary+=("passed   $name (${took[$name]} s)")
   else
-    summary+=("FAILED   $name ($((SECONDS - start)) s)")
+    summary+=("FAILED   $name (${took[$name]} s)")
     failures=$((failures + 1))
     # The failed tests' names go into the summary too, as the end of the output is what gets read.
     if [ -n "${3:-}" ] && [ -f "$failed_log" ]; then
@@ -105,6 +109,19 @@ stage() {  # stage <name> <function> [<build folder>]: runs the function, timed,
 skip() {  # skip <name> <why>
   echo "setup.sh: skipping stage $1: $2" >&2
   summary+=("skipped  $1: $2")
+}
+# CI ends a run after 90 minutes (ZKX_TEST_LIMIT_MINUTES sets another limit). A stage that would end
+# less than five minutes before the limit is skipped, and said so. Its time is estimated from the
+# stages before it on this machine, at the ratios measured on 8 cores: the AddressSanitizer stage takes
+# up to 1.8 times the Release one, the ThreadSanitizer stage about as long as the AddressSanitizer one,
+# the libFuzzer stage a third of the Release one.
+limit_minutes="${ZKX_TEST_LIMIT_MINUTES:-90}"
+fits() {  # fits <name> <estimated seconds>: true when the stage should end in time, else says why not
+  [ "${ZKX_TEST_ALL_STAGES:-0}" = 1 ] && return 0
+  local left=$((limit_minutes * 60 - 300 - SECONDS))
+  [ "$2" -le "$left" ] && return 0
+  skip "$1" "it would take about $((($2 + 59) / 60)) minutes, and $((SECONDS / 60)) of the $limit_minutes-minute limit have gone (ZKX_TEST_ALL_STAGES=1 runs it)"
+  return 1
 }
 needs_cores() {  # needs_cores <name> <cores>: true when the stage may run here, else says why not
   [ "${ZKX_TEST_ALL_STAGES:-0}" = 1 ] && return 0
@@ -155,19 +172,37 @@ tsan() {
 
 # libFuzzer targets: their own clang configuration; each runs for a bounded
 # time from its corpus in tests/fuzz/corpus/<Name>/, which it only reads (new
-# inputs land in a scratch folder, crash inputs in build/fuzz/). 13 targets of
-# 20 seconds keep the stage at about four and a half minutes.
+# inputs land in a scratch folder, crash inputs in build/fuzz/). The targets
+# run side by side, one per processor, each for 20 seconds: a target is one
+# thread, and one after another they took five minutes. Each one's output goes
+# to build/fuzz/logs/<Name>.log; a crashed one's end is printed.
 fuzz() {
   cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZKX_BUILD_FUZZ=ON -DZKX_BUILD_TESTS=OFF \
     -DZKX_BUILD_BENCH=OFF -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null &&
     cmake --build build/fuzz -j "$jobs" --target zkx_fuzz || return 1
-  local target name scratch crashed=0
+  local target name logs=build/fuzz/logs crashed=0
+  rm -rf "$logs" && mkdir -p "$logs"
+  for target in build/fuzz/bin/fuzz_*; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
+    name="${target##*/fuzz_}"
+    (
+      scratch="$(mktemp -d)" rc=0
+      "$target" -max_total_time=20 -timeout=10 -rss_limit_mb=2048 -artifact_prefix=build/fuzz/ \
+        "$scratch" "tests/fuzz/corpus/$name" >"$logs/$name.log" 2>&1 || rc=$?
+      echo "$rc" >"$logs/$name.rc"
+      rm -rf "$scratch"
+    ) &
+  done
+  wait
   for target in build/fuzz/bin/fuzz_*; do
     name="${target##*/fuzz_}"
-    scratch="$(mktemp -d)"
-    "$target" -max_total_time=20 -timeout=10 -rss_limit_mb=2048 -artifact_prefix=build/fuzz/ \
-      "$scratch" "tests/fuzz/corpus/$name" || crashed=1
-    rm -rf "$scratch"
+    if [ "$(cat "$logs/$name.rc" 2>/dev/null)" = 0 ]; then
+      echo "fuzz $name: $(grep -m1 '^Done ' "$logs/$name.log" || echo passed)"
+    else
+      echo "fuzz $name: FAILED ($logs/$name.log)"
+      tail -n 40 "$logs/$name.log"
+      crashed=1
+    fi
   done
   return "$crashed"
 }
@@ -182,9 +217,16 @@ format() {
 if git rev-parse -q --verify 'HEAD~1^{commit}' >/dev/null; then stage "Format" format
 else skip "Format" "the clone holds no commit before HEAD to compare with"; fi
 stage "Release" release build/release
-if needs_cores "AddressSanitizer + UBSan" 4; then stage "AddressSanitizer + UBSan" asan build/asan; fi
-if needs_cores "ThreadSanitizer" 6; then stage "ThreadSanitizer" tsan build/tsan; fi
-if needs_cores "libFuzzer" 4; then stage "libFuzzer" fuzz; fi
+release_time="${took[Release]}"
+asan_estimate=$((release_time * 18 / 10))
+if needs_cores "AddressSanitizer + UBSan" 4 && fits "AddressSanitizer + UBSan" "$asan_estimate"; then
+  stage "AddressSanitizer + UBSan" asan build/asan
+fi
+if needs_cores "libFuzzer" 4 && fits "libFuzzer" $((release_time / 3)); then stage "libFuzzer" fuzz; fi
+# The longest stage last: on a slow machine it is the one left out.
+if needs_cores "ThreadSanitizer" 6 && fits "ThreadSanitizer" "${took[AddressSanitizer + UBSan]:-$asan_estimate}"; then
+  stage "ThreadSanitizer" tsan build/tsan
+fi
 
 echo
 echo "setup.sh test on $jobs cores, $((SECONDS / 60)) min:"

@@ -241,6 +241,9 @@ TEST_F(OrbelinUi, ThePhoneMenuSharesItsHeightAmongItsRowsAndThePanelEndsAsTheDra
 }
 
 TEST_F(OrbelinUi, AfterTheFifthReturnToTheForegroundTheFirstTipPointsAtTheMenuButtonUntilItIsPressed) {
+    // The balloon's picture among the resources.
+    std::filesystem::copy(zkxtest::sourceFile("data/resources/images"),
+                          home_.root() / "resources" / "images");
     // The launch is the main screen's first view; each return to the foreground counts one more,
     // two seconds later.
     std::string script = "advance 2; print tips.anchor; ";

@@ -4,8 +4,8 @@
 #include <variant>
 
 #include "ads/AdServicesManager.h"
-#include "app/PendingTutorialManager.h"
 #include "app/ZKIInterfaceManager.h"
+#include "app/ZKITutorialManager.h"
 #include "app/kit/LabelStyle.h"
 #include "app/kit/OrbelinColors.h"
 #include "app/kit/ZKIQuickSandBoldLabel.h"
@@ -184,7 +184,7 @@ void ZKILeftMenuViewController::viewDidAppear(bool animated) {
 
 void ZKILeftMenuViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
-    PendingTutorialManager::sharedInstance()->hideWithAnimation(false);
+    ZKITutorialManager::sharedInstance()->hideWithAnimation(false);
 }
 
 // ---- Rows -------------------------------------------------------------------------------------
@@ -220,7 +220,7 @@ bool ZKILeftMenuViewController::respondsToSelector(std::string_view selector) co
 
 void ZKILeftMenuViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
     const auto& item = menuItems_.at(static_cast<std::size_t>(indexPath.row));
-    PendingTutorialManager::sharedInstance()->actionDone(tipActionFor(item->menuItemName()));
+    ZKITutorialManager::sharedInstance()->actionDone(tipActionFor(item->menuItemName()));
     if (const int kind = interstitialKindFor(item->menuItemName()); kind >= 0)
         AdServicesManager::shareInstance()->showInterstitial(kind);
     if (auto delegate = leftDelegate_.lock()) delegate->openMenuWithMenuItem(item);

@@ -4,9 +4,9 @@
 #include <variant>
 
 #include "ads/AdServicesManager.h"
-#include "app/PendingTutorialManager.h"
 #include "app/ZKIInterfaceManager.h"
 #include "app/ZKILeftMenuViewController.h"
+#include "app/ZKITutorialManager.h"
 #include "app/kit/OrbelinColors.h"
 #include "app/kit/ZKIPopUpViewController.h"
 #include "platform/Log.h"
@@ -184,8 +184,7 @@ void ZKIMainViewController_iPad::viewDidLoad() {
     activeObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
         platform::kApplicationDidBecomeActiveNotification, [weak](const platform::Notification&) {
             if (const auto self = weak.lock())
-                PendingTutorialManager::sharedInstance()->pageDidAppear(PendingTutorialManager::kMainPage,
-                                                                        self);
+                ZKITutorialManager::sharedInstance()->pageDidAppear(ZKITutorialManager::kPageMain, self);
         });
 }
 
@@ -287,7 +286,7 @@ bool ZKIMainViewController_iPad::respondsToSelector(std::string_view selector) c
 
 void ZKIMainViewController_iPad::openMenuItem(const std::shared_ptr<ZKIMenuItem>& item) {
     const auto& name = item->menuItemName();
-    PendingTutorialManager::sharedInstance()->actionDone(ZKILeftMenuViewController::tipActionFor(name));
+    ZKITutorialManager::sharedInstance()->actionDone(ZKILeftMenuViewController::tipActionFor(name));
     const auto panel = menuViewController();
     if (name == ui::L("Radios") || name == ui::L("Podcasts") || name == ui::L("Tops")) {
         AdServicesManager::shareInstance()->showInterstitial(

@@ -1,6 +1,6 @@
 #include "app/ZKITopBarView.h"
 
-#include "app/PendingTutorialManager.h"
+#include "app/ZKITutorialManager.h"
 #include "app/kit/LabelStyle.h"
 #include "app/kit/OrbelinColors.h"
 #include "platform/ui/resources/ImageCatalog.h"
@@ -87,12 +87,12 @@ void ZKITopBarView::build() {
 }
 
 void ZKITopBarView::menuButtonPressed() {
-    PendingTutorialManager::sharedInstance()->actionDone(ZKITutorialDelegate::kTipMenuButton);
+    ZKITutorialManager::sharedInstance()->actionDone(ZKITutorialDelegate::kTipMenuButton);
     if (auto delegate = delegate_.lock()) delegate->menuButtonPressed();
 }
 
 void ZKITopBarView::openSearchPanel() {
-    PendingTutorialManager::sharedInstance()->actionDone(ZKITutorialDelegate::kTipSearch);
+    ZKITutorialManager::sharedInstance()->actionDone(ZKITutorialDelegate::kTipSearch);
     searchBarView_->setHidden(false);
     searchBar_->becomeFirstResponder();
     ui::animate(kFadeDuration, [this] {

@@ -13,10 +13,10 @@
 #include "ads/AppRaterManager.h"
 #include "ads/SessionManager.h"
 #include "app/AppScenes.h"
-#include "app/PendingTutorialManager.h"
 #include "app/ZKIEnjoyPopupView.h"
 #include "app/ZKIInterfaceManager.h"
 #include "app/ZKIRatePopupView.h"
+#include "app/ZKITutorialManager.h"
 #include "app/kit/InterstitialPause.h"
 #include "app/kit/LabelStyle.h"
 #include "app/kit/OrbelinColors.h"
@@ -546,7 +546,7 @@ std::optional<std::string> ZKIUniversalMainViewController::getAmazonInterstitial
 
 void ZKIUniversalMainViewController::interstitialWillAppear() {
     AppRaterManager::sharedInstance()->setSawInterstitial(true);
-    PendingTutorialManager::sharedInstance()->hideWithAnimation(false);
+    ZKITutorialManager::sharedInstance()->hideWithAnimation(false);
     isShowingInterstitial_ = true;
 }
 

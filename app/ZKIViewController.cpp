@@ -1,6 +1,6 @@
 #include "app/ZKIViewController.h"
 
-#include "app/PendingTutorialManager.h"
+#include "app/ZKITutorialManager.h"
 #include "app/kit/OrbelinColors.h"
 #include "platform/notifications/ApplicationNotifications.h"
 #include "platform/runloop/Queue.h"
@@ -122,7 +122,7 @@ void ZKIViewController::slide(double offset, double duration, std::function<void
 }
 
 void ZKIViewController::showLeftVC() {
-    PendingTutorialManager::sharedInstance()->hideWithAnimation(true);
+    ZKITutorialManager::sharedInstance()->hideWithAnimation(true);
     if (auto button = button_.lock()) button->setHidden(false);
     const std::weak_ptr weak(std::static_pointer_cast<ZKIViewController>(shared_from_this()));
     slide(leftVC_ ? leftVC_->view()->bounds().size.width : kMenuWidth, kSlideDuration, [weak] {
@@ -134,7 +134,7 @@ void ZKIViewController::showLeftVC() {
 }
 
 void ZKIViewController::hideLeftVC() {
-    PendingTutorialManager::sharedInstance()->hideWithAnimation(true);
+    ZKITutorialManager::sharedInstance()->hideWithAnimation(true);
     if (auto button = button_.lock()) button->setHidden(true);
     const std::weak_ptr weak(std::static_pointer_cast<ZKIViewController>(shared_from_this()));
     slide(0, kSlideDuration, [weak] {
@@ -175,9 +175,9 @@ void ZKIViewController::reloadHome() {
 
 void ZKIViewController::showPageTip() {
     if (leftIsShowing_) {
-        PendingTutorialManager::sharedInstance()->pageDidAppear(PendingTutorialManager::kMenuPage, leftVC_);
+        ZKITutorialManager::sharedInstance()->pageDidAppear(ZKITutorialManager::kPageMenu, leftVC_);
     } else {
-        PendingTutorialManager::sharedInstance()->pageDidAppear(PendingTutorialManager::kMainPage, rightVC_);
+        ZKITutorialManager::sharedInstance()->pageDidAppear(ZKITutorialManager::kPageMain, rightVC_);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "ads/AppRater.h"
 #include "ads/AppRaterManager.h"
 #include "app/ZKIAppDelegate.h"
+#include "app/ZKITutorialManager.h"
 #include "app/ZKIUniversalMainViewController.h"
 #include "app/ZKIViewController.h"
 #include "app/kit/OrbelinColors.h"
@@ -258,6 +259,13 @@ void registerDebugActions(ui::test::Script& script) {
     script.registerValue("container.current", [] {
         const auto container = phoneRoot()->rightVC()->containerViewController();
         return container ? container->currentSegueIdentifier() : std::string();
+    });
+    script.registerValue("tips.anchor", [] {
+        // The anchor is the one the screen of the last page view answers for the tip shown.
+        const auto tips = ZKITutorialManager::sharedInstance();
+        const auto screen = tips->delegate();
+        const auto anchor = tips->isShowing() && screen ? screen->viewForAnchor(tips->actionType()) : nullptr;
+        return anchor ? anchor->testId() : std::string();
     });
     script.registerValue("home.tabBar.titles", [] {
         std::string titles;

@@ -20,6 +20,9 @@
 //   print leftMenu.isShowing   whether the phone menu is open ("true" or "false")
 //   print leftMenu.items       the titles of the phone menu's rows, in order, separated by ", "
 //   print container.current    the segue identifier of the content the phone's container shows
+//   print tips.anchor          the test id of the view the first-use tip on screen points at (empty
+//                              while none shows); the balloon itself is "balloon" (`print
+//                              balloon.alpha`)
 //   print home.tabBar.titles   the home screen's tab titles, in order, separated by ", "
 //   print home.tabBar.selected the title of the home screen's selected tab
 //   call alarm.setInMinutes N

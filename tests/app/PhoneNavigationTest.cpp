@@ -1,24 +1,30 @@
 // The phone's navigation as the shell starts it on a 320 x 568 phone: the slide-out container with
 // the left menu and the main screen, the menu's routing table, the recents and favourites shortcuts,
 // the top bar's search field, the drag and the bounce of the player panel, and the tips after a
-// slide and after an activation. The tips and the ads layer are the shell's recording stand-ins;
-// their calls are the steps read here, beside what the content container shows.
+// slide and after an activation. The ads layer is the shell's recording stand-in, its calls the steps
+// read here beside what the content container shows; the tips are the real ones, read from the views
+// and actions they store and from their balloon.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ads/AdServicesManager.h"
 #include "app/AppScenes.h"
-#include "app/PendingTutorialManager.h"
+#include "app/BTBalloon.h"
+#include "app/ZKITutorialManager.h"
 #include "app/ZKIViewController.h"
 #include "platform/notifications/ApplicationNotifications.h"
 #include "platform/notifications/NotificationCenter.h"
+#include "platform/storage/SettingsStore.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/resources/Localization.h"
 #include "platform/ui/views/Window.h"
 #include "screens/ZKIUserInfoView.h"
 #include "services/ZKUDefaults.h"
@@ -52,7 +58,7 @@ protected:
         return root;
     }
 
-    // "kind.name" of the ads layer's and the tips' steps.
+    // "kind.name" of the ads layer's steps.
     std::vector<std::string> steps() {
         std::vector<std::string> names;
         for (const auto& call : steps_->calls()) names.push_back(call.sdk + "." + call.name);
@@ -65,6 +71,20 @@ protected:
         return values;
     }
     void clearSteps() { steps_->clear(); }
+    // The views of a tips page counted so far, and the tips' actions stored as done.
+    static std::int64_t pageViews(int page) {
+        const auto counts =
+            platform::SettingsStore::standard().dictionaryForKey(ZKITutorialManager::kNumViewsForPageKey);
+        return counts ? counts->value(ZKITutorialManager::pageKey(page), std::int64_t{0}) : 0;
+    }
+    static nlohmann::json doneActions() {
+        return platform::SettingsStore::standard()
+            .objectForKey(ZKITutorialManager::kActionsKey)
+            .value_or(nlohmann::json());
+    }
+    static void forgetDoneActions() {
+        platform::SettingsStore::standard().removeObject(ZKITutorialManager::kActionsKey);
+    }
     std::shared_ptr<ZKIContainerViewController> container() {
         const auto root =
             std::dynamic_pointer_cast<ZKIViewController>(ui::Application::keyWindow()->rootViewController());
@@ -84,8 +104,9 @@ protected:
 
     std::shared_ptr<sdk::CallLog> steps_ = std::make_shared<sdk::CallLog>();
     AdServicesManager::ScopedSharedInstanceForTesting ads_{std::make_shared<AdServicesManager>(steps_)};
-    PendingTutorialManager::ScopedSharedInstanceForTesting tips_{
-        std::make_shared<PendingTutorialManager>(steps_)};
+    ZKITutorialManager::ScopedSharedInstanceForTesting tips_;
+    // Made on first use, in the window of the application the test starts.
+    BTBalloon::ScopedSharedInstanceForTesting balloon_{nullptr};
 };
 
 TEST_F(PhoneNavigationTest, TheRowsShareTwoThirdsOfTheMenuAndAreAtLeastFiftyPointsHigh) {
@@ -133,7 +154,8 @@ TEST_F(PhoneNavigationTest, EachMenuItemOpensItsContentTitlesTheTopBarAndAsksFor
         int row;
         const char* title;
         std::vector<std::string> steps;
-        std::vector<int> tips;
+        // The tip's action stored as done, if any.
+        const char* action;
         std::vector<int> interstitials;
         // What the content container shows then, and a label of that screen with its text (none for
         // the home screen, which shows its tabs, and the list, which shows the row's item).
@@ -141,22 +163,36 @@ TEST_F(PhoneNavigationTest, EachMenuItemOpensItsContentTitlesTheTopBarAndAsksFor
         const char* label;
         const char* text;
     };
-    const std::vector<std::string> withInterstitial = {"tips.actionDone", "ads.showInterstitial"};
-    const std::vector<std::string> withoutInterstitial = {"tips.actionDone"};
+    const std::vector<std::string> withInterstitial = {"ads.showInterstitial"};
+    const std::vector<std::string> withoutInterstitial = {};
     const Case cases[] = {
-        {1, "Radios", withInterstitial, {7}, {0}, "embedMenuItems", nullptr, nullptr},
-        {2, "Podcasts", withInterstitial, {0}, {1}, "embedMenuItems", nullptr, nullptr},
-        {3, "Tops", withInterstitial, {1}, {2}, "embedMenuItems", nullptr, nullptr},
-        {4, "Favorites", withoutInterstitial, {2}, {}, "embedMenuItems", nullptr, nullptr},
+        {1, "Radios", withInterstitial, nullptr, {0}, "embedMenuItems", nullptr, nullptr},
+        {2,
+         "Podcasts",
+         withInterstitial,
+         "ZKITutorialActionMenu_Podcast",
+         {1},
+         "embedMenuItems",
+         nullptr,
+         nullptr},
+        {3, "Tops", withInterstitial, "ZKITutorialActionMenu_Tops", {2}, "embedMenuItems", nullptr, nullptr},
+        {4,
+         "Favorites",
+         withoutInterstitial,
+         "ZKITutorialActionMenu_Favorites",
+         {},
+         "embedMenuItems",
+         nullptr,
+         nullptr},
         {5,
          "Preferences",
          withoutInterstitial,
-         {3},
+         "ZKITutorialActionMenu_Settings",
          {},
          "settingsSegue",
          "settings.accountStatusLabel",
          "Log in"},
-        {0, "Home", withoutInterstitial, {7}, {}, "home_segue", nullptr, nullptr},
+        {0, "Home", withoutInterstitial, nullptr, {}, "home_segue", nullptr, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -164,14 +200,14 @@ TEST_F(PhoneNavigationTest, EachMenuItemOpensItsContentTitlesTheTopBarAndAsksFor
         harness().advance(0.5);
         ASSERT_TRUE(root->leftIsShowing());
         clearSteps();
+        forgetDoneActions();
+        const auto mainViews = pageViews(ZKITutorialManager::kPageMain);
+        const auto menuViews = pageViews(ZKITutorialManager::kPageMenu);
 
         harness().tap("leftMenu.row.0." + std::to_string(c.row));
         // Routed at once; the main screen slides off to the right, then back over the menu.
-        std::vector<std::string> routed;
-        for (const auto& step : steps())
-            if (step != "tips.hideWithAnimation" && step != "tips.pageDidAppear") routed.push_back(step);
-        EXPECT_EQ(routed, c.steps);
-        EXPECT_EQ(arguments("actionDone", "kind"), c.tips);
+        EXPECT_EQ(steps(), c.steps);
+        EXPECT_EQ(doneActions(), (c.action ? nlohmann::json{{c.action, true}} : nlohmann::json()));
         EXPECT_EQ(arguments("showInterstitial", "kind"), c.interstitials);
         EXPECT_EQ(title(), c.title);
         EXPECT_EQ(container()->currentSegueIdentifier(), c.segue);
@@ -188,7 +224,9 @@ TEST_F(PhoneNavigationTest, EachMenuItemOpensItsContentTitlesTheTopBarAndAsksFor
         harness().advance(0.5);
         EXPECT_FALSE(root->leftIsShowing());
         EXPECT_EQ(harness().view("root.rightContainer")->frame().minX(), 0);
-        EXPECT_EQ(arguments("pageDidAppear", "page"), std::vector<int>{PendingTutorialManager::kMainPage});
+        // The main page counts one more view.
+        EXPECT_EQ(pageViews(ZKITutorialManager::kPageMain), mainViews + 1);
+        EXPECT_EQ(pageViews(ZKITutorialManager::kPageMenu), menuViews);
     }
 }
 
@@ -197,16 +235,15 @@ TEST_F(PhoneNavigationTest, TheMenuButtonSlidesTheMainScreenByTheMenusWidthAndTh
     EXPECT_TRUE(harness().view("root.button")->isHidden());
 
     harness().tap("topBar.menuButton");
-    EXPECT_EQ(steps(), (std::vector<std::string>{"tips.actionDone", "tips.hideWithAnimation"}));
-    EXPECT_EQ(arguments("actionDone", "kind"), std::vector<int>{ZKITutorialDelegate::kTipMenuButton});
+    EXPECT_EQ(doneActions(), (nlohmann::json{{"ZKITutorialActionMain_Menu", true}}));
     EXPECT_EQ(harness().view("root.rightContainer")->frame(), (ui::Rect{260, 20, 320, 548}));
     EXPECT_FALSE(harness().view("root.button")->isHidden());
     // The flag waits for the end of the slide; then the menu's tip shows.
     EXPECT_FALSE(root->leftIsShowing());
     harness().advance(0.3);
     EXPECT_TRUE(root->leftIsShowing());
-    EXPECT_EQ(arguments("pageDidAppear", "page"), std::vector<int>{PendingTutorialManager::kMenuPage});
-    EXPECT_EQ(tips_.instance().pageDelegate(), std::static_pointer_cast<ZKITutorialDelegate>(root->leftVC()));
+    EXPECT_EQ(pageViews(ZKITutorialManager::kPageMenu), 1);
+    EXPECT_EQ(tips_.instance().delegate(), std::static_pointer_cast<ZKITutorialDelegate>(root->leftVC()));
 
     // A tap on the strip of the main screen that still shows.
     harness().tapAt({300, 300});
@@ -262,12 +299,11 @@ TEST_F(PhoneNavigationTest, TheRecentsShortcutSelectsTheRecentsTabAndOpensHomeOr
 TEST_F(PhoneNavigationTest, TheSearchButtonSwapsTheTitleForTheSearchFieldAndItsCancelSwapsThemBack) {
     const auto root = launch();
     harness().tap("topBar.searchButton");
-    EXPECT_EQ(steps(), std::vector<std::string>{"tips.actionDone"});
+    EXPECT_EQ(doneActions(), (nlohmann::json{{"ZKITutorialActionMain_Search", true}}));
     const auto search = container()->searchView();
     ASSERT_TRUE(search);
     EXPECT_EQ(search->mainDelegate(),
               std::static_pointer_cast<ZKIMainViewControllerProtocol>(root->rightVC()));
-    EXPECT_EQ(arguments("actionDone", "kind"), std::vector<int>{ZKITutorialDelegate::kTipSearch});
     EXPECT_FALSE(harness().view("topBar.searchBarView")->isHidden());
     EXPECT_EQ(harness().view("topBar.searchBarView")->alpha(), 1);
     EXPECT_EQ(harness().view("topBar.titleLabel")->alpha(), 0);
@@ -426,24 +462,56 @@ TEST_F(PhoneNavigationTest, TwoSecondsAfterAnActivationTheVisiblePagesTipShowsUn
     const auto root = launch();
     // The launch's own activation.
     harness().advance(2);
+    // The views each page counted from an activation on.
     auto activate = [this] {
-        clearSteps();
+        const std::vector<std::int64_t> before = {pageViews(ZKITutorialManager::kPageMain),
+                                                  pageViews(ZKITutorialManager::kPageMenu)};
         platform::NotificationCenter::defaultCenter().post(platform::kApplicationDidBecomeActiveNotification);
         harness().advance(1.9);
-        EXPECT_EQ(arguments("pageDidAppear", "page"), std::vector<int>{});
+        EXPECT_EQ(pageViews(ZKITutorialManager::kPageMain), before[0]);
         harness().advance(0.1);
-        return arguments("pageDidAppear", "page");
+        return std::vector<std::int64_t>{pageViews(ZKITutorialManager::kPageMain) - before[0],
+                                         pageViews(ZKITutorialManager::kPageMenu) - before[1]};
     };
-    EXPECT_EQ(activate(), std::vector<int>{PendingTutorialManager::kMainPage});
-    EXPECT_EQ(tips_.instance().pageDelegate(),
-              std::static_pointer_cast<ZKITutorialDelegate>(root->rightVC()));
+    EXPECT_EQ(activate(), (std::vector<std::int64_t>{1, 0}));
+    EXPECT_EQ(tips_.instance().delegate(), std::static_pointer_cast<ZKITutorialDelegate>(root->rightVC()));
 
     root->showLeftVC();
     harness().advance(0.3);
-    EXPECT_EQ(activate(), std::vector<int>{PendingTutorialManager::kMenuPage});
+    EXPECT_EQ(activate(), (std::vector<std::int64_t>{0, 1}));
 
     root->rightVC()->interstitialWillAppear();
-    EXPECT_EQ(activate(), std::vector<int>{});
+    EXPECT_EQ(activate(), (std::vector<std::int64_t>{0, 0}));
+}
+
+TEST_F(PhoneNavigationTest, AfterTheSixthViewOfTheMainScreenTheMenuButtonsTipPointsAtItUntilItIsPressed) {
+    launch();
+    EXPECT_EQ(pageViews(ZKITutorialManager::kPageMain), 1);
+    const auto application = ui::Application::shared();
+    for (int view = 2; view <= 6; ++view) {
+        EXPECT_FALSE(tips_.instance().isShowing());
+        application->enterBackground();
+        application->enterForeground();
+        harness().advance(ZKIViewController::kTipDelay);
+    }
+    const auto balloon = harness().view("balloon");
+    EXPECT_EQ(balloon->alpha(), 1);
+    EXPECT_EQ(balloon->window(), ui::Application::keyWindow());
+    EXPECT_EQ(harness().viewAs<ui::Label>("balloon.label")->text(), ui::L("tutorial_main_menu"));
+    // Just below the button, as near its centre as the window's margin lets the arrow come.
+    const auto button = harness().view("topBar.menuButton");
+    const auto buttonFrame = button->superview()->convert(button->frame(), nullptr);
+    EXPECT_EQ(balloon->frame().minY(), std::round(buttonFrame.maxY()));
+    EXPECT_EQ(balloon->frame().minX(), BTBalloon::kPadding);
+    EXPECT_EQ(harness().viewAs<BTBalloonArrow>("balloon.arrow")->direction(), BTBalloonArrow::kDirectionUp);
+    const auto arrow =
+        harness().view("balloon.arrow")->convert(harness().view("balloon.arrow")->bounds(), nullptr);
+    EXPECT_LE(arrow.minX(), buttonFrame.midX());
+    EXPECT_GE(arrow.maxX(), buttonFrame.midX());
+
+    harness().tap("topBar.menuButton");
+    EXPECT_EQ(balloon->alpha(), 0);
+    EXPECT_EQ(doneActions(), (nlohmann::json{{"ZKITutorialActionMain_Menu", true}}));
 }
 
 }  // namespace

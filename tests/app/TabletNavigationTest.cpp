@@ -1,12 +1,13 @@
 // The tablet's navigation as the shell starts it on a 1024 x 768 tablet: the menu in three sections,
 // the panel that slides out over the home screen with a branch's levels side by side (its width and
 // strips), a re-tap that closes it, the search and settings in their wrappers, the removals of the
-// drill-down stack's kinds, the shortcuts and the tips. The tips and the ads layer are the shell's
-// recording stand-ins; their calls are the steps read here. The lists' items are the test's own, so
-// that the levels load at once.
+// drill-down stack's kinds, the shortcuts and the tips. The ads layer is the shell's recording
+// stand-in, its calls the steps read here; the tips are the real ones, read from what they store. The
+// lists' items are the test's own, so that the levels load at once.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,12 +15,14 @@
 #include "ZKXDataProvider/entities/ENTPodcast.h"
 #include "ads/AdServicesManager.h"
 #include "app/AppScenes.h"
-#include "app/PendingTutorialManager.h"
+#include "app/BTBalloon.h"
 #include "app/ZKIInterfaceManager.h"
 #include "app/ZKIMainViewController_iPad.h"
 #include "app/ZKISearchViewController.h"
+#include "app/ZKITutorialManager.h"
 #include "platform/notifications/ApplicationNotifications.h"
 #include "platform/notifications/NotificationCenter.h"
+#include "platform/storage/SettingsStore.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/views/Window.h"
 #include "screens/ZKILeftMenuItemCell.h"
@@ -102,10 +105,15 @@ protected:
         return values;
     }
 
+    static nlohmann::json stored(const char* key) {
+        return platform::SettingsStore::standard().objectForKey(key).value_or(nlohmann::json());
+    }
+
     std::shared_ptr<sdk::CallLog> steps_ = std::make_shared<sdk::CallLog>();
     AdServicesManager::ScopedSharedInstanceForTesting ads_{std::make_shared<AdServicesManager>(steps_)};
-    PendingTutorialManager::ScopedSharedInstanceForTesting tips_{
-        std::make_shared<PendingTutorialManager>(steps_)};
+    ZKITutorialManager::ScopedSharedInstanceForTesting tips_;
+    // Made on first use, in the window of the application the test starts.
+    BTBalloon::ScopedSharedInstanceForTesting balloon_{nullptr};
     std::shared_ptr<ZKIMainViewController_iPad> main_;
 };
 
@@ -145,10 +153,13 @@ TEST_F(TabletNavigationTest, TheMenuSpreadsItsThreeSectionsOverItsHeightAndCount
                   harness().view(std::string("main.menuTableView.row.") + a.row));
     EXPECT_EQ(main_->viewForAnchor(ZKITutorialDelegate::kTipMenuButton), nullptr);
 
-    // An activation shows the main page's tips with this screen's anchors.
+    // An activation counts a view of the main page at once, with this screen's anchors.
+    const auto launched = stored(ZKITutorialManager::kNumViewsForPageKey);
+    EXPECT_EQ(launched, (nlohmann::json{{"ZKITutorialPageMain", 1}}));
     platform::NotificationCenter::defaultCenter().post(platform::kApplicationDidBecomeActiveNotification);
-    EXPECT_EQ(arguments("pageDidAppear", "page"), std::vector<int>{PendingTutorialManager::kMainPage});
-    EXPECT_EQ(tips_.instance().pageDelegate(), std::static_pointer_cast<ZKITutorialDelegate>(main_));
+    EXPECT_EQ(stored(ZKITutorialManager::kNumViewsForPageKey), (nlohmann::json{{"ZKITutorialPageMain", 2}}));
+    EXPECT_EQ(tips_.instance().delegate(), std::static_pointer_cast<ZKITutorialDelegate>(main_));
+    EXPECT_FALSE(tips_.instance().isShowing());
 }
 
 TEST_F(TabletNavigationTest, EachRowOpensItsScreenInThePanelAndTheChosenRowTappedAgainClosesIt) {
@@ -159,21 +170,27 @@ TEST_F(TabletNavigationTest, EachRowOpensItsScreenInThePanelAndTheChosenRowTappe
     const struct {
         int section;
         int row;
-        std::vector<int> tips;
+        // The tip's action stored as done, if any.
+        const char* action;
         std::vector<int> interstitials;
         // The list's item, or the wrapper's title.
         const char* list;
         const char* title;
     } cases[] = {
-        {1, 0, {7}, {0}, "Radios", nullptr}, {1, 1, {0}, {1}, "Podcasts", nullptr},
-        {1, 2, {1}, {2}, "Tops", nullptr},   {1, 3, {2}, {}, "Favorites", nullptr},
-        {2, 0, {3}, {}, nullptr, ""},        {0, 0, {7}, {}, nullptr, "Search all radios"},
+        {1, 0, nullptr, {0}, "Radios", nullptr},
+        {1, 1, "ZKITutorialActionMenu_Podcast", {1}, "Podcasts", nullptr},
+        {1, 2, "ZKITutorialActionMenu_Tops", {2}, "Tops", nullptr},
+        {1, 3, "ZKITutorialActionMenu_Favorites", {}, "Favorites", nullptr},
+        {2, 0, "ZKITutorialActionMenu_Settings", {}, nullptr, ""},
+        {0, 0, nullptr, {}, nullptr, "Search all radios"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.section) + "." + std::to_string(c.row));
         steps_->clear();
+        platform::SettingsStore::standard().removeObject(ZKITutorialManager::kActionsKey);
         tapRow(c.section, c.row);
-        EXPECT_EQ(arguments("actionDone", "kind"), c.tips);
+        EXPECT_EQ(stored(ZKITutorialManager::kActionsKey),
+                  (c.action ? nlohmann::json{{c.action, true}} : nlohmann::json()));
         EXPECT_EQ(arguments("showInterstitial", "kind"), c.interstitials);
         const int index = main_->indexFromIndexPath({c.section, c.row});
         EXPECT_EQ(main_->indexSelectedMenu(), index);

@@ -14,12 +14,14 @@
 #include "ads/AdServices.h"
 #include "ads/AdServicesManager.h"
 #include "app/AppScenes.h"
-#include "app/PendingTutorialManager.h"
+#include "app/BTBalloon.h"
+#include "app/ZKITutorialManager.h"
 #include "app/ZKIUniversalMainViewController.h"
 #include "app/ZKIViewController.h"
 #include "platform/config/AppConfiguration.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/notifications/NotificationCenter.h"
+#include "platform/storage/SettingsStore.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/views/Window.h"
 #include "services/ZKUDefaults.h"
@@ -86,6 +88,9 @@ protected:
     zkxtest::TestServer service_{zkxtest::TestServer::Scheme::Https};
     zkxtest::ScopedWebService useService_{service_};
     zkxtest::ScopedCodeName codeName_;
+    ZKITutorialManager::ScopedSharedInstanceForTesting tips_;
+    // Made on first use, in the window of the application the test starts.
+    BTBalloon::ScopedSharedInstanceForTesting balloon_{nullptr};
 };
 
 class AdsHostOnATabletTest : public AdsHostTest {
@@ -193,14 +198,19 @@ TEST_F(AdsHostTest, AnInterstitialAppearsAndDisappearsOnceAndTheReportsReachTheA
     auto observer = platform::NotificationCenter::defaultCenter().addObserver(
         "K_INTERSTITIAL_DID_DISAPPEAR_NOTIFICATION", [&](const platform::Notification&) { ++disappeared; });
 
-    auto tips = std::make_shared<sdk::CallLog>();
-    PendingTutorialManager::ScopedSharedInstanceForTesting useTips{
-        std::make_shared<PendingTutorialManager>(tips)};
+    // The main page's sixth view: the menu button's tip shows.
+    platform::SettingsStore::standard().setObject(ZKITutorialManager::kNumViewsForPageKey,
+                                                  {{"ZKITutorialPageMain", 5}});
+    tips_.instance().pageDidAppear(ZKITutorialManager::kPageMain, main);
+    ASSERT_TRUE(tips_.instance().isShowing());
+    harness().advance(BTBalloon::kFadeDuration);
     main->interstitialWillAppear();
     EXPECT_TRUE(main->isShowingInterstitial());
     // Any tip goes at once.
-    ASSERT_EQ(tips->names("tips"), std::vector<std::string>{"hideWithAnimation"});
-    EXPECT_EQ(tips->calls().at(0).arguments, (json{{"animated", false}}));
+    EXPECT_FALSE(tips_.instance().isShowing());
+    const auto balloon = BTBalloon::sharedInstance();
+    EXPECT_EQ(balloon->alpha(), 0);
+    EXPECT_EQ(balloon->runningAnimation()->transition.duration, 0);
     EXPECT_EQ(disappeared, 0);
     main->interstitialWillDisappear();
     EXPECT_EQ(disappeared, 1);

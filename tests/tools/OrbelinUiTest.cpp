@@ -240,6 +240,24 @@ TEST_F(OrbelinUi, ThePhoneMenuSharesItsHeightAmongItsRowsAndThePanelEndsAsTheDra
     EXPECT_EQ(drags.out, "46\n544\n0,-46,320,544\n");
 }
 
+TEST_F(OrbelinUi, AfterTheFifthReturnToTheForegroundTheFirstTipPointsAtTheMenuButtonUntilItIsPressed) {
+    // The balloon's picture among the resources.
+    std::filesystem::copy(zkxtest::sourceFile("data/resources/images"),
+                          home_.root() / "resources" / "images");
+    // The launch is the main screen's first view; each return to the foreground counts one more,
+    // two seconds later.
+    std::string script = "advance 2; print tips.anchor; ";
+    for (int view = 2; view <= 6; ++view) script += "app background; app foreground; advance 2; ";
+    script +=
+        "print balloon.alpha; print tips.anchor; print balloon.frame; print balloon.arrow.frame; "
+        "tap topBar.menuButton; advance 0.3; print balloon.alpha; print tips.anchor; exit";
+    const auto tip = run(script, {"--screen", "320x568"});
+    ASSERT_EQ(tip.status, 0) << tip.err;
+    // Below the button (44 points high, 1 below the 20-point status bar), 10 points from the
+    // window's left edge, the arrow as far left as it goes: over the button's centre at x 26.
+    EXPECT_EQ(tip.out, "\n1\ntopBar.menuButton\n10,65,280,156\n0,0,35,20\n0\n\n");
+}
+
 TEST_F(OrbelinUi, OnAFreshDataFolderTheMiniPlayerWelcomesAndItsHeartTakesNoTaps) {
     const auto fresh = run("print miniPlayer.titleLabel.text; print miniPlayer.favButton.enabled; exit");
     ASSERT_EQ(fresh.status, 0) << fresh.err;

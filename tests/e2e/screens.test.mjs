@@ -149,7 +149,11 @@ test('a click on a button of a screen still sliding in reaches that button', asy
     await waitInPage(page, 'screen 2 on its way in', (selector) => {
       const screen = document.getElementById('screen').getBoundingClientRect();
       const box = document.querySelector(selector)?.getBoundingClientRect();
-      return Boolean(box && box.x - screen.x > 30 && box.x - screen.x < 330);
+      if (!(box && box.x - screen.x > 30 && box.x - screen.x < 330)) return false;
+      // Held where it was measured: on a busy machine the slide went on past x = 30 before the
+      // playback rate below reached the browser, and the click then missed the button.
+      for (const animation of document.getAnimations()) animation.pause();
+      return true;
     }, button);
     await setAnimationRate(page, 0);
     const screen = await page.locator(byTestId('screen')).boundingBox();

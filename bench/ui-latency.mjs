@@ -3,18 +3,19 @@
 // a label, against the least round trip a page can make, and how often the process wakes up while a
 // page is open and nothing changes.
 //
-//   node bench/ui-latency.mjs [--clicks 30] [--idle-seconds 10] [--json]
+//   node bench/ui-latency.mjs [--clicks 30] [--idle-seconds 10] [--idle-rounds 1] [--json]
 //
 // Click to label: ui-demo's controls scene served to headless chromium (as tests/e2e does); each
 // click on the switch is timed in the page from its pointerup to the mutation of the switch's echo
 // label. The peer is a page of a bare Node HTTP server in the same browser whose pointerup posts a
 // request and writes the answer into a label: one round trip and one DOM change. The two are clicked
 // in turn, so that the machine's load falls on both alike. Idle: the context switches of every
-// thread of the served process over the idle seconds, a page open, and the CPU time it used. The
+// thread of the served process and of the peer's server over the same idle seconds, each page open,
+// and the CPU time they used, in --idle-rounds runs. --json prints bench/run's rows. The
 // tools come from ZKX_BIN_DIR (else build/release/bin); playwright-core from tests/e2e. Not a test:
 // the figures depend on the machine and its load.
+import { spawn } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
-import http from 'node:http';
 import { parseArgs } from 'node:util';
 
 import { commandWords, launchBrowser, openPage, serve } from '../tests/e2e/app.mjs';
@@ -23,11 +24,13 @@ const { values } = parseArgs({
   options: {
     clicks: { type: 'string', default: '30' },
     'idle-seconds': { type: 'string', default: '10' },
+    'idle-rounds': { type: 'string', default: '1' },
     json: { type: 'boolean', default: false },
   },
 });
 const clicks = Number(values.clicks);
 const idleSeconds = Number(values['idle-seconds']);
+const idleRounds = Number(values['idle-rounds']);
 
 const median = (list) => {
   const sorted = [...list].sort((a, b) => a - b);
@@ -57,27 +60,38 @@ async function timedClick(page, clickSelector, labelSelector) {
   return page.evaluate(() => window.clickTimes);
 }
 
-// The peer: a page whose pointerup posts a request and shows the answer.
-function startPeer() {
-  const page = `<!doctype html><meta charset="utf-8"><body>
+// The peer: a page whose pointerup posts a request and shows the answer, served by a Node process of
+// its own, so that its idle wake-ups can stand beside ours.
+const peerServer = `
+const http = require('node:http');
+const page = ${JSON.stringify(`<!doctype html><meta charset="utf-8"><body>
 <button id="tap" style="width:120px;height:60px">Tap</button><span id="label">off</span>
 <script>
 document.getElementById('tap').addEventListener('pointerup', async () => {
   const answer = await fetch('/tap', { method: 'POST' });
   document.getElementById('label').textContent = await answer.text();
 });
-</script>`;
-  let on = false;
-  const server = http.createServer((request, response) => {
-    if (request.method === 'POST' && request.url === '/tap') {
-      on = !on;
-      response.end(on ? 'on' : 'off');
-    } else {
-      response.setHeader('Content-Type', 'text/html; charset=utf-8');
-      response.end(page);
-    }
+</script>`)};
+let on = false;
+const server = http.createServer((request, response) => {
+  if (request.method === 'POST' && request.url === '/tap') {
+    on = !on;
+    response.end(on ? 'on' : 'off');
+  } else {
+    response.setHeader('Content-Type', 'text/html; charset=utf-8');
+    response.end(page);
+  }
+});
+server.listen(0, '127.0.0.1', () => console.log(server.address().port));
+`;
+
+function startPeer() {
+  const child = spawn(process.execPath, ['-e', peerServer], { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    child.once('error', reject);
+    child.once('exit', (code) => reject(new Error(`the peer server exited with ${code}`)));
+    child.stdout.once('data', (data) => resolve({ child, port: Number(String(data).trim()) }));
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // Context switches of every thread of `pid` and its CPU time in clock ticks.
@@ -104,7 +118,7 @@ const rows = [];
 try {
   const page = await openPage(browser, app, { width: 375, height: 667 });
   const peerPage = await (await browser.newContext()).newPage();
-  await peerPage.goto(`http://127.0.0.1:${peer.address().port}/`);
+  await peerPage.goto(`http://127.0.0.1:${peer.port}/`);
 
   const ours = [];
   const theirs = [];
@@ -116,18 +130,31 @@ try {
       theirs.push(b);
     }
   }
-  rows.push({ row: 'click to label (ms)', ours: median(ours), peer: median(theirs),
-    ratio: median(ours) / median(theirs), min: Math.min(...ours), max: Math.max(...ours), rounds: ours.length });
+  rows.push({ benchmark: 'click to label in headless chromium (each click)', unit: 'ms',
+    ours: 'orbelin ui-demo (switch to its echo label)', ourValues: ours,
+    peer: 'bare Node page (one POST, one label)', peerValues: theirs });
 
+  // Idle, each page open and nothing changing: both processes over the same windows.
   await new Promise((resolve) => setTimeout(resolve, 2000));
-  const before = wakeUpsAndTicks(app.child.pid);
-  await new Promise((resolve) => setTimeout(resolve, idleSeconds * 1000));
-  const after = wakeUpsAndTicks(app.child.pid);
-  rows.push({ row: 'idle wake-ups per second, page open', ours: (after.switches - before.switches) / idleSeconds });
-  rows.push({ row: 'idle CPU, ms per second, page open', ours: ((after.ticks - before.ticks) * 10) / idleSeconds });
+  const wakeUps = { ours: [], theirs: [] };
+  const cpu = { ours: [], theirs: [] };
+  for (let round = 0; round < idleRounds; ++round) {
+    const before = [wakeUpsAndTicks(app.child.pid), wakeUpsAndTicks(peer.child.pid)];
+    await new Promise((resolve) => setTimeout(resolve, idleSeconds * 1000));
+    const after = [wakeUpsAndTicks(app.child.pid), wakeUpsAndTicks(peer.child.pid)];
+    for (const [i, who] of [[0, 'ours'], [1, 'theirs']]) {
+      wakeUps[who].push((after[i].switches - before[i].switches) / idleSeconds);
+      cpu[who].push(((after[i].ticks - before[i].ticks) * 10) / idleSeconds);
+    }
+  }
+  const idle = `idle, page open, ${idleSeconds} s a run`;
+  rows.push({ benchmark: `thread wake-ups of the user interface, ${idle}`, unit: '/s', ours: 'orbelin ui-demo',
+    ourValues: wakeUps.ours, peer: 'bare Node server', peerValues: wakeUps.theirs });
+  rows.push({ benchmark: `CPU of the user interface, ${idle}`, unit: 'ms/s', ours: 'orbelin ui-demo',
+    ourValues: cpu.ours, peer: 'bare Node server', peerValues: cpu.theirs });
 } finally {
   await browser.close();
-  peer.close();
+  peer.child.kill();
   await app.stop();
 }
 
@@ -135,9 +162,11 @@ if (values.json) {
   for (const row of rows) console.log(JSON.stringify(row));
 } else {
   for (const row of rows) {
-    const parts = [`${row.row}: ${row.ours.toFixed(2)}`];
-    if (row.peer !== undefined) parts.push(`peer ${row.peer.toFixed(2)}`, `ratio ${row.ratio.toFixed(2)}`,
-      `min ${row.min.toFixed(2)}`, `max ${row.max.toFixed(2)}`, `${row.rounds} rounds`);
-    console.log(parts.join(', '));
+    const ours = median(row.ourValues);
+    const theirs = median(row.peerValues);
+    const ratio = theirs ? `, ratio ${(ours / theirs).toFixed(2)}` : '';
+    console.log(`${row.benchmark}: ${ours.toFixed(2)} ${row.unit} (${row.ourValues.length} runs, ` +
+      `${Math.min(...row.ourValues).toFixed(2)}-${Math.max(...row.ourValues).toFixed(2)}), ` +
+      `peer ${theirs.toFixed(2)} ${row.unit}${ratio}`);
   }
 }

@@ -11,7 +11,7 @@
 namespace platform {
 namespace {
 
-constexpr const char* kFileName = "config.json";
+constexpr const char* kConfigurationFileName = "config.json";
 
 std::mutex& configurationMutex() {
     static std::mutex m;
@@ -24,8 +24,8 @@ std::shared_ptr<const nlohmann::json>& currentConfiguration() {
 }
 
 nlohmann::json load() {
-    nlohmann::json configuration = DeploymentSettings::readFile((Paths::resources() / kFileName).string());
-    const auto overrides = Paths::preferences() / kFileName;
+    nlohmann::json configuration = DeploymentSettings::readFile((Paths::resources() / kConfigurationFileName).string());
+    const auto overrides = Paths::preferences() / kConfigurationFileName;
     std::error_code ec;
     if (std::filesystem::exists(overrides, ec))
         configuration.merge_patch(DeploymentSettings::readFile(overrides.string()));

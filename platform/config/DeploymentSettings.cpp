@@ -11,7 +11,7 @@
 namespace platform {
 namespace {
 
-constexpr const char* kFileName = "deployment.json";
+constexpr const char* kDeploymentFileName = "deployment.json";
 
 std::mutex& settingsMutex() {
     static std::mutex m;
@@ -29,7 +29,7 @@ std::shared_ptr<const nlohmann::json> settings() {
     auto& current = currentSettings();
     if (!current) {
         current = std::make_shared<const nlohmann::json>(
-            DeploymentSettings::readFile((Paths::resources() / kFileName).string()));
+            DeploymentSettings::readFile((Paths::resources() / kDeploymentFileName).string()));
     }
     return current;
 }

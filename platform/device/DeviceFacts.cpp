@@ -29,9 +29,6 @@ namespace {
 bool isLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 std::string_view environment(const char* name) {
     const char* value = std::getenv(name);
@@ -54,7 +51,7 @@ std::optional<DeviceFacts::Locale> parseLocale(std::string_view name) {
     std::string_view region = name.substr(separator + 1);
     region = region.substr(0, region.find_first_of("_-"));
     bool letters = region.size() == 2 && isLetter(region[0]) && isLetter(region[1]);
-    bool digits = region.size() == 3 && isDigit(region[0]) && isDigit(region[1]) && isDigit(region[2]);
+    bool digits = region.size() == 3 && isAsciiDigit(region[0]) && isAsciiDigit(region[1]) && isAsciiDigit(region[2]);
     if (letters || digits) {
         std::string code;
         for (char c : region) code += asciiUpper(c);
@@ -127,7 +124,7 @@ bool isUuid(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        bool hex = isDigit(c) || (asciiLower(c) >= 'a' && asciiLower(c) <= 'f');
+        bool hex = isAsciiDigit(c) || (asciiLower(c) >= 'a' && asciiLower(c) <= 'f');
         if (dash ? c != '-' : !hex) return false;
     }
     return true;

@@ -21,19 +21,19 @@ constexpr const char* kShortcut = "shortcut";
 // An answer is a short line; anything longer is no answer of ours.
 constexpr std::size_t kMaximumAnswer = 2 * ControlSocket::kMaximumText;
 
-bool setWhy(std::string* why, std::string text) {
+bool refuse(std::string* why, std::string text) {
     if (why) *why = std::move(text);
     return false;
 }
 
 bool acceptableText(const std::string& text, std::string* why) {
-    if (text.empty()) return setWhy(why, "the text is empty");
+    if (text.empty()) return refuse(why, "the text is empty");
     if (text.size() > ControlSocket::kMaximumText)
-        return setWhy(why,
+        return refuse(why,
                       "the text is longer than " + std::to_string(ControlSocket::kMaximumText) + " bytes");
     for (const char c : text)
         if (c <= ' ' || c > '~')
-            return setWhy(why, "the text holds a blank, a control or a non-ASCII character");
+            return refuse(why, "the text holds a blank, a control or a non-ASCII character");
     return true;
 }
 
@@ -44,7 +44,7 @@ std::string answerLine(const ControlSocket::Answer& answer) {
 }
 
 // Writes all of `bytes`; false when the peer is gone (no SIGPIPE then, whatever the process does with it).
-bool writeAll(int fd, std::string_view bytes) {
+bool sendAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const auto written = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (written < 0 && errno == EINTR) continue;
@@ -62,26 +62,26 @@ std::optional<std::filesystem::path> ControlSocket::defaultPath() {
 
 std::optional<ControlSocket::Request> ControlSocket::parseRequest(std::string_view line, std::string* why) {
     if (line.size() > kMaximumText + 64) {
-        setWhy(why, "the request is too long");
+        refuse(why, "the request is too long");
         return std::nullopt;
     }
     const auto json = parseBoundedJson(line).value_or(nullptr);
     if (!json.is_object() || json.size() != 1) {
-        setWhy(why, "a request is an object with one member, \"open\" or \"shortcut\"");
+        refuse(why, "a request is an object with one member, \"open\" or \"shortcut\"");
         return std::nullopt;
     }
     const auto member = json.begin();
     const std::string key = member.key();
     const auto& value = member.value();
     if ((key != kOpen && key != kShortcut) || !value.is_string()) {
-        setWhy(why,
+        refuse(why,
                "a request is an object with one member, \"open\" or \"shortcut\", whose value is a text");
         return std::nullopt;
     }
     Request request{key == kOpen ? Request::Kind::Open : Request::Kind::Shortcut, value.get<std::string>()};
     std::string problem;
     if (!acceptableText(request.value, &problem)) {
-        setWhy(why, std::string(key == kOpen ? "the link" : "the shortcut type") + ": " + problem);
+        refuse(why, std::string(key == kOpen ? "the link" : "the shortcut type") + ": " + problem);
         return std::nullopt;
     }
     return request;
@@ -167,7 +167,7 @@ ControlSocket::Outcome ControlSocket::send(const std::filesystem::path& path, co
         outcome.why = std::move(reason);
         return outcome;
     };
-    if (!writeAll(fd, requestLine(request) + '\n')) return fail("the running instance closed the connection");
+    if (!sendAll(fd, requestLine(request) + '\n')) return fail("the running instance closed the connection");
 
     LineBuffer lines(kMaximumAnswer);
     const auto deadline = std::chrono::steady_clock::now() + timeout;

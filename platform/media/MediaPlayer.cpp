@@ -17,11 +17,6 @@ namespace platform::media {
 
 namespace {
 
-struct StereoFrame {
-    int16_t left;
-    int16_t right;
-};
-
 constexpr double kRate = MediaDecoder::kSampleRate;
 
 // Waits on `counter` until it moves from `seen`.
@@ -40,6 +35,11 @@ void bump(std::atomic<uint32_t>& counter) {
 // share. Frames are counted from the item's first decoded frame on: the
 // decode thread counts those pushed, the render thread those taken.
 struct MediaPlayer::Engine {
+    struct StereoFrame {
+        int16_t left;
+        int16_t right;
+    };
+
     struct PendingSeek {
         double seconds = 0;
         SeekCompletion completion;

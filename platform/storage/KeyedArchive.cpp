@@ -18,7 +18,7 @@ constexpr std::int64_t kVersion = 100000;
 constexpr const char* kNull = "$null";
 constexpr const char* kClassKey = "$class";
 // Deeper references than this are a loop or a hostile file.
-constexpr int kMaxDepth = 64;
+constexpr int kMaxArchiveDepth = 64;
 // Objects shared by reference can multiply what a small file decodes to (each level naming the
 // one below twice doubles it); an archive this system writes holds far fewer values.
 constexpr std::size_t kMaxValues = std::size_t{1} << 17;
@@ -162,7 +162,7 @@ private:
     }
 
     std::optional<json> value(const json& reference, int depth) const {
-        if (depth > kMaxDepth || valuesLeft_ == 0) return std::nullopt;
+        if (depth > kMaxArchiveDepth || valuesLeft_ == 0) return std::nullopt;
         --valuesLeft_;
         const json* encoded = at(reference);
         if (!encoded) return std::nullopt;

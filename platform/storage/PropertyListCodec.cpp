@@ -16,7 +16,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kMaxDepth = 256;
+constexpr int kMaxPropertyListDepth = 256;
 
 // Seconds from 1970-01-01 to 2001-01-01, where property-list dates count from.
 constexpr std::int64_t kReferenceDateOffset = 978307200;
@@ -104,7 +104,7 @@ struct Size {
 };
 
 void check(const json& value, int depth, Size& size) {
-    if (depth > kMaxDepth) throw std::invalid_argument("settings value nested too deeply");
+    if (depth > kMaxPropertyListDepth) throw std::invalid_argument("settings value nested too deeply");
     const bool text = value.is_string() || value.is_binary();
     size.add(value.is_string() ? value.get_ref<const std::string&>().size()
              : text            ? value.get_binary().size()
@@ -220,7 +220,7 @@ bool decodeItem(plist_t node, int depth, Uids uids, Keep keep) {
 }
 
 Decoded fromNode(plist_t node, int depth, Uids uids, json& out) {
-    if (depth > kMaxDepth) return Decoded::Failed;
+    if (depth > kMaxPropertyListDepth) return Decoded::Failed;
     switch (plist_get_node_type(node)) {
         case PLIST_BOOLEAN: {
             std::uint8_t flag = 0;
@@ -341,7 +341,7 @@ std::string PropertyListCodec::encode(const json& dictionary) {
 
 std::optional<json> PropertyListCodec::decode(std::string_view bytes, Uids uids) {
     if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
-    if (!BinaryPropertyListCheck::staysWithin(bytes, {kMaximumObjects, kMaximumBytes, kMaxDepth}))
+    if (!BinaryPropertyListCheck::staysWithin(bytes, {kMaximumObjects, kMaximumBytes, kMaxPropertyListDepth}))
         return std::nullopt;
     plist_t rawRoot = nullptr;
     plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &rawRoot);

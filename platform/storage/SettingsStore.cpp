@@ -17,6 +17,7 @@
 #include "platform/Log.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/Paths.h"
+#include "platform/text/Text.h"
 
 namespace platform {
 
@@ -55,9 +56,6 @@ private:
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 std::size_t skipBlanks(std::string_view text, std::size_t at = 0) {
     while (at < text.size() && isBlank(text[at])) ++at;
@@ -79,7 +77,7 @@ std::int64_t leadingInteger(std::string_view text) {
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
     // Accumulate as a negative number, which reaches INT64_MIN.
     std::int64_t value = 0;
-    for (; at < text.size() && isDigit(text[at]); ++at) {
+    for (; at < text.size() && isAsciiDigit(text[at]); ++at) {
         int digit = text[at] - '0';
         if (value < (kIntegerMin + digit) / 10) return negative ? kIntegerMin : kIntegerMax;
         value = value * 10 - digit;
@@ -94,9 +92,9 @@ double leadingReal(std::string_view text) {
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
     std::size_t start = at;
     std::size_t digits = 0;
-    for (; at < text.size() && isDigit(text[at]); ++at) ++digits;
+    for (; at < text.size() && isAsciiDigit(text[at]); ++at) ++digits;
     if (at < text.size() && text[at] == '.') {
-        for (++at; at < text.size() && isDigit(text[at]); ++at) ++digits;
+        for (++at; at < text.size() && isAsciiDigit(text[at]); ++at) ++digits;
     }
     if (digits == 0) return 0;
     bool negativeExponent = false;
@@ -106,9 +104,9 @@ double leadingReal(std::string_view text) {
             negativeExponent = text[exponent] == '-';
             ++exponent;
         }
-        if (exponent < text.size() && isDigit(text[exponent])) {
+        if (exponent < text.size() && isAsciiDigit(text[exponent])) {
             at = exponent;
-            while (at < text.size() && isDigit(text[at])) ++at;
+            while (at < text.size() && isAsciiDigit(text[at])) ++at;
         }
     }
     double value = 0;

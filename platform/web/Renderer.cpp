@@ -72,8 +72,33 @@ std::string mediaTypeOf(const std::filesystem::path& path, std::string_view byte
     return "application/octet-stream";
 }
 
+}  // namespace
+
+struct Renderer::Impl {
+    struct MainSide;
+
+    RendererOptions options;
+    const std::string token = randomToken();
+    ImageTable images;
+    SnapshotChannel channel;
+    InputOrder inputOrder{kInputPatience};
+    GuardedServer server{GuardedServer::Limits{}};
+    std::thread listener;
+    int port = 0;
+    std::atomic<int> streams{0};
+    std::shared_ptr<MainSide> main;
+
+    std::string prefix() const { return "/" + token + "/"; }
+    httplib::Server::HandlerResponse route(const httplib::Request& request, httplib::Response& response);
+    void serveStatic(std::string_view name, const char* type, httplib::Response& response);
+    void serveEvents(httplib::Response& response);
+    void serveSnapshot(const httplib::Request& request, httplib::Response& response);
+    void serveFile(const std::optional<std::filesystem::path>& file, httplib::Response& response);
+    void receiveInput(const httplib::Request& request, httplib::Response& response);
+};
+
 // The main-thread half: the tree's snapshots, the touches in progress and the device profile.
-struct MainSide : std::enable_shared_from_this<MainSide> {
+struct Renderer::Impl::MainSide : std::enable_shared_from_this<MainSide> {
     MainSide(ImageTable& images, SnapshotChannel& channel, RendererOptions& options)
         : snapshotter(images, options.log), channel(channel), options(options) {}
 
@@ -136,29 +161,6 @@ struct MainSide : std::enable_shared_from_this<MainSide> {
     bool lookingNow = false;
     platform::Clock::TimePoint lastLook{};
     platform::Cancelable pendingLook;
-};
-
-}  // namespace
-
-struct Renderer::Impl {
-    RendererOptions options;
-    const std::string token = randomToken();
-    ImageTable images;
-    SnapshotChannel channel;
-    InputOrder inputOrder{kInputPatience};
-    GuardedServer server{GuardedServer::Limits{}};
-    std::thread listener;
-    int port = 0;
-    std::atomic<int> streams{0};
-    std::shared_ptr<MainSide> main;
-
-    std::string prefix() const { return "/" + token + "/"; }
-    httplib::Server::HandlerResponse route(const httplib::Request& request, httplib::Response& response);
-    void serveStatic(std::string_view name, const char* type, httplib::Response& response);
-    void serveEvents(httplib::Response& response);
-    void serveSnapshot(const httplib::Request& request, httplib::Response& response);
-    void serveFile(const std::optional<std::filesystem::path>& file, httplib::Response& response);
-    void receiveInput(const httplib::Request& request, httplib::Response& response);
 };
 
 httplib::Server::HandlerResponse Renderer::Impl::route(const httplib::Request& request,
@@ -352,9 +354,9 @@ void Renderer::start() {
                                                                      ? ":" + std::to_string(impl.options.port)
                                                                      : std::string()));
 
-    impl.main = std::make_shared<MainSide>(impl.images, impl.channel, impl.options);
+    impl.main = std::make_shared<Impl::MainSide>(impl.images, impl.channel, impl.options);
     impl.main->publishIfChanged();
-    platform::RunLoop::setWorkObserver([weakMain = std::weak_ptr<MainSide>(impl.main)] {
+    platform::RunLoop::setWorkObserver([weakMain = std::weak_ptr<Impl::MainSide>(impl.main)] {
         if (auto main = weakMain.lock()) main->workFinished();
     });
     impl.listener = std::thread([&server] {

@@ -12,7 +12,7 @@ namespace ui {
 namespace {
 
 constexpr Size kSize{320, 400};
-constexpr double kPadding = 16;
+constexpr double kSheetPadding = 16;
 constexpr double kButtonHeight = 44;
 constexpr double kImageHeight = 160;
 
@@ -26,8 +26,8 @@ ActivitySheet::ActivitySheet(std::vector<Item> items) : items_(std::move(items))
 void ActivitySheet::loadView() {
     auto root = std::make_shared<View>(Rect{{0, 0}, kSize});
     root->setBackgroundColor(Color::white());
-    const double inner = kSize.width - 2 * kPadding;
-    double y = kPadding;
+    const double inner = kSize.width - 2 * kSheetPadding;
+    double y = kSheetPadding;
     std::size_t texts = 0;
     std::size_t images = 0;
     for (const auto& item : items_) {
@@ -37,14 +37,14 @@ void ActivitySheet::loadView() {
             label->setText(*text);
             label->setNumberOfLines(0);
             const double height = TextMetrics::fittingSize(*text, label->font(), inner).height;
-            label->setFrame({kPadding, y, inner, height});
+            label->setFrame({kSheetPadding, y, inner, height});
             root->addSubview(label);
             y += height + 8;
         } else {
             auto imageView = std::make_shared<ImageView>(std::get<Image>(item));
             imageView->setTestId("activity.image." + std::to_string(images++));
             imageView->setContentMode(ContentMode::AspectFit);
-            imageView->setFrame({kPadding, y, inner, kImageHeight});
+            imageView->setFrame({kSheetPadding, y, inner, kImageHeight});
             root->addSubview(imageView);
             y += kImageHeight + 8;
         }

@@ -12,7 +12,7 @@ namespace ui {
 
 namespace {
 
-constexpr double kPadding = 16;
+constexpr double kAlertPadding = 16;
 const Color kButtonTint = Color::rgb255(0, 122, 255);
 
 // The alert window and the shown alerts, oldest first; the last is in front.
@@ -77,17 +77,17 @@ std::string AlertView::buttonTitle(int index) const {
 
 void AlertView::build() {
     removeAllSubviews();
-    const double inner = kWidth - 2 * kPadding;
-    double y = kPadding + 4;
+    const double inner = kWidth - 2 * kAlertPadding;
+    double y = kAlertPadding + 4;
     for (const auto& label : {title_, message_}) {
         if (label->text().empty()) continue;
         const Size size =
             TextMetrics::fittingSize(label->text(), label->font(), inner, label->numberOfLines());
-        label->setFrame({kPadding, y, inner, size.height});
+        label->setFrame({kAlertPadding, y, inner, size.height});
         addSubview(label);
         y += size.height + 4;
     }
-    y += kPadding - 4;
+    y += kAlertPadding - 4;
 
     // Display order: cancel first of two side by side, last of a stack.
     std::vector<int> order;

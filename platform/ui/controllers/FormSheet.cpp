@@ -11,9 +11,9 @@ namespace ui {
 
 namespace {
 
-constexpr double kDimAlpha = 0.4;
+constexpr double kFormSheetDimAlpha = 0.4;
 
-std::vector<std::shared_ptr<FormSheet>>& shown() {
+std::vector<std::shared_ptr<FormSheet>>& shownSheets() {
     static std::vector<std::shared_ptr<FormSheet>> sheets;
     return sheets;
 }
@@ -85,7 +85,7 @@ void FormSheet::present(ViewController* from, bool animated, std::function<void(
     window_ = std::make_shared<Window>(screen, Window::Level::Presenter);
     dim_ = std::make_shared<Control>();
     dim_->setTestId("sheet.dim");
-    dim_->setBackgroundColor(Color{0, 0, 0, kDimAlpha});
+    dim_->setBackgroundColor(Color{0, 0, 0, kFormSheetDimAlpha});
     dim_->addTarget(TouchUpInside, [weak = weak_from_this()](Control&) {
         auto sheet = weak.lock();
         if (sheet && sheet->shouldDismissOnBackgroundViewTap) sheet->dismiss(true);
@@ -99,7 +99,7 @@ void FormSheet::present(ViewController* from, bool animated, std::function<void(
     shadow.radius = shadowRadius;
     sheet_->layer().setShadow(shadow);
     window_->addSubview(sheet_);
-    shown().push_back(self);
+    shownSheets().push_back(self);
 
     auto& centre = platform::NotificationCenter::defaultCenter();
     keyboardObservers_.push_back(centre.addObserver(
@@ -175,7 +175,7 @@ void FormSheet::ended() {
     dim_.reset();
     sheet_.reset();
     dismissing_ = false;
-    std::erase(shown(), self);
+    std::erase(shownSheets(), self);
     if (auto previous = previousKeyWindow_.lock(); previous && !previous->isHidden())
         previous->makeKeyWindow();
     if (didDismissHandler) didDismissHandler(*this);
@@ -185,7 +185,7 @@ void FormSheet::ended() {
 std::shared_ptr<FormSheet> FormSheet::containing(const ViewController& controller) {
     for (auto current = std::const_pointer_cast<ViewController>(controller.shared_from_this()); current;
          current = current->parent()) {
-        for (const auto& sheet : shown()) {
+        for (const auto& sheet : shownSheets()) {
             if (sheet->content_ == current) return sheet;
         }
     }
@@ -193,11 +193,11 @@ std::shared_ptr<FormSheet> FormSheet::containing(const ViewController& controlle
 }
 
 std::vector<std::shared_ptr<FormSheet>> FormSheet::presentedSheets() {
-    return shown();
+    return shownSheets();
 }
 
 void FormSheet::dismissAllForTesting() {
-    for (const auto& sheet : std::exchange(shown(), {})) {
+    for (const auto& sheet : std::exchange(shownSheets(), {})) {
         sheet->keyboardObservers_.clear();
         sheet->window_.reset();
         sheet->dim_.reset();

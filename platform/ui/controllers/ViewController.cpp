@@ -272,7 +272,7 @@ std::shared_ptr<ViewController> ViewController::presentingViewController() const
 
 namespace {
 
-constexpr double kDimAlpha = 0.4;
+constexpr double kPresentationDimAlpha = 0.4;
 constexpr Size kFormSheetSize{540, 620};
 
 }  // namespace
@@ -327,7 +327,7 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
     if (p.style == PresentationStyle::FormSheet) {
         p.dim = std::make_shared<View>();
         p.dim->setTestId("presentation.dim");
-        p.dim->setBackgroundColor(Color{0, 0, 0, kDimAlpha});
+        p.dim->setBackgroundColor(Color{0, 0, 0, kPresentationDimAlpha});
         p.dim->setAlpha(animated ? 0 : 1);
         p.window->addFillingSubview(p.dim);
     }

@@ -11,12 +11,12 @@ namespace ui {
 
 namespace {
 
-bool shown = false;
+bool keyboardShown = false;
 
 }  // namespace
 
 bool Keyboard::isShown() {
-    return shown;
+    return keyboardShown;
 }
 
 double Keyboard::height() {
@@ -25,10 +25,10 @@ double Keyboard::height() {
 
 void Keyboard::follow(const Responder* firstResponder) {
     const bool wanted = firstResponder && firstResponder->takesTypedText();
-    if (wanted == shown) return;
-    shown = wanted;
+    if (wanted == keyboardShown) return;
+    keyboardShown = wanted;
     auto& centre = platform::NotificationCenter::defaultCenter();
-    if (shown) {
+    if (keyboardShown) {
         const nlohmann::json info = {{platform::kKeyboardHeightUserInfoKey, height()}};
         centre.post(platform::kKeyboardWillShowNotification, info);
         centre.post(platform::kKeyboardDidShowNotification, info);

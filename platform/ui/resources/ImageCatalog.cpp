@@ -14,7 +14,7 @@
 namespace ui {
 namespace {
 
-constexpr const char* kFolder = "images";
+constexpr const char* kImagesFolder = "images";
 // Bundle images are small icons; a larger file is not one of ours.
 constexpr std::size_t kMaximumFileSize = 4 * 1024 * 1024;
 
@@ -51,7 +51,7 @@ std::string fileName(std::string_view name) {
 
 std::optional<Entry> find(std::string_view name) {
     for (const char* type : {"svg", "png"}) {
-        auto file = Bundle::path(name, type, kFolder);
+        auto file = Bundle::path(name, type, kImagesFolder);
         if (!file) continue;
         auto bytes = platform::AtomicFile::read(*file);
         if (!bytes || bytes->size() > kMaximumFileSize) continue;

@@ -11,7 +11,7 @@
 namespace ui {
 namespace {
 
-constexpr const char* kFolder = "l10n";
+constexpr const char* kTablesFolder = "l10n";
 
 std::map<std::string, std::string, std::less<>> readTable(const std::filesystem::path& file) {
     std::map<std::string, std::string, std::less<>> table;
@@ -45,7 +45,7 @@ Localization::Localization(const std::filesystem::path& folder, std::string_view
 
 std::shared_ptr<Localization> Localization::shared() {
     return platform::SharedInstance<Localization>::get([] {
-        return std::make_shared<Localization>(Bundle::resourcesDir() / kFolder, languageFromEnvironment());
+        return std::make_shared<Localization>(Bundle::resourcesDir() / kTablesFolder, languageFromEnvironment());
     });
 }
 

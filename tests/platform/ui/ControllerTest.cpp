@@ -16,9 +16,9 @@ using ui::Rect;
 using ui::SegueDescription;
 
 // Records its life into a shared list, each entry prefixed with its name.
-class Recorder : public ui::ViewController {
+class RecordingController : public ui::ViewController {
 public:
-    Recorder(std::string name, std::shared_ptr<std::vector<std::string>> calls)
+    RecordingController(std::string name, std::shared_ptr<std::vector<std::string>> calls)
         : name_(std::move(name)), calls_(std::move(calls)) {}
 
     void prepareForSegue(ui::Segue& segue) override {
@@ -70,7 +70,7 @@ TEST(UiStoryboard, EmbedSeguesRunInOrderBeforeViewDidLoadAndChildrenAppearWithTh
     };
     int made = 0;
     ui::Storyboard::registerScene("EmbedTest", "root",
-                                  {.make = [log] { return std::make_shared<Recorder>("root", log); },
+                                  {.make = [log] { return std::make_shared<RecordingController>("root", log); },
                                    .loadView = threeContainers,
                                    .segues = {embed("b", "c.1"),
                                               embed("a", "c.0"),
@@ -79,7 +79,7 @@ TEST(UiStoryboard, EmbedSeguesRunInOrderBeforeViewDidLoadAndChildrenAppearWithTh
                                    .initial = true});
     ui::Storyboard::registerScene(
         "EmbedTest", "child",
-        {.make = [log, &made] { return std::make_shared<Recorder>("child" + std::to_string(made++), log); }});
+        {.make = [log, &made] { return std::make_shared<RecordingController>("child" + std::to_string(made++), log); }});
 
     auto root = h.launch("EmbedTest");
     const std::vector<std::string> expected = {
@@ -99,7 +99,7 @@ TEST(UiStoryboard, EmbedSeguesRunInOrderBeforeViewDidLoadAndChildrenAppearWithTh
     EXPECT_EQ(root->children()[2]->view()->frame(), (Rect{0, 0, 200, 80}));
     EXPECT_EQ(root->storyboard()->name(), "EmbedTest");
     // Every layout pass of a controller's view tells it.
-    auto* recorder = static_cast<Recorder*>(root.get());
+    auto* recorder = static_cast<RecordingController*>(root.get());
     const int layouts = recorder->layouts;
     root->view()->setNeedsLayout();
     h.settle();
@@ -131,7 +131,7 @@ TEST(UiStoryboard, ModalPushAndCustomSeguesPrepareThenPerform) {
     std::vector<std::string> performed;
     ui::Storyboard::registerScene(
         "PerformTest", "root",
-        {.make = [log] { return std::make_shared<Recorder>("root", log); },
+        {.make = [log] { return std::make_shared<RecordingController>("root", log); },
          .segues = {{.identifier = "modal", .kind = SegueDescription::Kind::Modal, .destination = "next"},
                     {.identifier = "push", .kind = SegueDescription::Kind::Push, .destination = "next"},
                     {.identifier = "custom",
@@ -141,8 +141,8 @@ TEST(UiStoryboard, ModalPushAndCustomSeguesPrepareThenPerform) {
                     {.identifier = "empty", .kind = SegueDescription::Kind::Custom, .destination = "next"}},
          .initial = true});
     ui::Storyboard::registerScene("PerformTest", "next",
-                                  {.make = [log] { return std::make_shared<Recorder>("next", log); }});
-    auto root = std::static_pointer_cast<Recorder>(h.launch("PerformTest"));
+                                  {.make = [log] { return std::make_shared<RecordingController>("next", log); }});
+    auto root = std::static_pointer_cast<RecordingController>(h.launch("PerformTest"));
     std::vector<std::shared_ptr<ui::ViewController>> destinations;
     root->onPrepare = [&](ui::Segue& segue) { destinations.push_back(segue.destination()); };
 
@@ -182,9 +182,9 @@ TEST(UiNib, TheFactoryGetsTheOwnerAndTheCallerTakesTheClassItExpects) {
 TEST(UiViewController, ViewsEnteringAndLeavingTheScreenBringAppearanceCallsOnce) {
     ui::test::Harness h;
     auto log = calls();
-    auto parent = std::make_shared<Recorder>("parent", log);
+    auto parent = std::make_shared<RecordingController>("parent", log);
     h.window()->setRootViewController(parent);
-    auto child = std::make_shared<Recorder>("child", log);
+    auto child = std::make_shared<RecordingController>("child", log);
     log->clear();
 
     parent->addChild(child);
@@ -203,10 +203,10 @@ TEST(UiViewController, ViewsEnteringAndLeavingTheScreenBringAppearanceCallsOnce)
 TEST(UiViewController, TransitionSwapsChildViewsWithTheirAppearanceCalls) {
     ui::test::Harness h;
     auto log = calls();
-    auto parent = std::make_shared<Recorder>("parent", log);
+    auto parent = std::make_shared<RecordingController>("parent", log);
     h.window()->setRootViewController(parent);
-    auto a = std::make_shared<Recorder>("a", log);
-    auto b = std::make_shared<Recorder>("b", log);
+    auto a = std::make_shared<RecordingController>("a", log);
+    auto b = std::make_shared<RecordingController>("b", log);
     parent->addChild(a);
     parent->view()->addSubview(a->view());
     parent->addChild(b);

@@ -34,12 +34,12 @@ private:
     Log log_;
 };
 
-struct Fixture {
+struct PresentationFixture {
     ui::test::Harness h;
     Log log = std::make_shared<std::vector<std::string>>();
     std::shared_ptr<Screen> root = std::make_shared<Screen>("root", log);
 
-    Fixture() {
+    PresentationFixture() {
         h.window()->setRootViewController(root);
         log->clear();
     }
@@ -47,7 +47,7 @@ struct Fixture {
 };
 
 TEST(UiPresentation, FullScreenTellsThePresenterAndFormSheetAndPopoverDoNot) {
-    Fixture f;
+    PresentationFixture f;
     // A child presents: the whole screen (its top-most ancestor) goes and comes back.
     auto child = std::make_shared<Screen>("child", f.log);
     f.root->addChild(child);
@@ -100,7 +100,7 @@ TEST(UiPresentation, FullScreenTellsThePresenterAndFormSheetAndPopoverDoNot) {
 }
 
 TEST(UiPresentation, DismissedWhilePresentingHearsEachCallOnce) {
-    Fixture f;
+    PresentationFixture f;
     auto full = std::make_shared<Screen>("full", f.log);
     int presented = 0;
     int dismissed = 0;
@@ -117,7 +117,7 @@ TEST(UiPresentation, DismissedWhilePresentingHearsEachCallOnce) {
 }
 
 TEST(UiPresentation, OnePresentationAtATimeAndDismissingTheBottomTakesAllAbove) {
-    Fixture f;
+    PresentationFixture f;
     auto first = std::make_shared<Screen>("first", f.log);
     auto second = std::make_shared<Screen>("second", f.log);
     auto refused = std::make_shared<Screen>("refused", f.log);
@@ -143,7 +143,7 @@ TEST(UiPresentation, OnePresentationAtATimeAndDismissingTheBottomTakesAllAbove) 
 }
 
 TEST(UiNavigation, PushAndPopTellTheScreensAndAPopDuringAPushTakesOver) {
-    Fixture f;
+    PresentationFixture f;
     auto navigation = std::make_shared<ui::NavigationController>();
     auto one = std::make_shared<Screen>("one", f.log);
     auto two = std::make_shared<Screen>("two", f.log);

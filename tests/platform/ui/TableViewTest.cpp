@@ -347,7 +347,7 @@ TEST(UiStaticTable, PreparedCellsByTagWithHiddenRows) {
     EXPECT_EQ(rows->indexPathOfTag(9), std::nullopt);
 }
 
-class Recorder : public ui::ScrollViewDelegate {
+class ScrollRecorder : public ui::ScrollViewDelegate {
 public:
     std::vector<std::string> calls;
     void scrollViewWillBeginDragging(ui::ScrollView&) override { calls.push_back("begin"); }
@@ -377,7 +377,7 @@ TEST(UiScrollView, APersonsScrollIsClampedPagingSettlesOnAPageAndTheDelegateHear
         scroll->setTestId("scroller");
         scroll->setContentSize({300, 800});
         scroll->setPagingEnabled(c.paging);
-        auto recorder = std::make_shared<Recorder>();
+        auto recorder = std::make_shared<ScrollRecorder>();
         scroll->setDelegate(recorder);
         h.window()->addSubview(scroll);
         scroll->scrollFromUser(scroll->contentOffset(), ui::ScrollPhase::Begin);

@@ -27,12 +27,12 @@ public:
     std::string refuse;
 };
 
-struct Fixture {
+struct WebViewFixture {
     ui::test::Harness h;
     std::shared_ptr<WebLog> delegate = std::make_shared<WebLog>();
     std::shared_ptr<ui::WebView> web = std::make_shared<ui::WebView>(ui::Rect{0, 0, 375, 600});
 
-    Fixture() {
+    WebViewFixture() {
         web->setTestId("page");
         web->setDelegate(delegate);
         h.window()->addSubview(web);
@@ -44,7 +44,7 @@ struct Fixture {
 };
 
 TEST(UiWebView, RecordsLoadsAndRefusesLocalAndScriptAddresses) {
-    Fixture f;
+    WebViewFixture f;
     f.web->load("https://example.org/terms");
     EXPECT_EQ(f.take(), (std::vector<std::string>{"load https://example.org/terms", "start", "finish"}));
     EXPECT_EQ(f.h.viewAs<ui::Label>("page.address")->text(), "https://example.org/terms");
@@ -66,7 +66,7 @@ TEST(UiWebView, RecordsLoadsAndRefusesLocalAndScriptAddresses) {
 }
 
 TEST(UiWebView, ListsThePagesLinksAndHandsClickedOnesToTheDelegate) {
-    Fixture f;
+    WebViewFixture f;
     f.web->loadHTML(
         "<html><body><a href='/apps/clock?x=1'>Clock</a><p><A HREF=\" https://example.org/news "
         "\">News</A></p>"
@@ -111,7 +111,7 @@ TEST(UiWebView, ListsThePagesLinksAndHandsClickedOnesToTheDelegate) {
 }
 
 TEST(UiWebView, OpenInBrowserGoesThroughTheApplicationsOpener) {
-    Fixture f;
+    WebViewFixture f;
     ui::Application::start(std::make_shared<ui::Application>(), std::make_shared<ui::AppDelegate>());
     std::vector<std::string> opened;
     ui::Application::shared()->setURLOpener([&](const std::string& url) {

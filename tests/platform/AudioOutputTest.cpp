@@ -20,7 +20,15 @@
 
 namespace {
 
-using namespace platform::audio;
+using platform::audio::AudioBuffer;
+using platform::audio::AudioOutput;
+using platform::audio::kCannotDoInCurrentContext;
+using platform::audio::kFormatNotSupported;
+using platform::audio::kNoError;
+using platform::audio::ManualSink;
+using platform::audio::ScopedAudioSinkForTesting;
+using platform::audio::Status;
+using platform::audio::StreamFormat;
 
 size_t threadCount() {
     size_t count = 0;

@@ -13,8 +13,10 @@
 
 namespace {
 
-using namespace platform;
-using namespace platform::curl;
+using platform::curl::CurlEasy;
+using platform::curl::CurlReceived;
+using platform::curl::CurlSetup;
+using platform::curl::CurlSlist;
 using zkxtest::Answer;
 using zkxtest::TestServer;
 

@@ -13,8 +13,11 @@
 
 namespace {
 
-using namespace platform;
-using namespace platform::curl;
+using platform::curl::CurlEasy;
+using platform::curl::CurlError;
+using platform::curl::CurlReceived;
+using platform::curl::CurlSetup;
+using platform::curl::CurlSlist;
 
 TEST(Curl, OnlyHttpAndHttpsAreFetched) {
     for (const char* url :

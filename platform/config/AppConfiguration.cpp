@@ -24,7 +24,8 @@ std::shared_ptr<const nlohmann::json>& currentConfiguration() {
 }
 
 nlohmann::json load() {
-    nlohmann::json configuration = DeploymentSettings::readFile((Paths::resources() / kConfigurationFileName).string());
+    nlohmann::json configuration =
+        DeploymentSettings::readFile((Paths::resources() / kConfigurationFileName).string());
     const auto overrides = Paths::preferences() / kConfigurationFileName;
     std::error_code ec;
     if (std::filesystem::exists(overrides, ec))

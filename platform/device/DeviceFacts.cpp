@@ -51,7 +51,8 @@ std::optional<DeviceFacts::Locale> parseLocale(std::string_view name) {
     std::string_view region = name.substr(separator + 1);
     region = region.substr(0, region.find_first_of("_-"));
     bool letters = region.size() == 2 && isLetter(region[0]) && isLetter(region[1]);
-    bool digits = region.size() == 3 && isAsciiDigit(region[0]) && isAsciiDigit(region[1]) && isAsciiDigit(region[2]);
+    bool digits =
+        region.size() == 3 && isAsciiDigit(region[0]) && isAsciiDigit(region[1]) && isAsciiDigit(region[2]);
     if (letters || digits) {
         std::string code;
         for (char c : region) code += asciiUpper(c);

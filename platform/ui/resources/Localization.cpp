@@ -45,7 +45,8 @@ Localization::Localization(const std::filesystem::path& folder, std::string_view
 
 std::shared_ptr<Localization> Localization::shared() {
     return platform::SharedInstance<Localization>::get([] {
-        return std::make_shared<Localization>(Bundle::resourcesDir() / kTablesFolder, languageFromEnvironment());
+        return std::make_shared<Localization>(Bundle::resourcesDir() / kTablesFolder,
+                                              languageFromEnvironment());
     });
 }
 

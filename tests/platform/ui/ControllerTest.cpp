@@ -69,17 +69,19 @@ TEST(UiStoryboard, EmbedSeguesRunInOrderBeforeViewDidLoadAndChildrenAppearWithTh
                                 .container = container};
     };
     int made = 0;
-    ui::Storyboard::registerScene("EmbedTest", "root",
-                                  {.make = [log] { return std::make_shared<RecordingController>("root", log); },
-                                   .loadView = threeContainers,
-                                   .segues = {embed("b", "c.1"),
-                                              embed("a", "c.0"),
-                                              embed("c", "c.2"),
-                                              {.identifier = "modal", .destination = "child"}},
-                                   .initial = true});
     ui::Storyboard::registerScene(
-        "EmbedTest", "child",
-        {.make = [log, &made] { return std::make_shared<RecordingController>("child" + std::to_string(made++), log); }});
+        "EmbedTest", "root",
+        {.make = [log] { return std::make_shared<RecordingController>("root", log); },
+         .loadView = threeContainers,
+         .segues = {embed("b", "c.1"),
+                    embed("a", "c.0"),
+                    embed("c", "c.2"),
+                    {.identifier = "modal", .destination = "child"}},
+         .initial = true});
+    ui::Storyboard::registerScene("EmbedTest", "child", {.make = [log, &made] {
+                                      return std::make_shared<RecordingController>(
+                                          "child" + std::to_string(made++), log);
+                                  }});
 
     auto root = h.launch("EmbedTest");
     const std::vector<std::string> expected = {
@@ -140,8 +142,9 @@ TEST(UiStoryboard, ModalPushAndCustomSeguesPrepareThenPerform) {
                      .perform = [&](ui::Segue& segue) { performed.push_back(segue.identifier()); }},
                     {.identifier = "empty", .kind = SegueDescription::Kind::Custom, .destination = "next"}},
          .initial = true});
-    ui::Storyboard::registerScene("PerformTest", "next",
-                                  {.make = [log] { return std::make_shared<RecordingController>("next", log); }});
+    ui::Storyboard::registerScene("PerformTest", "next", {.make = [log] {
+                                      return std::make_shared<RecordingController>("next", log);
+                                  }});
     auto root = std::static_pointer_cast<RecordingController>(h.launch("PerformTest"));
     std::vector<std::shared_ptr<ui::ViewController>> destinations;
     root->onPrepare = [&](ui::Segue& segue) { destinations.push_back(segue.destination()); };

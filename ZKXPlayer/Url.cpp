@@ -63,7 +63,7 @@ bool isHexDigit(char c) {
     return hexValue(c) >= 0;
 }
 
-std::string quoted(std::string_view text) {
+std::string singleQuoted(std::string_view text) {
     return "'" + std::string(text) + "'";
 }
 
@@ -383,7 +383,7 @@ Url::Components Url::parseText() const {
         for (char ch : scheme) {
             valid = valid && (isAlpha(ch) || isDigit(ch) || ch == '+' || ch == '-' || ch == '.');
         }
-        if (!valid) throw parse_error("Scheme in " + quoted(text) + " is invalid");
+        if (!valid) throw parse_error("Scheme in " + singleQuoted(text) + " is invalid");
         c.scheme = std::string(scheme);
         rest = std::string_view(text).substr(first + 1);
     }
@@ -399,7 +399,7 @@ Url::Components Url::parseText() const {
         if (size_t at = authority.find('@'); at != std::string_view::npos) {
             std::string_view userInfo = authority.substr(0, at);
             if (!allIn(userInfo, kPlain | kColon))
-                throw parse_error("User info in " + quoted(text) + " is invalid");
+                throw parse_error("User info in " + singleQuoted(text) + " is invalid");
             c.user_info = std::string(userInfo);
             hostPart = authority.substr(at + 1);
         }
@@ -407,18 +407,18 @@ Url::Components Url::parseText() const {
         std::optional<std::string_view> port;
         if (!hostPart.empty() && hostPart[0] == '[') {
             size_t close = hostPart.find(']');
-            if (close == std::string_view::npos) throw parse_error("Missing ] in " + quoted(text));
+            if (close == std::string_view::npos) throw parse_error("Missing ] in " + singleQuoted(text));
             std::string_view literal = hostPart.substr(1, close - 1);
             if (!literal.empty() && literal[0] == 'v') {
                 bool valid = literal.size() >= 3 && isHexDigit(literal[1]) && literal[2] == '.' &&
                              allIn(literal.substr(3), kPlain | kColon);
-                if (!valid) throw parse_error("Host address in " + quoted(text) + " is invalid");
+                if (!valid) throw parse_error("Host address in " + singleQuoted(text) + " is invalid");
                 c.host_version = static_cast<uint8_t>(hexValue(literal[1]));
                 c.future_host = true;
                 c.host = std::string(literal.substr(3));
             } else {
                 if (literal.size() < 2 || literal.size() > 254 || !isAllowedIPv6Text(literal)) {
-                    throw parse_error("Host address in " + quoted(text) + " is invalid");
+                    throw parse_error("Host address in " + singleQuoted(text) + " is invalid");
                 }
                 c.host_version = kIPv6;
                 c.host = std::string(literal);
@@ -434,7 +434,7 @@ Url::Components Url::parseText() const {
                 c.host_version = kIPv4;
             } else {
                 if (!allIn(host, kPlain))
-                    throw parse_error("Host address in " + quoted(text) + " is invalid");
+                    throw parse_error("Host address in " + singleQuoted(text) + " is invalid");
                 c.host_version = kRegisteredName;
             }
             c.host = std::string(host);
@@ -449,7 +449,7 @@ Url::Components Url::parseText() const {
                 if (valid) value = value * 10 + static_cast<unsigned>(ch - '0');
             }
             if (!valid || value >= 65536) {
-                throw parse_error("Port " + quoted(p) + " in " + quoted(text) + " is invalid");
+                throw parse_error("Port " + singleQuoted(p) + " in " + singleQuoted(text) + " is invalid");
             }
             c.port = std::string(p);
         }
@@ -459,7 +459,7 @@ Url::Components Url::parseText() const {
     size_t pathEnd = rest.find_first_of("?#");
     std::string_view path = rest.substr(0, pathEnd);
     if (!allIn(path, kPlain | kAt | kColon | kSlash | kPercent)) {
-        throw parse_error("Path " + quoted(path) + " in " + quoted(text) + " is invalid");
+        throw parse_error("Path " + singleQuoted(path) + " in " + singleQuoted(text) + " is invalid");
     }
     std::optional<std::string_view> query;
     std::optional<std::string_view> fragment;
@@ -474,7 +474,8 @@ Url::Components Url::parseText() const {
         }
     }
     if (fragment && !allIn(*fragment, kAnyClass)) {
-        throw parse_error("Fragment " + quoted(*fragment) + " in " + quoted(text) + " is invalid");
+        throw parse_error("Fragment " + singleQuoted(*fragment) + " in " + singleQuoted(text) +
+                          " is invalid");
     }
 
     // Finishing the components.
@@ -505,9 +506,11 @@ Url::Components Url::parseText() const {
             std::string_view value =
                 equals == std::string_view::npos ? std::string_view() : piece.substr(equals + 1);
             if (!allIn(key, kAnyClass))
-                throw parse_error("Query key " + quoted(key) + " in " + quoted(text) + " is invalid");
+                throw parse_error("Query key " + singleQuoted(key) + " in " + singleQuoted(text) +
+                                  " is invalid");
             if (!allIn(value, kAnyClass)) {
-                throw parse_error("Query value " + quoted(value) + " in " + quoted(text) + " is invalid");
+                throw parse_error("Query value " + singleQuoted(value) + " in " + singleQuoted(text) +
+                                  " is invalid");
             }
             c.query.emplace_back(percentDecode(key, true), percentDecode(value, true));
             if (cut == std::string_view::npos) break;
@@ -518,7 +521,7 @@ Url::Components Url::parseText() const {
 }
 
 void Url::replace_host(const std::string& host, uint8_t version_hint) {
-    if (host.size() > 253) throw parse_error("Host is longer than 253 characters " + quoted(host));
+    if (host.size() > 253) throw parse_error("Host is longer than 253 characters " + singleQuoted(host));
     ensureParsed();
 
     std::string newHost;
@@ -527,7 +530,7 @@ void Url::replace_host(const std::string& host, uint8_t version_hint) {
     if (host.empty()) {
         newVersion = kNoAuthority;
     } else if (isIPv4Literal(host)) {
-        if (!isValidIPv4(host)) throw parse_error("Invalid IPv4 address " + quoted(host));
+        if (!isValidIPv4(host)) throw parse_error("Invalid IPv4 address " + singleQuoted(host));
         newHost = host;
         newVersion = kIPv4;
     } else if (version_hint == 0 || version_hint == 4 || version_hint == 6) {
@@ -535,17 +538,17 @@ void Url::replace_host(const std::string& host, uint8_t version_hint) {
         // dots without one ("cafe.de") is a registered name.
         if (host.size() >= 2 && isAllowedIPv6Text(host) && host.find(':') != std::string::npos) {
             auto address = host.size() <= 39 ? readIPv6(host, true) : std::nullopt;
-            if (!address) throw parse_error("Invalid IPv6 address " + quoted(host));
+            if (!address) throw parse_error("Invalid IPv6 address " + singleQuoted(host));
             newHost = writeIPv6(*address);
             newVersion = kIPv6;
         } else {
-            if (!allIn(host, kPlain)) throw parse_error("Invalid host " + quoted(host));
+            if (!allIn(host, kPlain)) throw parse_error("Invalid host " + singleQuoted(host));
             newHost = platform::asciiLowercased(host);
             newVersion = kRegisteredName;
         }
     } else {
         if (host.size() < 2 || !isAllowedIPv6Text(host))
-            throw parse_error("Invalid IPvFuture address " + quoted(host));
+            throw parse_error("Invalid IPvFuture address " + singleQuoted(host));
         newHost = host;
         newVersion = version_hint;
         future = true;

@@ -215,11 +215,6 @@ void ZKXENTPlayerStreamMaster::resolve(std::function<void()> completion) {
 
 namespace {
 
-bool isHttpAddress(const std::string& address) {
-    return platform::startsWithIgnoringAsciiCase(address, "http://") ||
-           platform::startsWithIgnoringAsciiCase(address, "https://");
-}
-
 // The playlist type of `address` and its content type, from the answer of the
 // connection that would play it when there can be one (see the header), else
 // from GetPlaylistType's request. `connected` gets the core of an address
@@ -227,7 +222,8 @@ bool isHttpAddress(const std::string& address) {
 int detectPlaylistType(const std::string& address, std::string& contentType,
                        std::unique_ptr<ZKXStreamPlayer>& connected) {
     using namespace ZKX::Player::Playlists;
-    if (isHttpAddress(address) && DetectPlaylistType({}, address) == PlaylistType_Unsupported) {
+    if (ZKXStreamPlayer::isHttpAddress(address) &&
+        DetectPlaylistType({}, address) == PlaylistType_Unsupported) {
         auto core = std::make_unique<ZKXStreamPlayer>(false);
         std::optional<std::string> answered;
         try {

@@ -72,11 +72,6 @@ const char* mediaTypeName(AVMediaType type) {
     }
 }
 
-bool isHttpAddress(const std::string& address) {
-    return platform::startsWithIgnoringAsciiCase(address, "http://") ||
-           platform::startsWithIgnoringAsciiCase(address, "https://");
-}
-
 // Only tests open files; everything else the player opens is a live stream.
 bool isLocalFile(const std::string& address) {
     return platform::startsWithIgnoringAsciiCase(address, "file:") ||
@@ -168,6 +163,11 @@ platform::ffmpeg::OpenOptions ZKXStreamPlayer::openOptions() const {
     options.verifyTls = platform::ffmpeg::OpenOptions::tlsVerificationWanted();
     options.allowFileForTesting = allowFileInput_;
     return options;
+}
+
+bool ZKXStreamPlayer::isHttpAddress(const std::string& address) {
+    return platform::startsWithIgnoringAsciiCase(address, "http://") ||
+           platform::startsWithIgnoringAsciiCase(address, "https://");
 }
 
 std::string ZKXStreamPlayer::connect(const std::string& address) {

@@ -115,6 +115,8 @@ public:
     // closes it. Blocks and throws as open does (code 1; also for an address
     // that is not HTTP(S)).
     std::string connect(const std::string& address);
+    // Whether `address` is one connect() takes: its scheme is http or https, in any case.
+    static bool isHttpAddress(const std::string& address);
 
     void setEventCallback(EventCallback callback, void* userData);
     void clearEventCallback();

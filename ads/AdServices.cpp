@@ -5,12 +5,8 @@
 
 namespace {
 
-platform::SettingsStore& store() {
-    return platform::SettingsStore::standard();
-}
-
 std::vector<std::string> priorityUnder(const char* key) {
-    const auto stored = store().arrayForKey(key);
+    const auto stored = platform::SettingsStore::standard().arrayForKey(key);
     if (!stored) return AdServices::defaultPriority();
     std::vector<std::string> names;
     for (const auto& name : *stored) {
@@ -37,8 +33,9 @@ std::vector<std::string> AdServices::bannerPriority() {
 }
 
 std::int64_t AdServices::interstitialDeltaTimer() {
-    if (!store().objectForKey(kInterstitialDeltaTimerKey)) return kDefaultInterstitialDeltaTimer;
-    return store().integerForKey(kInterstitialDeltaTimerKey);
+    if (!platform::SettingsStore::standard().objectForKey(kInterstitialDeltaTimerKey))
+        return kDefaultInterstitialDeltaTimer;
+    return platform::SettingsStore::standard().integerForKey(kInterstitialDeltaTimerKey);
 }
 
 void AdServices::setInterstitialDeltaTimer(std::int64_t seconds) {
@@ -46,17 +43,17 @@ void AdServices::setInterstitialDeltaTimer(std::int64_t seconds) {
 }
 
 std::optional<nlohmann::json> AdServices::adRules() {
-    return store().dictionaryForKey(kAdRulesKey);
+    return platform::SettingsStore::standard().dictionaryForKey(kAdRulesKey);
 }
 
 std::optional<nlohmann::json> AdServices::houseAdsBanners() {
-    return store().arrayForKey(kHouseAdsBannersKey);
+    return platform::SettingsStore::standard().arrayForKey(kHouseAdsBannersKey);
 }
 
 std::optional<nlohmann::json> AdServices::houseAdsNativeAds() {
-    return store().arrayForKey(kHouseAdsNativeAdsKey);
+    return platform::SettingsStore::standard().arrayForKey(kHouseAdsNativeAdsKey);
 }
 
 std::int64_t AdServices::lastAdSettingRequestTimestamp() {
-    return store().integerForKey(kLastAdSettingRequestTimestampKey);
+    return platform::SettingsStore::standard().integerForKey(kLastAdSettingRequestTimestampKey);
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-using Delegate = sdk::CustomEventInterstitialDelegate;
+using EventDelegate = sdk::CustomEventInterstitialDelegate;
 
 }  // namespace
 
@@ -32,14 +32,14 @@ void AmazonAdapterAdmobInterstitial::requestInterstitialAd(const std::string& pa
         return failed(Utils::errorWithDomain("com.amazon.device.ads", 0, "No Amazon interstitial"));
     }
     // Amazon's reports go to AdMob while this custom event exists.
-    const auto relay = [self = weak_from_this()](void (Delegate::*operation)()) {
+    const auto relay = [self = weak_from_this()](void (EventDelegate::*operation)()) {
         return platform::bindWeak(
             self, [operation](AmazonAdapterAdmobInterstitial& me) { me.delegate_.call(operation); });
     };
-    interstitial_->onLoaded = relay(&Delegate::customEventInterstitialDidReceiveAd);
-    interstitial_->onWillPresent = relay(&Delegate::customEventInterstitialWillPresent);
-    interstitial_->onWillDismiss = relay(&Delegate::customEventInterstitialWillDismiss);
-    interstitial_->onDismissed = relay(&Delegate::customEventInterstitialDidDismiss);
+    interstitial_->onLoaded = relay(&EventDelegate::customEventInterstitialDidReceiveAd);
+    interstitial_->onWillPresent = relay(&EventDelegate::customEventInterstitialWillPresent);
+    interstitial_->onWillDismiss = relay(&EventDelegate::customEventInterstitialWillDismiss);
+    interstitial_->onDismissed = relay(&EventDelegate::customEventInterstitialDidDismiss);
     interstitial_->onFailed = platform::bindWeak(weak_from_this(), &AmazonAdapterAdmobInterstitial::failed);
     interstitial_->load({.useGeolocation = true});
 }
@@ -58,5 +58,5 @@ void AmazonAdapterAdmobInterstitial::presentFromRootViewController(
 
 void AmazonAdapterAdmobInterstitial::failed(const platform::Error& amazonError) {
     failureReported_ = true;
-    delegate_.call(&Delegate::customEventInterstitialDidFail, admobError(amazonError));
+    delegate_.call(&EventDelegate::customEventInterstitialDidFail, admobError(amazonError));
 }

@@ -9,14 +9,10 @@ namespace {
 
 constexpr std::int64_t kFirstSession = 1;
 
-platform::SettingsStore& store() {
-    return platform::SettingsStore::standard();
-}
-
 }  // namespace
 
 std::int64_t AppRater::appRaterState() {
-    return store().integerForKey(kAppRaterStateKey);
+    return platform::SettingsStore::standard().integerForKey(kAppRaterStateKey);
 }
 
 void AppRater::setAppRaterState(std::int64_t state) {
@@ -24,8 +20,9 @@ void AppRater::setAppRaterState(std::int64_t state) {
 }
 
 std::int64_t AppRater::lastAppRaterSession() {
-    return store().objectForKey(kLastAppRaterSessionKey) ? store().integerForKey(kLastAppRaterSessionKey)
-                                                         : kFirstSession;
+    return platform::SettingsStore::standard().objectForKey(kLastAppRaterSessionKey)
+               ? platform::SettingsStore::standard().integerForKey(kLastAppRaterSessionKey)
+               : kFirstSession;
 }
 
 void AppRater::setLastAppRaterSession(std::int64_t session) {

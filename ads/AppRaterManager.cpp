@@ -14,10 +14,6 @@ namespace {
 
 constexpr std::string_view kAppIdPlaceholder = "APP_ID";
 
-platform::SettingsStore& store() {
-    return platform::SettingsStore::standard();
-}
-
 bool isDigits(const std::string& text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -30,15 +26,15 @@ std::shared_ptr<AppRaterManager> AppRaterManager::sharedInstance() {
 }
 
 bool AppRaterManager::enabled() {
-    return store().boolForKey(ZKUDefaults::kAppRaterEnabledKey);
+    return platform::SettingsStore::standard().boolForKey(ZKUDefaults::kAppRaterEnabledKey);
 }
 
 std::int64_t AppRaterManager::minimumSessions() {
-    return store().integerForKey(ZKUDefaults::kAppRaterMinimumSessionKey);
+    return platform::SettingsStore::standard().integerForKey(ZKUDefaults::kAppRaterMinimumSessionKey);
 }
 
 std::int64_t AppRaterManager::zappingCountConstant() {
-    return store().integerForKey(ZKUDefaults::kAppRaterZappingCountKey);
+    return platform::SettingsStore::standard().integerForKey(ZKUDefaults::kAppRaterZappingCountKey);
 }
 
 void AppRaterManager::playerObjectDidStartPlaying(const std::optional<std::int64_t>& objectId) {

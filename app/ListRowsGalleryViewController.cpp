@@ -25,7 +25,7 @@ namespace {
 
 using ui::Edge;
 
-constexpr double kBarHeight = 56;
+constexpr double kTitleBarHeight = 56;
 constexpr const char* kItemCell = "ItemCell";
 constexpr const char* kTopDefaultCell = "TopDefaultCell";
 
@@ -67,23 +67,23 @@ void ListRowsGalleryViewController::loadView() {
     root->setBackgroundColor(ui::Color::white());
     root->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
 
-    auto bar = std::make_shared<ui::View>(ui::Rect{0, 0, 375, kBarHeight});
+    auto bar = std::make_shared<ui::View>(ui::Rect{0, 0, 375, kTitleBarHeight});
     bar->setBackgroundColor(OrbelinColors::mainRedColor());
     root->addSubview(bar);
     bar->pin(Edge::Top);
     bar->pin(Edge::Leading);
     bar->pin(Edge::Trailing);
-    bar->pin(Edge::Height, kBarHeight);
+    bar->pin(Edge::Height, kTitleBarHeight);
     auto title = LabelStyle{kQuicksandBold, 20, ui::Color::white(), ui::TextAlignment::Center}
                      .make<ZKIQuickSandBoldLabel>("rows.title", "List rows");
     bar->addSubview(title);
     title->pinEdges({0, 16, 0, 16});
 
-    auto table = std::make_shared<ui::TableView>(ui::Rect{0, kBarHeight, 375, 647 - kBarHeight});
+    auto table = std::make_shared<ui::TableView>(ui::Rect{0, kTitleBarHeight, 375, 647 - kTitleBarHeight});
     table->setTestId("rows.table");
     table->setBackgroundColor(ui::Color::white());
     root->addSubview(table);
-    table->pinEdges({kBarHeight, 0, 0, 0});
+    table->pinEdges({kTitleBarHeight, 0, 0, 0});
     table_ = table;
     setView(root);
 }

@@ -5,18 +5,18 @@
 
 namespace {
 
-constexpr const char* kAction = "ENJOY POPUP";
+constexpr const char* kEnjoyAction = "ENJOY POPUP";
 
 }  // namespace
 
 void ZKIEnjoyPopupView::yesButtonPressed() {
-    reportAnswer(kAction, true);
+    reportAnswer(kEnjoyAction, true);
     AppRater::setAppRaterState(AppRater::AskRate);
     replaceCustomViewFor(ZKIRatePopupView::make(frame()));
 }
 
 void ZKIEnjoyPopupView::noButtonPressed() {
-    reportAnswer(kAction, false);
+    reportAnswer(kEnjoyAction, false);
     AppRater::setAppRaterState(AppRater::Done);
     dismiss();
 }

@@ -37,7 +37,6 @@ constexpr const char* kThumbImage = "global_player_progress_thumb";
 constexpr const char* kPrevImage = "global_player_prev";
 constexpr const char* kScanImage = "global_player_next";
 constexpr const char* kCloseImage = "player_close";
-constexpr const char* kEqualizerImage = "eq";
 
 constexpr double kCloseHeight = 36;
 constexpr double kSongTextHeight = 56;

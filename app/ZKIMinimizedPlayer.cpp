@@ -15,7 +15,6 @@ using ui::Edge;
 
 constexpr const char* kFavoriteSelectedImage = "global_player_fav_selected";
 constexpr const char* kFavoriteUnselectedImage = "global_player_fav_unselected";
-constexpr const char* kEqualizerImage = "eq";
 constexpr const char* kMoreImage = "global_player_more";
 
 constexpr double kPlayButtonSize = 36;

@@ -27,6 +27,8 @@ class ZKIPlayerView : public ui::View, public ZKIGlobalPlayButtonDelegate {
 public:
     using Object = std::shared_ptr<ENTStreamableObject>;
     enum State : int { kIdle = 0, kConnecting = 1, kPlaying = 2, kShownAsIdle = 3 };
+    // The equalizer button's image in both players.
+    static constexpr const char* kEqualizerImage = "eq";
 
     using ui::View::View;
 

@@ -5,18 +5,18 @@
 
 namespace {
 
-constexpr const char* kAction = "RATER POPUP";
+constexpr const char* kRaterAction = "RATER POPUP";
 
 }  // namespace
 
 void ZKIRatePopupView::yesButtonPressed() {
-    reportAnswer(kAction, true);
+    reportAnswer(kRaterAction, true);
     AppRater::setAppRaterState(AppRater::Done);
     dismiss();
     AppRaterManager::sharedInstance()->presentRateViewController(AppRaterManager::storeItemId());
 }
 
 void ZKIRatePopupView::noButtonPressed() {
-    reportAnswer(kAction, false);
+    reportAnswer(kRaterAction, false);
     dismiss();
 }

@@ -12,10 +12,10 @@ namespace {
 
 using ui::Edge;
 
-constexpr double kButtonSize = 44;
+constexpr double kTopBarButtonSize = 44;
 
 std::shared_ptr<ui::Button> iconButton(const char* testId, const char* image) {
-    auto button = std::make_shared<ui::Button>(ui::Rect{0, 0, kButtonSize, kButtonSize});
+    auto button = std::make_shared<ui::Button>(ui::Rect{0, 0, kTopBarButtonSize, kTopBarButtonSize});
     button->setTestId(testId);
     button->setImage(ui::ImageCatalog::named(image));
     // A 24-point icon in the middle of a 44-point target.
@@ -41,16 +41,16 @@ void ZKITopBarView::build() {
     addSubview(menuButton_);
     menuButton_->pin(Edge::Leading, 4);
     menuButton_->pin(Edge::CenterY);
-    menuButton_->pin(Edge::Width, kButtonSize);
-    menuButton_->pin(Edge::Height, kButtonSize);
+    menuButton_->pin(Edge::Width, kTopBarButtonSize);
+    menuButton_->pin(Edge::Height, kTopBarButtonSize);
     menuButton_->addTarget(ui::TouchUpInside, weak, &ZKITopBarView::menuButtonPressed);
 
     searchButton_ = iconButton("topBar.searchButton", "search_white");
     addSubview(searchButton_);
     searchButton_->pin(Edge::Trailing, 4);
     searchButton_->pin(Edge::CenterY);
-    searchButton_->pin(Edge::Width, kButtonSize);
-    searchButton_->pin(Edge::Height, kButtonSize);
+    searchButton_->pin(Edge::Width, kTopBarButtonSize);
+    searchButton_->pin(Edge::Height, kTopBarButtonSize);
     searchButton_->addTarget(ui::TouchUpInside, weak, &ZKITopBarView::searchButtonPressed);
 
     titleLabel_ = LabelStyle{kQuicksandBold, 18, ui::Color::white(), ui::TextAlignment::Center}

@@ -11,8 +11,8 @@ namespace {
 
 using ui::Edge;
 
-constexpr double kPadding = 16;
-constexpr double kImageSize = 32;
+constexpr double kCellPadding = 16;
+constexpr double kRadioImageSize = 32;
 
 const LabelStyle kTextStyle{kQuicksandRegular, 15, ui::Color::black()};
 
@@ -22,7 +22,7 @@ std::shared_ptr<ZKIAlarmRadioTableViewCell> ZKIAlarmRadioTableViewCell::makeInfo
     auto cell = std::make_shared<ZKIAlarmRadioTableViewCell>();
     auto info = kTextStyle.make<ZKIQuickSandRegularLabel>("alarmRadioCell.infoLabel", "");
     cell->contentView()->addSubview(info);
-    info->pinEdges({0, kPadding, 0, kPadding});
+    info->pinEdges({0, kCellPadding, 0, kCellPadding});
     cell->infoLabel_ = info;
     return cell;
 }
@@ -31,26 +31,26 @@ std::shared_ptr<ZKIAlarmRadioTableViewCell> ZKIAlarmRadioTableViewCell::makeRadi
     auto cell = std::make_shared<ZKIAlarmRadioTableViewCell>();
     const auto& content = cell->contentView();
     auto image = std::make_shared<ui::ImageView>();
-    image->setFrame({kPadding, 6, kImageSize, kImageSize});
+    image->setFrame({kCellPadding, 6, kRadioImageSize, kRadioImageSize});
     image->setTestId("alarmRadioCell.radioImage");
     image->setContentMode(ui::ContentMode::AspectFit);
     image->layer().setCornerRadius(4);
     content->addSubview(image);
-    image->pin(Edge::Leading, kPadding);
+    image->pin(Edge::Leading, kCellPadding);
     image->pin(Edge::CenterY);
-    image->pin(Edge::Width, kImageSize);
-    image->pin(Edge::Height, kImageSize);
+    image->pin(Edge::Width, kRadioImageSize);
+    image->pin(Edge::Height, kRadioImageSize);
     cell->radioImage_ = image;
 
     auto title = kTextStyle.make<ZKIQuickSandRegularLabel>("alarmRadioCell.radioLabel", "");
     content->addSubview(title);
-    title->pinEdges({0, kPadding + kImageSize + 12, 0, kPadding});
+    title->pinEdges({0, kCellPadding + kRadioImageSize + 12, 0, kCellPadding});
     cell->radioLabel_ = title;
 
     auto info = kTextStyle.make<ZKIQuickSandRegularLabel>("alarmRadioCell.infoLabel", "");
     info->setAlignment(ui::TextAlignment::Right);
     content->addSubview(info);
-    info->pinEdges({0, kPadding, 0, kPadding});
+    info->pinEdges({0, kCellPadding, 0, kCellPadding});
     cell->infoLabel_ = info;
     return cell;
 }

@@ -13,8 +13,8 @@ namespace {
 
 using ui::Edge;
 
-constexpr double kMargin = 24;
-constexpr double kMessageHeight = 96;
+constexpr double kMessageMargin = 24;
+constexpr double kOnBoardingMessageHeight = 96;
 constexpr double kTabletContentWidth = 400;
 
 }  // namespace
@@ -26,9 +26,9 @@ void ZKILoginOnBoardingViewController::loadView() {
                        .make<ZKIQuickSandBoldLabel>("loginOnBoarding.messageLabel", "");
     root->addSubview(message);
     message->pin(Edge::Top, 12);
-    message->pin(Edge::Leading, kMargin);
-    message->pin(Edge::Trailing, kMargin);
-    message->pin(Edge::Height, kMessageHeight);
+    message->pin(Edge::Leading, kMessageMargin);
+    message->pin(Edge::Trailing, kMessageMargin);
+    message->pin(Edge::Height, kOnBoardingMessageHeight);
     messageLabel_ = message;
 
     auto content = std::make_shared<ui::View>();

@@ -28,7 +28,7 @@ namespace {
 
 using ui::Edge;
 
-constexpr double kImageSize = 48;
+constexpr double kItemImageSize = 48;
 constexpr double kImageLeft = 12;
 constexpr double kAccessoryWidth = 52;
 // The title's top in its 40-point group when it has no subtitle under it.
@@ -89,14 +89,14 @@ void ZKIMenuItemCell::build() {
     const auto& content = contentView();
 
     auto image = std::make_shared<ui::ImageView>();
-    image->setFrame({kImageLeft, (kRowHeight - kImageSize) / 2, kImageSize, kImageSize});
+    image->setFrame({kImageLeft, (kRowHeight - kItemImageSize) / 2, kItemImageSize, kItemImageSize});
     image->setContentMode(ui::ContentMode::AspectFit);
     image->layer().setCornerRadius(6);
     content->addSubview(image);
     image->pin(Edge::Leading, kImageLeft);
     image->pin(Edge::CenterY);
-    image->pin(Edge::Width, kImageSize);
-    image->pin(Edge::Height, kImageSize);
+    image->pin(Edge::Width, kItemImageSize);
+    image->pin(Edge::Height, kItemImageSize);
     itemImage_ = image;
 
     // The rank over the artwork's lower left corner, on a shadow copy of itself.
@@ -106,8 +106,8 @@ void ZKIMenuItemCell::build() {
     for (const auto& [label, offset] : {std::pair{shadow, 1.5}, std::pair{number, 0.0}}) {
         content->addSubview(label);
         label->pin(Edge::Leading, kImageLeft + 4 + offset);
-        label->pin(Edge::Width, kImageSize - 4);
-        label->pin(Edge::Top, (kRowHeight + kImageSize) / 2 - 27 + offset);
+        label->pin(Edge::Width, kItemImageSize - 4);
+        label->pin(Edge::Top, (kRowHeight + kItemImageSize) / 2 - 27 + offset);
         label->pin(Edge::Height, 26);
     }
     numberShadow_ = shadow;

@@ -12,8 +12,8 @@ namespace {
 
 using ui::Edge;
 
-constexpr double kFlagWidth = 27;
-constexpr double kFlagHeight = 18;
+constexpr double kOnBoardingFlagWidth = 27;
+constexpr double kOnBoardingFlagHeight = 18;
 
 }  // namespace
 
@@ -28,8 +28,8 @@ void ZKIOnBoardingCountryTableViewCell::registerNib() {
         content->addSubview(flag);
         flag->pin(Edge::Leading, 10);
         flag->pin(Edge::CenterY);
-        flag->pin(Edge::Width, kFlagWidth);
-        flag->pin(Edge::Height, kFlagHeight);
+        flag->pin(Edge::Width, kOnBoardingFlagWidth);
+        flag->pin(Edge::Height, kOnBoardingFlagHeight);
 
         // Long names take a second line rather than an ellipsis.
         auto name = LabelStyle{kQuicksandBold, 13, ui::Color::white(), ui::TextAlignment::Natural, 2}

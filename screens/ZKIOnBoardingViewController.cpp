@@ -28,7 +28,7 @@ using ui::Edge;
 constexpr double kControlsHeight = 50;
 constexpr double kButtonWidth = 96;
 constexpr double kButtonHeight = 34;
-constexpr double kMargin = 12;
+constexpr double kOnBoardingMargin = 12;
 constexpr double kPlayButtonSize = 44;
 
 }  // namespace
@@ -79,7 +79,7 @@ void ZKIOnBoardingViewController::loadView() {
 
     auto play = ZKIGlobalPlayButton::make({0, 0, kPlayButtonSize, kPlayButtonSize}, "onboarding.playButton");
     player->addSubview(play);
-    play->pin(Edge::Leading, kMargin);
+    play->pin(Edge::Leading, kOnBoardingMargin);
     play->pin(Edge::CenterY);
     play->pin(Edge::Width, kPlayButtonSize);
     play->pin(Edge::Height, kPlayButtonSize);
@@ -88,8 +88,8 @@ void ZKIOnBoardingViewController::loadView() {
     auto title = LabelStyle{kQuicksandBold, 15, ui::Color::white()}.make<ZKIQuickSandBoldScrollingLabel>(
         "onboarding.titleLabel", "");
     player->addSubview(title);
-    title->pin(Edge::Leading, play, Edge::Trailing, kMargin);
-    title->pin(Edge::Trailing, kMargin);
+    title->pin(Edge::Leading, play, Edge::Trailing, kOnBoardingMargin);
+    title->pin(Edge::Trailing, kOnBoardingMargin);
     title->pin(Edge::Top, 10);
     title->pin(Edge::Height, 20);
     titleLabel_ = title;
@@ -99,7 +99,7 @@ void ZKIOnBoardingViewController::loadView() {
             "onboarding.subTitleLabel", "");
     player->addSubview(subtitle);
     subtitle->pin(Edge::Leading, title, Edge::Leading);
-    subtitle->pin(Edge::Trailing, kMargin);
+    subtitle->pin(Edge::Trailing, kOnBoardingMargin);
     subtitle->pin(Edge::Top, title, Edge::Bottom, 2);
     subtitle->pin(Edge::Height, 18);
     subTitleLabel_ = subtitle;
@@ -119,7 +119,7 @@ void ZKIOnBoardingViewController::loadView() {
         button->titleLabel().setFont({kQuicksandBold, 16});
         button->addTarget(ui::TouchUpInside, weak, action);
         controls->addSubview(button);
-        button->pin(side, kMargin);
+        button->pin(side, kOnBoardingMargin);
         button->pin(Edge::CenterY);
         button->pin(Edge::Width, kButtonWidth);
         button->pin(Edge::Height, kButtonHeight);

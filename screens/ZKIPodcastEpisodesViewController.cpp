@@ -17,7 +17,7 @@ using ui::Edge;
 
 constexpr double kCloseWidth = 76;
 constexpr double kCloseHeight = 32;
-constexpr double kMargin = 12;
+constexpr double kEpisodesMargin = 12;
 
 }  // namespace
 
@@ -90,7 +90,7 @@ void ZKIPodcastEpisodesViewController::loadView() {
         std::weak_ptr(std::static_pointer_cast<ZKIPodcastEpisodesViewController>(shared_from_this())),
         &ZKIPodcastEpisodesViewController::closeButtonAction);
     top->addSubview(close);
-    close->pin(Edge::Trailing, kMargin);
+    close->pin(Edge::Trailing, kEpisodesMargin);
     close->pin(Edge::CenterY);
     close->pin(Edge::Width, kCloseWidth);
     close->pin(Edge::Height, kCloseHeight);
@@ -98,8 +98,8 @@ void ZKIPodcastEpisodesViewController::loadView() {
     auto title = LabelStyle{kQuicksandBold, 16, OrbelinColors::mainGrayColor(), ui::TextAlignment::Natural}
                      .make<ZKIQuickSandBoldLabel>("podcastEpisodes.titleLabel", "");
     top->addSubview(title);
-    title->pin(Edge::Leading, kMargin * 1.5);
-    title->pin(Edge::Trailing, close, Edge::Leading, kMargin);
+    title->pin(Edge::Leading, kEpisodesMargin * 1.5);
+    title->pin(Edge::Trailing, close, Edge::Leading, kEpisodesMargin);
     title->pin(Edge::Top);
     title->pin(Edge::Bottom);
     titleLabel_ = title;

@@ -48,24 +48,24 @@ namespace {
 using ui::Edge;
 using Tag = ZKISettingsTableTableViewController;
 
-constexpr double kPadding = 16;
-const LabelStyle kTitleStyle{kQuicksandRegular, 15, ui::Color::black()};
-const LabelStyle kDetailStyle{kQuicksandRegular, 14, OrbelinColors::letterRadionAlarmColor(),
-                              ui::TextAlignment::Right};
+constexpr double kSettingsPadding = 16;
+const LabelStyle kSettingsTitleStyle{kQuicksandRegular, 15, ui::Color::black()};
+const LabelStyle kSettingsDetailStyle{kQuicksandRegular, 14, OrbelinColors::letterRadionAlarmColor(),
+                                      ui::TextAlignment::Right};
 
 ui::Color lightGray() {
     return ui::Color::rgb255(170, 170, 170);
 }
 
 // A row of `tag`: its title (a localisation key) at the leading edge.
-std::shared_ptr<ui::TableViewCell> makeRow(int tag, const std::string& title, bool disclosure = true,
-                                           std::shared_ptr<ui::Label> titleLabel = nullptr) {
+std::shared_ptr<ui::TableViewCell> makeSettingsRow(int tag, const std::string& title, bool disclosure = true,
+                                                   std::shared_ptr<ui::Label> titleLabel = nullptr) {
     auto cell = std::make_shared<ui::TableViewCell>(ui::Rect{0, 0, 320, Tag::kRowHeight});
     cell->setTag(tag);
     if (disclosure) cell->setAccessory(ui::CellAccessory::DisclosureIndicator);
-    if (!titleLabel) titleLabel = kTitleStyle.make<ZKIQuickSandRegularLabel>("", ui::L(title));
+    if (!titleLabel) titleLabel = kSettingsTitleStyle.make<ZKIQuickSandRegularLabel>("", ui::L(title));
     cell->contentView()->addSubview(titleLabel);
-    titleLabel->pin(Edge::Leading, kPadding);
+    titleLabel->pin(Edge::Leading, kSettingsPadding);
     titleLabel->pin(Edge::Width, 170);
     titleLabel->pin(Edge::Top, 0);
     titleLabel->pin(Edge::Bottom, 0);
@@ -73,11 +73,11 @@ std::shared_ptr<ui::TableViewCell> makeRow(int tag, const std::string& title, bo
 }
 
 // A detail label at the trailing edge of the row.
-std::shared_ptr<ui::Label> addDetail(ui::TableViewCell& cell, const std::string& testId) {
-    auto detail = kDetailStyle.make<ZKIQuickSandRegularLabel>(testId, "");
+std::shared_ptr<ui::Label> addSettingsDetail(ui::TableViewCell& cell, const std::string& testId) {
+    auto detail = kSettingsDetailStyle.make<ZKIQuickSandRegularLabel>(testId, "");
     cell.contentView()->addSubview(detail);
     // Beside the disclosure arrow, or as far from the edge as the titles.
-    detail->pin(Edge::Trailing, cell.accessory() == ui::CellAccessory::None ? kPadding : 8);
+    detail->pin(Edge::Trailing, cell.accessory() == ui::CellAccessory::None ? kSettingsPadding : 8);
     detail->pin(Edge::Width, 150);
     detail->pin(Edge::Top, 0);
     detail->pin(Edge::Bottom, 0);
@@ -120,44 +120,44 @@ void ZKISettingsTableTableViewController::loadView() {
     table->setTableHeaderView(ZKITasksView::make({0, 0, 320, ZKITasksView::kHeight}));
     tableView_ = table;
 
-    auto promo = makeRow(kPromoPackagesTag, "Promotional packages");
-    auto desktop = makeRow(kDesktopTag, "Orbelin on your desktop");
+    auto promo = makeSettingsRow(kPromoPackagesTag, "Promotional packages");
+    auto desktop = makeSettingsRow(kDesktopTag, "Orbelin on your desktop");
 
-    auto sleepRow = makeRow(0, "Sleep timer", false);
+    auto sleepRow = makeSettingsRow(0, "Sleep timer", false);
     auto sleep = std::make_shared<ZKISleepSegmentedControl>(
         std::vector<std::string>{ui::L("15 min"), ui::L("30 min"), ui::L("60 min")});
     sleep->setTestId("settings.sleepSegmentedControl");
     sleep->setTintColor(OrbelinColors::mainRedColor());
     sleepRow->contentView()->addSubview(sleep);
-    sleep->pin(Edge::Trailing, kPadding);
+    sleep->pin(Edge::Trailing, kSettingsPadding);
     sleep->pin(Edge::Width, 168);
     sleep->pin(Edge::CenterY, 0);
     sleep->pin(Edge::Height, 29);
     sleepSegmentedControl_ = sleep;
-    auto alarm = makeRow(kAlarmTag, "Alarm");
-    alarmState_ = addDetail(*alarm, "settings.alarmState");
+    auto alarm = makeSettingsRow(kAlarmTag, "Alarm");
+    alarmState_ = addSettingsDetail(*alarm, "settings.alarmState");
 
-    auto account = makeRow(kAccountTag, "Account");
-    accountStatusLabel_ = addDetail(*account, "settings.accountStatusLabel");
+    auto account = makeSettingsRow(kAccountTag, "Account");
+    accountStatusLabel_ = addSettingsDetail(*account, "settings.accountStatusLabel");
     auto registerLabel =
-        kTitleStyle.make<ZKIQuickSandRegularLabel>("settings.registerLabel", ui::L("Register"));
-    auto registerRow = makeRow(kRegisterTag, "", true, registerLabel);
+        kSettingsTitleStyle.make<ZKIQuickSandRegularLabel>("settings.registerLabel", ui::L("Register"));
+    auto registerRow = makeSettingsRow(kRegisterTag, "", true, registerLabel);
     registerCell_ = registerRow;
     registerLabel_ = registerLabel;
 
-    auto country = makeRow(kCountryTag, "Country");
-    currentCountry_ = addDetail(*country, "settings.currentCountry");
+    auto country = makeSettingsRow(kCountryTag, "Country");
+    currentCountry_ = addSettingsDetail(*country, "settings.currentCountry");
 
-    auto autoStartRow = makeRow(0, "Start with the last radio", false);
+    auto autoStartRow = makeSettingsRow(0, "Start with the last radio", false);
     auto autoStart = std::make_shared<ui::Switch>();
     autoStart->setTestId("settings.autoStartSwitch");
     autoStartRow->setAccessoryView(autoStart);
     autoStartSwitch_ = autoStart;
-    auto equalizer = makeRow(kEqualizerTag, "Equalizer");
-    equalizerKindLabel_ = addDetail(*equalizer, "settings.equalizerKindLabel");
+    auto equalizer = makeSettingsRow(kEqualizerTag, "Equalizer");
+    equalizerKindLabel_ = addSettingsDetail(*equalizer, "settings.equalizerKindLabel");
 
-    auto versionRow = makeRow(0, "Version", false);
-    versionLabel_ = addDetail(*versionRow, "settings.versionLabel");
+    auto versionRow = makeSettingsRow(0, "Version", false);
+    versionLabel_ = addSettingsDetail(*versionRow, "settings.versionLabel");
 
     sectionTitles_ = {ui::L("ORBELIN"), ui::L("TIMERS"), ui::L("ACCOUNT"),
                       ui::L("COUNTRY"), ui::L("PLAYER"), ui::L("ABOUT")};
@@ -167,10 +167,10 @@ void ZKISettingsTableTableViewController::loadView() {
         {account, registerRow},
         {country},
         {autoStartRow, equalizer},
-        {makeRow(kSuggestRadioTag, "Suggest a radio"), makeRow(kOtherAppsTag, "Other apps"),
-         makeRow(kFAQTag, "FAQ"), makeRow(kTermsTag, "Terms and conditions"),
-         makeRow(kPrivacyPolicyTag, "Privacy policy"), makeRow(kTutorialTag, "Watch the tutorial again"),
-         versionRow}});
+        {makeSettingsRow(kSuggestRadioTag, "Suggest a radio"), makeSettingsRow(kOtherAppsTag, "Other apps"),
+         makeSettingsRow(kFAQTag, "FAQ"), makeSettingsRow(kTermsTag, "Terms and conditions"),
+         makeSettingsRow(kPrivacyPolicyTag, "Privacy policy"),
+         makeSettingsRow(kTutorialTag, "Watch the tutorial again"), versionRow}});
     setView(table);
 }
 

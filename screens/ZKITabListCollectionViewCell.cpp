@@ -13,7 +13,7 @@ namespace {
 
 using ui::Edge;
 
-constexpr double kBarHeight = 26;
+constexpr double kCellBarHeight = 26;
 constexpr double kFrameWidth = 3;
 constexpr double kDeleteSize = 26;
 
@@ -64,7 +64,7 @@ void ZKITabListCollectionViewCell::build() {
     bar->pin(Edge::Leading);
     bar->pin(Edge::Trailing);
     bar->pin(Edge::Bottom);
-    bar->pin(Edge::Height, kBarHeight);
+    bar->pin(Edge::Height, kCellBarHeight);
     bottomView_ = bar;
 
     auto title = LabelStyle{kQuicksandBold, 12, ui::Color::white(), ui::TextAlignment::Center}

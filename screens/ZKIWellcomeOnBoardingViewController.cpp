@@ -11,9 +11,9 @@ namespace {
 
 using ui::Edge;
 
-constexpr double kMargin = 28;
+constexpr double kWellcomeMargin = 28;
 constexpr double kIconSize = 30;
-constexpr double kRowHeight = 56;
+constexpr double kWellcomeRowHeight = 56;
 constexpr double kRowsWidth = 300;
 
 }  // namespace
@@ -22,18 +22,18 @@ void ZKIWellcomeOnBoardingViewController::loadView() {
     auto root = makePageView("onBoardingWellcome");
 
     // The offers stand in a column centred on the page, the name above them.
-    auto rows = std::make_shared<ui::View>(ui::Rect{0, 0, kRowsWidth, 3 * kRowHeight});
+    auto rows = std::make_shared<ui::View>(ui::Rect{0, 0, kRowsWidth, 3 * kWellcomeRowHeight});
     root->addSubview(rows);
     rows->pin(Edge::CenterX);
     rows->pin(Edge::CenterY, -10);
     rows->pin(Edge::Width, kRowsWidth);
-    rows->pin(Edge::Height, 3 * kRowHeight);
+    rows->pin(Edge::Height, 3 * kWellcomeRowHeight);
 
     auto title = LabelStyle{kQuicksandBold, 34, ui::Color::white(), ui::TextAlignment::Center}
                      .make<ZKIQuickSandBoldLabel>("onBoardingWellcome.titleLabel", "Orbelin");
     root->addSubview(title);
-    title->pin(Edge::Leading, kMargin);
-    title->pin(Edge::Trailing, kMargin);
+    title->pin(Edge::Leading, kWellcomeMargin);
+    title->pin(Edge::Trailing, kWellcomeMargin);
     title->pin(Edge::Bottom, rows, Edge::Top, 36);
     title->pin(Edge::Height, 44);
 
@@ -43,15 +43,15 @@ void ZKIWellcomeOnBoardingViewController::loadView() {
         image->setContentMode(ui::ContentMode::AspectFit);
         rows->addSubview(image);
         image->pin(Edge::Leading, 16);
-        image->pin(Edge::Top, index * kRowHeight + (kRowHeight - kIconSize) / 2);
+        image->pin(Edge::Top, index * kWellcomeRowHeight + (kWellcomeRowHeight - kIconSize) / 2);
         image->pin(Edge::Width, kIconSize);
         image->pin(Edge::Height, kIconSize);
         auto label = offer.make<ZKIQuickSandBoldLabel>(std::string("onBoardingWellcome.") + name, "");
         rows->addSubview(label);
         label->pin(Edge::Leading, image, Edge::Trailing, 18);
         label->pin(Edge::Trailing, 8);
-        label->pin(Edge::Top, index * kRowHeight);
-        label->pin(Edge::Height, kRowHeight);
+        label->pin(Edge::Top, index * kWellcomeRowHeight);
+        label->pin(Edge::Height, kWellcomeRowHeight);
         return label;
     };
     radioLabel_ = addRow(0, "main_menu_radio", "radioLabel");
@@ -62,8 +62,8 @@ void ZKIWellcomeOnBoardingViewController::loadView() {
                           .make<ZKIQuickSandRegularLabel>("onBoardingWellcome.connectionLabel", "");
     connection->setAlpha(0.85);
     root->addSubview(connection);
-    connection->pin(Edge::Leading, kMargin);
-    connection->pin(Edge::Trailing, kMargin);
+    connection->pin(Edge::Leading, kWellcomeMargin);
+    connection->pin(Edge::Trailing, kWellcomeMargin);
     connection->pin(Edge::Top, rows, Edge::Bottom, 30);
     connection->pin(Edge::Height, 40);
     connectionLabel_ = connection;

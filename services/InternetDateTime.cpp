@@ -8,8 +8,6 @@
 
 namespace {
 
-using namespace std::chrono;
-
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -54,7 +52,7 @@ public:
         return text_.substr(start, pos_ - start);
     }
     // The fraction of a second written by the digits after a ".", to the nanosecond.
-    bool fraction(nanoseconds& out) {
+    bool fraction(std::chrono::nanoseconds& out) {
         const size_t start = pos_;
         long long value = 0;
         long long scale = 100'000'000;
@@ -62,7 +60,7 @@ public:
             value += (text_[pos_++] - '0') * scale;
             scale /= 10;
         }
-        out = nanoseconds(value);
+        out = std::chrono::nanoseconds(value);
         return pos_ > start;
     }
 
@@ -89,7 +87,7 @@ std::optional<unsigned> nameIndex(const std::array<std::string_view, N>& names, 
 }
 
 // "+hh", "+hhmm" or "+hh:mm", as minutes east of UTC.
-bool numericOffset(Cursor& cursor, minutes& out) {
+bool numericOffset(Cursor& cursor, std::chrono::minutes& out) {
     int sign = 0;
     if (cursor.skip('+')) {
         sign = 1;
@@ -107,7 +105,7 @@ bool numericOffset(Cursor& cursor, minutes& out) {
         cursor.number(2, 2, mm);
     }
     if (hh > 23 || mm > 59) return false;
-    out = sign * (hours(hh) + minutes(mm));
+    out = sign * (std::chrono::hours(hh) + std::chrono::minutes(mm));
     return true;
 }
 
@@ -120,12 +118,12 @@ constexpr NamedZone kNamedZones[] = {{"GMT", 0},  {"UT", 0},   {"UTC", 0},   {"Z
                                      {"PST", -8}, {"PDT", -7}, {"AKST", -9}, {"AKDT", -8}, {"HST", -10}};
 
 // The RFC 822 zone at the cursor, as an offset east of UTC.
-bool rfc822Zone(Cursor& cursor, minutes& out) {
+bool rfc822Zone(Cursor& cursor, std::chrono::minutes& out) {
     if (cursor.peek('+') || cursor.peek('-')) return numericOffset(cursor, out);
     const std::string_view name = cursor.word();
     for (const auto& zone : kNamedZones) {
         if (!platform::equalsIgnoringAsciiCase(name, zone.name)) continue;
-        out = hours(zone.offsetHours);
+        out = std::chrono::hours(zone.offsetHours);
         // "GMT+02:00" names an offset from GMT.
         if (zone.offsetHours == 0 && !cursor.atEnd()) return numericOffset(cursor, out);
         return true;
@@ -136,7 +134,8 @@ bool rfc822Zone(Cursor& cursor, minutes& out) {
 // The instant of a wall-clock time at `offset` east of UTC; none for a day or time that does not exist
 // or lies outside what a date can hold (about the years 1678 to 2261).
 std::optional<ZKXDate> instant(int year, unsigned month, int day, int hour, int minute, int second,
-                               nanoseconds fraction, minutes offset) {
+                               std::chrono::nanoseconds fraction, std::chrono::minutes offset) {
+    using namespace std::chrono;
     const year_month_day civil{std::chrono::year(year), std::chrono::month(month),
                                std::chrono::day(static_cast<unsigned>(day))};
     if (!civil.ok() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
@@ -172,10 +171,10 @@ std::optional<ZKXDate> InternetDateTime::dateFromRFC822String(std::string_view t
         return std::nullopt;
     }
     if (cursor.skip(':') && !cursor.number(2, 2, second)) return std::nullopt;
-    minutes offset{0};
+    std::chrono::minutes offset{0};
     if (cursor.blanks() && !cursor.atEnd() && !rfc822Zone(cursor, offset)) return std::nullopt;
     if (!cursor.atEnd()) return std::nullopt;
-    return instant(year, *month + 1, day, hour, minute, second, nanoseconds(0), offset);
+    return instant(year, *month + 1, day, hour, minute, second, std::chrono::nanoseconds(0), offset);
 }
 
 std::optional<ZKXDate> InternetDateTime::dateFromRFC3339String(std::string_view text) {
@@ -191,9 +190,9 @@ std::optional<ZKXDate> InternetDateTime::dateFromRFC3339String(std::string_view 
         !cursor.number(2, 2, minute) || !cursor.skip(':') || !cursor.number(2, 2, second)) {
         return std::nullopt;
     }
-    nanoseconds fraction{0};
+    std::chrono::nanoseconds fraction{0};
     if (cursor.skip('.') && !cursor.fraction(fraction)) return std::nullopt;
-    minutes offset{0};
+    std::chrono::minutes offset{0};
     if (!cursor.skip('Z') && !cursor.atEnd() && !numericOffset(cursor, offset)) return std::nullopt;
     if (!cursor.atEnd()) return std::nullopt;
     return instant(year, static_cast<unsigned>(month), day, hour, minute, second, fraction, offset);

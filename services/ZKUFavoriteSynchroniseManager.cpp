@@ -20,7 +20,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr auto kRequestDelay = std::chrono::milliseconds(100);
+constexpr auto kSynchroniseRequestDelay = std::chrono::milliseconds(100);
 constexpr const char* kDefaultSongCountry = "us";
 
 std::int64_t wallSecondsNow() {
@@ -129,8 +129,8 @@ void ZKUFavoriteSynchroniseManager::sendOperation(json body, SuccessBlock onSucc
 void ZKUFavoriteSynchroniseManager::sendPost(json body, SuccessBlock onSuccess, FailureBlock onError,
                                              RefusalBlock onRefusal) {
     platform::Queue::main().after(
-        kRequestDelay, [body = std::move(body), onSuccess = std::move(onSuccess),
-                        onError = std::move(onError), onRefusal = std::move(onRefusal)]() mutable {
+        kSynchroniseRequestDelay, [body = std::move(body), onSuccess = std::move(onSuccess),
+                                   onError = std::move(onError), onRefusal = std::move(onRefusal)]() mutable {
             auto fail = [onError, body](auto&&...) {
                 if (onError) onError(body);
             };

@@ -19,7 +19,7 @@ namespace {
 using nlohmann::json;
 using Text = ZKULoginServices::Text;
 
-constexpr auto kRequestDelay = std::chrono::milliseconds(100);
+constexpr auto kLoginRequestDelay = std::chrono::milliseconds(100);
 
 // What a successful answer stores besides its token.
 struct Profile {
@@ -68,7 +68,7 @@ void postAccountRequest(const char* path, const std::optional<json>& fields,
 // had, which counts as present), then the POST; a success stores the user.
 void sendAccountRequest(const char* path, std::optional<json> fields, Profile profile,
                         ZKULoginServices::Block onSuccess, ZKULoginServices::Block onError) {
-    platform::Queue::main().after(kRequestDelay, [=] {
+    platform::Queue::main().after(kLoginRequestDelay, [=] {
         ZKUDeviceServicesManager::sharedInstance()->requestDeviceTokenIfNeeded(
             [=](const std::string& deviceToken) {
                 auto storeUser = [profile](const std::optional<json>& answer) {
@@ -85,7 +85,7 @@ void sendAccountRequest(const char* path, std::optional<json> fields, Profile pr
 // The password-reset requests: no device token, and nothing stored.
 void sendResetRequest(const char* path, std::optional<json> fields, ZKULoginServices::Block onSuccess,
                       ZKULoginServices::Block onError) {
-    platform::Queue::main().after(kRequestDelay, [=] {
+    platform::Queue::main().after(kLoginRequestDelay, [=] {
         auto succeeded = [](const std::optional<json>& answer) {
             return answer && ZKUServiceAnswer::succeeded(*answer);
         };

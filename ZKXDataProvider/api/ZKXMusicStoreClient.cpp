@@ -2,33 +2,29 @@
 
 #include <utility>
 
+#include "ZKXDataProvider/api/ZKXDeploymentText.h"
 #include "ZKXDataProvider/api/ZKXQueryString.h"
-#include "platform/Log.h"
 #include "platform/config/DeploymentSettings.h"
 
 namespace {
 
-constexpr const char* kSettingsKey = "music_store";
+constexpr const char* kMusicStoreSection = "music_store";
 
-std::string textSetting(const char* key) {
-    nlohmann::json value = platform::DeploymentSettings::value(kSettingsKey, key);
-    if (value.is_string()) return value.get<std::string>();
-    platform::log("ZKXMusicStoreClient: the deployment setting %s.%s is missing or not a text", kSettingsKey,
-                  key);
-    return {};
+std::string musicStoreText(const char* key) {
+    return ZKXDeploymentText::value("ZKXMusicStoreClient", kMusicStoreSection, key);
 }
 
 }  // namespace
 
 ZKXMusicStoreClient::ZKXMusicStoreClient() {
-    auto configuration = ZKXHTTPSession::Configuration::forThisDevice(textSetting("base_address"));
+    auto configuration = ZKXHTTPSession::Configuration::forThisDevice(musicStoreText("base_address"));
     configuration.caFile = platform::DeploymentSettings::resourceFile(
-        platform::DeploymentSettings::value(kSettingsKey, "ca_file"));
+        platform::DeploymentSettings::value(kMusicStoreSection, "ca_file"));
     session_ = std::make_shared<ZKXHTTPSession>(std::move(configuration));
 }
 
 std::string ZKXMusicStoreClient::affiliateToken() {
-    return textSetting("affiliate_token");
+    return musicStoreText("affiliate_token");
 }
 
 std::shared_ptr<ZKXDataTask> ZKXMusicStoreClient::GET(const std::string& path,

@@ -5,31 +5,27 @@
 #include <stdexcept>
 #include <utility>
 
+#include "ZKXDataProvider/api/ZKXDeploymentText.h"
 #include "ZKXDataProvider/api/ZKXQueryString.h"
 #include "platform/Log.h"
 #include "platform/config/DeploymentSettings.h"
 
 namespace {
 
-constexpr const char* kSettingsKey = "web_service";
+constexpr const char* kWebServiceSection = "web_service";
 
 nlohmann::json webServiceSetting(const char* key) {
-    return platform::DeploymentSettings::value(kSettingsKey, key);
+    return platform::DeploymentSettings::value(kWebServiceSection, key);
 }
 
-std::string textSetting(const char* key) {
-    nlohmann::json value = webServiceSetting(key);
-    if (value.is_string()) return value.get<std::string>();
-    // Names the key only: the value may be a secret.
-    platform::log("ZKXorbelinAPIManager: the deployment setting %s.%s is missing or not a text", kSettingsKey,
-                  key);
-    return {};
+std::string webServiceText(const char* key) {
+    return ZKXDeploymentText::value("ZKXorbelinAPIManager", kWebServiceSection, key);
 }
 
 }  // namespace
 
 ZKXorbelinAPIManager::ZKXorbelinAPIManager(const char* hostKey, std::chrono::seconds timeout) {
-    setupHeaders(textSetting(hostKey), timeout, authenticationToken());
+    setupHeaders(webServiceText(hostKey), timeout, authenticationToken());
 }
 
 ZKXorbelinAPIManager::ZKXorbelinAPIManager(std::string baseAddress, std::string authorization) {
@@ -37,7 +33,7 @@ ZKXorbelinAPIManager::ZKXorbelinAPIManager(std::string baseAddress, std::string 
 }
 
 std::string ZKXorbelinAPIManager::authenticationToken() {
-    return "Token " + textSetting("token");
+    return "Token " + webServiceText("token");
 }
 
 std::string ZKXorbelinAPIManager::baseURLPath() const {

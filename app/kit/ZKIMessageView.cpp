@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double kMargin = 20;
+constexpr double kMessageMargin = 20;
 constexpr double kMessageHeight = 60;
 
 }  // namespace
@@ -30,8 +30,8 @@ void ZKIMessageView::registerNibs() {
             message->setAlignment(ui::TextAlignment::Center);
             message->setNumberOfLines(0);
             content->addSubview(message);
-            message->pin(ui::Edge::Leading, kMargin);
-            message->pin(ui::Edge::Trailing, kMargin);
+            message->pin(ui::Edge::Leading, kMessageMargin);
+            message->pin(ui::Edge::Trailing, kMessageMargin);
             message->pin(ui::Edge::CenterY);
             message->pin(ui::Edge::Height, kMessageHeight);
             messageView.messageLabel_ = message;

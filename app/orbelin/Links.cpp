@@ -14,10 +14,10 @@ namespace orbelin {
 
 namespace {
 
-constexpr const char* kUsage = "usage: orbelin --open [URL]\n       orbelin --shortcut TYPE\n";
+constexpr const char* kLinksUsage = "usage: orbelin --open [URL]\n       orbelin --shortcut TYPE\n";
 
-int usageError(const std::string& message) {
-    std::cerr << "orbelin: " << message << '\n' << kUsage;
+int linksUsageError(const std::string& message) {
+    std::cerr << "orbelin: " << message << '\n' << kLinksUsage;
     return 2;
 }
 
@@ -46,13 +46,13 @@ int runLinks(int argc, char** argv) {
         return startInstance({});
     }
     if ((option != "--open" && option != "--shortcut") || argc != 2)
-        return usageError("--open takes one link and --shortcut one shortcut type");
+        return linksUsageError("--open takes one link and --shortcut one shortcut type");
     const std::string value = argv[1];
     std::string why;
     const bool isLink = option == "--open";
     const auto delivery =
         isLink ? app::DesktopLinks::link(value, &why) : app::DesktopLinks::shortcut(value, &why);
-    if (!delivery) return usageError(std::string(option) + ": " + why);
+    if (!delivery) return linksUsageError(std::string(option) + ": " + why);
 
     const auto path = platform::ControlSocket::defaultPath();
     if (!path) return startInstance({std::string(option), value});

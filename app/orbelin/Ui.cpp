@@ -38,7 +38,7 @@ namespace orbelin {
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kUiUsage =
     "usage: orbelin ui --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url]\n"
     "                  [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
     "                  [--reachability none|wifi|cellular] [--gallery viewkit|rows|home|player] [--popup "
@@ -66,8 +66,8 @@ void registerHomeGallery() {
                                    .initial = true});
 }
 
-int usageError(const std::string& message) {
-    std::cerr << "orbelin ui: " << message << '\n' << kUsage;
+int uiUsageError(const std::string& message) {
+    std::cerr << "orbelin ui: " << message << '\n' << kUiUsage;
     return 2;
 }
 
@@ -148,7 +148,7 @@ int runUi(int argc, char** argv) {
         try {
             if (options.parse(argc, argv, i)) continue;
         } catch (const std::invalid_argument& error) {
-            return usageError(error.what());
+            return uiUsageError(error.what());
         }
         if (argument == "--sink" && i + 1 < argc) {
             sink = argv[++i];
@@ -161,37 +161,37 @@ int runUi(int argc, char** argv) {
         } else if (argument == "--reachability" && i + 1 < argc) {
             reachability = platform::FixedNetworkState::statusNamed(argv[++i]);
             if (!reachability) {
-                return usageError("unknown reachability '" + std::string(argv[i]) +
-                                  "' (none, wifi or cellular)");
+                return uiUsageError("unknown reachability '" + std::string(argv[i]) +
+                                    "' (none, wifi or cellular)");
             }
         } else if (argument == "--gallery" && i + 1 < argc) {
             gallery = argv[++i];
             if (*gallery != "viewkit" && *gallery != "rows" && *gallery != "home" && *gallery != "player")
-                return usageError("unknown gallery '" + *gallery +
-                                  "' (galleries: viewkit, rows, home, player)");
+                return uiUsageError("unknown gallery '" + *gallery +
+                                    "' (galleries: viewkit, rows, home, player)");
         } else if (argument == "--popup" && i + 1 < argc) {
             popup = argv[++i];
             if (*popup != "enjoy" && *popup != "rate" && *popup != "alarm" && *popup != "login" &&
                 *popup != "register" && *popup != "invitation")
-                return usageError("unknown pop-up '" + *popup +
-                                  "' (pop-ups: enjoy, rate, alarm, login, register, invitation)");
+                return uiUsageError("unknown pop-up '" + *popup +
+                                    "' (pop-ups: enjoy, rate, alarm, login, register, invitation)");
         } else if (argument == "--ads-script" && i + 1 < argc) {
             adsScript = argv[++i];
         } else if ((argument == "--open" || argument == "--shortcut") && i + 1 < argc) {
-            if (launchDelivery) return usageError("one link or shortcut at a time");
+            if (launchDelivery) return uiUsageError("one link or shortcut at a time");
             std::string why;
             launchDelivery = argument == "--open" ? app::DesktopLinks::link(argv[++i], &why)
                                                   : app::DesktopLinks::shortcut(argv[++i], &why);
-            if (!launchDelivery) return usageError(std::string(argument) + ": " + why);
+            if (!launchDelivery) return uiUsageError(std::string(argument) + ": " + why);
         } else if (argument == "--interstitial" && i + 1 < argc) {
             interstitial = argv[++i];
             if (!InterstitialAdapter::adapterForNetwork(*interstitial, {}, {}, 0))
-                return usageError("no interstitial adapter for '" + *interstitial + "'");
+                return uiUsageError("no interstitial adapter for '" + *interstitial + "'");
         } else {
-            return usageError("unexpected argument '" + std::string(argument) + "'");
+            return uiUsageError("unexpected argument '" + std::string(argument) + "'");
         }
     }
-    if (const auto problem = options.problem()) return usageError(*problem);
+    if (const auto problem = options.problem()) return uiUsageError(*problem);
     if (sink && !platform::chooseSinkOption("orbelin ui", *sink)) return 2;
     if (sdkLog) {
         if (const auto error = sdk::CallLog::shared()->writeTo(*sdkLog)) {
@@ -205,7 +205,7 @@ int runUi(int argc, char** argv) {
             sdk::AdScriptFile::apply(scripts,
                                      dynamic_cast<sdk::RecordingAdNetworks&>(*sdk::Sdks::shared()->ads));
         } catch (const sdk::AdScriptFile::Error& error) {
-            return usageError(std::string("--ads-script ") + error.what());
+            return uiUsageError(std::string("--ads-script ") + error.what());
         }
     }
     if (notificationsDenied) platform::UserNotificationCenter::current()->setAuthorized(false);

@@ -21,7 +21,7 @@ struct EmptyCatalogue {
     }
 };
 
-json fullAnswer() {
+json fullUpdateAnswer() {
     return {
         {"error_code", 0},
         {"is_full", true},
@@ -104,7 +104,7 @@ TEST(CatalogueUpdateWriter, WritesAFullAnswerThenChanges) {
     auto& queue = *catalogue.queue;
     platformtest::CapturedLog log;
     ASSERT_TRUE(
-        ZKXCatalogueUpdateWriter::writeAnswer(queue, ZKXCatalogueUpdate::fromAnswer(fullAnswer()), "fr_FR"));
+        ZKXCatalogueUpdateWriter::writeAnswer(queue, ZKXCatalogueUpdate::fromAnswer(fullUpdateAnswer()), "fr_FR"));
     EXPECT_EQ(
         log.text(),
         "DataBaseUpdate - Parser -init\nDataBaseUpdate - Parser -finish\nDataBaseUpdate - init\n"
@@ -186,7 +186,7 @@ TEST(CatalogueUpdateWriter, AFailedStatementRollsBackOnlyItsTransaction) {
             "BEGIN SELECT RAISE(ABORT, 'negative ord'); END;"));
     });
     platformtest::CapturedLog log;
-    const auto update = ZKXCatalogueUpdate::fromAnswer(fullAnswer());
+    const auto update = ZKXCatalogueUpdate::fromAnswer(fullUpdateAnswer());
     EXPECT_FALSE(ZKXCatalogueUpdateWriter::writeReferenceData(queue, update));
     EXPECT_TRUE(rows(queue, "SELECT * FROM country").empty());  // cleared genre table missing: nothing stays
     EXPECT_TRUE(ZKXCatalogueUpdateWriter::writeStations(queue, update));

@@ -12,7 +12,7 @@
 namespace {
 
 // A connection on a memory database with the custom functions registered.
-std::unique_ptr<ZKXDatabase> memoryDatabase() {
+std::unique_ptr<ZKXDatabase> memoryDatabaseWithFunctions() {
     auto db = ZKXDatabase::open(":memory:", ZKXDatabase::OpenMode::ReadWriteCreate);
     EXPECT_TRUE(db && CustomFuntions::addCustomFunctions(*db));
     return db;
@@ -32,7 +32,7 @@ ZKXDatabaseBlob blobOf(const std::vector<std::uint32_t>& words) {
 }
 
 TEST(CustomFunctions, DistanceInKilometres) {
-    auto db = memoryDatabase();
+    auto db = memoryDatabaseWithFunctions();
     struct Case {
         ZKXDatabaseArguments points;
         std::optional<double> kilometres;  // rounded to 4 places; none for NULL
@@ -82,7 +82,7 @@ TEST(CustomFunctions, RankFollowsTheMatchInformation) {
     EXPECT_FALSE(CustomFuntions::rank(matchinfo, {1.0}));
     EXPECT_FALSE(CustomFuntions::rank({2, 2, 1, 4}, {1.0, 1.0}));
 
-    auto db = memoryDatabase();
+    auto db = memoryDatabaseWithFunctions();
     // Registered with six arguments: anything else fails when the statement is prepared.
     EXPECT_FALSE(db->executeQuery("SELECT rank(x'00', 1, 2)"));
     EXPECT_EQ(db->lastErrorMessage(), "wrong number of arguments to function rank()");
@@ -115,7 +115,7 @@ TEST(CustomFunctions, OkapiBM25FReadsEveryPhraseAndColumn) {
     EXPECT_FALSE(CustomFuntions::okapiBM25F({}, {}, 0, 0));
     EXPECT_EQ(*CustomFuntions::okapiBM25F({1, 1, 0, 0, 0, 0, 0, 0}, {1}, 5, 1), 0.0);
 
-    auto db = memoryDatabase();
+    auto db = memoryDatabaseWithFunctions();
     auto result = db->executeQuery("SELECT okapi_bm25f(x'0100', 1, 2)");
     ASSERT_TRUE(result);
     EXPECT_FALSE(result->next());
@@ -123,7 +123,7 @@ TEST(CustomFunctions, OkapiBM25FReadsEveryPhraseAndColumn) {
 }
 
 TEST(CustomFunctions, OkapiBM25FRanksAFullTextTable) {
-    auto db = memoryDatabase();
+    auto db = memoryDatabaseWithFunctions();
     ASSERT_TRUE(db->executeStatements(
         "CREATE VIRTUAL TABLE v USING fts4(name, genres, country);"
         "INSERT INTO v(rowid, name, genres, country) VALUES (1, 'Jazz Radio', 'jazz blues', 'France'),"

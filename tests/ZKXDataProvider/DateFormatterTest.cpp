@@ -5,17 +5,16 @@
 
 namespace {
 
-using namespace std::chrono;
-
 // 2017-05-04T12:02:11Z
-const ZKXDate kMay4 = ZKXDate(seconds(1493899331));
+const ZKXDate kMay4 = ZKXDate(std::chrono::seconds(1493899331));
 
 TEST(ZKXDateFormatter, WritesLocalTimeWithItsOffset) {
     const auto& formatter = ZKXDateFormatter::sharedInstance();
     {
         zkxtest::ScopedTimeZone zone("Europe/London");
         EXPECT_EQ(formatter.stringFromDate(kMay4), "2017-05-04T13:02:11+0100");
-        EXPECT_EQ(formatter.stringFromDate(kMay4 + milliseconds(999)), "2017-05-04T13:02:11+0100");
+        EXPECT_EQ(formatter.stringFromDate(kMay4 + std::chrono::milliseconds(999)),
+                  "2017-05-04T13:02:11+0100");
     }
     {
         zkxtest::ScopedTimeZone zone("America/St_Johns");

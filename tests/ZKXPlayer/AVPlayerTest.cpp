@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "tests/ZKXPlayer/StreamPlayerTestSupport.h"
 #include "tests/support/FFmpegFixtures.h"
+#include "tests/support/Gate.h"
 #include "tests/support/HlsFixture.h"
 #include "tests/support/PlatformTestSupport.h"
 
@@ -23,7 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Records what the live-streaming player reports, in order.
-class Delegate : public ZKXAVPlayerProtocol {
+class RecordingAVPlayerDelegate : public ZKXAVPlayerProtocol {
 public:
     void streamDidStartLoading() override { add("loading"); }
     void streamIsBufferingWithPercentage(int percentage) override {
@@ -55,25 +55,6 @@ private:
     std::vector<std::string> calls_;
 };
 
-// Holds a request back until the test opens it.
-class Gate {
-public:
-    void open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        opened_.notify_all();
-    }
-    void wait() {
-        std::unique_lock lock(mutex_);
-        opened_.wait(lock, [&] { return open_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable opened_;
-    bool open_ = false;
-};
-
 TEST(AVPlayer, BuffersWhenTheBufferRunsEmptyAndPlaysOnWhenItIsFull) {
     if (auto why = zkxtest::ffmpegUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
     auto sink = std::make_shared<platform::audio::ManualSink>();
@@ -84,7 +65,7 @@ TEST(AVPlayer, BuffersWhenTheBufferRunsEmptyAndPlaysOnWhenItIsFull) {
     ASSERT_FALSE(address.empty());
     // The third segment is held back until the buffer has run empty: how fast
     // the test renders on a loaded machine does not matter.
-    auto gate = std::make_shared<Gate>();
+    auto gate = std::make_shared<zkxtest::Gate>();
     {
         std::ifstream in(dir / "hls" / "segment2.ts", std::ios::binary);
         server.on("GET", "/hls/segment2.ts",
@@ -94,7 +75,7 @@ TEST(AVPlayer, BuffersWhenTheBufferRunsEmptyAndPlaysOnWhenItIsFull) {
                       return zkxtest::Answer{.contentType = "video/mp2t", .body = body};
                   });
     }
-    auto delegate = std::make_shared<Delegate>();
+    auto delegate = std::make_shared<RecordingAVPlayerDelegate>();
     auto player = ZKXAVPlayer::initPlayerWithURL(zkxtest::address(address), delegate);
     // Opened before the player goes, so that nothing waits on a held request.
     const std::shared_ptr<void> openAtExit(nullptr, [gate](void*) { gate->open(); });
@@ -167,7 +148,7 @@ TEST(AVPlayer, AStatusThatSettledBeforeItWasObservedIsHandledOnce) {
         // A refused address fails before it is observed: the failure is still reported, once.
         ScopedSettleBeforeObserving settle(
             [](const Item& item) { return item.status() == Item::Status::Failed; });
-        auto delegate = std::make_shared<Delegate>();
+        auto delegate = std::make_shared<RecordingAVPlayerDelegate>();
         auto player =
             ZKXAVPlayer::initPlayerWithURL(zkxtest::address("http://127.0.0.1:1/live.m3u8"), delegate);
         ASSERT_TRUE(platform::RunLoop::runUntil([&] { return !delegate->calls().empty(); }, 10s));
@@ -187,7 +168,7 @@ TEST(AVPlayer, AStatusThatSettledBeforeItWasObservedIsHandledOnce) {
             sink->render(441);
             return item.status() == Item::Status::ReadyToPlay && item.isPlaybackBufferFull();
         });
-        auto delegate = std::make_shared<Delegate>();
+        auto delegate = std::make_shared<RecordingAVPlayerDelegate>();
         auto player = ZKXAVPlayer::initPlayerWithURL(zkxtest::address(address), delegate);
         ASSERT_TRUE(platform::RunLoop::runUntil([&] { return !delegate->calls().empty(); }, 10s));
         EXPECT_TRUE(platform::RunLoop::runUntilIdle());

@@ -7,8 +7,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 #include "ZKXPlayer/ZKXENTStreamPlayer.h"
@@ -16,6 +14,7 @@
 #include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "tests/ZKXPlayer/StreamPlayerTestSupport.h"
 #include "tests/support/FFmpegFixtures.h"
+#include "tests/support/Gate.h"
 #include "tests/support/PlatformTestSupport.h"
 #include "tests/support/StationAnswers.h"
 #include "tests/support/TestServer.h"
@@ -26,28 +25,6 @@ using namespace std::chrono_literals;
 using zkxtest::address;
 using zkxtest::Answer;
 using zkxtest::TestServer;
-
-// Holds answers back until released (also when the test fails early).
-class Gate {
-public:
-    ~Gate() { open(); }
-    void wait() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return open_; });
-    }
-    void open() {
-        {
-            std::lock_guard lock(mutex_);
-            open_ = true;
-        }
-        changed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool open_ = false;
-};
 
 // Starts its threads' work at the same moment.
 class StartLine {
@@ -82,7 +59,7 @@ protected:
 
 TEST_F(ENTStreamPlayerConcurrencyTest, ADestroyDuringTheOpenOfARestartWins) {
     platform::audio::ScopedAudioSinkForTesting sink{std::string("null")};
-    Gate gate;
+    zkxtest::Gate gate;
     std::atomic<int> requests{0};
     TestServer server;
     server.on("GET", "/live", [&](const zkxtest::RecordedRequest&) {

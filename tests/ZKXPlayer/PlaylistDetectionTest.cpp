@@ -5,9 +5,8 @@
 
 #include "ZKXPlayer/Playlists/PlaylistDetection.h"
 
+namespace ZKX::Player::Playlists {
 namespace {
-
-using namespace ZKX::Player::Playlists;
 
 TEST(PlaylistDetection, ContentTypeThenAddressDecideTheType) {
     struct Case {
@@ -84,3 +83,4 @@ TEST(PlaylistDetection, TypesPrintTheirNames) {
 }
 
 }  // namespace
+}  // namespace ZKX::Player::Playlists

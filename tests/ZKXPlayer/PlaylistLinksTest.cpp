@@ -14,9 +14,8 @@
 #include "platform/Log.h"
 #include "tests/ZKXPlayer/PlaylistFailure.h"
 
+namespace ZKX::Player::Playlists {
 namespace {
-
-using namespace ZKX::Player::Playlists;
 
 class ScopedQuietConsole {
 public:
@@ -241,3 +240,4 @@ TEST_F(PlaylistLinks, MebibyteSingleLineBodiesReturnPromptly) {
 }
 
 }  // namespace
+}  // namespace ZKX::Player::Playlists

@@ -30,9 +30,9 @@ void PrintTo(const Link& link, std::ostream* out) {
 
 }  // namespace ZKX::Player::Playlists
 
+namespace ZKX::Player::Playlists {
 namespace {
 
-using namespace ZKX::Player::Playlists;
 using namespace std::chrono_literals;
 using zkxtest::Answer;
 using zkxtest::TestServer;
@@ -329,3 +329,4 @@ TEST_F(IcecastPlaylists, IcecastsOwnPlaylistsResolveToTheMount) {
 }
 
 }  // namespace
+}  // namespace ZKX::Player::Playlists

@@ -14,9 +14,9 @@
 #include "ZKXPlayer/Playlists/PlaylistLinks.h"
 #include "platform/Log.h"
 
+namespace ZKX::Player::Playlists {
 namespace {
 
-using namespace ZKX::Player::Playlists;
 using Parsers::BaseParser;
 
 std::string dump(const std::vector<Link>& links) {
@@ -237,3 +237,4 @@ TEST_F(PlaylistParsers, EmptyXmlBodyIsAParserErrorWithoutFallbacks) {
 }
 
 }  // namespace
+}  // namespace ZKX::Player::Playlists

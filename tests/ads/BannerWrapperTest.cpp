@@ -31,7 +31,7 @@ using sdk::AdAnswer;
 
 // The manager's side: units for every network, a 375 x 50 strip, and each report written down as
 // "CATEGORY / ACTION / LABEL" or "fb PARAMETERS".
-class Host final : public BannerObjectDelegate {
+class BannerHost final : public BannerObjectDelegate {
 public:
     std::shared_ptr<ui::View> strip = std::make_shared<ui::View>(ui::Rect{0, 0, 375, 50});
     std::shared_ptr<ui::ViewController> controller = std::make_shared<ui::ViewController>();
@@ -102,7 +102,7 @@ protected:
     std::shared_ptr<sdk::Sdks> sdks = sdk::Sdks::recording(log);
     sdk::Sdks::ScopedSharedForTesting useSdks{sdks};
     sdk::RecordingAdNetworks& ads = dynamic_cast<sdk::RecordingAdNetworks&>(*sdks->ads);
-    std::shared_ptr<Host> host = std::make_shared<Host>();
+    std::shared_ptr<BannerHost> host = std::make_shared<BannerHost>();
     std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
     std::size_t randomStart = 0;
     std::shared_ptr<BannerWrapper> wrapper;

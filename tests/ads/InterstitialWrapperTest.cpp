@@ -29,7 +29,7 @@ using sdk::AdAnswer;
 
 // The application's side: a unit for every network, a screen to show from, and every report written
 // down as "CATEGORY / ACTION / LABEL", "CATEGORY / ACTION / LABEL [INDEX=VALUE]" or "fb NAME PARAMETERS".
-class Host final : public AdServicesDelegate {
+class InterstitialHost final : public AdServicesDelegate {
 public:
     std::shared_ptr<ui::ViewController> root = std::make_shared<ui::ViewController>();
     int customDimension = 0;
@@ -125,7 +125,7 @@ protected:
     std::shared_ptr<sdk::Sdks> sdks = sdk::Sdks::recording(log);
     sdk::Sdks::ScopedSharedForTesting useSdks{sdks};
     sdk::RecordingAdNetworks& ads = dynamic_cast<sdk::RecordingAdNetworks&>(*sdks->ads);
-    std::shared_ptr<Host> host = std::make_shared<Host>();
+    std::shared_ptr<InterstitialHost> host = std::make_shared<InterstitialHost>();
     std::vector<std::string> logLines;
     std::shared_ptr<InterstitialWrapper> wrapper;
 };

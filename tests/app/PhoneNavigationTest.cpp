@@ -28,15 +28,15 @@
 #include "platform/ui/views/Window.h"
 #include "screens/ZKIUserInfoView.h"
 #include "services/ZKUDefaults.h"
+#include "tests/app/PlayerTestSupport.h"
 #include "tests/support/app/AppEnvironment.h"
 
 namespace {
 
 using ui::Point;
 
-constexpr double kClosed = 46;
-// The main screen is 548 points high below the status bar, with a 50-point banner.
-constexpr double kOpen = 548 - 50 + 46;
+using apptest::kClosed;
+using apptest::kOpen;
 
 class PhoneNavigationTest : public ::testing::Test, protected app::test::AppEnvironment {
 protected:

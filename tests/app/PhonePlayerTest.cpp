@@ -22,6 +22,7 @@
 #include "playback/ZKXStreamManager.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
+#include "tests/app/PlayerTestSupport.h"
 #include "tests/app/kit/TrackerHits.h"
 #include "tests/support/app/AppEnvironment.h"
 
@@ -30,17 +31,12 @@ namespace {
 using kittest::event;
 using kittest::TrackerHit;
 
-constexpr double kClosed = 46;
-// The main screen is 548 points high below the status bar, with a 50-point banner.
-constexpr double kOpen = 548 - 50 + 46;
+using apptest::kClosed;
+using apptest::kOpen;
 
 // Not in the catalogue: the stream manager finds no stream for it and stays quiet.
-std::shared_ptr<ENTRadio> station() {
-    auto radio = std::make_shared<ENTRadio>();
-    radio->setObjectID(905);
-    radio->setTitle(std::string("Jazz FM"));
-    radio->setCityAndFrequency_aux(std::string("Paris 101.1"));
-    return radio;
+std::shared_ptr<ENTRadio> uncataloguedStation() {
+    return apptest::station(905, "Jazz FM");
 }
 
 class PhonePlayerTest : public ::testing::Test, protected app::test::AppEnvironment {
@@ -142,7 +138,7 @@ TEST_F(PhonePlayerTest, TheEnginesReportsSetTheBarsStateAndMessage) {
     launch();
     const auto fanOut = ZKUSoundManagerDelegateManager::sharedInstance();
     const auto button = harness().viewAs<ZKIGlobalPlayButton>("miniPlayer.playButton");
-    const auto radio = station();
+    const auto radio = uncataloguedStation();
     struct Step {
         const char* name;
         std::function<void()> report;
@@ -208,7 +204,7 @@ TEST_F(PhonePlayerTest, WhileTheStationLoadsATapStopsItAndAfterAnEngineErrorATap
     const auto sound = ZKUSoundManager::sharedInstance();
     const auto streams = ZKXStreamManager::sharedInstance();
     const auto button = harness().viewAs<ZKIGlobalPlayButton>("miniPlayer.playButton");
-    sound->playObject(station());
+    sound->playObject(uncataloguedStation());
     harness().settle();
     // The stream manager's own report.
     streams->setCurrentPlayerStatus(ZKXStreamManager::kStatusLoading);
@@ -278,7 +274,7 @@ TEST_F(PhonePlayerTest, EachChangeBetweenOpenAndClosedIsReportedOnce) {
 TEST_F(PhonePlayerTest, WithAnItemDragsAndTapsOpenThePanelButDuringTheBounceOnlyTheTextsTouchUpDoes) {
     const auto player = launch();
     const auto main = root_->rightVC();
-    player->updatePlayerWithObject(station());
+    player->updatePlayerWithObject(uncataloguedStation());
     const auto background = [this] {
         return harness().view("miniPlayer")->convert(ui::Point{2, 23}, nullptr);
     };
@@ -324,7 +320,7 @@ TEST_F(PhonePlayerTest, WithAnItemDragsAndTapsOpenThePanelButDuringTheBounceOnly
 
 TEST_F(PhonePlayerTest, ADragBegunDuringTheBounceStaysIgnoredAfterIt) {
     const auto player = launch();
-    player->updatePlayerWithObject(station());
+    player->updatePlayerWithObject(uncataloguedStation());
     auto& touches = harness().touches();
     const auto start = harness().view("miniPlayer")->convert(ui::Point{160, 20}, nullptr);
     // An earlier drag opens the panel, which closes again.

@@ -30,6 +30,7 @@
 #include "playback/ZKXStreamManager.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
+#include "tests/app/PlayerTestSupport.h"
 #include "tests/app/kit/TrackerHits.h"
 #include "tests/support/PngHeader.h"
 #include "tests/support/TestServer.h"
@@ -44,13 +45,7 @@ using F = ZKIFeebackManager;
 using Object = ZKIPlayerView::Object;
 
 // Not in the catalogue: the stream manager finds no stream for them and stays quiet.
-std::shared_ptr<ENTRadio> station(std::int64_t id, const char* title) {
-    auto radio = std::make_shared<ENTRadio>();
-    radio->setObjectID(id);
-    radio->setTitle(std::string(title));
-    radio->setCityAndFrequency_aux(std::string("Paris 101.1"));
-    return radio;
-}
+using apptest::station;
 
 std::shared_ptr<ENTPodcast> podcast(std::int64_t id) {
     auto show = std::make_shared<ENTPodcast>();

@@ -33,6 +33,7 @@
 #include "playback/ZKUSoundManagerDelegateManager.h"
 #include "playback/ZKXStreamManager.h"
 #include "services/ZKUDefaults.h"
+#include "tests/app/PlayerTestSupport.h"
 #include "tests/app/kit/TrackerHits.h"
 #include "tests/support/PngHeader.h"
 #include "tests/support/StationCatalogue.h"
@@ -47,13 +48,7 @@ using nlohmann::json;
 using zkxtest::Answer;
 using zkxtest::TestServer;
 
-std::shared_ptr<ENTRadio> station(std::int64_t id, const char* title) {
-    auto radio = std::make_shared<ENTRadio>();
-    radio->setObjectID(id);
-    radio->setTitle(std::string(title));
-    radio->setCityAndFrequency_aux(std::string("Paris 101.1"));
-    return radio;
-}
+using apptest::station;
 
 // The music store's song search on a loopback server: one song per title it knows (none for the
 // others), each with its artwork; the answer to a title can be held back until the test lets it go.

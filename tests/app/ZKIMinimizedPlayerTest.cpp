@@ -41,7 +41,7 @@ public:
     int expansions = 0;
 };
 
-std::shared_ptr<ENTRadio> station(std::int64_t id, const char* title, const char* cityAndFrequency) {
+std::shared_ptr<ENTRadio> stationAt(std::int64_t id, const char* title, const char* cityAndFrequency) {
     auto radio = std::make_shared<ENTRadio>();
     radio->setObjectID(id);
     radio->setTitle(std::string(title));
@@ -112,7 +112,7 @@ TEST_F(ZKIMinimizedPlayerTest, WithoutAnItemTheBarWelcomesWithItsHeartArrowAndPl
     EXPECT_EQ(bar_->playButton()->type(), ZKIGlobalPlayButton::kMiniPlayer);
     EXPECT_EQ(bar_->equalizerButton()->image().name(), "eq");
 
-    bar_->configureInfoWithObject(station(1, "Jazz FM", "Paris 101.1"));
+    bar_->configureInfoWithObject(stationAt(1, "Jazz FM", "Paris 101.1"));
     EXPECT_EQ(title(), "Jazz FM");
     EXPECT_EQ(bar_->favoriteImageView()->alpha(), 1);
     EXPECT_EQ(bar_->moreOptionImageView()->alpha(), 1);
@@ -128,7 +128,7 @@ TEST_F(ZKIMinimizedPlayerTest, WithoutAnItemTheBarWelcomesWithItsHeartArrowAndPl
 }
 
 TEST_F(ZKIMinimizedPlayerTest, TheSubtitleIsTheCityAndFrequencyTheSubtitleTheSongOrTheTimes) {
-    const auto radio = station(1, "Jazz FM", "Paris 101.1");
+    const auto radio = stationAt(1, "Jazz FM", "Paris 101.1");
     auto song = std::make_shared<ENTMusic>();
     song->setTitle(std::string("Song One"));
     song->setSubTitle(std::string("Artist One"));
@@ -228,7 +228,7 @@ TEST_F(ZKIMinimizedPlayerTest, ATouchOnTheTextDimsTheBackgroundAndItsTouchUpExpa
 
     for (const bool withItem : {false, true}) {
         SCOPED_TRACE(withItem);
-        bar_->configureInfoWithObject(withItem ? station(1, "Jazz FM", "Paris 101.1") : nullptr);
+        bar_->configureInfoWithObject(withItem ? stationAt(1, "Jazz FM", "Paris 101.1") : nullptr);
         expansions_->expansions = 0;
         touches.touchDown(centre);
         EXPECT_EQ(background->alpha(), 0.9);
@@ -279,7 +279,7 @@ TEST_F(ZKIMinimizedPlayerTest, APlayButtonTapStopsWhatRunsOrPlaysAndAlwaysAsksFo
 
     // An item shown and nothing current: the item plays. It is not in the catalogue, so the stream
     // manager finds no stream for it and stays quiet.
-    const auto shown = station(905, "Jazz FM", "Paris 101.1");
+    const auto shown = stationAt(905, "Jazz FM", "Paris 101.1");
     bar_->configureInfoWithObject(shown);
     harness().tap("miniPlayer.playButton.button");
     EXPECT_EQ(sound->currentPlayingObject(), shown);

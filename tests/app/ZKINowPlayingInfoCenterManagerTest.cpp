@@ -31,8 +31,9 @@ using platform::RemoteCommand;
 using platform::RemoteCommandCenter;
 using zkxtest::Answer;
 
-std::shared_ptr<ENTRadio> station(std::int64_t id, const char* title, std::optional<std::string> label,
-                                  std::optional<std::string> image = std::nullopt) {
+std::shared_ptr<ENTRadio> labelledStation(std::int64_t id, const char* title,
+                                          std::optional<std::string> label,
+                                          std::optional<std::string> image = std::nullopt) {
     auto radio = std::make_shared<ENTRadio>();
     radio->setObjectID(id);
     radio->setTitle(std::string(title));
@@ -42,8 +43,8 @@ std::shared_ptr<ENTRadio> station(std::int64_t id, const char* title, std::optio
     return radio;
 }
 
-std::shared_ptr<ENTMusic> song(const char* title, const char* artist,
-                               std::optional<std::string> image = std::nullopt) {
+std::shared_ptr<ENTMusic> songBy(const char* title, const char* artist,
+                                 std::optional<std::string> image = std::nullopt) {
     auto music = std::make_shared<ENTMusic>();
     music->setTitle(std::string(title));
     music->setSubTitle(std::string(artist));
@@ -91,12 +92,12 @@ protected:
 };
 
 TEST_F(NowPlayingTest, ThreeUpdatesWithinTheWaitPublishOnceWithTheLastAndSetTheCommandsFirst) {
-    const auto radio = station(905, "Jazz FM", "Paris 101.1");
+    const auto radio = labelledStation(905, "Jazz FM", "Paris 101.1");
     lockScreen().updateWithObject(radio, nullptr, std::string("Connecting"), true);
     harness().advance(0.2);
     lockScreen().updateWithObject(radio, nullptr, std::string("Buffering"), true);
     harness().advance(0.2);
-    lockScreen().updateWithObject(radio, song("Song One", "Artist One"), std::nullopt, true);
+    lockScreen().updateWithObject(radio, songBy("Song One", "Artist One"), std::nullopt, true);
     harness().advance(0.29);
     EXPECT_EQ(publications_, 0) << "published before the burst ended";
     ASSERT_TRUE(lockScreen().nowInfo());
@@ -137,16 +138,16 @@ TEST_F(NowPlayingTest, TheAlbumTitleAndTheArtistFollowTheMessageTheSongAndTheIte
         std::optional<std::string> album;
         std::optional<std::string> artist;
     };
-    const auto radio = station(905, "Jazz FM", "Paris 101.1");
+    const auto radio = labelledStation(905, "Jazz FM", "Paris 101.1");
     const Case cases[] = {
-        {"a station with a song", radio, song("Song One", "Artist One"), std::nullopt, "Song One",
+        {"a station with a song", radio, songBy("Song One", "Artist One"), std::nullopt, "Song One",
          "Artist One"},
         {"a station alone", radio, nullptr, std::nullopt, "Paris 101.1", std::nullopt},
-        {"a station without a label", station(906, "News FM", std::nullopt), nullptr, std::nullopt,
+        {"a station without a label", labelledStation(906, "News FM", std::nullopt), nullptr, std::nullopt,
          std::nullopt, std::nullopt},
-        {"a message over the song", radio, song("Song One", "Artist One"), "Connecting", "Connecting",
+        {"a message over the song", radio, songBy("Song One", "Artist One"), "Connecting", "Connecting",
          std::nullopt},
-        {"an empty message", radio, song("Song One", "Artist One"), "", "Song One", "Artist One"},
+        {"an empty message", radio, songBy("Song One", "Artist One"), "", "Song One", "Artist One"},
         {"another item", episodeShow, nullptr, std::nullopt, "Weekly talk", std::nullopt},
         {"an item without subtitle", nameless, nullptr, std::nullopt, "", std::nullopt},
         {"no item", nullptr, nullptr, std::nullopt, "", std::nullopt},
@@ -170,7 +171,7 @@ TEST_F(NowPlayingTest, TheAlbumTitleAndTheArtistFollowTheMessageTheSongAndTheIte
 }
 
 TEST_F(NowPlayingTest, APauseKeepsTheTitleAndTheArtworkAtRateZeroWithAnEmptyAlbumTitle) {
-    const auto radio = station(905, "Jazz FM", "Paris 101.1", image("/radios/905.png"));
+    const auto radio = labelledStation(905, "Jazz FM", "Paris 101.1", image("/radios/905.png"));
     lockScreen().updateWithObject(radio, nullptr, std::nullopt, true);
     awaitImages();
     publish();
@@ -190,7 +191,7 @@ TEST_F(NowPlayingTest, APauseKeepsTheTitleAndTheArtworkAtRateZeroWithAnEmptyAlbu
 
     // Inside the wait the state builds on what waits, not on what is shown.
     const int before = publications_;
-    lockScreen().updateWithObject(station(906, "News FM", "Lyon 99.0"), nullptr, std::nullopt, true);
+    lockScreen().updateWithObject(labelledStation(906, "News FM", "Lyon 99.0"), nullptr, std::nullopt, true);
     lockScreen().updatePlayerState(false);
     publish();
     EXPECT_EQ(publications_, before + 1);
@@ -199,8 +200,8 @@ TEST_F(NowPlayingTest, APauseKeepsTheTitleAndTheArtworkAtRateZeroWithAnEmptyAlbu
 }
 
 TEST_F(NowPlayingTest, TheSongsArtworkWinsAndAnEarlierItemsArtworkNeverLandsOnALaterOne) {
-    const auto radio = station(905, "Jazz FM", "Paris 101.1", image("/radios/905.png"));
-    lockScreen().updateWithObject(radio, song("Song One", "Artist One", image("/song.png")), std::nullopt,
+    const auto radio = labelledStation(905, "Jazz FM", "Paris 101.1", image("/radios/905.png"));
+    lockScreen().updateWithObject(radio, songBy("Song One", "Artist One", image("/song.png")), std::nullopt,
                                   true);
     awaitImages();
     publish();
@@ -209,15 +210,15 @@ TEST_F(NowPlayingTest, TheSongsArtworkWinsAndAnEarlierItemsArtworkNeverLandsOnAL
 
     // The station's picture is still on its way when another station without one is shown.
     lockScreen().updateWithObject(radio, nullptr, std::nullopt, true);
-    lockScreen().updateWithObject(station(906, "News FM", "Lyon 99.0"), nullptr, std::nullopt, true);
+    lockScreen().updateWithObject(labelledStation(906, "News FM", "Lyon 99.0"), nullptr, std::nullopt, true);
     awaitImages();
     publish();
     EXPECT_EQ(shown()->title, "News FM");
     EXPECT_FALSE(shown()->artwork) << "the earlier station's picture landed on the later one";
 
     // A picture that cannot be loaded leaves the information as it was.
-    lockScreen().updateWithObject(station(907, "Far FM", std::nullopt, image("/radios/missing.png")), nullptr,
-                                  std::nullopt, true);
+    lockScreen().updateWithObject(labelledStation(907, "Far FM", std::nullopt, image("/radios/missing.png")),
+                                  nullptr, std::nullopt, true);
     awaitImages();
     publish();
     EXPECT_EQ(shown()->title, "Far FM");

@@ -44,7 +44,7 @@ constexpr const char* kTopsPath = "/us/rss/topsongs/limit=5/genre=34/json";
 // A country of the test's own: its stations are the ones below.
 constexpr std::int64_t kCountry = 9001;
 
-std::shared_ptr<ENTRadio> station(std::int64_t id, std::int64_t country = kCountry) {
+std::shared_ptr<ENTRadio> countryStation(std::int64_t id, std::int64_t country = kCountry) {
     auto radio = std::make_shared<ENTRadio>();
     radio->setObjectID(id);
     radio->setTitle("Station " + std::to_string(id));
@@ -52,7 +52,8 @@ std::shared_ptr<ENTRadio> station(std::int64_t id, std::int64_t country = kCount
     return radio;
 }
 
-std::shared_ptr<ENTPodcast> podcast(std::int64_t id, std::optional<std::string> country = std::nullopt) {
+std::shared_ptr<ENTPodcast> countryPodcast(std::int64_t id,
+                                           std::optional<std::string> country = std::nullopt) {
     auto show = std::make_shared<ENTPodcast>();
     show->setObjectID(id);
     show->setTitle("Show " + std::to_string(id));
@@ -145,7 +146,7 @@ TEST_F(ZKISuggestionsPlayerCollectionViewTest, EachKindOfItemAsksForItsOwnSugges
     server_.on("GET", kTopsPath, Answer::json(json{{"feed", {{"entry", {feedEntry("Hit")}}}}}.dump()));
     auto episode = std::make_shared<ENTPodcastEpisode>();
     episode->setObjectID(11);
-    episode->setParentPodcast(podcast(500, "fr"));
+    episode->setParentPodcast(countryPodcast(500, "fr"));
     auto chartSong = std::make_shared<ENTMusic>();
     chartSong->setObjectID(4242);
     struct Case {
@@ -156,9 +157,9 @@ TEST_F(ZKISuggestionsPlayerCollectionViewTest, EachKindOfItemAsksForItsOwnSugges
         std::vector<std::string> shown;
     };
     const Case cases[] = {
-        {"station", station(7), kRadioPodcastsPath, {"radio_id", "7"}, {"p601", "p602"}},
+        {"station", countryStation(7), kRadioPodcastsPath, {"radio_id", "7"}, {"p601", "p602"}},
         {"episode: its podcast's", episode, kRelatedPath, {"podcast_id", "500"}, {"p701"}},
-        {"podcast", podcast(501, "fr"), kRelatedPath, {"podcast_id", "501"}, {"p701"}},
+        {"podcast", countryPodcast(501, "fr"), kRelatedPath, {"podcast_id", "501"}, {"p701"}},
         {"chart song", chartSong, kTopsPath, {"", ""}, {"s Hit"}},
     };
     for (const auto& c : cases) {
@@ -177,17 +178,17 @@ TEST_F(ZKISuggestionsPlayerCollectionViewTest, EachKindOfItemAsksForItsOwnSugges
     }
     // The station's podcasts carry the user's country; the related ones their podcast's.
     server_.clearRequests();
-    reload(station(8));
+    reload(countryStation(8));
     EXPECT_EQ(std::dynamic_pointer_cast<ENTPodcast>(strip_->data()[0])->country_code(), "us");
 }
 
 TEST_F(ZKISuggestionsPlayerCollectionViewTest, TheSameItemAsksOnceAndAnotherClassOfTheSameIdAsksAgain) {
     server_.on("GET", kRadioPodcastsPath, podcastsAnswer({601}));
     server_.on("GET", kRelatedPath, podcastsAnswer({701}));
-    reload(station(7));
-    reload(station(7));
+    reload(countryStation(7));
+    reload(countryStation(7));
     EXPECT_EQ(server_.requests().size(), 1U);
-    reload(podcast(7));
+    reload(countryPodcast(7));
     EXPECT_EQ(server_.requestsTo(kRelatedPath).size(), 1U);
     EXPECT_EQ(shown(), std::vector<std::string>{"p701"});
 }
@@ -211,7 +212,7 @@ TEST_F(ZKISuggestionsPlayerCollectionViewTest,
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         server_.on("GET", kRadioPodcastsPath, c.answer);
-        reload(station(c.station));
+        reload(countryStation(c.station));
         EXPECT_EQ(shown(), c.shown);
     }
 }
@@ -220,10 +221,10 @@ TEST_F(ZKISuggestionsPlayerCollectionViewTest, OtherItemsWithoutSuggestionsKeepW
     server_.on("GET", kRadioPodcastsPath, podcastsAnswer({601}));
     server_.on("GET", kRelatedPath, podcastsAnswer({}));
     server_.on("GET", kTopsPath, Answer::json(R"({"feed":{"entry":[]}})"));
-    reload(station(7));
+    reload(countryStation(7));
     auto chartSong = std::make_shared<ENTMusic>();
     chartSong->setObjectID(4242);
-    const Object items[] = {chartSong, podcast(501), nullptr};
+    const Object items[] = {chartSong, countryPodcast(501), nullptr};
     for (const auto& item : items) {
         reload(item);
         EXPECT_EQ(strip_->object(), item);
@@ -242,7 +243,7 @@ TEST_F(ZKISuggestionsPlayerCollectionViewTest, ALateAnswerForAnEarlierItemIsDrop
     chartSong->setObjectID(4242);
     strip_->reloadWithStreamableObject(chartSong);
     ASSERT_TRUE(server_.waitForRequests(1, platform::RunLoop::scaledTimeout(20s)));
-    strip_->reloadWithStreamableObject(station(8));
+    strip_->reloadWithStreamableObject(countryStation(8));
     ASSERT_TRUE(platform::RunLoop::runUntil([&] { return !strip_->data().empty(); },
                                             platform::RunLoop::scaledTimeout(20s)));
     EXPECT_EQ(shown(), std::vector<std::string>{"p608"});
@@ -253,7 +254,7 @@ TEST_F(ZKISuggestionsPlayerCollectionViewTest, ALateAnswerForAnEarlierItemIsDrop
 
 TEST_F(ZKISuggestionsPlayerCollectionViewTest, FiveCoversFillTheRow) {
     server_.on("GET", kRadioPodcastsPath, podcastsAnswer({601, 602, 603, 604, 605, 606}));
-    reload(station(7));
+    reload(countryStation(7));
     EXPECT_EQ(strip_->cellForItem({0, 0})->frame(), (ui::Rect{0, 0, 74, 80}));
     EXPECT_EQ(strip_->cellForItem({0, 4})->frame(), (ui::Rect{4 * 75, 0, 74, 80}));
     // The sixth starts the next row, out of sight until scrolled to.
@@ -269,7 +270,7 @@ TEST_F(ZKISuggestionsPlayerCollectionViewTest, AChosenPodcastOpensItsEpisodesAnd
     strip_->selectFirstObject();
     EXPECT_TRUE(main_->calls().empty());
 
-    reload(station(8002));
+    reload(countryStation(8002));
     harness().tap("strip.item.0");
     EXPECT_EQ(kittest::sentHits(callLog()),
               std::vector<kittest::TrackerHit>{kittest::event("PLAYER", "DETAIL", "CLICKED_SUGGESTIONS")});
@@ -281,7 +282,7 @@ TEST_F(ZKISuggestionsPlayerCollectionViewTest, AChosenPodcastOpensItsEpisodesAnd
 
     main_->clear();
     server_.on("GET", kRadioPodcastsPath, podcastsAnswer({601}));
-    reload(station(7));
+    reload(countryStation(7));
     strip_->selectFirstObject();
     harness().advance(ui::FormSheet::kAnimationDuration);
     const auto sheets = ui::FormSheet::presentedSheets();

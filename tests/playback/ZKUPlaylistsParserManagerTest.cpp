@@ -7,9 +7,8 @@
 #include "ZKXPlayer/Playlists/PlaylistLinks.h"
 #include "playback/ZKUPlaylistsParserManager.h"
 
+namespace ZKX::Player::Playlists {
 namespace {
-
-using namespace ZKX::Player::Playlists;
 
 bool parsesAsx() {
     try {
@@ -35,3 +34,4 @@ TEST(ZKUPlaylistsParserManager, SetsTheXmlParsersUpAndReleasesThem) {
 }
 
 }  // namespace
+}  // namespace ZKX::Player::Playlists

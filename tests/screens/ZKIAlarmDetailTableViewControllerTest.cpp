@@ -27,6 +27,7 @@
 #include "services/ZKUAlarmManager.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
+#include "tests/screens/ScreensTestData.h"
 #include "tests/support/app/AppEnvironment.h"
 
 namespace {
@@ -35,8 +36,8 @@ using Editor = ZKIAlarmDetailTableViewController;
 using Stations = ZKIAlarmRadioTableViewController;
 
 // Stations of the packaged catalogue.
-constexpr std::int64_t kWnyc = 18;
-constexpr std::int64_t kGrooveSalad = 22;
+using screenstest::kGrooveSalad;
+using screenstest::kWnyc;
 
 std::shared_ptr<ENTRadio> station(const std::string& title) {
     auto radio = std::make_shared<ENTRadio>();

@@ -22,6 +22,7 @@
 #include "screens/ZKIGridTabModel.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
+#include "tests/screens/ScreensTestData.h"
 #include "tests/support/DatabaseTestSupport.h"
 #include "tests/support/app/AppEnvironment.h"
 
@@ -33,11 +34,11 @@ using Ids = std::vector<std::int64_t>;
 
 // The packaged catalogue: the United States (browsed by states), its first station by ord (WNYC),
 // California and its first station; France, Iceland (no stations).
-constexpr std::int64_t kUnitedStates = 2;
-constexpr std::int64_t kCalifornia = 201;
-constexpr std::int64_t kWnyc = 18;
-constexpr std::int64_t kGrooveSalad = 22;
-constexpr std::int64_t kKexp = 21;
+using screenstest::kCalifornia;
+using screenstest::kGrooveSalad;
+using screenstest::kKexp;
+using screenstest::kUnitedStates;
+using screenstest::kWnyc;
 
 class ZKIGridTabModelTest : public ::testing::Test, protected app::test::AppEnvironment {
 protected:

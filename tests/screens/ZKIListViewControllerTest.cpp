@@ -81,7 +81,7 @@ Items named(const std::vector<std::string>& names) {
     return items;
 }
 
-std::shared_ptr<ZKIMenuItem> station(std::int64_t id, std::string title) {
+std::shared_ptr<ZKIMenuItem> stationItem(std::int64_t id, std::string title) {
     auto radio = std::make_shared<ENTRadio>();
     radio->setObjectID(id);
     radio->setTitle(std::move(title));
@@ -312,8 +312,8 @@ TEST_F(ZKIListViewControllerTest, TheFilterIgnoresCaseAccentsAndSurroundingHashe
 TEST_F(ZKIListViewControllerTest, APlayableRowPlaysTheShownRowsFromItOn) {
     const auto item = std::make_shared<PendingItem>("Most popular", ZKIMenuItem::Filter::Shown);
     open(item);
-    item->answer({station(1, "Alpha FM"), station(2, "Beta Jazz"), station(3, "Gamma FM"),
-                  station(4, "Delta FM"), station(5, "Epsilon FM")});
+    item->answer({stationItem(1, "Alpha FM"), stationItem(2, "Beta Jazz"), stationItem(3, "Gamma FM"),
+                  stationItem(4, "Delta FM"), stationItem(5, "Epsilon FM")});
     const auto popup = std::make_shared<Popup>();
     list_->setPopuDelegate(popup);
     harness().type("list.searchBar", "fm");
@@ -426,7 +426,7 @@ TEST_F(ZKIListViewControllerTest, ABranchRowGoesToTheMainContentOrDownThePhonesS
     EXPECT_EQ(leading->constant(), restingLeading);
     harness().advance(ui::TableView::kRowAnimationDuration);
     ASSERT_EQ(popular->loads.size(), 1U);
-    popular->answer({station(7, "Fixture FM")});
+    popular->answer({stationItem(7, "Fixture FM")});
 
     // Back reopens the first item, whose answer is awaited again, and the button slides out.
     harness().tap("list.backButton");
@@ -438,7 +438,7 @@ TEST_F(ZKIListViewControllerTest, ABranchRowGoesToTheMainContentOrDownThePhonesS
     EXPECT_TRUE(button->isHidden());
     harness().advance(ui::TableView::kRowAnimationDuration);
     ASSERT_EQ(radios->loads.size(), 2U);
-    popular->answer({station(8, "Late FM")});
+    popular->answer({stationItem(8, "Late FM")});
     EXPECT_EQ(rows(), 0);
     radios->answer({popular});
     EXPECT_EQ(shownNames(), std::vector<std::string>{"Most popular"});
@@ -487,7 +487,7 @@ TEST_F(ZKIListViewControllerTest, AChartListEndsWithThePromotionRowWhichOpensThe
     const auto chart = std::make_shared<PendingItem>("Top 100");
     chart->setRecommendKestarTops(true);
     open(chart);
-    chart->answer({station(1, "One"), station(2, "Two")});
+    chart->answer({stationItem(1, "One"), stationItem(2, "Two")});
     harness().settle();
     EXPECT_EQ(rows(), 3);
     ASSERT_TRUE(std::dynamic_pointer_cast<ZKITopDefaultCell>(list_->tableView()->cellForRow({0, 2})));
@@ -508,7 +508,7 @@ TEST_F(ZKIListViewControllerTest, TheFavouritesNotificationRedrawsTheRowsAndTogg
     list_->setInteratitionDelegate(interaction);
     const auto item = std::make_shared<PendingItem>("Most popular");
     open(item);
-    const auto fm = station(1, "Alpha FM");
+    const auto fm = stationItem(1, "Alpha FM");
     item->answer({fm});
     harness().settle();
     const auto toggle = harness().viewAs<ui::Button>("list.tableView.row.0.0.favoriteButton");

@@ -17,6 +17,7 @@
 #include "screens/ScreenScenes.h"
 #include "screens/ZKIPodcastEpisodesViewController.h"
 #include "services/ZKUDefaults.h"
+#include "tests/screens/ScreensTestData.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebServiceTestSupport.h"
 #include "tests/support/app/AppEnvironment.h"
@@ -27,7 +28,7 @@ namespace {
 using namespace std::chrono_literals;
 using app::test::FakeMainViewController;
 
-constexpr const char* kEpisodesPath = "/api/v2/kestar/podcasts/podcast-episodes";
+using screenstest::kEpisodesPath;
 
 std::shared_ptr<ENTPodcast> podcast(std::optional<std::int64_t> id) {
     auto show = std::make_shared<ENTPodcast>();

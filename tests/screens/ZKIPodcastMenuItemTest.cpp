@@ -12,6 +12,7 @@
 #include "screens/ZKIPodcastEpisodeMenuItem.h"
 #include "screens/ZKIPodcastMenuItem.h"
 #include "services/ZKUPodcastsDataProvider.h"
+#include "tests/screens/ScreensTestData.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebServiceTestSupport.h"
 #include "tests/support/app/AppEnvironment.h"
@@ -20,7 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kEpisodesPath = "/api/v2/kestar/podcasts/podcast-episodes";
+using screenstest::kEpisodesPath;
 
 class ZKIPodcastMenuItemTest : public ::testing::Test, protected app::test::AppEnvironment {
 protected:

@@ -32,6 +32,7 @@
 #include "screens/ZKIRadiosStateMenuItem.h"
 #include "screens/ZKIStateCountryMenuItem.h"
 #include "services/ZKUDefaults.h"
+#include "tests/screens/ScreensTestData.h"
 #include "tests/support/DatabaseTestSupport.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/app/AppEnvironment.h"
@@ -43,8 +44,8 @@ using Item = std::shared_ptr<ZKIMenuItem>;
 using Names = std::vector<std::string>;
 
 // The packaged catalogue's United States (browsed by states) and its state California.
-constexpr std::int64_t kUnitedStates = 2;
-constexpr std::int64_t kCalifornia = 201;
+using screenstest::kCalifornia;
+using screenstest::kUnitedStates;
 
 const Names kRadioLists = {"Public broadcasters", "Jazz and lounge", "Listen in French"};
 

@@ -25,6 +25,7 @@
 #include "screens/ZKITabListCollectionViewController.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
+#include "tests/screens/ScreensTestData.h"
 #include "tests/support/DatabaseTestSupport.h"
 #include "tests/support/app/AppEnvironment.h"
 #include "tests/support/app/FakeMainViewController.h"
@@ -34,8 +35,8 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 
-constexpr std::int64_t kWnyc = 18;
-constexpr std::int64_t kKexp = 21;
+using screenstest::kKexp;
+using screenstest::kWnyc;
 
 // The home screen as a page sees it: the podcasts it was asked to open.
 class RecordingHome final : public ZKITabListCollectionViewControllerDelegate {

@@ -24,8 +24,6 @@ using accounttest::kBulkPath;
 using Synchronise = ZKUFavoritesManager::Synchronise;
 using zkxtest::Answer;
 
-constexpr std::int64_t kStart = 1577836800;  // the virtual clock's wall start
-
 class FavoritesSynchronisationTest : public accounttest::AccountTest {
 protected:
     FavoritesSynchronisationTest() { signIn(); }
@@ -306,7 +304,7 @@ TEST_F(FavoritesSynchronisationTest, ASynchronisationIsDueAfter61SecondsNot60) {
     EXPECT_TRUE(ZKUFavoriteSynchroniseManager::shouldDoSynchronise());
     favorites_->getFavoritesFromService();
     settle();
-    ASSERT_EQ(ZKUDefaults::favoritesTimestampLocal(), kStart);
+    ASSERT_EQ(ZKUDefaults::favoritesTimestampLocal(), servicestest::kWallStartSeconds);
     EXPECT_FALSE(ZKUFavoriteSynchroniseManager::shouldDoSynchronise());
 
     // settle() moved the clock 2 s; 58 more make 60 whole seconds since the answer.

@@ -8,13 +8,14 @@
 
 namespace {
 
-using namespace std::chrono;
+using namespace std::chrono_literals;
 
 // `day` June 2003 at `time` UTC.
-std::optional<ZKXDate> june(unsigned day, nanoseconds time) {
+std::optional<ZKXDate> june(unsigned day, std::chrono::nanoseconds time) {
+    using namespace std::chrono;
     return time_point_cast<ZKXDate::duration>(sys_days{year(2003) / 6 / day} + time);
 }
-std::optional<ZKXDate> june10(nanoseconds time) {
+std::optional<ZKXDate> june10(std::chrono::nanoseconds time) {
     return june(10, time);
 }
 

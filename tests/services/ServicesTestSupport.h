@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,12 @@
 #include "tests/support/WebServiceTestSupport.h"
 
 namespace servicestest {
+
+// The virtual clock's wall start in whole seconds, as the services store their timestamps.
+inline constexpr std::int64_t kWallStartSeconds =
+    std::chrono::duration_cast<std::chrono::seconds>(
+        platform::VirtualClock::kDefaultWallStart.time_since_epoch())
+        .count();
 
 // A fresh home (ZKX_HOME) and settings store, the locale en_GB unless a test picks another.
 class ServicesTest : public ::testing::Test {

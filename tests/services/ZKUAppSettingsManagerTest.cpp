@@ -21,9 +21,8 @@ using platform::SettingsStore;
 using zkxtest::Answer;
 using zkxtest::TestServer;
 
-constexpr const char* kPath = "/api/v2/kestar/app-settings";
+constexpr const char* kAppSettingsPath = "/api/v2/kestar/app-settings";
 // 2020-01-01 00:00:00 UTC, where the virtual clock starts.
-constexpr std::int64_t kStart = 1577836800;
 
 std::int64_t nowSeconds() {
     auto since1970 = platform::Clock::current()->wallNow().time_since_epoch();
@@ -53,7 +52,7 @@ protected:
 };
 
 TEST_F(ZKUAppSettingsManagerTest, AskedAtLaunchOnlyWhenEightHoursHavePassed) {
-    server_.on("GET", kPath, Answer::json(R"({"settings":{"rater.zapping_count":4}})"));
+    server_.on("GET", kAppSettingsPath, Answer::json(R"({"settings":{"rater.zapping_count":4}})"));
     struct Case {
         std::optional<std::int64_t> lastAnswerAgo;  // seconds before the launch
         bool askedAtLaunch;
@@ -83,7 +82,7 @@ TEST_F(ZKUAppSettingsManagerTest, AskedAtLaunchOnlyWhenEightHoursHavePassed) {
         EXPECT_EQ(server_.requests().size(), c.askedAtLaunch ? 1u : 0u);
         clock_->advance(1s);
         waitForRequests(c.askedAtLaunch ? 2 : 1);
-        auto requests = server_.requestsTo(kPath);
+        auto requests = server_.requestsTo(kAppSettingsPath);
         ASSERT_FALSE(requests.empty());
         EXPECT_EQ(requests.back().param("app_codename"), "zirizorevu");
         EXPECT_EQ(requests.back().header("Authorization"), std::string("Token ") + zkxtest::kTestToken);
@@ -114,7 +113,7 @@ TEST_F(ZKUAppSettingsManagerTest, StoresTheRaterValuesTheAnswerHolds) {
     std::int64_t second = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
-        server_.on("GET", kPath, Answer::json(c.answer));
+        server_.on("GET", kAppSettingsPath, Answer::json(c.answer));
         clock_->advance(10s);
         second += 10;
         server_.clearRequests();
@@ -123,7 +122,7 @@ TEST_F(ZKUAppSettingsManagerTest, StoresTheRaterValuesTheAnswerHolds) {
         EXPECT_EQ(SettingsStore::standard().objectForKey("kAppRaterEnabled"), c.enabled);
         EXPECT_EQ(SettingsStore::standard().objectForKey("kAppRaterMinimumSession"), c.minimumSessions);
         EXPECT_EQ(SettingsStore::standard().objectForKey("kAppRaterZappingCount"), c.zappingCount);
-        EXPECT_EQ(ZKUDefaults::lastAppSettingsRequestTimestamp(), kStart + second);
+        EXPECT_EQ(ZKUDefaults::lastAppSettingsRequestTimestamp(), servicestest::kWallStartSeconds + second);
     }
 }
 
@@ -132,7 +131,7 @@ TEST_F(ZKUAppSettingsManagerTest, AFailedRequestChangesNothing) {
     SettingsStore::standard().setObject("kAppRaterZappingCount", 3);
     for (const auto& answer :
          {Answer::json(R"({"settings":{"rater.zapping_count":8}})", 500), Answer::text("settings")}) {
-        server_.on("GET", kPath, answer);
+        server_.on("GET", kAppSettingsPath, answer);
         server_.clearRequests();
         manager_->makeRequest();
         waitForRequests(1);

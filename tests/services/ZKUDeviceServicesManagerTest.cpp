@@ -23,7 +23,7 @@ using platform::SettingsStore;
 using zkxtest::Answer;
 using zkxtest::TestServer;
 
-constexpr const char* kRegisterPath = "/api/v2/kestar/accounts/register-device";
+constexpr const char* kRegisterDevicePath = "/api/v2/kestar/accounts/register-device";
 constexpr const char* kPushPath = "/api/v2/kestar/push-token";
 
 class ZKUDeviceServicesManagerTest : public servicestest::ServicesTest {
@@ -70,11 +70,12 @@ TEST_F(ZKUDeviceServicesManagerTest, AStoredTokenAnswersAtOnceWithoutARequest) {
 TEST_F(ZKUDeviceServicesManagerTest, RegistrationSendsTheDeviceFactsAndKeepsTheToken) {
     zkxtest::ScopedEnv locale("LC_ALL", "pt.UTF-8");
     zkxtest::ScopedEnv size("ZKX_SCREEN_SIZE", "320x568");
-    server_.on("POST", kRegisterPath, Answer::json(R"({"error_code":0,"device_token":"device-token-1"})"));
+    server_.on("POST", kRegisterDevicePath,
+               Answer::json(R"({"error_code":0,"device_token":"device-token-1"})"));
     EXPECT_EQ(requestTokens(1), std::vector<std::string>{"device-token-1"});
     EXPECT_EQ(storedToken(), json("device-token-1"));
 
-    auto requests = server_.requestsTo(kRegisterPath);
+    auto requests = server_.requestsTo(kRegisterDevicePath);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].header("Authorization"), std::string("Token ") + zkxtest::kTestToken);
     auto body = json::parse(requests[0].body);
@@ -92,7 +93,7 @@ TEST_F(ZKUDeviceServicesManagerTest, RegistrationSendsTheDeviceFactsAndKeepsTheT
 
     // Later calls answer from the store.
     EXPECT_EQ(requestTokens(1), std::vector<std::string>{"device-token-1"});
-    EXPECT_EQ(server_.requestsTo(kRegisterPath).size(), 1u);
+    EXPECT_EQ(server_.requestsTo(kRegisterDevicePath).size(), 1u);
 }
 
 TEST_F(ZKUDeviceServicesManagerTest, FailedRegistrationsStoreNothingAndTheNextCallAsksAgain) {
@@ -109,13 +110,14 @@ TEST_F(ZKUDeviceServicesManagerTest, FailedRegistrationsStoreNothingAndTheNextCa
     std::size_t sent = 0;
     for (const auto& answer : failures) {
         SCOPED_TRACE(answer.body);
-        server_.on("POST", kRegisterPath, answer);
+        server_.on("POST", kRegisterDevicePath, answer);
         EXPECT_EQ(requestTokens(1), std::vector<std::string>{""});
         EXPECT_EQ(storedToken(), std::nullopt);
-        EXPECT_EQ(server_.requestsTo(kRegisterPath).size(), ++sent);
+        EXPECT_EQ(server_.requestsTo(kRegisterDevicePath).size(), ++sent);
     }
     // A wrong-typed error code counts as absent.
-    server_.on("POST", kRegisterPath, Answer::json(R"({"error_code":"x","device_token":"device-token-1"})"));
+    server_.on("POST", kRegisterDevicePath,
+               Answer::json(R"({"error_code":"x","device_token":"device-token-1"})"));
     EXPECT_EQ(requestTokens(1), std::vector<std::string>{"device-token-1"});
 }
 
@@ -133,10 +135,10 @@ TEST_F(ZKUDeviceServicesManagerTest, ARefusedConnectionGivesTheEmptyToken) {
 }
 
 TEST_F(ZKUDeviceServicesManagerTest, CallsDuringARegistrationShareItsAnswer) {
-    server_.on("POST", kRegisterPath, Answer::json(R"({"device_token":"device-token-1"})"));
+    server_.on("POST", kRegisterDevicePath, Answer::json(R"({"device_token":"device-token-1"})"));
     EXPECT_EQ(requestTokens(3),
               (std::vector<std::string>{"device-token-1", "device-token-1", "device-token-1"}));
-    EXPECT_EQ(server_.requestsTo(kRegisterPath).size(), 1u);
+    EXPECT_EQ(server_.requestsTo(kRegisterDevicePath).size(), 1u);
 }
 
 TEST_F(ZKUDeviceServicesManagerTest, PushTokenIsSentCleaned) {
@@ -179,7 +181,7 @@ TEST_F(ZKUDeviceServicesManagerTest, PushTokenIsSentCleaned) {
 }
 
 TEST_F(ZKUDeviceServicesManagerTest, PushTokenWaitsForTheRegistrationAndNeedsACodeName) {
-    server_.on("POST", kRegisterPath, Answer::json(R"({"device_token":"device-token-1"})"));
+    server_.on("POST", kRegisterDevicePath, Answer::json(R"({"device_token":"device-token-1"})"));
     server_.on("POST", kPushPath, Answer::json("{}"));
     manager_->sendPushToken("<ab cd>");
     ASSERT_TRUE(platform::RunLoop::runUntil([&] { return !server_.requestsTo(kPushPath).empty(); },
@@ -187,7 +189,7 @@ TEST_F(ZKUDeviceServicesManagerTest, PushTokenWaitsForTheRegistrationAndNeedsACo
     EXPECT_TRUE(platform::RunLoop::runUntilIdle());
     auto paths = std::vector<std::string>{};
     for (const auto& request : server_.requests()) paths.push_back(request.path);
-    EXPECT_EQ(paths, (std::vector<std::string>{kRegisterPath, kPushPath}));
+    EXPECT_EQ(paths, (std::vector<std::string>{kRegisterDevicePath, kPushPath}));
     EXPECT_EQ(json::parse(server_.requestsTo(kPushPath)[0].body)["device_token"], "device-token-1");
 
     // An empty code name is still a code name: the token goes out with it.

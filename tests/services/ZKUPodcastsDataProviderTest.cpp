@@ -12,7 +12,6 @@
 namespace {
 
 using nlohmann::json;
-using namespace std::chrono;
 using namespace std::chrono_literals;
 using zkxtest::Answer;
 using Podcasts = std::vector<std::shared_ptr<ENTPodcast>>;
@@ -180,7 +179,7 @@ TEST_F(ZKUPodcastsDataProviderTest, EpisodesKeepTheAnswersOrderAndTheirPodcast) 
     EXPECT_EQ(pilot.objectID(), 11);
     EXPECT_EQ(pilot.title(), "Pilot");
     EXPECT_EQ(pilot.streamURL(), "https://cdn.test/ep%2001.mp3");
-    EXPECT_EQ(pilot.releaseDate(), sys_days{year(2003) / 6 / 10} + 4h);
+    EXPECT_EQ(pilot.releaseDate(), std::chrono::sys_days{std::chrono::year(2003) / 6 / 10} + 4h);
     EXPECT_EQ(pilot.ranking(), 2);
     EXPECT_EQ(pilot.parentPodcast(), podcast);
     EXPECT_EQ(pilot.subTitle(), "Show");

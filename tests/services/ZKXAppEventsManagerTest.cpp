@@ -34,9 +34,9 @@ using zkxtest::Answer;
 using zkxtest::TestServer;
 using DispatchEvents = ZKXAppEventsManager::DispatchEvents;
 
-constexpr const char* kPath = "/api/v2/kestar/statistics";
+constexpr const char* kStatisticsPath = "/api/v2/kestar/statistics";
 constexpr const char* kDeviceToken = "device-token-7f3a9c";
-constexpr const char* kUserToken = "user-token-b81e22";
+constexpr const char* kStatisticsUserToken = "user-token-b81e22";
 constexpr const char* kAccepted = R"({"objects":{"error":false}})";
 
 // Records the goals it is told of; says whether it implements reachedGoal.
@@ -89,13 +89,13 @@ class ZKXAppEventsManagerTest : public ::testing::Test {
 protected:
     ZKXAppEventsManagerTest() {
         SettingsStore::standard().setObject(ZKUDeviceServicesManager::kDeviceTokenKey, kDeviceToken);
-        ZKUDefaults::setLoginUserToken(kUserToken);
-        server_.on("POST", kPath, Answer::json(kAccepted));
+        ZKUDefaults::setLoginUserToken(kStatisticsUserToken);
+        server_.on("POST", kStatisticsPath, Answer::json(kAccepted));
     }
     ~ZKXAppEventsManagerTest() override {
         EXPECT_TRUE(platform::RunLoop::runUntilIdle(20s));
         for (const auto& line : console_.lines()) {
-            for (const char* secret : {kDeviceToken, kUserToken, zkxtest::kTestToken})
+            for (const char* secret : {kDeviceToken, kStatisticsUserToken, zkxtest::kTestToken})
                 EXPECT_EQ(line.find(secret), std::string::npos) << "a token reached the console: " << line;
         }
     }
@@ -115,7 +115,8 @@ protected:
 
     std::vector<json> uploads() const {
         std::vector<json> bodies;
-        for (const auto& request : server_.requestsTo(kPath)) bodies.push_back(json::parse(request.body));
+        for (const auto& request : server_.requestsTo(kStatisticsPath))
+            bodies.push_back(json::parse(request.body));
         return bodies;
     }
 
@@ -154,7 +155,7 @@ TEST_F(ZKXAppEventsManagerTest, ASessionLeftOpenIsUploadedWithAnEmptyEndDate) {
     advance(1s);
     EXPECT_TRUE(uploads().empty());
     advance(1s);
-    auto requests = server_.requestsTo(kPath);
+    auto requests = server_.requestsTo(kStatisticsPath);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "POST");
     EXPECT_EQ(requests[0].header("Authorization"), std::string("Token ") + zkxtest::kTestToken);
@@ -166,7 +167,7 @@ TEST_F(ZKXAppEventsManagerTest, ASessionLeftOpenIsUploadedWithAnEmptyEndDate) {
     EXPECT_EQ(body["app_usage"], json::parse(R"([{"start_date":"2019-12-31T22:00:00+0000","end_date":""}])"));
     EXPECT_EQ(body["plays"], json::array());
     EXPECT_EQ(body["device_token"], kDeviceToken);
-    EXPECT_EQ(body["user_token"], kUserToken);
+    EXPECT_EQ(body["user_token"], kStatisticsUserToken);
     EXPECT_EQ(body["app_codename"], "zirizorevu");
     EXPECT_EQ(body["app_version"], platform::AppInfo::shortVersion());
     EXPECT_TRUE(ZKXDataProvider::allAppUsageEvents().empty());
@@ -228,7 +229,7 @@ TEST_F(ZKXAppEventsManagerTest, OnlyAnUploadTheServiceAcceptedDeletesTheRows) {
         server_.clearRequests();
         std::optional<platform::DeploymentSettings::ScopedReplacementForTesting> nobody;
         if (c.answer) {
-            server_.on("POST", kPath, *c.answer);
+            server_.on("POST", kStatisticsPath, *c.answer);
         } else {
             nobody.emplace(zkxtest::webServiceSettings("https://127.0.0.1:" +
                                                        std::to_string(zkxtest::freeLoopbackPort())));
@@ -239,7 +240,7 @@ TEST_F(ZKXAppEventsManagerTest, OnlyAnUploadTheServiceAcceptedDeletesTheRows) {
 
         manager->registerSessionBeginWithDispatchEvents(DispatchEvents::Yes);
         advance(ZKXAppEventsManager::kFirstDispatchDelay);
-        EXPECT_EQ(server_.requestsTo(kPath).size(), c.answer ? 1u : 0u);
+        EXPECT_EQ(server_.requestsTo(kStatisticsPath).size(), c.answer ? 1u : 0u);
         EXPECT_EQ(playRows(), c.deleted ? 0u : 1u);
     }
 }
@@ -355,10 +356,10 @@ TEST_F(ZKXAppEventsManagerTest, TheUploadIntervalComesFromTheCatalogue) {
         advance(interval - ZKXAppEventsManager::kFirstDispatchDelay - 1s);
         EXPECT_TRUE(server_.requests().empty());
         advance(1s);
-        EXPECT_EQ(server_.requestsTo(kPath).size(), 1u);
+        EXPECT_EQ(server_.requestsTo(kStatisticsPath).size(), 1u);
         tryStream(4, 40, 10s);
         advance(interval);
-        EXPECT_EQ(server_.requestsTo(kPath).size(), 2u);
+        EXPECT_EQ(server_.requestsTo(kStatisticsPath).size(), 2u);
         EXPECT_EQ(playRows(), 0u);
     }
 }
@@ -366,7 +367,7 @@ TEST_F(ZKXAppEventsManagerTest, TheUploadIntervalComesFromTheCatalogue) {
 TEST_F(ZKXAppEventsManagerTest, RowsWrittenDuringAnUploadStayForTheNext) {
     auto release = std::make_shared<std::promise<void>>();
     std::shared_future<void> released = release->get_future().share();
-    server_.on("POST", kPath, [released](const zkxtest::RecordedRequest&) {
+    server_.on("POST", kStatisticsPath, [released](const zkxtest::RecordedRequest&) {
         // The first upload waits for the test; the later ones answer at once.
         released.wait_for(platform::RunLoop::scaledTimeout(20s));
         return Answer::json(kAccepted);

@@ -19,10 +19,9 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/StationCatalogue.h"
 #include "tests/support/TestServer.h"
+#include "tests/tools/ToolTestSupport.h"
 
 namespace {
-
-const std::string kOrbelin = std::string(ZKX_TOOLS_DIR) + "/orbelin";
 
 struct OrbelinRun {
     int status = -1;
@@ -35,7 +34,7 @@ struct OrbelinRun {
 // Runs orbelin with `arguments`; `onLine` sees each line as it comes, with the program's id.
 OrbelinRun runOrbelin(const std::vector<std::string>& arguments,
                       const std::function<void(const std::string& line, pid_t program)>& onLine = {}) {
-    std::vector<std::string> argv = {kOrbelin};
+    std::vector<std::string> argv = {zkxtest::kOrbelin};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     OrbelinRun run;
     run.status = zkxtest::runProgramByLine(argv, {}, [&](const std::string& text, pid_t program) {
@@ -233,7 +232,7 @@ TEST(Orbelin, ACatalogueThatCannotBeSearchedIsAnErrorNotNothingFound) {
         } else {
             zkxtest::damageTable(home.workingFile(), "radio");
         }
-        command.push_back(kOrbelin);
+        command.push_back(zkxtest::kOrbelin);
         command.insert(command.end(), c.arguments.begin(), c.arguments.end());
         const auto run = zkxtest::runProgram(command);
         EXPECT_EQ(run.status, 1);

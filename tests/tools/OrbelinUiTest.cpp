@@ -28,8 +28,6 @@
 
 namespace {
 
-const std::string kOrbelin = std::string(ZKX_TOOLS_DIR) + "/orbelin";
-
 class OrbelinUi : public ::testing::Test {
 protected:
     OrbelinUi() {
@@ -59,8 +57,8 @@ protected:
     // The calls of a headless run as "sdk.call", and their lines.
     std::vector<nlohmann::json> launch() {
         const auto log = home_.root() / "sdk.jsonl";
-        const auto run = zkxtest::runProgram({kOrbelin, "ui", "--headless", "--sink", "null", "--sdk-log",
-                                              log.string(), "--script", "advance 2; exit"});
+        const auto run = zkxtest::runProgram({zkxtest::kOrbelin, "ui", "--headless", "--sink", "null",
+                                              "--sdk-log", log.string(), "--script", "advance 2; exit"});
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(std::filesystem::status(log).permissions() & std::filesystem::perms::all,
                   std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
@@ -96,7 +94,7 @@ protected:
 
     // A headless run of `script` with `extra` arguments before it.
     zkxtest::ProgramRun run(const std::string& script, std::vector<std::string> extra = {}) {
-        std::vector<std::string> arguments = {kOrbelin, "ui", "--headless", "--sink", "null"};
+        std::vector<std::string> arguments = {zkxtest::kOrbelin, "ui", "--headless", "--sink", "null"};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         arguments.insert(arguments.end(), {"--script", script});
         return zkxtest::runProgram(arguments);
@@ -164,7 +162,7 @@ TEST_F(OrbelinUi, TheSdkLogHoldsTheLaunchInItsOrderWithTheConfiguredIdentifiers)
 }
 
 TEST_F(OrbelinUi, ACompletedTaskIsKeptInTheSettingsFile) {
-    const auto run = zkxtest::runProgram({kOrbelin, "ui", "--headless", "--sink", "null", "--script",
+    const auto run = zkxtest::runProgram({zkxtest::kOrbelin, "ui", "--headless", "--sink", "null", "--script",
                                           "call tasks.complete 7; print tasks.completed; exit"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "7\n");
@@ -173,7 +171,7 @@ TEST_F(OrbelinUi, ACompletedTaskIsKeptInTheSettingsFile) {
 
     // A type that is no task stops the script with the reason.
     const auto refused = zkxtest::runProgram(
-        {kOrbelin, "ui", "--headless", "--sink", "null", "--script", "call tasks.complete 9"});
+        {zkxtest::kOrbelin, "ui", "--headless", "--sink", "null", "--script", "call tasks.complete 9"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("tasks.complete takes one task type, 0 to 8"), std::string::npos)
         << refused.err;
@@ -573,7 +571,7 @@ TEST_F(OrbelinUi, ASecondProcessOpensThePlayerOfTheRunningInstanceOnTheStationOf
     std::vector<std::string> lines;
     std::vector<zkxtest::ProgramRun> senders;
     const int status = zkxtest::runProgramByLine(
-        {kOrbelin, "ui", "--headless", "--sink", "null", "--script",
+        {zkxtest::kOrbelin, "ui", "--headless", "--sink", "null", "--script",
          "print main.playerTopSpace; call links.await 60; advance 1; print "
          "expandedPlayer.radioTitleLabel.text; "
          "print main.playerTopSpace; call links.await 60; exit"},
@@ -581,12 +579,15 @@ TEST_F(OrbelinUi, ASecondProcessOpensThePlayerOfTheRunningInstanceOnTheStationOf
             lines.push_back(text.substr(0, text.find('\n')));
             if (lines.size() == 1) {
                 // Refused before any instance hears of them.
-                senders.push_back(zkxtest::runProgram({kOrbelin, "--open", "https://evil.example/radio/1"}));
-                senders.push_back(zkxtest::runProgram({kOrbelin, "--shortcut", "com.orbelin.other"}));
                 senders.push_back(
-                    zkxtest::runProgram({kOrbelin, "--open", "widget.recents.vezizarered://radio/1"}));
+                    zkxtest::runProgram({zkxtest::kOrbelin, "--open", "https://evil.example/radio/1"}));
+                senders.push_back(
+                    zkxtest::runProgram({zkxtest::kOrbelin, "--shortcut", "com.orbelin.other"}));
+                senders.push_back(zkxtest::runProgram(
+                    {zkxtest::kOrbelin, "--open", "widget.recents.vezizarered://radio/1"}));
             } else if (lines.size() == 4) {
-                senders.push_back(zkxtest::runProgram({kOrbelin, "--shortcut", "com.orbelin.favorites"}));
+                senders.push_back(
+                    zkxtest::runProgram({zkxtest::kOrbelin, "--shortcut", "com.orbelin.favorites"}));
             }
         });
     ASSERT_EQ(status, 0);

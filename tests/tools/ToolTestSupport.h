@@ -11,6 +11,13 @@
 
 namespace zkxtest {
 
+// The path of `tool` in the build's bin folder.
+inline std::string toolPath(const std::string& tool) {
+    return std::string(ZKX_TOOLS_DIR) + "/" + tool;
+}
+
+inline const std::string kOrbelin = toolPath("orbelin");
+
 struct ToolRun {
     int exitCode = -1;  // -1 when the tool did not exit normally
     std::string output;
@@ -23,7 +30,7 @@ struct ToolRun {
 inline ToolRun runTool(const std::string& tool, const std::vector<std::string>& arguments,
                        const std::vector<std::string>& wrapper = {}, const ProgramOptions& options = {}) {
     std::vector<std::string> command = wrapper;
-    command.push_back(std::string(ZKX_TOOLS_DIR) + "/" + tool);
+    command.push_back(toolPath(tool));
     command.insert(command.end(), arguments.begin(), arguments.end());
     const ProgramRun program = runProgram(command, options);
     ToolRun run;

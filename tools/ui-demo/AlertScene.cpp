@@ -5,9 +5,9 @@ namespace uidemo {
 
 namespace {
 
-class LoggingDelegate : public ui::AlertViewDelegate {
+class AlertLoggingDelegate : public ui::AlertViewDelegate {
 public:
-    explicit LoggingDelegate(std::shared_ptr<SceneLog> log) : log_(std::move(log)) {}
+    explicit AlertLoggingDelegate(std::shared_ptr<SceneLog> log) : log_(std::move(log)) {}
 
     bool respondsToSelector(std::string_view selector) const override {
         return selector == "alertView:clickedButtonAtIndex:" ||
@@ -28,7 +28,7 @@ private:
 }  // namespace
 
 void buildAlertScene(SceneContext& scene) {
-    auto delegate = std::make_shared<LoggingDelegate>(scene.log);
+    auto delegate = std::make_shared<AlertLoggingDelegate>(scene.log);
     auto show = demoButton("show", "Show alert", {20, 40, 335, 44});
     show->addTarget(ui::TouchUpInside, [delegate](ui::Control&) {
         auto alert =

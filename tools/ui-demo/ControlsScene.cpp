@@ -29,8 +29,6 @@ const char* const kControlsArtworkUrl = "https://artwork.invalid/ui-demo/cover.p
 
 namespace {
 
-const ui::Color kInk = ui::Color::rgb255(51, 51, 51);
-
 std::shared_ptr<ui::Label> note(const std::string& testId, ui::Rect frame, std::string text) {
     auto view = std::make_shared<ui::Label>(frame);
     view->setTestId(testId);

@@ -12,7 +12,6 @@ namespace uidemo {
 
 namespace {
 
-const ui::Color kInk = ui::Color::rgb255(51, 51, 51);
 const ui::Color kMuted = ui::Color::rgb255(128, 128, 136);
 const ui::Color kAccent = ui::Color::rgb255(232, 84, 60);
 const ui::Color kBar = ui::Color::rgb255(36, 40, 62);

@@ -8,6 +8,7 @@
 
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/test/Script.h"
+#include "platform/ui/views/Color.h"
 
 namespace uidemo {
 
@@ -35,6 +36,9 @@ struct Scene {
     const char* name;
     void (*build)(SceneContext& scene);
 };
+
+// The scenes' text colour.
+inline const ui::Color kInk = ui::Color::rgb255(51, 51, 51);
 
 // A button with a title on a dark background.
 std::shared_ptr<ui::Button> demoButton(const char* testId, const char* title, ui::Rect frame);

@@ -5,9 +5,9 @@ namespace uidemo {
 
 namespace {
 
-class LoggingDelegate : public ui::WebViewDelegate {
+class WebLoggingDelegate : public ui::WebViewDelegate {
 public:
-    explicit LoggingDelegate(std::shared_ptr<SceneLog> log) : log_(std::move(log)) {}
+    explicit WebLoggingDelegate(std::shared_ptr<SceneLog> log) : log_(std::move(log)) {}
 
     bool respondsToSelector(std::string_view selector) const override {
         return selector == "webView:shouldStartLoadWithRequest:navigationType:";
@@ -32,7 +32,7 @@ constexpr const char* kPage =
 void buildWebScene(SceneContext& scene) {
     auto web = std::make_shared<ui::WebView>(scene.harness.window()->bounds());
     web->setTestId("web");
-    auto delegate = std::make_shared<LoggingDelegate>(scene.log);
+    auto delegate = std::make_shared<WebLoggingDelegate>(scene.log);
     web->setDelegate(delegate);
     scene.harness.window()->addSubview(web);
     scene.keepAlive.push_back(delegate);

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kDbUsage =
     "zkx db init | zkx db sql \"QUERY\" | zkx db search \"TEXT\" | zkx db streams ID | zkx db near LAT LON "
     "[LIMIT]";
 
@@ -148,7 +148,7 @@ nlohmann::json radioLine(const ENTRadio& radio) {
     return {{"id", orNull(radio.objectID())}, {"name", orNull(radio.title())}, {"ord", orNull(radio.ord())}};
 }
 
-int runSearch(const std::string& text) {
+int runDbSearch(const std::string& text) {
     return printEach([&] { return ZKXDataProvider::SQLSearchByTerms(text); }, radioLine);
 }
 
@@ -185,12 +185,12 @@ int runNear(const zkx::Args& args) {
 int runDb(zkx::Args args) {
     if (args.size() == 1 && args[0] == "init") return runInit();
     if (args.size() == 2 && args[0] == "sql") return runSql(args[1]);
-    if (args.size() == 2 && args[0] == "search") return runSearch(args[1]);
+    if (args.size() == 2 && args[0] == "search") return runDbSearch(args[1]);
     if (args.size() == 2 && args[0] == "streams") return runStreams(args[1]);
     if ((args.size() == 3 || args.size() == 4) && args[0] == "near") return runNear(args);
-    return zkx::fail(std::string("usage: ") + kUsage);
+    return zkx::fail(std::string("usage: ") + kDbUsage);
 }
 
-zkx::Registration reg("db", kUsage, runDb);
+zkx::Registration dbRegistration("db", kDbUsage, runDb);
 
 }  // namespace

@@ -211,7 +211,7 @@ void openAndPlay(const std::shared_ptr<Session>& session, const platform::URL& a
     player->play();
 }
 
-constexpr const char* kUsage =
+constexpr const char* kPlayUsage =
     "zkx play ADDRESS|--station ID [--manager] [--sink null|wav:FILE|pulse|alsa|auto] [--seconds N] "
     "[--record DIR]";
 
@@ -232,7 +232,7 @@ int runPlay(zkx::Args args) {
     // The stream manager records into the user's Documents directory only.
     if (args.size() != (station.empty() ? 1u : 0u) ||
         (throughManager && (station.empty() || !recordDirectory.empty()))) {
-        std::cerr << "usage: " << kUsage << "\n";
+        std::cerr << "usage: " << kPlayUsage << "\n";
         return 2;
     }
     double seconds = 0;
@@ -298,6 +298,6 @@ int runPlay(zkx::Args args) {
     return session->exitCode;
 }
 
-zkx::Registration reg("play", kUsage, runPlay);
+zkx::Registration playRegistration("play", kPlayUsage, runPlay);
 
 }  // namespace

@@ -14,8 +14,6 @@
 
 namespace {
 
-using namespace ZKX::Player::Playlists;
-
 int failWith(const ZKX::Exception& e) {
     return zkx::fail(e.message(), {{"domain", e.domainName()}, {"code", e.code()}});
 }
@@ -26,6 +24,7 @@ int usage(const std::string& text) {
 }
 
 int runDetect(zkx::Args args) {
+    using namespace ZKX::Player::Playlists;
     if (args.size() != 1) return usage("zkx detect ADDRESS");
     try {
         zkx::emit({{"type", GetPlaylistType(args[0])}});
@@ -36,6 +35,7 @@ int runDetect(zkx::Args args) {
 }
 
 std::optional<int> parseType(const std::string& text) {
+    using namespace ZKX::Player::Playlists;
     try {
         std::size_t used = 0;
         int type = std::stoi(text, &used);
@@ -46,6 +46,7 @@ std::optional<int> parseType(const std::string& text) {
 }
 
 int runPlaylist(zkx::Args args) {
+    using namespace ZKX::Player::Playlists;
     const char* usageText = "zkx playlist ADDRESS [--type CODE]";
     std::string typeText = zkx::takeOption(args, "--type");
     if (args.size() != 1) return usage(usageText);

@@ -23,6 +23,7 @@
 #include "services/ZKUSearchManager.h"
 #include "services/ZKXItunesTopsDataProvider.h"
 #include "tools/zkx/Command.h"
+#include "tools/zkx/ToolCodeName.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ json songLine(const ENTMusic& song) {
             {"country", orNull(song.countryCode())}};
 }
 
-json errorLine(const platform::Error& error) {
+json errorFields(const platform::Error& error) {
     return {{"domain", error.domain}, {"code", error.code}, {"description", error.localizedDescription()}};
 }
 
@@ -114,7 +115,7 @@ int runTop(zkx::Args args) {
             platform::RunLoop::stop();
         });
     platform::RunLoop::run();
-    return failure ? zkx::fail("no chart", errorLine(*failure)) : 0;
+    return failure ? zkx::fail("no chart", errorFields(*failure)) : 0;
 }
 
 // Prints what the search manager reports and ends the run loop with its outcome.
@@ -138,11 +139,6 @@ public:
     std::optional<platform::Error> failure;
 };
 
-class ToolCodeName : public ZKXConstraintDelegate {
-public:
-    std::string getAppCodeName() override { return "zirizorevu"; }
-};
-
 int runSearch(zkx::Args args) {
     platform::DeploymentSettings::ScopedReplacementForTesting deployment(
         settingsWith("web_service", "search_host", zkx::takeOption(args, "--host")));
@@ -152,13 +148,13 @@ int runSearch(zkx::Args args) {
     }
     if (!ZKXDatabaseWrapper::sharedInstance().dataQueue())
         return zkx::fail("the working database does not open");
-    auto codeName = std::make_shared<ToolCodeName>();
+    auto codeName = std::make_shared<zkx::ToolCodeName>();
     ZKXConstraintManager::sharedInstance().setDelegate(codeName);
     auto printer = std::make_shared<SearchPrinter>();
     auto manager = std::make_shared<ZKUSearchManager>(printer);
     manager->requestSearchWithStr(args[0]);
     platform::RunLoop::run();
-    return printer->failure ? zkx::fail("nothing found", errorLine(*printer->failure)) : 0;
+    return printer->failure ? zkx::fail("nothing found", errorFields(*printer->failure)) : 0;
 }
 
 zkx::Registration song("song", "zkx song TITLE|--id ID [--country CC] [--store URL]", runSong);

@@ -19,14 +19,9 @@
 #include "platform/runloop/RunLoop.h"
 #include "platform/storage/Paths.h"
 #include "tools/zkx/Command.h"
+#include "tools/zkx/ToolCodeName.h"
 
 namespace {
-
-// The application's code name, as the application itself answers it.
-class ToolCodeName : public ZKXConstraintDelegate {
-public:
-    std::string getAppCodeName() override { return "zirizorevu"; }
-};
 
 nlohmann::json changes(const ZKXCatalogueDownload::Summary::Changes& changes) {
     return {{"inserted", changes.inserted}, {"deleted", changes.deleted}};
@@ -45,7 +40,7 @@ int runUpdate(zkx::Args args) {
         platform::DeploymentSettings::readFile((platform::Paths::resources() / "deployment.json").string());
     settings["web_service"]["api_host"] = host;
     platform::DeploymentSettings::ScopedReplacementForTesting deployment(settings);
-    auto codeName = std::make_shared<ToolCodeName>();
+    auto codeName = std::make_shared<zkx::ToolCodeName>();
     ZKXConstraintManager::sharedInstance().setDelegate(codeName);
 
     if (!ZKXDatabaseWrapper::sharedInstance().dataQueue())
@@ -89,6 +84,6 @@ int runUpdate(zkx::Args args) {
                                  summary.rollbackReason.value_or("the transaction did not commit"));
 }
 
-zkx::Registration reg("update", "zkx update --host URL", runUpdate);
+zkx::Registration updateRegistration("update", "zkx update --host URL", runUpdate);
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "zkx url ADDRESS [--host HOST --hint N]";
+constexpr const char* kUrlUsage = "zkx url ADDRESS [--host HOST --hint N]";
 
 // N of "--hint N": a whole number from 0 to 255.
 std::optional<std::uint8_t> versionHint(const std::string& text) {
@@ -31,7 +31,7 @@ int runUrl(zkx::Args args) {
     const std::string hintText = zkx::takeOption(args, "--hint");
     const auto hint = hintText.empty() ? std::optional<std::uint8_t>(0) : versionHint(hintText);
     if (args.size() != 1 || !hint || (!withHost && !hintText.empty())) {
-        std::cerr << "usage: " << kUsage << "\n";
+        std::cerr << "usage: " << kUrlUsage << "\n";
         return 2;
     }
     try {
@@ -46,6 +46,6 @@ int runUrl(zkx::Args args) {
     }
 }
 
-zkx::Registration reg("url", kUsage, runUrl);
+zkx::Registration urlRegistration("url", kUrlUsage, runUrl);
 
 }  // namespace

@@ -25,6 +25,6 @@ int runVersion(zkx::Args) {
     return 0;
 }
 
-zkx::Registration reg("version", "zkx version", runVersion);
+zkx::Registration versionRegistration("version", "zkx version", runVersion);
 
 }  // namespace

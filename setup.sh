@@ -57,9 +57,12 @@ if [ "$mode" = test ]; then
   fi
 fi
 
+# Each target's .cpp files are compiled 16 at a time as one unity file: a build from scratch then
+# parses the shared headers a sixteenth as often (about a fifth of the compile time).
 build() {  # build <dir> <cmake options...>
   local dir="$1"; shift
-  cmake -S . -B "$dir" "$@" >/dev/null && cmake --build "$dir" -j "$jobs"
+  cmake -S . -B "$dir" -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 "$@" >/dev/null &&
+    cmake --build "$dir" -j "$jobs"
 }
 
 if [ "$mode" = run ]; then
@@ -149,7 +152,7 @@ release() {
     ZKX_TEST_TIMEOUT_SCALE="$(scale 1)" ZKX_TEST_SLOWDOWN=1 ctest --test-dir build/release --output-on-failure -j "$jobs" --timeout 900
 }
 
-# AddressSanitizer + UBSan, unoptimised: -O1 would cost 1.6 times the compile time.
+# AddressSanitizer + UBSan, at -O1 (CMakeLists.txt): its tests run about twice as fast as at -O0.
 asan() {
   build build/asan -DCMAKE_BUILD_TYPE=Debug -DZKX_SANITIZE_ADDRESS=ON -DZKX_BUILD_BENCH=OFF &&
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
@@ -178,7 +181,8 @@ tsan() {
 # to build/fuzz/logs/<Name>.log; a crashed one's end is printed.
 fuzz() {
   cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZKX_BUILD_FUZZ=ON -DZKX_BUILD_TESTS=OFF \
-    -DZKX_BUILD_BENCH=OFF -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null &&
+    -DZKX_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null &&
     cmake --build build/fuzz -j "$jobs" --target zkx_fuzz || return 1
   local target name logs=build/fuzz/logs crashed=0
   rm -rf "$logs" && mkdir -p "$logs"

@@ -211,8 +211,8 @@ fuzz() {
   return "$crashed"
 }
 
-# A stage's build costs about as much as the Release one (65 minutes on 2 cores of a busy machine, measured): on 2
-# cores only Release fits CI's 90 minutes with a margin.
+# A sanitizer stage takes about twice the Release one (32 minutes on 2 cores of a busy machine,
+# measured): on 2 cores only Release fits CI's 90 minutes with a margin.
 # The C++ files that the last commit changed (all that a merge brought in) match .clang-format.
 format() {
   CLANG_FORMAT=clang-format-14 tools/check-format HEAD~1

@@ -13,12 +13,5 @@ std::shared_ptr<DBGlobalOps> DBGlobalOps::globalOpsFromUpdateService(const nlohm
 
 ZKXDatabaseArguments DBGlobalOps::argsToInsertToDatabase() const {
     using R = ZKXUpdateFieldReader;
-    // Built one value at a time: from a braced list, GCC 12 warns wrongly that the list's values may
-    // be used uninitialized where the catalogue writer inlines this.
-    ZKXDatabaseArguments arguments;
-    arguments.reserve(3);
-    arguments.push_back(R::value(hidden));
-    arguments.push_back(R::value(nOrd));
-    arguments.emplace_back(radioId);
-    return arguments;
+    return {R::value(hidden), R::value(nOrd), radioId};
 }

@@ -9,7 +9,7 @@
 #include "ads/AdServices.h"
 #include "ads/AmazonAdapterAdmobInterstitial.h"
 #include "ads/SessionManager.h"
-#include "app/kit/InterstitialPause.h"
+#include "kit/InterstitialPause.h"
 #include "platform/Log.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/runloop/BindWeak.h"
@@ -138,7 +138,7 @@ void AdServicesManager::startWithDelegate(std::shared_ptr<AdServicesDelegate> de
         if (auto key = adDelegate_->getAmazonInterstitialId(); key && !key->empty())
             sdk::Sdks::shared()->ads->registerAmazonAppKey(*key);
     }
-    app::InterstitialPause::install(
+    kit::InterstitialPause::install(
         {.pause = platform::bindWeak(weak_from_this(), &AdServicesManager::pauseInterstitials),
          .resume = platform::bindWeak(weak_from_this(), &AdServicesManager::resumeInterstitials)});
     makeAdSettingRequest();

@@ -1,9 +1,9 @@
 #include "app/AppScenes.h"
 
-#include "app/ZKIMainViewController_iPad.h"
-#include "app/ZKISearchViewController.h"
-#include "app/ZKIViewController.h"
-#include "app/kit/KitScenes.h"
+#include "app/navigation/phone/ZKIViewController.h"
+#include "app/navigation/tablet/ZKIMainViewController_iPad.h"
+#include "app/navigation/tablet/ZKISearchViewController.h"
+#include "kit/KitScenes.h"
 #include "platform/ui/app/Version.h"
 #include "screens/ScreenScenes.h"
 
@@ -11,7 +11,7 @@ namespace app {
 
 void registerAppScenes() {
     // The shell's scenes are made of the view kit's parts (the play button among them).
-    registerKitScenes();
+    kit::registerKitScenes();
     // The browsing screens the shell's scenes show.
     screens::registerScreenScenes();
     // The phone's slide-out container with its menu and main screen.

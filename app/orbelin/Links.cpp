@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/DesktopLinks.h"
+#include "app/launch/DesktopLinks.h"
 #include "app/orbelin/Ui.h"
 #include "platform/localsocket/ControlSocket.h"
 

@@ -4,7 +4,7 @@
 // one served to the browser (`orbelin ui --serve --device auto --open-browser`) with the link or the
 // shortcut as its launch option. The desktop entry's lines run these.
 //
-// The link or shortcut is checked first (app/DesktopLinks.h): the application's own schemes, http
+// The link or shortcut is checked first (app/launch/DesktopLinks.h): the application's own schemes, http
 // and https links of the configured hosts, its four shortcut types. Without a link, --open only
 // starts an instance when none runs.
 //

@@ -11,14 +11,14 @@
 #include "CWCrossSelling2/CWCrossSelling2ActionFactory.h"
 #include "ads/InterstitialAdapter.h"
 #include "app/AppScenes.h"
-#include "app/DesktopLinks.h"
-#include "app/ListRowsGalleryViewController.h"
-#include "app/PlayerGalleryViewController.h"
-#include "app/ViewKitGalleryViewController.h"
-#include "app/ZKIAppDelegate.h"
-#include "app/ZKIApplication.h"
-#include "app/kit/KitScenes.h"
+#include "app/gallery/ListRowsGalleryViewController.h"
+#include "app/gallery/PlayerGalleryViewController.h"
+#include "app/gallery/ViewKitGalleryViewController.h"
+#include "app/launch/DesktopLinks.h"
+#include "app/launch/ZKIAppDelegate.h"
+#include "app/launch/ZKIApplication.h"
 #include "app/orbelin/DebugActions.h"
+#include "kit/KitScenes.h"
 #include "platform/linux/DesktopMediaControls.h"
 #include "platform/linux/DesktopNotifications.h"
 #include "platform/localsocket/ControlSocket.h"
@@ -32,7 +32,7 @@
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/uirunner/UiRunner.h"
 #include "playback/ZKUSoundManager.h"
-#include "screens/ZKIGridViewController.h"
+#include "screens/home/ZKIGridViewController.h"
 
 namespace orbelin {
 
@@ -217,7 +217,7 @@ int runUi(int argc, char** argv) {
     // A person sees a served run: what it delivers goes to the desktop too.
     if (options.serve) platform::DesktopNotifications::install(platform::UserNotificationCenter::current());
     const auto mediaControls = options.serve ? platform::DesktopMediaControls::install() : nullptr;
-    app::registerKitScenes();
+    kit::registerKitScenes();
     app::registerAppScenes();
     if (gallery == "viewkit") ViewKitGalleryViewController::registerScene();
     if (gallery == "rows") ListRowsGalleryViewController::registerScene();

@@ -16,7 +16,7 @@
 // --notifications denied runs as if the user had refused notifications; --reachability makes the
 // run see no network, Wi-Fi or mobile data whatever the machine has (and never a change). A served
 // run shows the notifications it delivers on the desktop (when there is a session bus).
-// --gallery viewkit shows the view kit's scene (app/ViewKitGalleryViewController.h) instead of the
+// --gallery viewkit shows the view kit's scene (app/gallery/ViewKitGalleryViewController.h) instead of the
 // root screen, --gallery home the home screen of the device's idiom alone; the application launches
 // as always. --popup enjoy|rate shows the rating prompt's
 // pop-up at once, --popup alarm the alarm ringing (its radio plays and the alarm alert shows), for
@@ -30,7 +30,7 @@
 // Scripts reach the debug actions of DebugActions.h.
 //
 // --open URL and --shortcut TYPE start the application with that link or home-screen shortcut as its
-// launch option (app/DesktopLinks.h says which it takes; another is wrong usage). While it runs, the
+// launch option (app/launch/DesktopLinks.h says which it takes; another is wrong usage). While it runs, the
 // application takes links and shortcuts from `orbelin --open` and `--shortcut` (Links.h) on the
 // control socket, unless another instance has it; a script waits for the next one with
 // `call links.await [S]` (real time, at most S seconds, 10 by default), which lets the application

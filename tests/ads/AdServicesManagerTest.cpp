@@ -16,7 +16,7 @@
 #include "ads/AdServicesManager.h"
 #include "ads/AppRaterManager.h"
 #include "ads/SessionManager.h"
-#include "app/kit/InterstitialPause.h"
+#include "kit/InterstitialPause.h"
 #include "platform/config/AppConfiguration.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/runloop/RunLoop.h"
@@ -138,7 +138,7 @@ const json kFullAnswer = json::parse(R"({
 class AdServicesManagerTest : public platformtest::VirtualTimeTest {
 protected:
     AdServicesManagerTest() { answer(Answer::json(R"({"error_code":0})")); }
-    ~AdServicesManagerTest() override { app::InterstitialPause::install({}); }
+    ~AdServicesManagerTest() override { kit::InterstitialPause::install({}); }
 
     // The settings service's answer, by either route.
     void answer(const Answer& answer) {
@@ -487,9 +487,9 @@ TEST_F(AdServicesManagerTest, TheStartSetsUpTheNetworksAndTheWrappersFromTheStor
 
     // Pop-ups pause and resume the wrapper; the timer interval passes while the timer rule is on.
     log_->clear();
-    app::InterstitialPause::pauseInterstitials();
+    kit::InterstitialPause::pauseInterstitials();
     EXPECT_EQ(wrapper.state(), InterstitialWrapper::kStatePaused);
-    app::InterstitialPause::resumeInterstitials();
+    kit::InterstitialPause::resumeInterstitials();
     manager->setInterstitialDeltaTimer(150);
     manager->setInterstitialDeltaZapping(2);
     EXPECT_EQ(interstitialCalls(),

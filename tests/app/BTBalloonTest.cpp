@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/BTBalloon.h"
+#include "app/tips/BTBalloon.h"
 #include "platform/ui/resources/Appearance.h"
 #include "platform/ui/resources/ImageCatalog.h"
 #include "tests/support/app/AppEnvironment.h"

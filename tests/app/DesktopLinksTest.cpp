@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/DesktopLinks.h"
-#include "app/ZKIAppDelegate.h"
+#include "app/launch/DesktopLinks.h"
+#include "app/launch/ZKIAppDelegate.h"
 #include "platform/config/AppConfiguration.h"
 #include "tests/support/DatabaseTestSupport.h"
 #include "tests/support/RunProgram.h"

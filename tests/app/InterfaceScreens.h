@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ZKIInterfaceDelegate.h"
-#include "app/ZKIMainInterfaceDelegate.h"
+#include "app/launch/ZKIInterfaceDelegate.h"
+#include "app/launch/ZKIMainInterfaceDelegate.h"
 #include "platform/ui/test/Harness.h"
 #include "platform/ui/test/Script.h"
 

@@ -14,7 +14,7 @@
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ads/AdServicesManager.h"
 #include "app/AppScenes.h"
-#include "app/ZKIViewController.h"
+#include "app/navigation/phone/ZKIViewController.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/views/Window.h"
 #include "playback/ZKUSoundManager.h"
@@ -23,8 +23,8 @@
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
 #include "tests/app/PlayerTestSupport.h"
-#include "tests/app/kit/TrackerHits.h"
 #include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/TrackerHits.h"
 
 namespace {
 

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "app/ZKIAppDelegate.h"
-#include "app/ZKIInterfaceManager.h"
+#include "app/launch/ZKIAppDelegate.h"
+#include "app/launch/ZKIInterfaceManager.h"
 #include "platform/sdk/Sdks.h"
 #include "platform/ui/app/Application.h"
 #include "playback/ZKUSoundManager.h"
 #include "playback/ZKXStreamManager.h"
 #include "services/ZKUDefaults.h"
 #include "tests/app/InterfaceScreens.h"
-#include "tests/app/kit/TrackerHits.h"
 #include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/TrackerHits.h"
 
 namespace {
 

@@ -20,12 +20,12 @@
 #include "ads/NotificationsManager.h"
 #include "ads/SessionManager.h"
 #include "app/AppScenes.h"
-#include "app/ZKIAppDelegate.h"
-#include "app/ZKIApplication.h"
-#include "app/ZKIWCSessionManager.h"
-#include "app/kit/PlaybackStop.h"
-#include "app/kit/ZKIAlarmManager.h"
-#include "app/kit/ZKIPopUpManager.h"
+#include "app/launch/ZKIAppDelegate.h"
+#include "app/launch/ZKIApplication.h"
+#include "app/system/ZKIWCSessionManager.h"
+#include "kit/PlaybackStop.h"
+#include "kit/ZKIAlarmManager.h"
+#include "kit/ZKIPopUpManager.h"
 #include "platform/Utils.h"
 #include "platform/config/AppConfiguration.h"
 #include "platform/config/DeploymentSettings.h"
@@ -279,10 +279,10 @@ TEST_F(Launch, NoSleepStopOutlivesTheLastRunAndTheSleepStopStopsTheSoundManager)
     const auto sound = ZKUSoundManager::sharedInstance();
     sound->setPlaying(true);
     ZKXStreamManager::sharedInstance()->setCurrentPlayerStatus(ZKXStreamManager::kStatusPlaying);
-    app::PlaybackStop::stopCurrentPlayingObject();
+    kit::PlaybackStop::stopCurrentPlayingObject();
     EXPECT_FALSE(sound->playing());
     EXPECT_EQ(sound->currentPlayerStatus(), ZKXStreamManager::kStatusStopped);
-    app::PlaybackStop::install(nullptr);
+    kit::PlaybackStop::install(nullptr);
 }
 
 TEST_F(Launch, AReminderNotificationIsReportedWithItsTextAndAnUnknownOneIsIgnored) {

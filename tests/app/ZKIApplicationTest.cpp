@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/ZKIApplication.h"
+#include "app/launch/ZKIApplication.h"
 #include "playback/ZKXStreamManager.h"
 #include "tests/support/PlatformTestSupport.h"
 

@@ -19,9 +19,9 @@
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ads/AdServicesManager.h"
 #include "app/AppScenes.h"
-#include "app/ShareText.h"
-#include "app/ZKIExpandedPlayer.h"
-#include "app/kit/ZKIFeebackManager.h"
+#include "app/player/ShareText.h"
+#include "app/player/ZKIExpandedPlayer.h"
+#include "kit/ZKIFeebackManager.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/controllers/ActivitySheet.h"
@@ -31,11 +31,11 @@
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
 #include "tests/app/PlayerTestSupport.h"
-#include "tests/app/kit/TrackerHits.h"
 #include "tests/support/PngHeader.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/app/AppEnvironment.h"
 #include "tests/support/app/FakeMainViewController.h"
+#include "tests/support/app/TrackerHits.h"
 
 namespace {
 

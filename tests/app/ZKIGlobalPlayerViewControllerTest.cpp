@@ -24,8 +24,8 @@
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ads/AppRaterManager.h"
 #include "app/AppScenes.h"
-#include "app/ZKIGlobalPlayerViewController_iPhone.h"
-#include "app/ZKINowPlayingInfoCenterManager.h"
+#include "app/player/ZKIGlobalPlayerViewController_iPhone.h"
+#include "app/system/ZKINowPlayingInfoCenterManager.h"
 #include "platform/runloop/Clock.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/views/Window.h"
@@ -34,12 +34,12 @@
 #include "playback/ZKXStreamManager.h"
 #include "services/ZKUDefaults.h"
 #include "tests/app/PlayerTestSupport.h"
-#include "tests/app/kit/TrackerHits.h"
 #include "tests/support/PngHeader.h"
 #include "tests/support/StationCatalogue.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebServiceTestSupport.h"
 #include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/TrackerHits.h"
 
 namespace {
 

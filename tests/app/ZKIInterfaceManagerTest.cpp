@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ZKXDataProvider/entities/ENTRadio.h"
-#include "app/ZKIInterfaceManager.h"
+#include "app/launch/ZKIInterfaceManager.h"
 #include "platform/ui/test/Harness.h"
 #include "tests/app/InterfaceScreens.h"
 

@@ -15,19 +15,19 @@
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ads/AdServicesManager.h"
 #include "app/AppScenes.h"
-#include "app/ZKIMinimizedPlayer.h"
-#include "app/kit/ZKIFeebackManager.h"
+#include "app/player/ZKIMinimizedPlayer.h"
+#include "kit/ZKIFeebackManager.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/views/Window.h"
 #include "playback/ZKUSoundManager.h"
 #include "playback/ZKXStreamManager.h"
-#include "screens/ZKIAudioEqualizerViewController.h"
+#include "screens/settings/ZKIAudioEqualizerViewController.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
-#include "tests/app/kit/TrackerHits.h"
 #include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/TrackerHits.h"
 
 namespace {
 

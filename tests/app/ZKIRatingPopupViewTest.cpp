@@ -11,14 +11,14 @@
 
 #include "ads/AppRater.h"
 #include "ads/AppRaterManager.h"
-#include "app/ZKIEnjoyPopupView.h"
-#include "app/ZKIRatePopupView.h"
-#include "app/kit/InterstitialPause.h"
-#include "app/kit/KitScenes.h"
+#include "app/popups/ZKIEnjoyPopupView.h"
+#include "app/popups/ZKIRatePopupView.h"
+#include "kit/InterstitialPause.h"
+#include "kit/KitScenes.h"
 #include "platform/config/AppConfiguration.h"
 #include "platform/ui/app/Application.h"
-#include "tests/app/kit/TrackerHits.h"
 #include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/TrackerHits.h"
 
 namespace {
 
@@ -44,13 +44,13 @@ private:
 class RatingPopups : public ::testing::Test, protected app::test::AppEnvironment {
 protected:
     RatingPopups() {
-        app::registerKitScenes();
+        kit::registerKitScenes();
         ui::Application::start(application_, std::make_shared<ui::AppDelegate>());
         application_->setURLOpener([this](const std::string& url) {
             opened_.push_back(url);
             return true;
         });
-        app::InterstitialPause::install(
+        kit::InterstitialPause::install(
             {[this] { interstitials_.push_back("pause"); }, [this] { interstitials_.push_back("resume"); }});
         rater_.instance().setDelegate(host_);
         screen_->setTestId("screen");
@@ -58,7 +58,7 @@ protected:
         sdks().analytics->trackerWithTrackingId("UA-00000000-9");
         callLog().clear();
     }
-    ~RatingPopups() override { app::InterstitialPause::install({}); }
+    ~RatingPopups() override { kit::InterstitialPause::install({}); }
 
     template <class Popup>
     std::shared_ptr<Popup> showOverScreen() {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/AppScenes.h"
-#include "app/ZKISearchViewController.h"
+#include "app/navigation/tablet/ZKISearchViewController.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "services/ZKUSearchManager.h"
 #include "tests/support/app/AppEnvironment.h"

@@ -18,18 +18,18 @@
 #include "ZKXDataProvider/entities/ENTPodcastEpisode.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "app/AppScenes.h"
-#include "app/ZKISuggestionPlayerCollectionViewCell.h"
-#include "app/ZKISuggestionsPlayerCollectionView.h"
+#include "app/player/ZKISuggestionPlayerCollectionViewCell.h"
+#include "app/player/ZKISuggestionsPlayerCollectionView.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/controllers/FormSheet.h"
-#include "screens/ZKIPodcastEpisodesViewController.h"
+#include "screens/lists/ZKIPodcastEpisodesViewController.h"
 #include "services/ZKUDefaults.h"
-#include "tests/app/kit/TrackerHits.h"
 #include "tests/support/Gate.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebServiceTestSupport.h"
 #include "tests/support/app/AppEnvironment.h"
 #include "tests/support/app/FakeMainViewController.h"
+#include "tests/support/app/TrackerHits.h"
 
 namespace {
 

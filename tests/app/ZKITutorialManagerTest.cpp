@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/BTBalloon.h"
-#include "app/ZKITutorialManager.h"
-#include "app/kit/OrbelinColors.h"
+#include "app/tips/BTBalloon.h"
+#include "app/tips/ZKITutorialManager.h"
+#include "kit/OrbelinColors.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/resources/ImageCatalog.h"
 #include "platform/ui/resources/Localization.h"

@@ -14,10 +14,10 @@
 #include "ads/AdServices.h"
 #include "ads/AdServicesManager.h"
 #include "app/AppScenes.h"
-#include "app/BTBalloon.h"
-#include "app/ZKITutorialManager.h"
-#include "app/ZKIUniversalMainViewController.h"
-#include "app/ZKIViewController.h"
+#include "app/navigation/ZKIUniversalMainViewController.h"
+#include "app/navigation/phone/ZKIViewController.h"
+#include "app/tips/BTBalloon.h"
+#include "app/tips/ZKITutorialManager.h"
 #include "platform/config/AppConfiguration.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -25,10 +25,10 @@
 #include "platform/ui/app/Application.h"
 #include "platform/ui/views/Window.h"
 #include "services/ZKUDefaults.h"
-#include "tests/app/kit/TrackerHits.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebServiceTestSupport.h"
 #include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/TrackerHits.h"
 
 namespace {
 

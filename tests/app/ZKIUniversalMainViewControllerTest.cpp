@@ -18,12 +18,12 @@
 #include "ads/AppRater.h"
 #include "ads/AppRaterManager.h"
 #include "app/AppScenes.h"
-#include "app/ZKIUniversalMainViewController.h"
-#include "app/kit/InterstitialPause.h"
-#include "app/kit/KitScenes.h"
-#include "app/kit/ZKIPopUpManager.h"
-#include "app/kit/ZKIReachabilityManager.h"
-#include "app/kit/ZKITasksManager.h"
+#include "app/navigation/ZKIUniversalMainViewController.h"
+#include "kit/InterstitialPause.h"
+#include "kit/KitScenes.h"
+#include "kit/ZKIPopUpManager.h"
+#include "kit/ZKIReachabilityManager.h"
+#include "kit/ZKITasksManager.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/sdk/Sdks.h"
 #include "platform/sdk/SignInService.h"
@@ -34,14 +34,14 @@
 #include "playback/ZKUSoundManagerDelegateManager.h"
 #include "playback/ZKXStreamManager.h"
 #include "screens/ScreenScenes.h"
-#include "screens/ZKIOnBoardingViewController.h"
+#include "screens/onboarding/ZKIOnBoardingViewController.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
 #include "services/ZKULoginManager.h"
-#include "tests/app/kit/TrackerHits.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebServiceTestSupport.h"
 #include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/TrackerHits.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ class MainContentTest : public ::testing::Test, protected app::test::AppEnvironm
 protected:
     explicit MainContentTest(ui::Device device = ui::Device::phone()) : AppEnvironment(std::move(device)) {
         ZKUDefaults::registerAppDefaults();
-        app::registerKitScenes();
+        kit::registerKitScenes();
         // The screens it presents, the onboarding among them.
         screens::registerScreenScenes();
         for (const char* storyboard : {"Main_iPhone", "Main_iPad"}) {
@@ -99,14 +99,14 @@ protected:
         adService_.on("GET", "/api/v2/kestar/adsettings", zkxtest::Answer::json(R"({"error_code":0})"));
     }
     ~MainContentTest() override {
-        app::InterstitialPause::install({});
+        kit::InterstitialPause::install({});
         app::registerAppScenes();
     }
 
     // From now on the pop-ups' pauses of the interstitials are noted in interstitials_ (in place of
     // the ads manager's, which the launch installs).
     void notePausesOfInterstitials() {
-        app::InterstitialPause::install(
+        kit::InterstitialPause::install(
             {[this] { interstitials_.push_back("pause"); }, [this] { interstitials_.push_back("resume"); }});
     }
 

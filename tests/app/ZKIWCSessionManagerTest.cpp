@@ -19,7 +19,7 @@
 #include "ZKXDataProvider/entities/ENTMusic.h"
 #include "ZKXDataProvider/entities/ENTPodcast.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
-#include "app/ZKIWCSessionManager.h"
+#include "app/system/ZKIWCSessionManager.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/testing/InMemoryWatchSession.h"
 #include "playback/ZKUSoundManager.h"

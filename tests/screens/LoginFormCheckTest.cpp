@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/LoginFormCheck.h"
+#include "screens/account/LoginFormCheck.h"
 #include "tests/support/app/AppEnvironment.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include "CWCrossSelling2/CWCrossSelling2QueueManager.h"
 #include "CWCrossSelling2/CWCrossSelling2State.h"
 #include "ZKXDataProvider/ZKXDataProvider.h"
-#include "app/kit/KitScenes.h"
-#include "app/kit/ZKIFormSheetViewController.h"
-#include "app/kit/ZKITasksManager.h"
+#include "kit/KitScenes.h"
+#include "kit/ZKIFormSheetViewController.h"
+#include "kit/ZKITasksManager.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/text/URL.h"
@@ -27,18 +27,18 @@
 #include "platform/ui/resources/Bundle.h"
 #include "platform/ui/resources/ImageCatalog.h"
 #include "screens/ScreenScenes.h"
-#include "screens/ZKICountrySelectionCell.h"
-#include "screens/ZKICountrySelectionViewController.h"
-#include "screens/ZKISuggestNewRadio.h"
-#include "screens/ZKIWebviewViewController.h"
+#include "screens/settings/ZKICountrySelectionCell.h"
+#include "screens/settings/ZKICountrySelectionViewController.h"
+#include "screens/settings/ZKISuggestNewRadio.h"
+#include "screens/settings/ZKIWebviewViewController.h"
 #include "services/ZKIDeviceInfo.h"
 #include "services/ZKUDefaults.h"
-#include "tests/app/kit/TrackerHits.h"
 #include "tests/support/DatabaseTestSupport.h"
 #include "tests/support/ScopedConsoleCapture.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebServiceTestSupport.h"
 #include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/TrackerHits.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ constexpr const char* kSuggestPath = "/api/v2/kestar/suggest-radio";
 class SettingsSheetsTest : public ::testing::Test, protected app::test::AppEnvironment {
 protected:
     explicit SettingsSheetsTest(ui::Device device = ui::Device::phone()) : AppEnvironment(device) {
-        app::registerKitScenes();
+        kit::registerKitScenes();
         screens::registerScreenScenes();
         ZKUDefaults::registerAppDefaults();
         ui::Application::start(application_, std::make_shared<ui::AppDelegate>());

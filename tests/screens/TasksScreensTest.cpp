@@ -11,24 +11,24 @@
 #include <string>
 #include <vector>
 
-#include "app/kit/KitScenes.h"
-#include "app/kit/OrbelinColors.h"
-#include "app/kit/ZKITasksManager.h"
+#include "kit/KitScenes.h"
+#include "kit/OrbelinColors.h"
+#include "kit/ZKITasksManager.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/sdk/SocialSdk.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/resources/ImageCatalog.h"
 #include "screens/ScreenScenes.h"
-#include "screens/ZKIAchievementsViewController.h"
-#include "screens/ZKITaskTableViewCell.h"
-#include "screens/ZKITaskViewController.h"
-#include "screens/ZKITasksView.h"
-#include "screens/ZKITasksViewController.h"
+#include "screens/tasks/ZKIAchievementsViewController.h"
+#include "screens/tasks/ZKITaskTableViewCell.h"
+#include "screens/tasks/ZKITaskViewController.h"
+#include "screens/tasks/ZKITasksView.h"
+#include "screens/tasks/ZKITasksViewController.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKULoginManager.h"
-#include "tests/app/kit/TrackerHits.h"
 #include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/TrackerHits.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ using kittest::event;
 class TasksScreensTest : public ::testing::Test, protected app::test::AppEnvironment {
 protected:
     explicit TasksScreensTest(ui::Device device = ui::Device::phone()) : AppEnvironment(device) {
-        app::registerKitScenes();
+        kit::registerKitScenes();
         screens::registerScreenScenes();
         ZKUDefaults::registerAppDefaults();
         sdks().analytics->trackerWithTrackingId("UA-00000000-9");

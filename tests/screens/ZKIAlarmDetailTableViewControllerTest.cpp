@@ -12,18 +12,18 @@
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
-#include "app/kit/KitScenes.h"
-#include "app/kit/OrbelinColors.h"
-#include "app/kit/ZKIAlarmManager.h"
+#include "kit/KitScenes.h"
+#include "kit/OrbelinColors.h"
+#include "kit/ZKIAlarmManager.h"
 #include "platform/ui/app/AppDelegate.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "screens/ScreenScenes.h"
-#include "screens/ZKIAlarmDetailTableViewController.h"
-#include "screens/ZKIAlarmRadioTableViewCell.h"
-#include "screens/ZKIAlarmRadioTableViewController.h"
-#include "screens/ZKIAlarmViewController.h"
+#include "screens/alarm/ZKIAlarmDetailTableViewController.h"
+#include "screens/alarm/ZKIAlarmRadioTableViewCell.h"
+#include "screens/alarm/ZKIAlarmRadioTableViewController.h"
+#include "screens/alarm/ZKIAlarmViewController.h"
 #include "services/ZKUAlarmManager.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
@@ -55,7 +55,7 @@ std::string fileText(const std::filesystem::path& path) {
 class ZKIAlarmEditorTest : public ::testing::Test, protected app::test::AppEnvironment {
 protected:
     ZKIAlarmEditorTest() {
-        app::registerKitScenes();
+        kit::registerKitScenes();
         screens::registerScreenScenes();
         ZKUDefaults::registerAppDefaults();
         ui::Application::start(std::make_shared<ui::Application>(), std::make_shared<ui::AppDelegate>());

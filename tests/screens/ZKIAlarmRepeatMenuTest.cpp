@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "screens/ZKIAlarmRepeatMenu.h"
+#include "screens/alarm/ZKIAlarmRepeatMenu.h"
 #include "tests/support/app/AppEnvironment.h"
 
 namespace {

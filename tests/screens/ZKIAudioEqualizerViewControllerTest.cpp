@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
-#include "app/kit/KitScenes.h"
-#include "app/kit/OrbelinColors.h"
+#include "kit/KitScenes.h"
+#include "kit/OrbelinColors.h"
 #include "platform/ui/app/AppDelegate.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "screens/ScreenScenes.h"
-#include "screens/ZKIAudioEqualizerTableViewCell.h"
-#include "screens/ZKIAudioEqualizerViewController.h"
+#include "screens/settings/ZKIAudioEqualizerTableViewCell.h"
+#include "screens/settings/ZKIAudioEqualizerViewController.h"
 #include "services/ZKUDefaults.h"
 #include "tests/support/app/AppEnvironment.h"
 
@@ -32,7 +32,7 @@ struct PresetListener : ZKXAudioSettingsManagerInterface {
 class EqualizerSheet {
 public:
     explicit EqualizerSheet(app::test::AppEnvironment& env) : env_(env) {
-        app::registerKitScenes();
+        kit::registerKitScenes();
         screens::registerScreenScenes();
         ui::Application::start(std::make_shared<ui::Application>(), std::make_shared<ui::AppDelegate>());
         auto screen = std::make_shared<ui::ViewController>();

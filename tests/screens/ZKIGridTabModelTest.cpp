@@ -19,7 +19,7 @@
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/runloop/RunLoop.h"
-#include "screens/ZKIGridTabModel.h"
+#include "screens/home/ZKIGridTabModel.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
 #include "tests/screens/ScreensTestData.h"

@@ -17,8 +17,8 @@
 #include "ZKXDataProvider/entities/ENTPodcast.h"
 #include "ads/CacheManager.h"
 #include "ads/CacheObject.h"
-#include "app/kit/KitScenes.h"
-#include "app/kit/OrbelinColors.h"
+#include "kit/KitScenes.h"
+#include "kit/OrbelinColors.h"
 #include "platform/notifications/ApplicationNotifications.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/runloop/RunLoop.h"
@@ -26,7 +26,7 @@
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/views/View.h"
 #include "screens/ScreenScenes.h"
-#include "screens/ZKIGridViewController.h"
+#include "screens/home/ZKIGridViewController.h"
 #include "services/ZKUDefaults.h"
 #include "tests/support/DatabaseTestSupport.h"
 #include "tests/support/TestServer.h"
@@ -51,7 +51,7 @@ protected:
     explicit ZKIGridViewControllerTest(ui::Device device = ui::Device::phone(375, 667))
         : AppEnvironment(device) {
         ZKUDefaults::registerAppDefaults();
-        app::registerKitScenes();
+        kit::registerKitScenes();
         screens::registerScreenScenes();
         server_.on("POST", "/api/v2/kestar/accounts/register-device",
                    Answer::json(R"({"error_code":0,"device_token":"device"})"));

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "platform/ui/resources/ImageCatalog.h"
-#include "screens/ZKIFavoriteLeftMenuItem.h"
-#include "screens/ZKILeftMenu.h"
-#include "screens/ZKIPodcastsLeftMenuItem.h"
-#include "screens/ZKIRadioLeftMenuItem.h"
-#include "screens/ZKITopsMenuItem.h"
+#include "screens/menu/ZKILeftMenu.h"
+#include "screens/menu/charts/ZKITopsMenuItem.h"
+#include "screens/menu/favorites/ZKIFavoriteLeftMenuItem.h"
+#include "screens/menu/podcasts/ZKIPodcastsLeftMenuItem.h"
+#include "screens/menu/radios/ZKIRadioLeftMenuItem.h"
 #include "tests/support/app/AppEnvironment.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "screens/ZKIListNavigationController_iPad.h"
+#include "screens/lists/ZKIListNavigationController_iPad.h"
 #include "tests/support/app/AppEnvironment.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "screens/ZKIListNavigationController_iPhone.h"
+#include "screens/lists/ZKIListNavigationController_iPhone.h"
 #include "tests/support/app/AppEnvironment.h"
 
 namespace {

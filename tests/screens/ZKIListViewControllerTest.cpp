@@ -13,9 +13,9 @@
 
 #include "ZKXDataProvider/ZKXLocationManager.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
-#include "app/kit/KitScenes.h"
-#include "app/kit/OrbelinColors.h"
-#include "app/kit/Transformations.h"
+#include "kit/KitScenes.h"
+#include "kit/OrbelinColors.h"
+#include "kit/Transformations.h"
 #include "platform/Utils.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -23,12 +23,12 @@
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/controls/SearchBar.h"
 #include "screens/ScreenScenes.h"
-#include "screens/ZKIListNavigationController_iPhone.h"
-#include "screens/ZKIListViewController.h"
-#include "screens/ZKIMenuItemCell.h"
-#include "screens/ZKINearRadiosMenuItem.h"
-#include "screens/ZKIRadioItem.h"
-#include "screens/ZKITopDefaultCell.h"
+#include "screens/lists/ZKIListNavigationController_iPhone.h"
+#include "screens/lists/ZKIListViewController.h"
+#include "screens/lists/ZKIMenuItemCell.h"
+#include "screens/lists/ZKITopDefaultCell.h"
+#include "screens/menu/ZKIRadioItem.h"
+#include "screens/menu/radios/ZKINearRadiosMenuItem.h"
 #include "services/ZKUFavoritesManager.h"
 #include "tests/support/app/AppEnvironment.h"
 #include "tests/support/app/FakeMainViewController.h"
@@ -91,7 +91,7 @@ std::shared_ptr<ZKIMenuItem> stationItem(std::int64_t id, std::string title) {
 class ZKIListViewControllerTest : public ::testing::Test, protected app::test::AppEnvironment {
 protected:
     ZKIListViewControllerTest() : AppEnvironment(ui::Device::phone(375, 667)) {
-        app::registerKitScenes();
+        kit::registerKitScenes();
         screens::registerScreenScenes();
         list_ = std::dynamic_pointer_cast<ZKIListViewController>(
             ui::Storyboard::named("Main_iPhone")->instantiate(ZKIListViewController::kSceneIdentifier));

@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "app/kit/KitScenes.h"
+#include "kit/KitScenes.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "screens/ScreenScenes.h"
-#include "screens/ZKILoginAlertViewController.h"
-#include "screens/ZKILoginOrRegisterViewController.h"
+#include "screens/account/ZKILoginAlertViewController.h"
+#include "screens/account/ZKILoginOrRegisterViewController.h"
 #include "tests/support/app/AppEnvironment.h"
 
 namespace {
@@ -16,7 +16,7 @@ namespace {
 // The invitation presented over a plain screen.
 struct Invitation {
     explicit Invitation(app::test::AppEnvironment& env) : env(env) {
-        app::registerKitScenes();
+        kit::registerKitScenes();
         screens::registerScreenScenes();
         root->setView(std::make_shared<ui::View>());
         env.harness().window()->setRootViewController(root);

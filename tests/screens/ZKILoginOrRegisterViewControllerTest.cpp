@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "app/kit/KitScenes.h"
-#include "app/kit/OrbelinColors.h"
-#include "app/kit/ZKIFormSheetViewController.h"
+#include "kit/KitScenes.h"
+#include "kit/OrbelinColors.h"
+#include "kit/ZKIFormSheetViewController.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/views/NodeJson.h"
 #include "screens/ScreenScenes.h"
-#include "screens/ZKILoginNavigationController.h"
-#include "screens/ZKILoginOrRegisterViewController.h"
-#include "screens/ZKILoginViewController.h"
-#include "screens/ZKIRegisterViewController.h"
+#include "screens/account/ZKILoginNavigationController.h"
+#include "screens/account/ZKILoginOrRegisterViewController.h"
+#include "screens/account/ZKILoginViewController.h"
+#include "screens/account/ZKIRegisterViewController.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKULoginServices.h"
 #include "tests/support/ScopedConsoleCapture.h"
@@ -59,7 +59,7 @@ private:
 class SignInScreensTest : public ::testing::Test, protected app::test::AppEnvironment {
 protected:
     SignInScreensTest() {
-        app::registerKitScenes();
+        kit::registerKitScenes();
         screens::registerScreenScenes();
         server_.on("POST", "/api/v2/kestar/accounts/register-device",
                    Answer::json(R"({"error_code":0,"device_token":"device"})"));

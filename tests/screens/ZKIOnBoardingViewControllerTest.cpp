@@ -14,7 +14,7 @@
 #include "ZKXDataProvider/entities/ENTPodcast.h"
 #include "ZKXDataProvider/entities/ENTPodcastEpisode.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
-#include "app/kit/KitScenes.h"
+#include "kit/KitScenes.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controllers/FormSheet.h"
@@ -24,22 +24,22 @@
 #include "playback/ZKUSoundManagerDelegateManager.h"
 #include "playback/ZKXStreamManager.h"
 #include "screens/ScreenScenes.h"
-#include "screens/ZKIFinishOnBoardingViewController.h"
-#include "screens/ZKIItemPageOnBoardingViewController.h"
-#include "screens/ZKILoginOnBoardingViewController.h"
-#include "screens/ZKILoginOrRegisterViewController.h"
-#include "screens/ZKIOnBoardingViewController.h"
-#include "screens/ZKIOnBoardingViewController_iPad.h"
-#include "screens/ZKIPodcastEpisodesViewController.h"
-#include "screens/ZKIPodcastMenuItem.h"
-#include "screens/ZKIPodcastsLeftMenuItem.h"
-#include "screens/ZKIPodcastsOnBoardingModel.h"
-#include "screens/ZKIPopularRadiosMenuItem.h"
-#include "screens/ZKIRadiosOnBoardingModel.h"
-#include "screens/ZKIWellcomeOnBoardingViewController.h"
+#include "screens/account/ZKILoginOrRegisterViewController.h"
+#include "screens/lists/ZKIPodcastEpisodesViewController.h"
+#include "screens/menu/ZKIPodcastMenuItem.h"
+#include "screens/menu/podcasts/ZKIPodcastsLeftMenuItem.h"
+#include "screens/menu/radios/ZKIPopularRadiosMenuItem.h"
+#include "screens/onboarding/ZKIFinishOnBoardingViewController.h"
+#include "screens/onboarding/ZKIItemPageOnBoardingViewController.h"
+#include "screens/onboarding/ZKILoginOnBoardingViewController.h"
+#include "screens/onboarding/ZKIOnBoardingViewController.h"
+#include "screens/onboarding/ZKIOnBoardingViewController_iPad.h"
+#include "screens/onboarding/ZKIPodcastsOnBoardingModel.h"
+#include "screens/onboarding/ZKIRadiosOnBoardingModel.h"
+#include "screens/onboarding/ZKIWellcomeOnBoardingViewController.h"
 #include "services/ZKUDefaults.h"
-#include "tests/app/kit/TrackerHits.h"
 #include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/TrackerHits.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ protected:
     explicit OnBoardingTest(ui::Device device = ui::Device::phone(375, 667)) : AppEnvironment(device) {
         ZKUDefaults::registerAppDefaults();
         ZKUDefaults::setSawTutorial(false);
-        app::registerKitScenes();
+        kit::registerKitScenes();
         screens::registerScreenScenes();
         ui::Application::start(application_, std::make_shared<ui::AppDelegate>());
         sdks().analytics->trackerWithTrackingId("UA-00000000-9");

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "ZKXDataProvider/entities/ENTPodcast.h"
-#include "app/kit/KitScenes.h"
+#include "kit/KitScenes.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "screens/ScreenScenes.h"
-#include "screens/ZKIPodcastEpisodesViewController.h"
+#include "screens/lists/ZKIPodcastEpisodesViewController.h"
 #include "services/ZKUDefaults.h"
 #include "tests/screens/ScreensTestData.h"
 #include "tests/support/TestServer.h"
@@ -42,7 +42,7 @@ protected:
     explicit ZKIPodcastEpisodesViewControllerTest(ui::Device device = ui::Device::phone(375, 667))
         : AppEnvironment(device) {
         ZKUDefaults::registerAppDefaults();
-        app::registerKitScenes();
+        kit::registerKitScenes();
         screens::registerScreenScenes();
         harness().window()->setRootViewController(std::make_shared<ui::ViewController>());
         harness().settle();

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/runloop/RunLoop.h"
-#include "screens/ZKIPodcastEpisodeMenuItem.h"
-#include "screens/ZKIPodcastMenuItem.h"
+#include "screens/menu/ZKIPodcastEpisodeMenuItem.h"
+#include "screens/menu/ZKIPodcastMenuItem.h"
 #include "services/ZKUPodcastsDataProvider.h"
 #include "tests/screens/ScreensTestData.h"
 #include "tests/support/TestServer.h"

@@ -14,22 +14,22 @@
 #include "ZKXDataProvider/entities/ENTCountry.h"
 #include "ZKXDataProvider/entities/ENTMusic.h"
 #include "ZKXDataProvider/entities/ENTPodcast.h"
-#include "app/kit/KitScenes.h"
+#include "kit/KitScenes.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "screens/ScreenScenes.h"
-#include "screens/ZKI2015TopMenuItem.h"
-#include "screens/ZKIFavoriteLeftMenuItem.h"
-#include "screens/ZKIListViewController.h"
-#include "screens/ZKILocalArtistsTopMenuItem.h"
-#include "screens/ZKIMostPlayedTopMenuItem.h"
-#include "screens/ZKINewSongsTopMenuItem.h"
-#include "screens/ZKIPodcastMenuItem.h"
-#include "screens/ZKIPodcastsLeftMenuItem.h"
-#include "screens/ZKIRadioItem.h"
-#include "screens/ZKITodayTopMenuItem.h"
-#include "screens/ZKITopMenuItem.h"
-#include "screens/ZKITopsMenuItem.h"
+#include "screens/lists/ZKIListViewController.h"
+#include "screens/menu/ZKIPodcastMenuItem.h"
+#include "screens/menu/ZKIRadioItem.h"
+#include "screens/menu/ZKITopMenuItem.h"
+#include "screens/menu/charts/ZKI2015TopMenuItem.h"
+#include "screens/menu/charts/ZKILocalArtistsTopMenuItem.h"
+#include "screens/menu/charts/ZKIMostPlayedTopMenuItem.h"
+#include "screens/menu/charts/ZKINewSongsTopMenuItem.h"
+#include "screens/menu/charts/ZKITodayTopMenuItem.h"
+#include "screens/menu/charts/ZKITopsMenuItem.h"
+#include "screens/menu/favorites/ZKIFavoriteLeftMenuItem.h"
+#include "screens/menu/podcasts/ZKIPodcastsLeftMenuItem.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
 #include "tests/support/TestServer.h"
@@ -210,7 +210,7 @@ TEST_F(ZKIPodcastsChartsFavoritesMenuItemsTest, EachChartAsksItsClientAndMakesSo
 }
 
 TEST_F(ZKIPodcastsChartsFavoritesMenuItemsTest, FailuresReachTheListScreenWithTheirCodes) {
-    app::registerKitScenes();
+    kit::registerKitScenes();
     screens::registerScreenScenes();
     const auto list = std::dynamic_pointer_cast<ZKIListViewController>(
         ui::Storyboard::named("Main_iPhone")->instantiate(ZKIListViewController::kSceneIdentifier));

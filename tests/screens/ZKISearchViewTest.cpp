@@ -14,21 +14,21 @@
 #include "ZKXDataProvider/entities/ENTPodcast.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ZKXDataProvider/entities/ENTTop.h"
-#include "app/kit/KitScenes.h"
-#include "app/kit/ZKITasksManager.h"
+#include "kit/KitScenes.h"
+#include "kit/ZKITasksManager.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/controls/Button.h"
 #include "screens/ScreenScenes.h"
-#include "screens/ZKIMenuItemCell.h"
-#include "screens/ZKIPodcastEpisodesViewController.h"
-#include "screens/ZKISearchView.h"
-#include "screens/ZKISuggestNewRadio.h"
+#include "screens/lists/ZKIMenuItemCell.h"
+#include "screens/lists/ZKIPodcastEpisodesViewController.h"
+#include "screens/search/ZKISearchView.h"
+#include "screens/settings/ZKISuggestNewRadio.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUSearchManager.h"
-#include "tests/app/kit/TrackerHits.h"
 #include "tests/support/app/AppEnvironment.h"
 #include "tests/support/app/FakeMainViewController.h"
+#include "tests/support/app/TrackerHits.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ class ZKISearchViewTest : public ::testing::Test, protected app::test::AppEnviro
 protected:
     ZKISearchViewTest() : AppEnvironment(ui::Device::phone(375, 667)) {
         ZKUDefaults::registerAppDefaults();
-        app::registerKitScenes();
+        kit::registerKitScenes();
         screens::registerScreenScenes();
         sdks().analytics->trackerWithTrackingId("UA-00000000-9");
         auto root = std::make_shared<ui::ViewController>();

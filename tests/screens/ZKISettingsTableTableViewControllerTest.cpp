@@ -11,10 +11,10 @@
 
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
 #include "ads/HouseAdsObject.h"
-#include "app/kit/KitScenes.h"
-#include "app/kit/PlaybackStop.h"
-#include "app/kit/ZKIAlarmManager.h"
-#include "app/kit/ZKIFormSheetViewController.h"
+#include "kit/KitScenes.h"
+#include "kit/PlaybackStop.h"
+#include "kit/ZKIAlarmManager.h"
+#include "kit/ZKIFormSheetViewController.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/ui/app/AppDelegate.h"
@@ -22,15 +22,15 @@
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/resources/Bundle.h"
-#include "screens/PendingSleepStop.h"
 #include "screens/ScreenScenes.h"
-#include "screens/ZKISettingsViewController.h"
-#include "screens/ZKIWebviewViewController.h"
+#include "screens/settings/PendingSleepStop.h"
+#include "screens/settings/ZKISettingsViewController.h"
+#include "screens/settings/ZKIWebviewViewController.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKULoginManager.h"
-#include "tests/app/kit/TrackerHits.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/TrackerHits.h"
 
 namespace {
 
@@ -40,14 +40,14 @@ using kittest::event;
 class SettingsPageTest : public ::testing::Test, protected app::test::AppEnvironment {
 protected:
     SettingsPageTest() {
-        app::registerKitScenes();
+        kit::registerKitScenes();
         screens::registerScreenScenes();
         ui::Application::start(application_, std::make_shared<ui::AppDelegate>());
         application_->setURLOpener([this](const std::string& url) { return urlOpener().open(url).opened; });
-        app::PlaybackStop::install([this] { ++stops_; });
+        kit::PlaybackStop::install([this] { ++stops_; });
         sdks().analytics->trackerWithTrackingId("UA-00000000-9");
     }
-    ~SettingsPageTest() override { app::PlaybackStop::install(nullptr); }
+    ~SettingsPageTest() override { kit::PlaybackStop::install(nullptr); }
 
     // A new page, shown as the window's screen.
     std::shared_ptr<ZKISettingsViewController> show() {

@@ -15,14 +15,14 @@
 #include "ZKXDataProvider/entities/ENTPodcast.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ZKXDataProvider/update/ZKXCatalogueDownload.h"
-#include "app/kit/KitScenes.h"
-#include "app/kit/OrbelinColors.h"
+#include "kit/KitScenes.h"
+#include "kit/OrbelinColors.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/runloop/RunLoop.h"
 #include "playback/ZKUSoundManager.h"
 #include "screens/ScreenScenes.h"
-#include "screens/ZKIPodcastEpisodesViewController.h"
-#include "screens/ZKITabListCollectionViewController.h"
+#include "screens/home/ZKITabListCollectionViewController.h"
+#include "screens/lists/ZKIPodcastEpisodesViewController.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
 #include "tests/screens/ScreensTestData.h"
@@ -53,7 +53,7 @@ protected:
         : AppEnvironment(device) {
         ZKUDefaults::registerAppDefaults();
         ZKUDefaults::setDefaultCountryCode(std::string("us"));
-        app::registerKitScenes();
+        kit::registerKitScenes();
         screens::registerScreenScenes();
         // The cells show their placeholder: no artwork is fetched from outside.
         ZKXDatabaseWrapper::sharedInstance();

@@ -9,16 +9,16 @@
 #include <optional>
 #include <string>
 
-#include "app/kit/KitScenes.h"
-#include "app/kit/ZKIFormSheetViewController.h"
+#include "kit/KitScenes.h"
+#include "kit/ZKIFormSheetViewController.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "screens/ScreenScenes.h"
-#include "screens/ZKITypeFacebook.h"
-#include "screens/ZKITypeGoogleView.h"
-#include "screens/ZKITypeLogoutView.h"
-#include "screens/ZKITypeOrbelinLogin.h"
-#include "screens/ZKIUserInfoView.h"
+#include "screens/account/ZKITypeFacebook.h"
+#include "screens/account/ZKITypeGoogleView.h"
+#include "screens/account/ZKITypeLogoutView.h"
+#include "screens/account/ZKITypeOrbelinLogin.h"
+#include "screens/account/ZKIUserInfoView.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKULoginManager.h"
 #include "tests/support/ScopedEnv.h"
@@ -38,7 +38,7 @@ struct User {
 class UserInfoViewTest : public ::testing::Test, protected app::test::AppEnvironment {
 protected:
     UserInfoViewTest() {
-        app::registerKitScenes();
+        kit::registerKitScenes();
         screens::registerScreenScenes();
         ZKUDefaults::registerAppDefaults();
         ZKUDefaults::setDefaultCountryCode(std::string("us"));

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
-#include "app/kit/PlayerOutputVolume.h"
+#include "kit/PlayerOutputVolume.h"
 #include "platform/notifications/ApplicationNotifications.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/services/ImageLoader.h"
@@ -136,7 +136,7 @@ void buildControlsScene(SceneContext& scene) {
     window->addSubview(sliderEcho);
 
     // The volume view moves the player core's volume; the label reads it back from there.
-    scene.keepAlive.push_back(std::make_shared<app::PlayerOutputVolume>());
+    scene.keepAlive.push_back(std::make_shared<kit::PlayerOutputVolume>());
     const auto playerVolume = [] {
         return "volume " + ui::test::Script::formatNumber(ZKXAudioSettingsManager::getInstance().getVolume());
     };

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/kit/ZKIMainViewControllerProtocol.h"
+#include "kit/ZKIMainViewControllerProtocol.h"
 
 namespace app::test {
 

@@ -1,0 +1,43 @@
+#include "app/gallery/PlayerGalleryViewController.h"
+
+#include "kit/OrbelinColors.h"
+#include "platform/ui/app/Device.h"
+#include "platform/ui/controllers/Storyboard.h"
+#include "platform/ui/views/AutoLayout.h"
+
+void PlayerGalleryViewController::registerScene() {
+    ui::Storyboard::registerScene(kStoryboard, "player",
+                                  {.make = [] { return std::make_shared<PlayerGalleryViewController>(); },
+                                   .loadView = nullptr,
+                                   .segues = {},
+                                   .initial = true});
+}
+
+void PlayerGalleryViewController::loadView() {
+    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 548});
+    root->setTestId("playerGallery");
+    root->setBackgroundColor(OrbelinColors::mainGrayColor());
+    root->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    root->setClipsToBounds(true);
+
+    // The player's artwork, faint behind the full player, as on the phone's panel.
+    auto artwork = std::make_shared<ui::ImageView>(ui::Image());
+    artwork->setTestId("playerGallery.backgroungImageView");
+    artwork->setContentMode(ui::ContentMode::AspectFill);
+    artwork->setClipsToBounds(true);
+    artwork->setAlpha(0.25);
+    AutoLayout::addExpandingSubview(*root, artwork);
+    setBackgroungImageView(artwork);
+
+    // Below the status bar, which lies over the screen.
+    auto full = ZKIExpandedPlayer::make(root->bounds());
+    root->addSubview(full);
+    full->pinEdges({ui::Device::kStatusBarHeight, 0, 0, 0});
+    setExpandedPlayer(full);
+    setView(root);
+}
+
+void PlayerGalleryViewController::viewDidLoad() {
+    ZKIGlobalPlayerViewController::viewDidLoad();
+    expandedPlayer()->hideCloseButton();
+}

@@ -1,5 +1,0 @@
-#include "app/kit/Color.h"
-
-ui::Image Color::imageWithOverlayColor(const ui::Image& image, ui::Color color) {
-    return image.tinted(color);
-}

@@ -1,5 +1,0 @@
-#include "app/kit/OrbelinFont.h"
-
-std::string OrbelinFont::zki_mainFont() {
-    return "QuickSand Regular";
-}

@@ -1,5 +1,0 @@
-#include "app/kit/ZKIGlobalVolumeView.h"
-
-ui::Rect ZKIGlobalVolumeView::volumeSliderRect(const ui::Rect&) const {
-    return {{0, 0}, frame().size};
-}

@@ -1,8 +1,0 @@
-#pragma once
-// A button whose title is in Quicksand Bold at the size its scene gave it, with corners rounded by 4
-// points.
-// Main thread only.
-
-#include "app/kit/QuicksandTypeface.h"
-
-using ZKIQuickSandBoldButton = QuicksandTypeface<ui::Button, kQuicksandBold>;

@@ -1,0 +1,305 @@
+#include "app/player/ZKIGlobalPlayerViewController.h"
+
+#include <chrono>
+
+#include "ZKXDataProvider/ZKXDataProvider.h"
+#include "ZKXDataProvider/entities/ENTRadio.h"
+#include "ads/AppRaterManager.h"
+#include "app/system/ZKINowPlayingInfoCenterManager.h"
+#include "app/system/ZKIWCSessionManager.h"
+#include "kit/LabelStyle.h"
+#include "kit/OrbelinColors.h"
+#include "kit/ZKIFeebackManager.h"
+#include "kit/ZKIPopUpManager.h"
+#include "platform/runloop/Clock.h"
+#include "platform/services/ImageLoader.h"
+#include "platform/ui/controllers/Storyboard.h"
+#include "platform/ui/resources/ImageCatalog.h"
+#include "platform/ui/resources/Localization.h"
+#include "playback/ZKUSoundManager.h"
+#include "playback/ZKUSoundManagerDelegateManager.h"
+#include "services/ZKUDefaults.h"
+#include "services/ZKUDeviceInfo.h"
+#include "services/ZKUMetaInfoEngine.h"
+
+namespace {
+
+constexpr double kArtworkSize = 34;
+constexpr double kTextLeft = 56;
+
+std::shared_ptr<ZKINowPlayingInfoCenterManager> lockScreen() {
+    return ZKINowPlayingInfoCenterManager::sharedManager();
+}
+
+std::shared_ptr<ENTRadio> currentRadio() {
+    return std::dynamic_pointer_cast<ENTRadio>(ZKUSoundManager::sharedInstance()->currentPlayingObject());
+}
+
+}  // namespace
+
+void ZKIGlobalPlayerViewController::registerScene(const std::string& storyboard) {
+    ui::Storyboard::registerControllerScene<ZKIGlobalPlayerViewController>(storyboard, kSceneIdentifier);
+}
+
+void ZKIGlobalPlayerViewController::loadView() {
+    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, kBarHeight});
+    root->setTestId("player");
+    root->setBackgroundColor(OrbelinColors::mainPlayerColor());
+    root->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    ui::Shadow shadow;
+    shadow.color = OrbelinColors::shadowMenuPlayerColor();
+    shadow.opacity = 1;
+    shadow.radius = 2;
+    shadow.offset = {0, -1};
+    root->layer().setShadow(shadow);
+
+    auto artwork = std::make_shared<ui::ImageView>(ui::ImageCatalog::named("artwork_placeholder"));
+    artwork->setTestId("player.backgroungImageView");
+    artwork->setContentMode(ui::ContentMode::AspectFill);
+    artwork->layer().setCornerRadius(4);
+    artwork->setClipsToBounds(true);
+    artwork->setFrame({12, (kBarHeight - kArtworkSize) / 2, kArtworkSize, kArtworkSize});
+    root->addSubview(artwork);
+    backgroungImageView_ = artwork;
+
+    const LabelStyle titleStyle{kQuicksandBold, 15, OrbelinColors::mainGrayColor()};
+    auto title = titleStyle.make<ZKIQuickSandBoldLabel>("player.titleLabel", "");
+    title->setFrame({kTextLeft, 5, 320 - kTextLeft - 12, 19});
+    title->setAutoresizingMask(ui::FlexibleWidth);
+    root->addSubview(title);
+    titleLabel_ = title;
+
+    const LabelStyle subtitleStyle{kQuicksandRegular, 12, OrbelinColors::letterRadionAlarmColor()};
+    auto subtitle = subtitleStyle.make<ZKIQuickSandRegularLabel>("player.subtitleLabel", "");
+    subtitle->setFrame({kTextLeft, 25, 320 - kTextLeft - 12, 16});
+    subtitle->setAutoresizingMask(ui::FlexibleWidth);
+    root->addSubview(subtitle);
+    subtitleLabel_ = subtitle;
+
+    setView(root);
+}
+
+void ZKIGlobalPlayerViewController::viewDidLoad() {
+    ui::ViewController::viewDidLoad();
+    const auto full = expandedPlayer();
+    // The welcome look first.
+    if (full) full->configureInfoWithObject(nullptr);
+    const auto me = std::static_pointer_cast<ZKIGlobalPlayerViewController>(shared_from_this());
+    ZKUSoundManagerDelegateManager::sharedInstance()->setDeviceDelegate(std::weak_ptr(me));
+    isFirstViewDidAppear_ = true;
+    if (full) full->setDelegate(std::weak_ptr<ZKIExpandedPlayerDelegate>(me));
+    std::shared_ptr<ENTRadio> lastRadio;
+    // The whole 64-bit id: catalogue ids do not fit 32 bits.
+    if (const auto id = ZKUDefaults::lastRadioPlayed()) lastRadio = ZKXDataProvider::radioWithID(*id);
+    updatePlayerWithObject(lastRadio);
+    lockScreen()->updateWithObject(lastRadio, nullptr, std::nullopt, false);
+    ZKUSoundManager::sharedInstance()->restartPlayer();
+}
+
+void ZKIGlobalPlayerViewController::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    if (isFirstViewDidAppear_) addButtonBorder();
+}
+
+bool ZKIGlobalPlayerViewController::respondsToSelector(std::string_view selector) const {
+    return selector == "playerDidReset" || selector == "playerDidComplete" || selector == "playerDidPause" ||
+           selector == "updateScrubbableCurrentTime:andTotalTime:";
+}
+
+// ---- What the player shows ----------------------------------------------------------------------
+
+void ZKIGlobalPlayerViewController::updatePlayerWithObject(const Object& object) {
+    streamableObject_ = object;
+    loadBackgroundImage(object ? object->imageURL() : std::nullopt);
+    if (const auto full = expandedPlayer()) full->configureInfoWithObject(object);
+    const auto title = titleLabel_.lock();
+    const auto subtitle = subtitleLabel_.lock();
+    if (!title || !subtitle) return;
+    if (object) {
+        title->setText(object->title().value_or(""));
+        subtitle->setText(object->subTitle().value_or(""));
+    } else {
+        title->setText(ui::L("Orbelin Radio"));
+        subtitle->setText(ui::L("Choose a station to listen to"));
+    }
+}
+
+void ZKIGlobalPlayerViewController::updatePlayerWithMetadata(const std::shared_ptr<ENTMusic>& song) {
+    shownSong_ = song;
+    const auto radio = currentRadio();
+    if (song && radio) {
+        auto event = std::make_shared<ENTAppSongEvent>();
+        event->metadata = metadataStr_;
+        event->startDate = platform::Clock::current()->wallNow();
+        event->radio = radio->objectID().value_or(0);
+        event->song = song->objectID().value_or(0);
+        setAppSongEvent(std::move(event));
+    } else {
+        setAppSongEvent(nullptr);
+    }
+    loadBackgroundImage(song                ? song->imageURL()
+                        : streamableObject_ ? streamableObject_->imageURL()
+                                            : std::nullopt);
+    if (const auto full = expandedPlayer()) full->configureWithMetadata(song);
+    ZKIWCSessionManager::sharedManager()->updateMetadata(song);
+}
+
+void ZKIGlobalPlayerViewController::loadBackgroundImage(const std::optional<std::string>& url) {
+    const auto view = backgroungImageView();
+    if (!view) return;
+    const auto placeholder = ui::ImageCatalog::named("artwork_placeholder");
+    const auto loader = platform::ImageLoader::shared();
+    if (url && !url->empty()) {
+        loader->setImage(view, *url, placeholder);
+    } else {
+        loader->cancel(*view);
+        view->setImage(placeholder);
+    }
+}
+
+void ZKIGlobalPlayerViewController::updateMessage(const std::string& message) {
+    if (auto subtitle = subtitleLabel_.lock()) subtitle->setText(message);
+    if (const auto full = expandedPlayer()) full->updateMessage(message);
+}
+
+void ZKIGlobalPlayerViewController::didStartPlaying() {
+    if (auto subtitle = subtitleLabel_.lock(); subtitle && streamableObject_)
+        subtitle->setText(streamableObject_->subTitle().value_or(""));
+    if (const auto full = expandedPlayer()) full->didStartPlaying();
+}
+
+void ZKIGlobalPlayerViewController::addButtonBorder() {
+    if (const auto full = expandedPlayer()) full->addButtonBorder();
+}
+
+void ZKIGlobalPlayerViewController::setPlayerState(int state) {
+    playerState_ = state;
+    if (const auto full = expandedPlayer()) full->setState(state);
+}
+
+void ZKIGlobalPlayerViewController::updateScrubbableCurrentTime(double, double) {
+    if (const auto full = expandedPlayer()) full->updateScrubbablePlayerCurrentTime();
+}
+
+void ZKIGlobalPlayerViewController::hideTitleLabel() {
+    if (auto title = titleLabel_.lock()) title->setHidden(true);
+}
+
+void ZKIGlobalPlayerViewController::showTitleLabel() {
+    if (auto title = titleLabel_.lock()) title->setHidden(false);
+}
+
+ui::Point ZKIGlobalPlayerViewController::playerTitleLabelOriginFromView(const ui::View* view) const {
+    const auto title = getTitleLabel();
+    if (!view || !title) return {0, 0};
+    return title->convert(title->bounds().origin, view);
+}
+
+// ---- The song heard -----------------------------------------------------------------------------
+
+void ZKIGlobalPlayerViewController::setMetadataStr(std::optional<std::string> title) {
+    if (title && title == metadataStr_) return;
+    metadataStr_ = std::move(title);
+    updateMetadata();
+}
+
+void ZKIGlobalPlayerViewController::updateMetadata() {
+    // A lookup still under way is for a title no longer heard.
+    const auto serial = ++lookupSerial_;
+    if (!metadataStr_ || metadataStr_->empty()) {
+        updatePlayerWithMetadata(nullptr);
+        return;
+    }
+    const std::weak_ptr weak(std::static_pointer_cast<ZKIGlobalPlayerViewController>(shared_from_this()));
+    ZKUMetaInfoEngine::sharedInstance()->searchDataForCountryCode(
+        ZKUDeviceInfo::currentCountryCode(), metadataStr_,
+        [weak, serial](const std::shared_ptr<ENTMusic>& song) {
+            const auto self = weak.lock();
+            if (self && self->lookupSerial_ == serial) self->showFoundSong(song);
+        });
+}
+
+void ZKIGlobalPlayerViewController::showFoundSong(const std::shared_ptr<ENTMusic>& found) {
+    if (!found) {
+        updatePlayerWithMetadata(nullptr);
+        return;
+    }
+    auto song = ENTMusic::createFromTop(*found);
+    song->setCountryCode(ZKUDeviceInfo::currentCountryCode());
+    updatePlayerWithMetadata(song);
+    lockScreen()->updateWithObject(streamableObject_, song, std::nullopt, true);
+}
+
+void ZKIGlobalPlayerViewController::setAppSongEvent(std::shared_ptr<ENTAppSongEvent> event) {
+    const auto& open = appSongEvent_;
+    // An event without a title is dropped; one whose title is heard again is replaced unstored.
+    if (open && open->metadata && !open->metadata->empty() && (!event || event->metadata != open->metadata)) {
+        open->endDate = platform::Clock::current()->wallNow();
+        const bool zapped = open->startDate && *open->endDate - *open->startDate <=
+                                                   std::chrono::duration<double>(kZappingSeconds);
+        open->wasZapping = !event && zapped;
+        ZKXDataProvider::addAppSongEventWithAppSongEvent(open);
+    }
+    appSongEvent_ = std::move(event);
+}
+
+// ---- The engine's reports -----------------------------------------------------------------------
+
+void ZKIGlobalPlayerViewController::playerDidStartLoadingObject(const Object& object) {
+    if (!object || !streamableObject_ || !ZKUSoundManager::isSameItem(*streamableObject_, *object))
+        ZKIFeebackManager::sendReportStreamSuccess(object);
+    updatePlayerWithObject(object);
+    setMetadataStr(std::nullopt);
+    setPlayerState(1);
+    const auto connecting = ui::L("Connecting");
+    updateMessage(connecting);
+    lockScreen()->updateWithObject(object, nullptr, connecting, true);
+}
+
+void ZKIGlobalPlayerViewController::playerIsBufferingWithPercentage(std::int32_t percentage) {
+    setPlayerState(1);
+    const auto buffering = ui::L("Buffering", {percentage});
+    updateMessage(buffering);
+    lockScreen()->updateWithObject(streamableObject_, nullptr, buffering, true);
+}
+
+void ZKIGlobalPlayerViewController::playerDidStartPlayingObject(const Object& object) {
+    AppRaterManager::sharedInstance()->playerObjectDidStartPlaying(object ? object->objectID()
+                                                                          : std::nullopt);
+    setPlayerState(2);
+    didStartPlaying();
+    lockScreen()->updateWithObject(streamableObject_, nullptr, std::nullopt, true);
+}
+
+void ZKIGlobalPlayerViewController::playerDidReceiveNewMetaInfo(const std::string& title, bool) {
+    const auto radio = currentRadio();
+    if (!radio) return;
+    setMetadataStr(radio->ignoreMetadata() ? std::nullopt : std::optional(title));
+}
+
+void ZKIGlobalPlayerViewController::playerDidReceiveError(const std::string& error) {
+    AppRaterManager::sharedInstance()->setSomeErrorHappened(true);
+    setMetadataStr(std::nullopt);
+    setPlayerState(0);
+    updateMessage(error);
+    lockScreen()->updateWithObject(streamableObject_, nullptr, std::nullopt, false);
+}
+
+void ZKIGlobalPlayerViewController::playerDidStopWithResetMessage(bool reset) {
+    if (reset) setMetadataStr(std::nullopt);
+    setPlayerState(0);
+    if (std::dynamic_pointer_cast<ENTRadio>(streamableObject_)) lockScreen()->updatePlayerState(false);
+}
+
+void ZKIGlobalPlayerViewController::playerDidEnd() {
+    setMetadataStr(std::nullopt);
+    setPlayerState(0);
+    lockScreen()->updatePlayerState(false);
+}
+
+void ZKIGlobalPlayerViewController::playerDidGeolocationDeniedToObject(const Object& object) {
+    updatePlayerWithObject(object);
+    ZKIPopUpManager::sharedManager()->showMessageGeolocationDenied();
+    lockScreen()->updateWithObject(streamableObject_, nullptr,
+                                   ui::L("This station is not available in your location"), false);
+}

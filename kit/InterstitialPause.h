@@ -1,0 +1,33 @@
+#pragma once
+// How the pop-ups hold interstitial advertisements back while they are up: the ads manager, which sits
+// above this library, installs its pause and resume at launch; until then (and in tests that install
+// nothing) both do nothing.
+//
+// Main thread only. Nothing throws.
+
+#include <functional>
+
+namespace kit {
+
+// Posted without an object by the ads host once an interstitial has gone: a loading ring turns again.
+inline constexpr const char* kInterstitialDidDisappearNotification =
+    "K_INTERSTITIAL_DID_DISAPPEAR_NOTIFICATION";
+
+class InterstitialPause {
+public:
+    struct Operations {
+        std::function<void()> pause;
+        std::function<void()> resume;
+    };
+
+    // Installs the operations (empty ones uninstall them).
+    static void install(Operations operations);
+
+    static void pauseInterstitials();
+    static void resumeInterstitials();
+
+private:
+    static Operations& operations();
+};
+
+}  // namespace kit

@@ -1,0 +1,5 @@
+#include "kit/OrbelinFont.h"
+
+std::string OrbelinFont::zki_mainFont() {
+    return "QuickSand Regular";
+}

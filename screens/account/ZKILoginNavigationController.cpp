@@ -1,0 +1,22 @@
+#include "screens/account/ZKILoginNavigationController.h"
+
+#include <memory>
+
+#include "platform/ui/controllers/Storyboard.h"
+#include "screens/ScreenScenes.h"
+
+void ZKILoginNavigationController::registerScene() {
+    ui::Storyboard::registerScene("Settings", kSceneIdentifier,
+                                  {.make =
+                                       [] {
+                                           auto navigation = std::make_shared<ZKILoginNavigationController>();
+                                           navigation->setViewControllers(
+                                               {ui::Storyboard::named("Settings")
+                                                    ->instantiate(screens::kLoginOrRegisterSceneIdentifier)});
+                                           navigation->setNavigationBarHidden(true, false);
+                                           return navigation;
+                                       },
+                                   .loadView = nullptr,
+                                   .segues = {},
+                                   .initial = false});
+}

@@ -62,7 +62,7 @@ void loadFormSheetFrame(ui::ViewController& controller) {
 }  // namespace
 
 void registerKitScenes() {
-    ui::Storyboard::registerScene("Settings", "ZKIFormSheetViewController",
+    ui::Storyboard::registerScene("Settings", ZKIFormSheetViewController::kSceneIdentifier,
                                   {.make = [] { return std::make_shared<ZKIFormSheetViewController>(); },
                                    .loadView = loadFormSheetFrame,
                                    .segues = {},

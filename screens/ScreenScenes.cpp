@@ -44,12 +44,14 @@ void registerScreenScenes() {
     }
     ZKIPodcastEpisodesViewController::registerScene();
     for (const char* storyboard : {"Main_iPhone", "Main_iPad", "Settings"})
-        ui::Storyboard::registerControllerScene<ZKISettingsViewController>(storyboard,
-                                                                           kSettingsSceneIdentifier);
+        ui::Storyboard::registerControllerScene<ZKISettingsViewController>(
+            storyboard, ZKISettingsViewController::kSceneIdentifier);
     ui::Storyboard::registerControllerScene<ZKILoginOrRegisterViewController>(
-        "Settings", kLoginOrRegisterSceneIdentifier);
-    ui::Storyboard::registerControllerScene<ZKIRegisterViewController>("Settings", kRegisterSceneIdentifier);
-    ui::Storyboard::registerControllerScene<ZKILoginViewController>("Settings", kLoginSceneIdentifier);
+        "Settings", ZKILoginOrRegisterViewController::kSceneIdentifier);
+    ui::Storyboard::registerControllerScene<ZKIRegisterViewController>(
+        "Settings", ZKIRegisterViewController::kSceneIdentifier);
+    ui::Storyboard::registerControllerScene<ZKILoginViewController>("Settings",
+                                                                    ZKILoginViewController::kSceneIdentifier);
     ZKILoginNavigationController::registerScene();
     ZKIUserInfoView::registerNib();
     ZKITypeLogoutView::registerNib();
@@ -60,8 +62,9 @@ void registerScreenScenes() {
     ZKIAudioEqualizerViewController::registerScene();
     ZKICountrySelectionCell::registerNib();
     ui::Storyboard::registerControllerScene<ZKICountrySelectionViewController>(
-        "Settings", kCountrySelectionSceneIdentifier);
-    ui::Storyboard::registerControllerScene<ZKISuggestNewRadio>("Settings", kSuggestNewRadioSceneIdentifier);
+        "Settings", ZKICountrySelectionViewController::kSceneIdentifier);
+    ui::Storyboard::registerControllerScene<ZKISuggestNewRadio>("Settings",
+                                                                ZKISuggestNewRadio::kSceneIdentifier);
     ZKIWebviewViewController::registerNibs();
     ZKIAchievementsViewController::registerScenes();
     ZKIOnBoardingViewController::registerScenes();

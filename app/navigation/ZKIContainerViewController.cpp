@@ -7,8 +7,8 @@
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/views/Animation.h"
 #include "platform/ui/views/AutoLayout.h"
-#include "screens/ScreenScenes.h"
 #include "screens/menu/ZKIPodcastMenuItem.h"
+#include "screens/settings/ZKISettingsViewController.h"
 #include "services/ZKUFavoritesManager.h"
 
 void ZKIContainerViewController::registerScene(const std::string& storyboard) {
@@ -18,7 +18,7 @@ void ZKIContainerViewController::registerScene(const std::string& storyboard) {
          .loadView = nullptr,
          .segues = {ZKIEmptySegue::named(kHomeSegue, ZKIGridViewController::kSceneIdentifier),
                     ZKIEmptySegue::named(kMenuItemsSegue, ZKIListViewController::kSceneIdentifier),
-                    ZKIEmptySegue::named(kSettingsSegue, screens::kSettingsSceneIdentifier),
+                    ZKIEmptySegue::named(kSettingsSegue, ZKISettingsViewController::kSceneIdentifier),
                     ZKIEmptySegue::named(kFavoriteSegue, ZKIGridViewController::kSceneIdentifier),
                     ZKIEmptySegue::named(kPodcastEpisodesSegue, ZKIListViewController::kSceneIdentifier)},
          .initial = false});

@@ -43,6 +43,7 @@
 #include "platform/ui/views/Window.h"
 #include "playback/ZKUSoundManager.h"
 #include "screens/account/ZKILoginAlertViewController.h"
+#include "screens/onboarding/ZKIOnBoardingViewController.h"
 #include "services/ZKUDefaults.h"
 
 namespace {
@@ -144,7 +145,7 @@ std::vector<ui::SegueDescription> ZKIUniversalMainViewController::baseSegues(con
     return {segue(kPopUpSegue, Kind::Embed, ZKIPopUpViewController::kSceneIdentifier, "main.popUpContainer"),
             segue(kPubSegue, Kind::Embed, kPubIdentifier, "main.pubContainer"),
             segue(kPlayerSegue, Kind::Embed, player, "main.playerContainer"),
-            segue(kLoginAlertSegue, Kind::Modal, kLoginAlertIdentifier, "")};
+            segue(kLoginAlertSegue, Kind::Modal, ZKILoginAlertViewController::kSceneIdentifier, "")};
 }
 
 void ZKIUniversalMainViewController::registerScenes(const std::string& storyboard, Make make) {
@@ -165,7 +166,8 @@ void ZKIUniversalMainViewController::registerEmbeddedScenes(const std::string& s
                                    .loadView = loadPubHost,
                                    .segues = {},
                                    .initial = false});
-    ui::Storyboard::registerControllerScene<ZKILoginAlertViewController>(storyboard, kLoginAlertIdentifier);
+    ui::Storyboard::registerControllerScene<ZKILoginAlertViewController>(
+        storyboard, ZKILoginAlertViewController::kSceneIdentifier);
 }
 
 std::optional<std::string> ZKIUniversalMainViewController::networkMessageForDataNetworkType(
@@ -317,7 +319,8 @@ void ZKIUniversalMainViewController::showLoginAlert() {
 void ZKIUniversalMainViewController::showOnBoardingOrPermissionRequest() {
     if (SessionManager::getNumberSession() == 1 && !ZKUDefaults::sawTutorial()) {
         const auto board = storyboard() ? storyboard() : ui::Storyboard::named(app::mainStoryboardName());
-        present(board->instantiate(kOnboardingIdentifier), true, [] { ZKUDefaults::setSawTutorial(true); });
+        present(board->instantiate(ZKIOnBoardingViewController::kSceneIdentifier), true,
+                [] { ZKUDefaults::setSawTutorial(true); });
         ZKUDefaults::setSawTutorial(true);
         return;
     }

@@ -75,8 +75,6 @@ public:
     static constexpr const char* kPubSegue = "embedPub";
     static constexpr const char* kPlayerSegue = "global_player_segue";
     static constexpr const char* kLoginAlertSegue = "loginAlertSegue";
-    static constexpr const char* kLoginAlertIdentifier = "ZKILoginAlertViewController";
-    static constexpr const char* kOnboardingIdentifier = "onBordingInitId";
     static constexpr const char* kRecentWidgetGroupId = "group.calderwood.vezizarered";
     static constexpr const char* kRecentWidgetUDKey = "recents_to_widget";
     // More than this many seconds listened in all completes the listening task.

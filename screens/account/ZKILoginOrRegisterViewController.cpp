@@ -10,7 +10,6 @@
 #include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/resources/Localization.h"
-#include "screens/ScreenScenes.h"
 #include "screens/account/LoginFormCheck.h"
 #include "screens/account/LoginFormViews.h"
 #include "screens/account/ZKIRegisterViewController.h"
@@ -52,7 +51,7 @@ void ZKILoginOrRegisterViewController::presentLoginPanel(
     const std::shared_ptr<ui::ViewController>& viewController) {
     const std::weak_ptr<ui::ViewController> from = viewController;
     ZKIFormSheetViewController::presentFromSheetFromViewControllerIdentifier(
-        screens::kLoginOrRegisterSceneIdentifier, "Settings", {kWidth, kHeight},
+        kSceneIdentifier, "Settings", {kWidth, kHeight},
         [from](ZKIFormSheetViewController&, ui::ViewController& content) {
             if (auto screen = dynamic_cast<ZKILoginOrRegisterViewController*>(&content))
                 screen->viewController_ = from;

@@ -6,14 +6,13 @@
 #include "kit/ZKIFormSheetViewController.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/resources/Localization.h"
-#include "screens/ScreenScenes.h"
 #include "screens/account/LoginFormCheck.h"
 #include "screens/account/LoginFormViews.h"
 #include "services/ZKULoginManager.h"
 
 void ZKIRegisterViewController::presentRegisterPanel() {
-    ZKIFormSheetViewController::presentFromSheetFromViewControllerIdentifier(
-        screens::kRegisterSceneIdentifier, "Settings", {kWidth, kHeight});
+    ZKIFormSheetViewController::presentFromSheetFromViewControllerIdentifier(kSceneIdentifier, "Settings",
+                                                                             {kWidth, kHeight});
 }
 
 void ZKIRegisterViewController::loadView() {

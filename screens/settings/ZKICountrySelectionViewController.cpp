@@ -8,14 +8,13 @@
 #include "platform/ui/app/Version.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "screens/RootViewSize.h"
-#include "screens/ScreenScenes.h"
 #include "screens/settings/ZKICountrySelectionCell.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
 
 void ZKICountrySelectionViewController::presentPanel() {
-    ZKIFormSheetViewController::presentFromSheetFromViewControllerIdentifier(
-        screens::kCountrySelectionSceneIdentifier, "Settings", panelSize());
+    ZKIFormSheetViewController::presentFromSheetFromViewControllerIdentifier(kSceneIdentifier, "Settings",
+                                                                             panelSize());
 }
 
 ui::Size ZKICountrySelectionViewController::panelSize() {

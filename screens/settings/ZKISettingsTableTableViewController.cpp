@@ -27,12 +27,12 @@
 #include "platform/ui/resources/Format.h"
 #include "platform/ui/resources/Localization.h"
 #include "screens/RootViewSize.h"
-#include "screens/ScreenScenes.h"
 #include "screens/account/ZKILoginOrRegisterViewController.h"
 #include "screens/account/ZKIRegisterViewController.h"
 #include "screens/alarm/ZKIAlarmDetailTableViewController.h"
 #include "screens/alarm/ZKIAlarmRepeatMenu.h"
 #include "screens/alarm/ZKIAlarmViewController.h"
+#include "screens/onboarding/ZKIOnBoardingViewController.h"
 #include "screens/settings/PendingSleepStop.h"
 #include "screens/settings/ZKIAudioEqualizerViewController.h"
 #include "screens/settings/ZKICountrySelectionViewController.h"
@@ -426,7 +426,7 @@ void ZKISettingsTableTableViewController::openGetOrbelinToDesktop() {
 
 void ZKISettingsTableTableViewController::openTutorial() {
     const auto board = ui::Storyboard::named(Version::isIpad() ? "Main_iPad" : "Main_iPhone");
-    present(board->instantiate(screens::kOnboardingSceneIdentifier), true);
+    present(board->instantiate(ZKIOnBoardingViewController::kSceneIdentifier), true);
 }
 
 // ---- Table ------------------------------------------------------------------------------------

@@ -8,7 +8,6 @@
 #include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/resources/Localization.h"
-#include "screens/ScreenScenes.h"
 #include "screens/account/LoginFormViews.h"
 #include "services/ZKUEntitiesManager.h"
 
@@ -21,8 +20,8 @@ std::string textOf(const std::shared_ptr<ui::TextField>& field) {
 }  // namespace
 
 void ZKISuggestNewRadio::presentPanel() {
-    ZKIFormSheetViewController::presentFromSheetFromViewControllerIdentifier(
-        screens::kSuggestNewRadioSceneIdentifier, "Settings", {kWidth, kHeight});
+    ZKIFormSheetViewController::presentFromSheetFromViewControllerIdentifier(kSceneIdentifier, "Settings",
+                                                                             {kWidth, kHeight});
 }
 
 void ZKISuggestNewRadio::loadView() {

@@ -7,6 +7,7 @@
 #include "platform/ui/resources/Localization.h"
 #include "platform/ui/views/Animation.h"
 #include "platform/ui/views/Layer.h"
+#include "screens/settings/ZKISettingsViewController.h"
 
 namespace {
 
@@ -256,8 +257,8 @@ void ZKIMenuViewController_iPad::openSearch() {
     destroyCurrentNavigationStack();
     removeWrapper(ZKIListNavigationController_iPad::kLevelsDropped);
     const auto board = storyboard() ? storyboard() : ui::Storyboard::named(kStoryboard);
-    const auto search =
-        std::dynamic_pointer_cast<ZKISearchViewController>(board->instantiate(kSearchIdentifier));
+    const auto search = std::dynamic_pointer_cast<ZKISearchViewController>(
+        board->instantiate(ZKISearchViewController::kSceneIdentifier));
     if (!search) return;
     search->setDelegate(contentDelegate_.lock());
     openViewControllerWithWrapper(search, ui::L("Search all radios"));
@@ -266,7 +267,8 @@ void ZKIMenuViewController_iPad::openSearch() {
 void ZKIMenuViewController_iPad::openSettings() {
     destroyCurrentNavigationStack();
     removeWrapper(ZKIListNavigationController_iPad::kLevelsDropped);
-    openViewControllerWithWrapperFromStoryboard(kSettingsStoryboard, kSettingsIdentifier);
+    openViewControllerWithWrapperFromStoryboard(kSettingsStoryboard,
+                                                ZKISettingsViewController::kSceneIdentifier);
 }
 
 void ZKIMenuViewController_iPad::streamableObjectSelected(const Object& object, const Label& label) {

@@ -49,9 +49,7 @@ class ZKIMenuViewController_iPad : public ui::ViewController,
                                    public ZKIMainViewControllerProtocol {
 public:
     static constexpr const char* kSceneIdentifier = "ZKIMenuViewController_iPad";
-    static constexpr const char* kSearchIdentifier = "SearchVC";
     static constexpr const char* kSettingsStoryboard = "Settings";
-    static constexpr const char* kSettingsIdentifier = "SettingsVC";
     static constexpr double kWidth = 320;
     // What a deeper level adds to the host's width, and what an earlier level keeps in sight.
     static constexpr double kStrip = 40;

@@ -67,10 +67,10 @@ void registerKitScenes() {
                                    .loadView = loadFormSheetFrame,
                                    .segues = {},
                                    .initial = false});
-    ZKIPopupView::registerNib();
-    ZKIAppRaterPopupView::registerNib();
-    ZKIMessageView::registerNibs();
-    ZKIGlobalPlayButton::registerNib();
+    ZKIPopupView::registerScenes();
+    ZKIAppRaterPopupView::registerScenes();
+    ZKIMessageView::registerScenes();
+    ZKIGlobalPlayButton::registerScenes();
 }
 
 }  // namespace kit

@@ -58,7 +58,7 @@ std::string ZKIAppRaterPopupView::name(Type type) {
     return type == Enjoy ? "enjoy" : "rate";
 }
 
-void ZKIAppRaterPopupView::registerNib() {
+void ZKIAppRaterPopupView::registerScenes() {
     ui::Nib::registerNib(kNibName, [](ui::Responder* owner) {
         auto& card = dynamic_cast<ZKIAppRaterPopupView&>(*owner);
         const auto name = ZKIAppRaterPopupView::name(card.type_);

@@ -35,7 +35,7 @@ std::shared_ptr<ZKIGlobalPlayButton> ZKIGlobalPlayButton::make(const ui::Rect& f
     return button;
 }
 
-void ZKIGlobalPlayButton::registerNib() {
+void ZKIGlobalPlayButton::registerScenes() {
     ui::Nib::registerNib(kNibName, [](ui::Responder* owner) {
         auto& playButton = dynamic_cast<ZKIGlobalPlayButton&>(*owner);
         const auto& name = playButton.testId_;

@@ -17,7 +17,7 @@ constexpr double kMessageInset = 12;
 
 }  // namespace
 
-void ZKIPopUpViewController::registerScene(const std::string& storyboard) {
+void ZKIPopUpViewController::registerScenes(const std::string& storyboard) {
     ui::Storyboard::registerControllerScene<ZKIPopUpViewController>(storyboard, kSceneIdentifier);
 }
 

@@ -53,7 +53,7 @@ std::shared_ptr<ZKIMenuItem> chartSong(const char* title, const char* artist) {
 
 }  // namespace
 
-void ListRowsGalleryViewController::registerScene() {
+void ListRowsGalleryViewController::registerScenes() {
     ui::Storyboard::registerScene(kStoryboard, "rows",
                                   {.make = [] { return std::make_shared<ListRowsGalleryViewController>(); },
                                    .loadView = nullptr,

@@ -11,7 +11,7 @@
 #include "screens/settings/ZKISettingsViewController.h"
 #include "services/ZKUFavoritesManager.h"
 
-void ZKIContainerViewController::registerScene(const std::string& storyboard) {
+void ZKIContainerViewController::registerScenes(const std::string& storyboard) {
     ui::Storyboard::registerScene(
         storyboard, kSceneIdentifier,
         {.make = [] { return std::make_shared<ZKIContainerViewController>(); },

@@ -159,8 +159,8 @@ void ZKIUniversalMainViewController::registerScenes(const std::string& storyboar
 }
 
 void ZKIUniversalMainViewController::registerEmbeddedScenes(const std::string& storyboard) {
-    ZKIPopUpViewController::registerScene(storyboard);
-    ZKIGlobalPlayerViewController::registerScene(storyboard);
+    ZKIPopUpViewController::registerScenes(storyboard);
+    ZKIGlobalPlayerViewController::registerScenes(storyboard);
     ui::Storyboard::registerScene(storyboard, kPubIdentifier,
                                   {.make = [] { return std::make_shared<ui::ViewController>(); },
                                    .loadView = loadPubHost,

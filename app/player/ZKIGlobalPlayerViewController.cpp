@@ -37,7 +37,7 @@ std::shared_ptr<ENTRadio> currentRadio() {
 
 }  // namespace
 
-void ZKIGlobalPlayerViewController::registerScene(const std::string& storyboard) {
+void ZKIGlobalPlayerViewController::registerScenes(const std::string& storyboard) {
     ui::Storyboard::registerControllerScene<ZKIGlobalPlayerViewController>(storyboard, kSceneIdentifier);
 }
 

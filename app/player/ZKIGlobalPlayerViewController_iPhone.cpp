@@ -13,7 +13,7 @@ constexpr double kArtworkAlpha = 0.25;
 
 }  // namespace
 
-void ZKIGlobalPlayerViewController_iPhone::registerScene(const std::string& storyboard) {
+void ZKIGlobalPlayerViewController_iPhone::registerScenes(const std::string& storyboard) {
     ui::Storyboard::registerControllerScene<ZKIGlobalPlayerViewController_iPhone>(storyboard,
                                                                                   kSceneIdentifier);
 }

@@ -35,7 +35,7 @@ std::shared_ptr<ZKISuggestionsPlayerCollectionView> ZKISuggestionsPlayerCollecti
     layout->minimumInteritemSpacing = kItemSpacing;
     auto strip = std::make_shared<ZKISuggestionsPlayerCollectionView>(frame, layout);
     if (!ui::Nib::exists(ZKISuggestionPlayerCollectionViewCell::kNibName))
-        ZKISuggestionPlayerCollectionViewCell::registerNib();
+        ZKISuggestionPlayerCollectionViewCell::registerScenes();
     strip->registerNib(ZKISuggestionPlayerCollectionViewCell::kNibName, kCellIdentifier);
     strip->setDataSource(std::static_pointer_cast<ui::CollectionViewDataSource>(strip));
     strip->setDelegate(std::static_pointer_cast<ui::CollectionViewDelegate>(strip));

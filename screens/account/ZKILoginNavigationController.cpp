@@ -5,7 +5,7 @@
 #include "platform/ui/controllers/Storyboard.h"
 #include "screens/account/ZKILoginOrRegisterViewController.h"
 
-void ZKILoginNavigationController::registerScene() {
+void ZKILoginNavigationController::registerScenes() {
     ui::Storyboard::registerScene(
         "Settings", kSceneIdentifier,
         {.make =

@@ -5,7 +5,7 @@
 #include "platform/sdk/Sdks.h"
 #include "platform/ui/controllers/Nib.h"
 
-void ZKITypeFacebook::registerNib() {
+void ZKITypeFacebook::registerScenes() {
     ui::Nib::registerNib(kNibName, [](ui::Responder* owner) {
         auto& account = dynamic_cast<ZKITypeFacebook&>(*owner);
         auto content = std::make_shared<ui::View>(ui::Rect{0, 0, 180, 80});

@@ -11,7 +11,7 @@ using ui::Edge;
 
 }  // namespace
 
-void ZKITypeLogoutView::registerNib() {
+void ZKITypeLogoutView::registerScenes() {
     ui::Nib::registerNib(kNibName, [](ui::Responder* owner) {
         auto& account = dynamic_cast<ZKITypeLogoutView&>(*owner);
         auto content = std::make_shared<ui::View>(ui::Rect{0, 0, 180, 80});

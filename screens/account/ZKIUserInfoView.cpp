@@ -39,7 +39,7 @@ std::shared_ptr<ZKITypeLoginView> makeAccountView(int kind, const ui::Rect& fram
 
 }  // namespace
 
-void ZKIUserInfoView::registerNib() {
+void ZKIUserInfoView::registerScenes() {
     ui::Nib::registerNib(kNibName, [](ui::Responder* owner) {
         auto& header = dynamic_cast<ZKIUserInfoView&>(*owner);
         auto content = std::make_shared<ui::View>(ui::Rect{0, 0, 260, kHeight});

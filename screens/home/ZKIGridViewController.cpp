@@ -30,7 +30,7 @@ void applyTabStyle(ui::TabPagerViewController& pager, double titleSize) {
 
 }  // namespace
 
-void ZKIGridViewController::registerScene(const std::string& storyboard) {
+void ZKIGridViewController::registerScenes(const std::string& storyboard) {
     if (storyboard == "Main_iPad") {
         ui::Storyboard::registerControllerScene<ZKIGridViewController_iPad>(storyboard, kSceneIdentifier);
     } else {

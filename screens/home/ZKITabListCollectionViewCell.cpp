@@ -19,7 +19,7 @@ constexpr double kDeleteSize = 26;
 
 }  // namespace
 
-void ZKITabListCollectionViewCell::registerNib() {
+void ZKITabListCollectionViewCell::registerScenes() {
     ui::Nib::registerNib(kNibName, [](ui::Responder*) {
         auto cell = std::make_shared<ZKITabListCollectionViewCell>(ui::Rect{0, 0, 100, 100});
         cell->build();
@@ -28,7 +28,7 @@ void ZKITabListCollectionViewCell::registerNib() {
 }
 
 std::shared_ptr<ZKITabListCollectionViewCell> ZKITabListCollectionViewCell::fromNib() {
-    if (!ui::Nib::exists(kNibName)) registerNib();
+    if (!ui::Nib::exists(kNibName)) registerScenes();
     return ui::Nib::loadLast<ZKITabListCollectionViewCell>(kNibName);
 }
 

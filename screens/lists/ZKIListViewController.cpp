@@ -60,7 +60,7 @@ std::string errorMessageForCode(long code) {
 
 }  // namespace
 
-void ZKIListViewController::registerScene(const std::string& storyboard) {
+void ZKIListViewController::registerScenes(const std::string& storyboard) {
     ui::Storyboard::registerControllerScene<ZKIListViewController>(storyboard, kSceneIdentifier);
 }
 

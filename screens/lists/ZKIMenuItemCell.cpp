@@ -72,7 +72,7 @@ std::optional<ui::Image> applicationFileImage(const std::string& path) {
 
 // ---- Nib ----------------------------------------------------------------------------------------
 
-void ZKIMenuItemCell::registerNib() {
+void ZKIMenuItemCell::registerScenes() {
     ui::Nib::registerNib(kNibName, [](ui::Responder*) {
         auto cell = std::make_shared<ZKIMenuItemCell>(ui::Rect{0, 0, 320, kRowHeight});
         cell->build();
@@ -81,7 +81,7 @@ void ZKIMenuItemCell::registerNib() {
 }
 
 std::shared_ptr<ZKIMenuItemCell> ZKIMenuItemCell::fromNib() {
-    if (!ui::Nib::exists(kNibName)) registerNib();
+    if (!ui::Nib::exists(kNibName)) registerScenes();
     return ui::Nib::loadLast<ZKIMenuItemCell>(kNibName);
 }
 

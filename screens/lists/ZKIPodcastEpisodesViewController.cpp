@@ -21,7 +21,7 @@ constexpr double kEpisodesMargin = 12;
 
 }  // namespace
 
-void ZKIPodcastEpisodesViewController::registerScene() {
+void ZKIPodcastEpisodesViewController::registerScenes() {
     ui::Storyboard::registerScene(
         kStoryboard, kSceneIdentifier,
         {.make = [] { return std::make_shared<ZKIPodcastEpisodesViewController>(); },

@@ -28,7 +28,7 @@ double tableWidth() {
 
 }  // namespace
 
-void ZKIItemPageOnBoardingViewController::registerScene() {
+void ZKIItemPageOnBoardingViewController::registerScenes() {
     ui::Storyboard::registerScene(
         "Main_iPhone", kSceneIdentifier,
         {.make = [] { return std::make_shared<ZKIItemPageOnBoardingViewController>(); },

@@ -40,12 +40,12 @@ void ZKIOnBoardingViewController::registerScenes() {
                                                                     kPageViewSceneIdentifier);
     ui::Storyboard::registerControllerScene<ZKIWellcomeOnBoardingViewController>(
         kPagesStoryboard, ZKIWellcomeOnBoardingViewController::kSceneIdentifier);
-    ZKIItemPageOnBoardingViewController::registerScene();
+    ZKIItemPageOnBoardingViewController::registerScenes();
     ui::Storyboard::registerControllerScene<ZKILoginOnBoardingViewController>(
         kPagesStoryboard, ZKILoginOnBoardingViewController::kSceneIdentifier);
     ui::Storyboard::registerControllerScene<ZKIFinishOnBoardingViewController>(
         kPagesStoryboard, ZKIFinishOnBoardingViewController::kSceneIdentifier);
-    ZKIOnBoardingCountryTableViewCell::registerNib();
+    ZKIOnBoardingCountryTableViewCell::registerScenes();
 }
 
 std::shared_ptr<ZKIOnBoardingViewController> ZKIOnBoardingViewController::self() {

@@ -60,7 +60,7 @@ std::shared_ptr<Panel> topPanel(ui::View& content, const char* testId, double he
 
 }  // namespace
 
-void ZKISearchView::registerNib() {
+void ZKISearchView::registerScenes() {
     ui::Nib::registerNib(kNibName, [](ui::Responder* owner) {
         auto& search = dynamic_cast<ZKISearchView&>(*owner);
         auto content = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 400});
@@ -130,7 +130,7 @@ std::shared_ptr<ZKISearchView> ZKISearchView::self() {
 }
 
 void ZKISearchView::setupView() {
-    if (!ui::Nib::exists(kNibName)) registerNib();
+    if (!ui::Nib::exists(kNibName)) registerScenes();
     view_ = ui::Nib::loadLast<ui::View>(kNibName, this);
     view_->setFrame({{0, 0}, bounds().size});
     AutoLayout::addExpandingSubview(*this, view_);

@@ -25,8 +25,8 @@ constexpr double kBarHeight = 56;
 
 }  // namespace
 
-void ZKIAudioEqualizerViewController::registerScene() {
-    ZKIAudioEqualizerTableViewCell::registerNib();
+void ZKIAudioEqualizerViewController::registerScenes() {
+    ZKIAudioEqualizerTableViewCell::registerScenes();
     ui::Storyboard::registerControllerScene<ZKIAudioEqualizerViewController>("Settings", kSceneIdentifier);
 }
 

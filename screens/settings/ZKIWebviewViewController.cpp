@@ -44,7 +44,7 @@ std::string supportMail() {
 
 }  // namespace
 
-void ZKIWebviewViewController::registerNibs() {
+void ZKIWebviewViewController::registerScenes() {
     ui::Nib::registerNib(kPageNibName, [](ui::Responder* owner) {
         auto& screen = dynamic_cast<ZKIWebviewViewController&>(*owner);
         return std::vector<std::shared_ptr<ui::View>>{makeContent(screen.webview_, 0)};

@@ -30,8 +30,8 @@ constexpr double kTopBarHeight = 50;
 }  // namespace
 
 void ZKIAchievementsViewController::registerScenes() {
-    ZKITasksView::registerNib();
-    ZKITaskTableViewCell::registerNib();
+    ZKITasksView::registerScenes();
+    ZKITaskTableViewCell::registerScenes();
     ui::Storyboard::registerScene(kStoryboard, kSceneIdentifier,
                                   {.make = [] { return std::make_shared<ZKIAchievementsViewController>(); },
                                    .loadView = nullptr,

@@ -18,7 +18,7 @@ using ui::Edge;
 
 }  // namespace
 
-void ZKITasksView::registerNib() {
+void ZKITasksView::registerScenes() {
     ui::Nib::registerNib(kNibName, [](ui::Responder* owner) {
         auto& view = dynamic_cast<ZKITasksView&>(*owner);
         view.setTestId("tasksView");

@@ -58,7 +58,7 @@ std::shared_ptr<ui::TableViewCell> makeCell() {
 
 }  // namespace
 
-void ZKILeftMenuViewController::registerScene(const std::string& storyboard) {
+void ZKILeftMenuViewController::registerScenes(const std::string& storyboard) {
     ui::Storyboard::registerControllerScene<ZKILeftMenuViewController>(storyboard, kSceneIdentifier);
 }
 

@@ -37,9 +37,9 @@ void ZKIMainViewController_iPhone::registerScenes(const std::string& storyboard)
                                    .segues = std::move(segues),
                                    .initial = false});
     registerEmbeddedScenes(storyboard);
-    ZKIGlobalPlayerViewController_iPhone::registerScene(storyboard);
-    ZKITopBarViewController::registerScene(storyboard);
-    ZKIContainerViewController::registerScene(storyboard);
+    ZKIGlobalPlayerViewController_iPhone::registerScenes(storyboard);
+    ZKITopBarViewController::registerScenes(storyboard);
+    ZKIContainerViewController::registerScenes(storyboard);
 }
 
 // ---- The screen -------------------------------------------------------------------------------

@@ -2,7 +2,7 @@
 
 #include "platform/ui/controllers/Storyboard.h"
 
-void ZKITopBarViewController::registerScene(const std::string& storyboard) {
+void ZKITopBarViewController::registerScenes(const std::string& storyboard) {
     ui::Storyboard::registerControllerScene<ZKITopBarViewController>(storyboard, kSceneIdentifier);
 }
 

@@ -30,7 +30,7 @@ void ZKIViewController::registerScenes(const std::string& storyboard) {
                                                .container = "root.rightContainer",
                                                .perform = nullptr}},
                                    .initial = true});
-    ZKILeftMenuViewController::registerScene(storyboard);
+    ZKILeftMenuViewController::registerScenes(storyboard);
     ZKIMainViewController_iPhone::registerScenes(storyboard);
 }
 

@@ -46,8 +46,8 @@ void ZKIMainViewController_iPad::registerScenes(const std::string& storyboard) {
                                    .segues = std::move(segues),
                                    .initial = true});
     registerEmbeddedScenes(storyboard);
-    ZKIContainerViewController::registerScene(storyboard);
-    ZKIMenuViewController_iPad::registerScene(storyboard);
+    ZKIContainerViewController::registerScenes(storyboard);
+    ZKIMenuViewController_iPad::registerScenes(storyboard);
 }
 
 std::shared_ptr<ZKIMainViewController_iPad> ZKIMainViewController_iPad::self() {

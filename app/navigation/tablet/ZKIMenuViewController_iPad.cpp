@@ -17,9 +17,9 @@ constexpr const char* kStoryboard = "Main_iPad";
 
 }  // namespace
 
-void ZKIMenuViewController_iPad::registerScene(const std::string& storyboard) {
+void ZKIMenuViewController_iPad::registerScenes(const std::string& storyboard) {
     ui::Storyboard::registerControllerScene<ZKIMenuViewController_iPad>(storyboard, kSceneIdentifier);
-    ZKIMenuWrapperViewController_iPad::registerScene(storyboard);
+    ZKIMenuWrapperViewController_iPad::registerScenes(storyboard);
 }
 
 std::shared_ptr<ZKIMenuViewController_iPad> ZKIMenuViewController_iPad::self() {

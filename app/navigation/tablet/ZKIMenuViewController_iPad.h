@@ -59,7 +59,7 @@ public:
 
     using AnimationType = ZKIListNavigationController_iPad::AnimationType;
 
-    static void registerScene(const std::string& storyboard);
+    static void registerScenes(const std::string& storyboard);
 
     const std::shared_ptr<ZKIListNavigationController_iPad>& navigationController() const {
         return navigationController_;

@@ -20,7 +20,7 @@ constexpr double kBackButtonLeading = 8;
 
 }  // namespace
 
-void ZKIMenuWrapperViewController_iPad::registerScene(const std::string& storyboard) {
+void ZKIMenuWrapperViewController_iPad::registerScenes(const std::string& storyboard) {
     ui::Storyboard::registerControllerScene<ZKIMenuWrapperViewController_iPad>(storyboard, kSceneIdentifier);
 }
 

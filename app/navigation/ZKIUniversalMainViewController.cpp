@@ -118,16 +118,6 @@ void loadPubHost(ui::ViewController& controller) {
     controller.setView(host);
 }
 
-ui::SegueDescription segue(const char* identifier, ui::SegueDescription::Kind kind, const char* destination,
-                           const char* container) {
-    ui::SegueDescription description;
-    description.identifier = identifier;
-    description.kind = kind;
-    description.destination = destination;
-    description.container = container;
-    return description;
-}
-
 // A rating pop-up over the whole of the main screen, where every pop-up shows.
 template <class Popup>
 void presentRatingPopup() {
@@ -141,11 +131,11 @@ void presentRatingPopup() {
 }  // namespace
 
 std::vector<ui::SegueDescription> ZKIUniversalMainViewController::baseSegues(const char* player) {
-    using Kind = ui::SegueDescription::Kind;
-    return {segue(kPopUpSegue, Kind::Embed, ZKIPopUpViewController::kSceneIdentifier, "main.popUpContainer"),
-            segue(kPubSegue, Kind::Embed, kPubIdentifier, "main.pubContainer"),
-            segue(kPlayerSegue, Kind::Embed, player, "main.playerContainer"),
-            segue(kLoginAlertSegue, Kind::Modal, ZKILoginAlertViewController::kSceneIdentifier, "")};
+    using Segue = ui::SegueDescription;
+    return {Segue::embed(kPopUpSegue, ZKIPopUpViewController::kSceneIdentifier, "main.popUpContainer"),
+            Segue::embed(kPubSegue, kPubIdentifier, "main.pubContainer"),
+            Segue::embed(kPlayerSegue, player, "main.playerContainer"),
+            Segue::modal(kLoginAlertSegue, ZKILoginAlertViewController::kSceneIdentifier)};
 }
 
 void ZKIUniversalMainViewController::registerScenes(const std::string& storyboard, Make make) {
@@ -250,12 +240,11 @@ void ZKIUniversalMainViewController::loadView() {
 
 void ZKIUniversalMainViewController::prepareForSegue(ui::Segue& segue) {
     if (segue.identifier() == kPopUpSegue) {
-        popUpViewController_ = std::dynamic_pointer_cast<ZKIPopUpViewController>(segue.destination());
+        popUpViewController_ = segue.destinationAs<ZKIPopUpViewController>();
     } else if (segue.identifier() == kPubSegue) {
         pubViewController_ = segue.destination();
     } else if (segue.identifier() == kPlayerSegue) {
-        globalPlayerViewController_ =
-            std::dynamic_pointer_cast<ZKIGlobalPlayerViewController>(segue.destination());
+        globalPlayerViewController_ = segue.destinationAs<ZKIGlobalPlayerViewController>();
     }
 }
 

@@ -26,11 +26,8 @@ void ZKIPodcastEpisodesViewController::registerScenes() {
         kStoryboard, kSceneIdentifier,
         {.make = [] { return std::make_shared<ZKIPodcastEpisodesViewController>(); },
          .loadView = nullptr,
-         .segues = {{.identifier = kListSegue,
-                     .kind = ui::SegueDescription::Kind::Embed,
-                     .destination = ZKIListViewController::kSceneIdentifier,
-                     .container = "podcastEpisodes.listContainer",
-                     .perform = nullptr}},
+         .segues = {ui::SegueDescription::embed(kListSegue, ZKIListViewController::kSceneIdentifier,
+                                                "podcastEpisodes.listContainer")},
          .initial = false});
 }
 
@@ -108,8 +105,7 @@ void ZKIPodcastEpisodesViewController::loadView() {
 }
 
 void ZKIPodcastEpisodesViewController::prepareForSegue(ui::Segue& segue) {
-    if (segue.identifier() == kListSegue)
-        listViewController_ = std::dynamic_pointer_cast<ZKIListViewController>(segue.destination());
+    if (segue.identifier() == kListSegue) listViewController_ = segue.destinationAs<ZKIListViewController>();
 }
 
 void ZKIPodcastEpisodesViewController::viewDidLoad() {

@@ -33,11 +33,8 @@ void ZKIItemPageOnBoardingViewController::registerScenes() {
         "Main_iPhone", kSceneIdentifier,
         {.make = [] { return std::make_shared<ZKIItemPageOnBoardingViewController>(); },
          .loadView = nullptr,
-         .segues = {{.identifier = kListSegue,
-                     .kind = ui::SegueDescription::Kind::Embed,
-                     .destination = ZKIListViewController::kSceneIdentifier,
-                     .container = "itemOnBoarding.listContainer",
-                     .perform = nullptr}},
+         .segues = {ui::SegueDescription::embed(kListSegue, ZKIListViewController::kSceneIdentifier,
+                                                "itemOnBoarding.listContainer")},
          .initial = false});
 }
 
@@ -105,8 +102,7 @@ void ZKIItemPageOnBoardingViewController::loadView() {
 }
 
 void ZKIItemPageOnBoardingViewController::prepareForSegue(ui::Segue& segue) {
-    if (segue.identifier() == kListSegue)
-        listViewController_ = std::dynamic_pointer_cast<ZKIListViewController>(segue.destination());
+    if (segue.identifier() == kListSegue) listViewController_ = segue.destinationAs<ZKIListViewController>();
 }
 
 void ZKIItemPageOnBoardingViewController::viewDidLoad() {

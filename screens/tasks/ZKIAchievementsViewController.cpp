@@ -32,15 +32,13 @@ constexpr double kTopBarHeight = 50;
 void ZKIAchievementsViewController::registerScenes() {
     ZKITasksView::registerScenes();
     ZKITaskTableViewCell::registerScenes();
-    ui::Storyboard::registerScene(kStoryboard, kSceneIdentifier,
-                                  {.make = [] { return std::make_shared<ZKIAchievementsViewController>(); },
-                                   .loadView = nullptr,
-                                   .segues = {{.identifier = "embedTasks",
-                                               .kind = ui::SegueDescription::Kind::Embed,
-                                               .destination = kTasksNavigationSceneIdentifier,
-                                               .container = "achievements.tasksContainer",
-                                               .perform = nullptr}},
-                                   .initial = false});
+    ui::Storyboard::registerScene(
+        kStoryboard, kSceneIdentifier,
+        {.make = [] { return std::make_shared<ZKIAchievementsViewController>(); },
+         .loadView = nullptr,
+         .segues = {ui::SegueDescription::embed("embedTasks", kTasksNavigationSceneIdentifier,
+                                                "achievements.tasksContainer")},
+         .initial = false});
     ui::Storyboard::registerScene(
         kStoryboard, kTasksNavigationSceneIdentifier,
         {.make =
@@ -57,11 +55,8 @@ void ZKIAchievementsViewController::registerScenes() {
     ui::Storyboard::registerScene(kStoryboard, kTasksSceneIdentifier,
                                   {.make = [] { return std::make_shared<ZKITasksViewController>(); },
                                    .loadView = nullptr,
-                                   .segues = {{.identifier = ZKITasksViewController::kTaskSegueIdentifier,
-                                               .kind = ui::SegueDescription::Kind::Push,
-                                               .destination = kTaskSceneIdentifier,
-                                               .container = "",
-                                               .perform = nullptr}},
+                                   .segues = {ui::SegueDescription::push(
+                                       ZKITasksViewController::kTaskSegueIdentifier, kTaskSceneIdentifier)},
                                    .initial = false});
     ui::Storyboard::registerControllerScene<ZKITaskViewController>(kStoryboard, kTaskSceneIdentifier);
 }

@@ -180,6 +180,5 @@ void ZKITasksViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPat
 }
 
 void ZKITasksViewController::prepareForSegue(ui::Segue& segue) {
-    if (auto detail = std::dynamic_pointer_cast<ZKITaskViewController>(segue.destination()))
-        detail->setTaskType(indexSelected_);
+    if (auto detail = segue.destinationAs<ZKITaskViewController>()) detail->setTaskType(indexSelected_);
 }

@@ -19,18 +19,11 @@ constexpr double kBannerHeight = 50;
 }  // namespace
 
 void ZKIMainViewController_iPhone::registerScenes(const std::string& storyboard) {
-    using Kind = ui::SegueDescription::Kind;
     auto segues = baseSegues(ZKIGlobalPlayerViewController_iPhone::kSceneIdentifier);
-    segues.push_back({.identifier = kTopSegue,
-                      .kind = Kind::Embed,
-                      .destination = ZKITopBarViewController::kSceneIdentifier,
-                      .container = "main.topContainer",
-                      .perform = nullptr});
-    segues.push_back({.identifier = kContainerSegue,
-                      .kind = Kind::Embed,
-                      .destination = ZKIContainerViewController::kSceneIdentifier,
-                      .container = "main.container",
-                      .perform = nullptr});
+    segues.push_back(ui::SegueDescription::embed(kTopSegue, ZKITopBarViewController::kSceneIdentifier,
+                                                 "main.topContainer"));
+    segues.push_back(ui::SegueDescription::embed(
+        kContainerSegue, ZKIContainerViewController::kSceneIdentifier, "main.container"));
     ui::Storyboard::registerScene(storyboard, kSceneIdentifier,
                                   {.make = [] { return std::make_shared<ZKIMainViewController_iPhone>(); },
                                    .loadView = nullptr,
@@ -128,14 +121,13 @@ void ZKIMainViewController_iPhone::prepareForSegue(ui::Segue& segue) {
     ZKIUniversalMainViewController::prepareForSegue(segue);
     const auto me = std::static_pointer_cast<ZKIMainViewController_iPhone>(shared_from_this());
     if (segue.identifier() == kContainerSegue) {
-        container_ = std::dynamic_pointer_cast<ZKIContainerViewController>(segue.destination());
+        container_ = segue.destinationAs<ZKIContainerViewController>();
         openHome();
     } else if (segue.identifier() == kTopSegue) {
-        const auto top = std::dynamic_pointer_cast<ZKITopBarViewController>(segue.destination());
+        const auto top = segue.destinationAs<ZKITopBarViewController>();
         topViewController_ = top;
         if (top) top->setDelegate(me);
-    } else if (auto player =
-                   std::dynamic_pointer_cast<ZKIGlobalPlayerViewController_iPhone>(segue.destination())) {
+    } else if (auto player = segue.destinationAs<ZKIGlobalPlayerViewController_iPhone>()) {
         player->setGestureRecognizeDelegate(me);
     }
 }

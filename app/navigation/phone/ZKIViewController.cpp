@@ -15,21 +15,15 @@ using ui::Edge;
 }  // namespace
 
 void ZKIViewController::registerScenes(const std::string& storyboard) {
-    using Kind = ui::SegueDescription::Kind;
-    ui::Storyboard::registerScene(storyboard, kSceneIdentifier,
-                                  {.make = [] { return std::make_shared<ZKIViewController>(); },
-                                   .loadView = nullptr,
-                                   .segues = {{.identifier = kLeftSegue,
-                                               .kind = Kind::Embed,
-                                               .destination = ZKILeftMenuViewController::kSceneIdentifier,
-                                               .container = "root.leftContainer",
-                                               .perform = nullptr},
-                                              {.identifier = kRightSegue,
-                                               .kind = Kind::Embed,
-                                               .destination = ZKIMainViewController_iPhone::kSceneIdentifier,
-                                               .container = "root.rightContainer",
-                                               .perform = nullptr}},
-                                   .initial = true});
+    ui::Storyboard::registerScene(
+        storyboard, kSceneIdentifier,
+        {.make = [] { return std::make_shared<ZKIViewController>(); },
+         .loadView = nullptr,
+         .segues = {ui::SegueDescription::embed(kLeftSegue, ZKILeftMenuViewController::kSceneIdentifier,
+                                                "root.leftContainer"),
+                    ui::SegueDescription::embed(kRightSegue, ZKIMainViewController_iPhone::kSceneIdentifier,
+                                                "root.rightContainer")},
+         .initial = true});
     ZKILeftMenuViewController::registerScenes(storyboard);
     ZKIMainViewController_iPhone::registerScenes(storyboard);
 }
@@ -85,10 +79,10 @@ void ZKIViewController::loadView() {
 void ZKIViewController::prepareForSegue(ui::Segue& segue) {
     const auto me = std::static_pointer_cast<ZKIViewController>(shared_from_this());
     if (segue.identifier() == kLeftSegue) {
-        leftVC_ = std::dynamic_pointer_cast<ZKILeftMenuViewController>(segue.destination());
+        leftVC_ = segue.destinationAs<ZKILeftMenuViewController>();
         if (leftVC_) leftVC_->setLeftDelegate(me);
     } else if (segue.identifier() == kRightSegue) {
-        rightVC_ = std::dynamic_pointer_cast<ZKIMainViewController_iPhone>(segue.destination());
+        rightVC_ = segue.destinationAs<ZKIMainViewController_iPhone>();
         if (rightVC_) rightVC_->setRightDelegate(me);
     }
 }

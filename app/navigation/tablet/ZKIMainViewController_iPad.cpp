@@ -27,19 +27,12 @@ using ui::Edge;
 }  // namespace
 
 void ZKIMainViewController_iPad::registerScenes(const std::string& storyboard) {
-    using Kind = ui::SegueDescription::Kind;
     auto segues = baseSegues();
     // The panel first: opening the home screen closes it.
-    segues.push_back({.identifier = kMenuSegue,
-                      .kind = Kind::Embed,
-                      .destination = ZKIMenuViewController_iPad::kSceneIdentifier,
-                      .container = "main.menuContainer",
-                      .perform = nullptr});
-    segues.push_back({.identifier = kContainerSegue,
-                      .kind = Kind::Embed,
-                      .destination = ZKIContainerViewController::kSceneIdentifier,
-                      .container = "main.container",
-                      .perform = nullptr});
+    segues.push_back(ui::SegueDescription::embed(kMenuSegue, ZKIMenuViewController_iPad::kSceneIdentifier,
+                                                 "main.menuContainer"));
+    segues.push_back(ui::SegueDescription::embed(
+        kContainerSegue, ZKIContainerViewController::kSceneIdentifier, "main.container"));
     ui::Storyboard::registerScene(storyboard, kSceneIdentifier,
                                   {.make = [] { return std::make_shared<ZKIMainViewController_iPad>(); },
                                    .loadView = nullptr,
@@ -141,10 +134,10 @@ void ZKIMainViewController_iPad::loadView() {
 void ZKIMainViewController_iPad::prepareForSegue(ui::Segue& segue) {
     ZKIUniversalMainViewController::prepareForSegue(segue);
     if (segue.identifier() == kContainerSegue) {
-        container_ = std::dynamic_pointer_cast<ZKIContainerViewController>(segue.destination());
+        container_ = segue.destinationAs<ZKIContainerViewController>();
         openHome();
     } else if (segue.identifier() == kMenuSegue) {
-        const auto panel = std::dynamic_pointer_cast<ZKIMenuViewController_iPad>(segue.destination());
+        const auto panel = segue.destinationAs<ZKIMenuViewController_iPad>();
         menuViewController_ = panel;
         if (!panel) return;
         panel->setContentDelegate(self());

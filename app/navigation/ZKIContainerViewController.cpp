@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/ZKIEmptySegue.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/controllers/Segue.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/views/Animation.h"
@@ -33,7 +34,7 @@ void ZKIContainerViewController::loadView() {
 
 void ZKIContainerViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    const std::weak_ptr weak(std::static_pointer_cast<ZKIContainerViewController>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     auto& center = platform::NotificationCenter::defaultCenter();
     favoritesObserver_ =
         center.addObserver(ZKUFavoritesManager::kFavoriteNotification, [weak](const platform::Notification&) {
@@ -105,7 +106,7 @@ void ZKIContainerViewController::switchContent(const std::string& identifier,
     const auto& views = root->subviews();
     const auto place =
         static_cast<std::size_t>(std::find(views.begin(), views.end(), from->view()) - views.begin());
-    const std::weak_ptr weak(std::static_pointer_cast<ZKIContainerViewController>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     transition(
         from, to, 0, ui::ViewTransition::CrossDissolve,
         // In the old screen's place, below the overlays.
@@ -199,8 +200,7 @@ void ZKIContainerViewController::openPodcastEpisodesList(const std::shared_ptr<E
         ZKIListNavigationController_iPhone::initNavigationControllerWithListViewController(list);
     list->setContentDelegate(delegate);
     navigationControllerPodcastEpisodes_->openListMenuItem(item);
-    navigationControllerPodcastEpisodes_->setPodcastListDelegate(
-        std::static_pointer_cast<ZKIContainerViewController>(shared_from_this()));
+    navigationControllerPodcastEpisodes_->setPodcastListDelegate(platform::sharedFrom(this));
 }
 
 void ZKIContainerViewController::showPodcastEpisodes(const std::shared_ptr<ui::ViewController>& destination) {

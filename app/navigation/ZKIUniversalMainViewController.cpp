@@ -28,6 +28,7 @@
 #include "kit/ZKIQuickSandRegularLabel.h"
 #include "kit/ZKIReachabilityManager.h"
 #include "kit/ZKITasksManager.h"
+#include "platform/SharedFrom.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/notifications/ApplicationNotifications.h"
 #include "platform/notifications/UserNotificationCenter.h"
@@ -170,10 +171,6 @@ std::optional<std::string> ZKIUniversalMainViewController::networkMessageForData
 
 ZKIUniversalMainViewController::~ZKIUniversalMainViewController() = default;
 
-std::shared_ptr<ZKIUniversalMainViewController> ZKIUniversalMainViewController::self() {
-    return std::static_pointer_cast<ZKIUniversalMainViewController>(shared_from_this());
-}
-
 // ---- The screen -------------------------------------------------------------------------------
 
 void ZKIUniversalMainViewController::loadView() {
@@ -250,7 +247,7 @@ void ZKIUniversalMainViewController::prepareForSegue(ui::Segue& segue) {
 
 void ZKIUniversalMainViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    const auto me = self();
+    const auto me = platform::sharedFrom(this);
     sdk::Sdks::shared()->signIn->setDelegate(me);
     ZKUSynchronizeManager::sharedInstance()->setDelegate(me);
     ZKUFavoritesManager::sharedManager()->setDelegate(me);
@@ -436,7 +433,7 @@ void ZKIUniversalMainViewController::animateStreamableObject(const Label& label,
     view()->addSubview(flying);
     player->hideTitleLabel();
 
-    const std::weak_ptr weak(self());
+    const auto weak = platform::weakFrom(this);
     const std::weak_ptr row(label);
     // The flight's end: the player's title shows again and the row's title comes back.
     auto land = [weak, row, flying] {
@@ -498,7 +495,7 @@ void ZKIUniversalMainViewController::showPopUpWithMessage(const std::string& mes
 // ---- Ads host ---------------------------------------------------------------------------------
 
 void ZKIUniversalMainViewController::startAdServices() {
-    AdServicesManager::shareInstance()->startBannerAndInterstitial(true, self());
+    AdServicesManager::shareInstance()->startBannerAndInterstitial(true, platform::sharedFrom(this));
 }
 
 float ZKIUniversalMainViewController::getLongitude() {
@@ -578,7 +575,7 @@ std::shared_ptr<ui::View> ZKIUniversalMainViewController::getBannerView() {
 }
 
 std::shared_ptr<ui::ViewController> ZKIUniversalMainViewController::getBannerViewController() {
-    return self();
+    return platform::sharedFrom(this);
 }
 
 int ZKIUniversalMainViewController::getBannerSize() {

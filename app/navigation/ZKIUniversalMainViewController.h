@@ -252,7 +252,6 @@ protected:
 private:
     // Whether the monitor's status says reachable (none counts as not).
     static bool isReachable(const std::shared_ptr<platform::Reachability>& reachability);
-    std::shared_ptr<ZKIUniversalMainViewController> self();
 
     std::weak_ptr<ZKIGlobalPlayerViewController> globalPlayerViewController_;
     std::shared_ptr<ui::ViewController> pubViewController_;

@@ -5,6 +5,7 @@
 
 #include "kit/OrbelinColors.h"
 #include "kit/ZKIFormSheetViewController.h"
+#include "platform/SharedFrom.h"
 #include "platform/config/AppConfiguration.h"
 #include "platform/sdk/Sdks.h"
 #include "platform/ui/controllers/AlertView.h"
@@ -69,7 +70,7 @@ void ZKILoginOrRegisterViewController::loadView() {
     emailTextField_ = email;
     passwordTextField_ = password;
 
-    const std::weak_ptr self(std::static_pointer_cast<ZKILoginOrRegisterViewController>(shared_from_this()));
+    const auto self = platform::weakFrom(this);
     LoginFormViews::connect(*form, {email, password}, self);
     LoginFormViews::addButton(*form, "loginOrRegister.loginButton", ui::L("Log in"),
                               OrbelinColors::mainRedColor(), 154)

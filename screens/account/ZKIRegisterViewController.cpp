@@ -4,6 +4,7 @@
 
 #include "kit/OrbelinColors.h"
 #include "kit/ZKIFormSheetViewController.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/resources/Localization.h"
 #include "screens/account/LoginFormCheck.h"
@@ -28,7 +29,7 @@ void ZKIRegisterViewController::loadView() {
     emailTextField_ = email;
     passwordTextField_ = password;
 
-    const std::weak_ptr self(std::static_pointer_cast<ZKIRegisterViewController>(shared_from_this()));
+    const auto self = platform::weakFrom(this);
     LoginFormViews::connect(*form, {name, email, password}, self);
     LoginFormViews::addButton(*form, "register.registerButton", ui::L("Register"),
                               OrbelinColors::mainRedColor(), 212)

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/SharedFrom.h"
 #include "platform/sdk/Sdks.h"
 #include "platform/ui/controllers/Nib.h"
 
@@ -26,7 +27,7 @@ std::shared_ptr<ZKITypeFacebook> ZKITypeFacebook::make(const ui::Rect& frame) {
 }
 
 void ZKITypeFacebook::setupView() {
-    const std::weak_ptr weak(std::static_pointer_cast<ZKITypeFacebook>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     requestUserName([weak](const std::string& name) {
         const auto self = weak.lock();
         if (!self) return;

@@ -1,5 +1,6 @@
 #include "screens/account/ZKIUserInfoView.h"
 
+#include "platform/SharedFrom.h"
 #include "platform/sdk/Sdks.h"
 #include "platform/ui/controllers/Nib.h"
 #include "platform/ui/controls/Button.h"
@@ -57,8 +58,7 @@ void ZKIUserInfoView::registerScenes() {
 
         auto button = std::make_shared<ui::Button>();
         button->setTestId("userInfo.changeCountryButton");
-        button->addTarget(ui::TouchUpInside,
-                          std::weak_ptr(std::static_pointer_cast<ZKIUserInfoView>(header.shared_from_this())),
+        button->addTarget(ui::TouchUpInside, platform::weakFrom(&header),
                           &ZKIUserInfoView::changeCountryButtonAction);
         content->addSubview(button);
         button->pin(Edge::Leading, 0);

@@ -206,7 +206,6 @@ private:
     void openListMenuItem(const std::shared_ptr<ZKIMenuItem>& item);
     // A white circle with a grey rim around `image`.
     void makeCircularBackButton(ui::Image image);
-    std::shared_ptr<ZKIListViewController> self();
 
     std::shared_ptr<ZKIMenuItem> menuItem_;
     Items listItems_;

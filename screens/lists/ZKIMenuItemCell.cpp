@@ -11,6 +11,7 @@
 #include "kit/ZKIQuickSandBoldLabel.h"
 #include "kit/ZKIQuickSandRegularLabel.h"
 #include "platform/Log.h"
+#include "platform/SharedFrom.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/Paths.h"
@@ -156,9 +157,7 @@ void ZKIMenuItemCell::build() {
     favorite->pin(Edge::Width, 44);
     favorite->pin(Edge::Height, 44);
     favorite->setImageEdgeInsets({10, 10, 10, 10});
-    favorite->addTarget(ui::TouchUpInside,
-                        std::weak_ptr(std::static_pointer_cast<ZKIMenuItemCell>(shared_from_this())),
-                        &ZKIMenuItemCell::favoriteButtonAction);
+    favorite->addTarget(ui::TouchUpInside, platform::weakFrom(this), &ZKIMenuItemCell::favoriteButtonAction);
     favoriteButton_ = favorite;
 
     auto arrow = std::make_shared<ui::ImageView>(ui::ImageCatalog::named(kDisclosureImage));

@@ -3,6 +3,7 @@
 #include "kit/LabelStyle.h"
 #include "kit/ZKIFeebackManager.h"
 #include "kit/ZKIQuickSandBoldLabel.h"
+#include "platform/SharedFrom.h"
 #include "platform/runloop/BindWeak.h"
 #include "platform/runloop/Queue.h"
 #include "platform/ui/app/Version.h"
@@ -40,10 +41,6 @@ void ZKIItemPageOnBoardingViewController::registerScenes() {
 
 ZKIItemPageOnBoardingViewController::~ZKIItemPageOnBoardingViewController() {
     pending_.cancel();
-}
-
-std::shared_ptr<ZKIItemPageOnBoardingViewController> ZKIItemPageOnBoardingViewController::self() {
-    return std::static_pointer_cast<ZKIItemPageOnBoardingViewController>(shared_from_this());
 }
 
 void ZKIItemPageOnBoardingViewController::loadView() {
@@ -107,7 +104,7 @@ void ZKIItemPageOnBoardingViewController::prepareForSegue(ui::Segue& segue) {
 
 void ZKIItemPageOnBoardingViewController::viewDidLoad() {
     ZKIPageOnBoardingViewController::viewDidLoad();
-    const auto me = self();
+    const auto me = platform::sharedFrom(this);
     if (const auto list = listViewController()) {
         list->setContentDelegate(me);
         list->setInteratitionDelegate(me);
@@ -162,8 +159,8 @@ void ZKIItemPageOnBoardingViewController::cancelPendingCalls() {
 void ZKIItemPageOnBoardingViewController::openFirstRowLater() {
     platform::Queue::main().after(
         platform::Clock::fromSeconds(kFirstRowDelay),
-        pending_.wrap(
-            platform::bindWeak(std::weak_ptr(self()), &ZKIItemPageOnBoardingViewController::openFirstRow)));
+        pending_.wrap(platform::bindWeak(platform::weakFrom(this),
+                                         &ZKIItemPageOnBoardingViewController::openFirstRow)));
 }
 
 void ZKIItemPageOnBoardingViewController::openFirstRow() {
@@ -184,7 +181,7 @@ void ZKIItemPageOnBoardingViewController::showListView() {
 void ZKIItemPageOnBoardingViewController::animationListView() {
     const auto leading = leadingContainerConstraint();
     if (!leading) return;
-    const std::weak_ptr weak(self());
+    const auto weak = platform::weakFrom(this);
     ui::animate(
         kSlideDuration,
         [&] {
@@ -265,7 +262,8 @@ void ZKIItemPageOnBoardingViewController::playlistSelected(const std::vector<Obj
 void ZKIItemPageOnBoardingViewController::menuItemSelected(const std::shared_ptr<ZKIMenuItem>& item,
                                                            const std::shared_ptr<ZKIListViewController>&) {
     if (const auto podcast = std::dynamic_pointer_cast<ZKIPodcastMenuItem>(item))
-        ZKIPodcastEpisodesViewController::openPopupWithPodcast(podcast->podcast(), self());
+        ZKIPodcastEpisodesViewController::openPopupWithPodcast(podcast->podcast(),
+                                                               platform::sharedFrom(this));
 }
 
 void ZKIItemPageOnBoardingViewController::objectDidAddToFavorites() {

@@ -104,7 +104,6 @@ public:
     void prepareForSegue(ui::Segue& segue) override;
 
 private:
-    std::shared_ptr<ZKIItemPageOnBoardingViewController> self();
     void cancelPendingCalls();
     void openFirstRowLater();
     void report(const char* label) const;

@@ -98,7 +98,6 @@ public:
 
 private:
     void setupView();
-    std::shared_ptr<ZKISearchView> self();
     // Asks the main delegate to close the search, with nothing to run after.
     void hideSearch() const;
 

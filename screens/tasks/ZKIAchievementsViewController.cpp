@@ -6,6 +6,7 @@
 #include "kit/ZKIFeebackManager.h"
 #include "kit/ZKIQuickSandBoldLabel.h"
 #include "kit/ZKITasksManager.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/app/Version.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -95,10 +96,8 @@ void ZKIAchievementsViewController::loadView() {
     close->pin(Edge::Top, 8);
     close->pin(Edge::Width, 44);
     close->pin(Edge::Height, 44);
-    close->addTarget(
-        ui::TouchUpInside,
-        std::weak_ptr(std::static_pointer_cast<ZKIAchievementsViewController>(shared_from_this())),
-        &ZKIAchievementsViewController::closeButtonActionq);
+    close->addTarget(ui::TouchUpInside, platform::weakFrom(this),
+                     &ZKIAchievementsViewController::closeButtonActionq);
 
     const auto bar = TasksProgressBar::add(*root, "achievements.progress", kTopBarHeight + 4, 20);
     bar.track->layer().setCornerRadius(TasksProgressBar::kTrackCornerRadius);
@@ -122,9 +121,7 @@ void ZKIAchievementsViewController::viewDidLoad() {
     setScreenName(std::string(kScreenName));
     setup();
     taskObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-        ZKITasksManager::kTaskDidCompleteNotification,
-        [weak = std::weak_ptr(std::static_pointer_cast<ZKIAchievementsViewController>(shared_from_this()))](
-            const auto&) {
+        ZKITasksManager::kTaskDidCompleteNotification, [weak = platform::weakFrom(this)](const auto&) {
             if (auto screen = weak.lock()) screen->setup();
         });
 }

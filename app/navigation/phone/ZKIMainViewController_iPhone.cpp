@@ -4,6 +4,7 @@
 
 #include "app/navigation/phone/PlayerDockView.h"
 #include "kit/ZKIPopUpViewController.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/controllers/Segue.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/input/PanGestureRecognizer.h"
@@ -119,7 +120,7 @@ void ZKIMainViewController_iPhone::loadView() {
 
 void ZKIMainViewController_iPhone::prepareForSegue(ui::Segue& segue) {
     ZKIUniversalMainViewController::prepareForSegue(segue);
-    const auto me = std::static_pointer_cast<ZKIMainViewController_iPhone>(shared_from_this());
+    const auto me = platform::sharedFrom(this);
     if (segue.identifier() == kContainerSegue) {
         container_ = segue.destinationAs<ZKIContainerViewController>();
         openHome();
@@ -158,7 +159,7 @@ double ZKIMainViewController_iPhone::openTopSpace() const {
 // ---- Title and routing ------------------------------------------------------------------------
 
 std::shared_ptr<ZKIMainViewControllerProtocol> ZKIMainViewController_iPhone::asMainDelegate() {
-    return std::static_pointer_cast<ZKIMainViewController_iPhone>(shared_from_this());
+    return platform::sharedFrom(this);
 }
 
 void ZKIMainViewController_iPhone::setTopTitleWithString(const std::string& title) {
@@ -324,7 +325,7 @@ void ZKIMainViewController_iPhone::zappingAnimation() {
         return;
     player->setAllowUserAnimation(false);
     constraint->setConstant(constraint->constant() + kBounceHeight);
-    const std::weak_ptr weak(std::static_pointer_cast<ZKIMainViewController_iPhone>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     ui::animate(
         kBounceUpDuration, [&] { view()->layoutIfNeeded(); },
         [weak](bool) {

@@ -2,6 +2,7 @@
 
 #include "app/tips/ZKITutorialManager.h"
 #include "kit/OrbelinColors.h"
+#include "platform/SharedFrom.h"
 #include "platform/notifications/ApplicationNotifications.h"
 #include "platform/runloop/Queue.h"
 #include "platform/ui/app/Device.h"
@@ -77,7 +78,7 @@ void ZKIViewController::loadView() {
 }
 
 void ZKIViewController::prepareForSegue(ui::Segue& segue) {
-    const auto me = std::static_pointer_cast<ZKIViewController>(shared_from_this());
+    const auto me = platform::sharedFrom(this);
     if (segue.identifier() == kLeftSegue) {
         leftVC_ = segue.destinationAs<ZKILeftMenuViewController>();
         if (leftVC_) leftVC_->setLeftDelegate(me);
@@ -90,7 +91,7 @@ void ZKIViewController::prepareForSegue(ui::Segue& segue) {
 void ZKIViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     leftIsShowing_ = false;
-    const std::weak_ptr weak(std::static_pointer_cast<ZKIViewController>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     button_.lock()->addTarget(ui::TouchUpInside, weak, &ZKIViewController::buttonAction);
     activeObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
         platform::kApplicationDidBecomeActiveNotification, [weak](const platform::Notification&) {
@@ -118,7 +119,7 @@ void ZKIViewController::slide(double offset, double duration, std::function<void
 void ZKIViewController::showLeftVC() {
     ZKITutorialManager::sharedInstance()->hideWithAnimation(true);
     if (auto button = button_.lock()) button->setHidden(false);
-    const std::weak_ptr weak(std::static_pointer_cast<ZKIViewController>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     slide(leftVC_ ? leftVC_->view()->bounds().size.width : kMenuWidth, kSlideDuration, [weak] {
         if (auto self = weak.lock()) {
             self->leftIsShowing_ = true;
@@ -130,7 +131,7 @@ void ZKIViewController::showLeftVC() {
 void ZKIViewController::hideLeftVC() {
     ZKITutorialManager::sharedInstance()->hideWithAnimation(true);
     if (auto button = button_.lock()) button->setHidden(true);
-    const std::weak_ptr weak(std::static_pointer_cast<ZKIViewController>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     slide(0, kSlideDuration, [weak] {
         if (auto self = weak.lock()) {
             self->leftIsShowing_ = false;
@@ -149,7 +150,7 @@ void ZKIViewController::hamburgerButtonPressed() {
 
 void ZKIViewController::openMenuWithMenuItem(const std::shared_ptr<ZKIMenuItem>& item) {
     if (rightVC_) rightVC_->openMenuWithMenuItem(item);
-    const std::weak_ptr weak(std::static_pointer_cast<ZKIViewController>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     slide(view()->bounds().size.width, kSlideOffDuration, [weak] {
         if (auto self = weak.lock()) self->hideLeftVC();
     });

@@ -10,6 +10,7 @@
 #include "kit/OrbelinColors.h"
 #include "kit/ZKIPopUpViewController.h"
 #include "platform/Log.h"
+#include "platform/SharedFrom.h"
 #include "platform/notifications/ApplicationNotifications.h"
 #include "platform/ui/controllers/Segue.h"
 #include "platform/ui/controllers/Storyboard.h"
@@ -41,10 +42,6 @@ void ZKIMainViewController_iPad::registerScenes(const std::string& storyboard) {
     registerEmbeddedScenes(storyboard);
     ZKIContainerViewController::registerScenes(storyboard);
     ZKIMenuViewController_iPad::registerScenes(storyboard);
-}
-
-std::shared_ptr<ZKIMainViewController_iPad> ZKIMainViewController_iPad::self() {
-    return std::static_pointer_cast<ZKIMainViewController_iPad>(shared_from_this());
 }
 
 // ---- The screen -------------------------------------------------------------------------------
@@ -140,7 +137,7 @@ void ZKIMainViewController_iPad::prepareForSegue(ui::Segue& segue) {
         const auto panel = segue.destinationAs<ZKIMenuViewController_iPad>();
         menuViewController_ = panel;
         if (!panel) return;
-        panel->setContentDelegate(self());
+        panel->setContentDelegate(platform::sharedFrom(this));
         panel->setMenuContainer(menuContainer(), menuContainerWidth_.lock(),
                                 menuContainerHorizontalSpace_.lock());
     }
@@ -148,7 +145,7 @@ void ZKIMainViewController_iPad::prepareForSegue(ui::Segue& segue) {
 
 void ZKIMainViewController_iPad::viewDidLoad() {
     ZKIUniversalMainViewController::viewDidLoad();
-    const auto me = self();
+    const auto me = platform::sharedFrom(this);
     ZKIInterfaceManager::sharedInstance()->setDelegate(std::static_pointer_cast<ZKIInterfaceDelegate>(me));
     const auto table = menuTableView();
     table->registerCell(kCellIdentifier, [] { return ZKILeftMenuItemCell::make(); });
@@ -299,7 +296,8 @@ void ZKIMainViewController_iPad::openMenuItem(const std::shared_ptr<ZKIMenuItem>
 
 void ZKIMainViewController_iPad::openHome() {
     if (const auto panel = menuViewController()) panel->closeMenu();
-    if (const auto container = containerViewController()) container->openHomeWithDelegate(self());
+    if (const auto container = containerViewController())
+        container->openHomeWithDelegate(platform::sharedFrom(this));
 }
 
 void ZKIMainViewController_iPad::menuDidClose() {

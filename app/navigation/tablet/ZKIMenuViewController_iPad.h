@@ -120,7 +120,6 @@ public:
     void viewDidLoad() override;
 
 private:
-    std::shared_ptr<ZKIMenuViewController_iPad> self();
     // The host's width for the levels of the stack: 320, and 40 for each level beyond the first.
     double openWidth() const;
     // The stack, when there is one, drops every level.

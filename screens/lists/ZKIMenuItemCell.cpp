@@ -1,6 +1,5 @@
 #include "screens/lists/ZKIMenuItemCell.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -14,6 +13,7 @@
 #include "platform/SharedFrom.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/PathContainment.h"
 #include "platform/storage/Paths.h"
 #include "platform/text/URL.h"
 #include "platform/ui/app/Version.h"
@@ -41,23 +41,14 @@ bool hasContent(const std::optional<std::string>& text) {
     return text && !text->empty();
 }
 
-// Whether `file` (canonical) lies inside `folder`.
-bool isInside(const std::filesystem::path& file, const std::filesystem::path& folder) {
-    std::error_code error;
-    const auto root = std::filesystem::canonical(folder, error);
-    if (error) return false;
-    const auto [rootEnd, fileEnd] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
-    return rootEnd == root.end();
-}
-
 // The raster image of a file of the application's own folders; none for any other file.
 std::optional<ui::Image> applicationFileImage(const std::string& path) {
     std::error_code error;
     const auto file = std::filesystem::canonical(path, error);
     if (error || !std::filesystem::is_regular_file(file, error)) return std::nullopt;
-    const bool own = isInside(file, platform::Paths::documents()) ||
-                     isInside(file, platform::Paths::caches()) ||
-                     isInside(file, platform::Paths::resources());
+    const bool own = platform::isInsideFolder(file, platform::Paths::documents()) ||
+                     platform::isInsideFolder(file, platform::Paths::caches()) ||
+                     platform::isInsideFolder(file, platform::Paths::resources());
     if (!own) {
         platform::log("ZKIMenuItemCell: refused an image outside the application's folders");
         return std::nullopt;

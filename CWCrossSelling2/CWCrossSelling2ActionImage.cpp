@@ -7,6 +7,7 @@
 #include "CWCrossSelling2/CWCS2Dimshade.h"
 #include "CWCrossSelling2/CWCrossSelling2LinkOpener.h"
 #include "CWCrossSelling2/CWCrossSelling2QueueManager.h"
+#include "platform/SharedFrom.h"
 #include "platform/notifications/ApplicationNotifications.h"
 #include "platform/runloop/BindWeak.h"
 #include "platform/runloop/Queue.h"
@@ -40,7 +41,7 @@ ui::Size CWCrossSelling2ActionImage::fittedSize(ui::Size picture, ui::Size frame
 }
 
 std::weak_ptr<CWCrossSelling2ActionImage> CWCrossSelling2ActionImage::weakSelf() {
-    return std::static_pointer_cast<CWCrossSelling2ActionImage>(shared_from_this());
+    return platform::sharedFrom(this);
 }
 
 void CWCrossSelling2ActionImage::show() {

@@ -5,6 +5,7 @@
 
 #include "CWCrossSelling2/CWCrossSelling2LinkOpener.h"
 #include "CWCrossSelling2/CWCrossSelling2QueueManager.h"
+#include "platform/SharedFrom.h"
 #include "platform/runloop/BindWeak.h"
 #include "platform/runloop/Queue.h"
 #include "platform/text/JsonInteger.h"
@@ -59,7 +60,7 @@ std::vector<std::optional<CWCrossSelling2ActionSystem::Button>> CWCrossSelling2A
 }
 
 std::weak_ptr<CWCrossSelling2ActionSystem> CWCrossSelling2ActionSystem::weakSelf() {
-    return std::static_pointer_cast<CWCrossSelling2ActionSystem>(shared_from_this());
+    return platform::sharedFrom(this);
 }
 
 void CWCrossSelling2ActionSystem::show() {

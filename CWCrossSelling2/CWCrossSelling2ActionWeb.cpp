@@ -6,6 +6,7 @@
 #include "CWCrossSelling2/CWCS2Dimshade.h"
 #include "CWCrossSelling2/CWCrossSelling2LinkOpener.h"
 #include "CWCrossSelling2/CWCrossSelling2QueueManager.h"
+#include "platform/SharedFrom.h"
 #include "platform/runloop/BindWeak.h"
 #include "platform/runloop/Queue.h"
 #include "platform/services/UrlOpener.h"
@@ -50,7 +51,7 @@ std::optional<std::string> CWCrossSelling2ActionWeb::linkTarget(std::string_view
 }
 
 std::weak_ptr<CWCrossSelling2ActionWeb> CWCrossSelling2ActionWeb::weakSelf() {
-    return std::static_pointer_cast<CWCrossSelling2ActionWeb>(shared_from_this());
+    return platform::sharedFrom(this);
 }
 
 void CWCrossSelling2ActionWeb::show() {

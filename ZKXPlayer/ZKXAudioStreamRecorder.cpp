@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <new>
 
 #include "ZKXPlayer/Exception.h"
@@ -11,10 +10,9 @@
 #include "ZKXPlayer/ZKXAudioStreamReader.h"
 #include "platform/Log.h"
 #include "platform/storage/NewFile.h"
+#include "platform/storage/PathContainment.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kChannels = 2;
 constexpr uint32_t kBytesPerFrame = 4;
@@ -30,24 +28,6 @@ size_t mp3BufferSize(size_t frames, int inputSampleRate) {
     if (inputSampleRate > 0 && inputSampleRate < output)
         frames = (frames * output + inputSampleRate - 1) / inputSampleRate;
     return frames + (frames + 3) / 4 + 7200;
-}
-
-fs::path resolved(const fs::path& path, std::error_code& error) {
-    fs::path result = fs::absolute(path, error);
-    if (!error) result = fs::weakly_canonical(result, error);
-    // "dir/" resolves with an empty last element, which no child shares.
-    if (!result.has_filename() && result.has_relative_path()) result = result.parent_path();
-    return result;
-}
-
-// Whether `file` would land in `directory` or below it, links resolved.
-bool isInside(const fs::path& file, const fs::path& directory) {
-    std::error_code error;
-    const fs::path root = resolved(directory, error);
-    if (error) return false;
-    const fs::path parent = resolved(file.parent_path(), error);
-    if (error) return false;
-    return std::mismatch(root.begin(), root.end(), parent.begin(), parent.end()).first == root.end();
 }
 
 }  // namespace
@@ -67,7 +47,7 @@ ZKXAudioStreamRecorder::ZKXAudioStreamRecorder(const ZKXAudioStreamReader* reade
     lame_init_params(encoder_.get());
 
     // Only a new file: never one that exists, nor where a link points.
-    if (isInside(filePath_, directoryPath)) file_.reset(platform::createNewFile(filePath_));
+    if (platform::isInsideFolder(filePath_, directoryPath)) file_.reset(platform::createNewFile(filePath_));
     if (!file_) {
         platform::log("%s", kUnableToOpenMessage);
         throw ZKX::Exception(ZKX::ExceptionDomain::AudioStreamRecorder, kUnableToOpenFile,

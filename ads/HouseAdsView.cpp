@@ -4,6 +4,7 @@
 
 #include "ads/AdServices.h"
 #include "ads/AdServicesManager.h"
+#include "platform/SharedFrom.h"
 #include "platform/notifications/ApplicationNotifications.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/app/Application.h"
@@ -48,7 +49,7 @@ void HouseAdsView::setUp(platform::WeakDelegate<HouseAdsDelegate> delegate, cons
     button_ = std::make_shared<ui::Button>(bounds());
     button_->setBackgroundColor(ui::Color::clear());
     button_->setTestId("houseAds.button");
-    const auto weak = std::weak_ptr(std::static_pointer_cast<HouseAdsView>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     button_->addTarget(ui::TouchUpInside, weak, &HouseAdsView::buttonAction);
     AutoLayout::addExpandingSubview(*this, button_);
 

@@ -19,7 +19,7 @@ void registerAppScenes() {
     // The tablet's main screen with its menu, its panel and the content container.
     ZKIMainViewController_iPad::registerScenes("Main_iPad");
     // The tablet's menu panel shows the search.
-    ZKISearchViewController::registerScene("Main_iPad");
+    ZKISearchViewController::registerScenes("Main_iPad");
 }
 
 std::string mainStoryboardName() {

@@ -9,6 +9,7 @@
 #include "kit/ZKIMessageView.h"
 #include "kit/ZKIPopupView.h"
 #include "kit/ZKIQuickSandBoldButton.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/resources/Localization.h"
 
@@ -31,10 +32,8 @@ void loadFormSheetFrame(ui::ViewController& controller) {
     close->setTitleColor(OrbelinColors::mainRedColor());
     close->titleLabel().setFont({"System", 15});
     close->setBackgroundColor(OrbelinColors::mainPlayerColor());
-    close->addTarget(
-        ui::TouchUpInside,
-        std::weak_ptr(std::static_pointer_cast<ZKIFormSheetViewController>(frame.shared_from_this())),
-        &ZKIFormSheetViewController::closeButtonAction);
+    close->addTarget(ui::TouchUpInside, platform::weakFrom(&frame),
+                     &ZKIFormSheetViewController::closeButtonAction);
     root->addSubview(close);
     close->pin(ui::Edge::Trailing, 12);
     close->pin(ui::Edge::Width, 76);
@@ -62,15 +61,15 @@ void loadFormSheetFrame(ui::ViewController& controller) {
 }  // namespace
 
 void registerKitScenes() {
-    ui::Storyboard::registerScene("Settings", "ZKIFormSheetViewController",
+    ui::Storyboard::registerScene("Settings", ZKIFormSheetViewController::kSceneIdentifier,
                                   {.make = [] { return std::make_shared<ZKIFormSheetViewController>(); },
                                    .loadView = loadFormSheetFrame,
                                    .segues = {},
                                    .initial = false});
-    ZKIPopupView::registerNib();
-    ZKIAppRaterPopupView::registerNib();
-    ZKIMessageView::registerNibs();
-    ZKIGlobalPlayButton::registerNib();
+    ZKIPopupView::registerScenes();
+    ZKIAppRaterPopupView::registerScenes();
+    ZKIMessageView::registerScenes();
+    ZKIGlobalPlayButton::registerScenes();
 }
 
 }  // namespace kit

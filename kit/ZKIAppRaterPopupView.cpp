@@ -3,6 +3,7 @@
 #include "kit/OrbelinColors.h"
 #include "kit/ZKIQuickSandBoldButton.h"
 #include "kit/ZKIQuickSandRegularLabel.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/app/Device.h"
 #include "platform/ui/controllers/Nib.h"
 #include "platform/ui/resources/Localization.h"
@@ -58,12 +59,12 @@ std::string ZKIAppRaterPopupView::name(Type type) {
     return type == Enjoy ? "enjoy" : "rate";
 }
 
-void ZKIAppRaterPopupView::registerNib() {
+void ZKIAppRaterPopupView::registerScenes() {
     ui::Nib::registerNib(kNibName, [](ui::Responder* owner) {
         auto& card = dynamic_cast<ZKIAppRaterPopupView&>(*owner);
         const auto name = ZKIAppRaterPopupView::name(card.type_);
         const auto& m = metrics();
-        const std::weak_ptr self(std::static_pointer_cast<ZKIAppRaterPopupView>(card.shared_from_this()));
+        const auto self = platform::weakFrom(&card);
 
         auto content = std::make_shared<ui::View>();
         auto box = std::make_shared<ui::View>(ui::Rect{{0, 0}, m.box});

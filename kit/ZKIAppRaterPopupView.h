@@ -8,7 +8,7 @@
 // A button tells the delegate (held weakly), when it implements the operation; the card does nothing
 // else.
 //
-// The content comes from the nib "ZKIAppRaterPopupView" (registerNib(), called by
+// The content comes from the nib "ZKIAppRaterPopupView" (registerScenes(), called by
 // registerKitScenes()). Test ids, with <name> "enjoy" or "rate" by type: "<name>.card",
 // "<name>.box", "<name>.image", "<name>.label", "<name>.yes", "<name>.no".
 //
@@ -36,7 +36,7 @@ public:
     static std::shared_ptr<ZKIAppRaterPopupView> create(
         const ui::Rect& frame, platform::WeakDelegate<ZKIAppRaterPopupViewDelegate> delegate, Type type);
 
-    static void registerNib();
+    static void registerScenes();
     // The size of the white box on the current device's idiom.
     static ui::Size boxSize();
     // "enjoy" or "rate".

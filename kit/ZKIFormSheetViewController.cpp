@@ -17,7 +17,7 @@ std::shared_ptr<ui::FormSheet> presented(std::shared_ptr<ui::FormSheet> sheet) {
 
 std::shared_ptr<ZKIFormSheetViewController> ZKIFormSheetViewController::formSheetFromViewController() {
     auto frame = std::dynamic_pointer_cast<ZKIFormSheetViewController>(
-        viewControllerFromIdentifier("ZKIFormSheetViewController", "Settings"));
+        viewControllerFromIdentifier(kSceneIdentifier, "Settings"));
     if (!frame) throw std::logic_error("the scene ZKIFormSheetViewController is not a sheet frame");
     return frame;
 }

@@ -22,6 +22,7 @@
 
 class ZKIFormSheetViewController : public ui::ViewController {
 public:
+    static constexpr const char* kSceneIdentifier = "ZKIFormSheetViewController";
     // Called with the frame and the embedded screen before the sheet is presented.
     using PrepareBlock = std::function<void(ZKIFormSheetViewController& frame, ui::ViewController& content)>;
 

@@ -2,6 +2,7 @@
 
 #include "kit/InterstitialPause.h"
 #include "kit/ZKIFeebackManager.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/controllers/Nib.h"
 #include "platform/ui/resources/ImageCatalog.h"
 
@@ -35,7 +36,7 @@ std::shared_ptr<ZKIGlobalPlayButton> ZKIGlobalPlayButton::make(const ui::Rect& f
     return button;
 }
 
-void ZKIGlobalPlayButton::registerNib() {
+void ZKIGlobalPlayButton::registerScenes() {
     ui::Nib::registerNib(kNibName, [](ui::Responder* owner) {
         auto& playButton = dynamic_cast<ZKIGlobalPlayButton&>(*owner);
         const auto& name = playButton.testId_;
@@ -62,10 +63,8 @@ void ZKIGlobalPlayButton::registerNib() {
         auto button = std::make_shared<ui::Button>(content->bounds());
         button->setTestId(name + ".button");
         button->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-        button->addTarget(
-            ui::TouchUpInside,
-            std::weak_ptr(std::static_pointer_cast<ZKIGlobalPlayButton>(playButton.shared_from_this())),
-            &ZKIGlobalPlayButton::playButtonAction);
+        button->addTarget(ui::TouchUpInside, platform::weakFrom(&playButton),
+                          &ZKIGlobalPlayButton::playButtonAction);
         content->addSubview(button);
         playButton.button_ = button;
         return std::vector<std::shared_ptr<ui::View>>{content};

@@ -9,7 +9,7 @@
 // often the loading state repeats; an interstitial that disappears while loading
 // (kInterstitialDidDisappearNotification, InterstitialPause.h) installs it afresh.
 //
-// The content comes from the nib "ZKIGlobalPlayButton" (registerNib(), called by registerKitScenes()):
+// The content comes from the nib "ZKIGlobalPlayButton" (registerScenes(), called by registerKitScenes()):
 // the ring under the state image, both white, and a transparent button over both that takes the taps.
 // Test ids: "<testId>" for the control, "<testId>.customView", "<testId>.stateImageView",
 // "<testId>.animationImageView" and "<testId>.button".
@@ -52,7 +52,7 @@ public:
     // A button `frame` big with its content loaded, in the play state, listening for interstitials.
     static std::shared_ptr<ZKIGlobalPlayButton> make(const ui::Rect& frame, std::string testId);
 
-    static void registerNib();
+    static void registerScenes();
 
     const std::shared_ptr<ui::View>& customView() const { return customView_; }
     std::shared_ptr<ui::ImageView> stateImageView() const { return stateImageView_.lock(); }

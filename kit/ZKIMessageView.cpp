@@ -16,7 +16,7 @@ constexpr double kMessageHeight = 60;
 
 }  // namespace
 
-void ZKIMessageView::registerNibs() {
+void ZKIMessageView::registerScenes() {
     // The content of a message nib: the message across the middle, in a label that `makeLabel` makes.
     const auto registerMessageNib = [](const char* nibName, const std::string& name, auto makeLabel) {
         ui::Nib::registerNib(nibName, [name, makeLabel](ui::Responder* owner) {

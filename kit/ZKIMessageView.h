@@ -8,7 +8,7 @@
 //   ZKIEmptyTableView   the message given, in bold (an empty list); the content keeps its frame, and
 //                       it is view() that the list places as its table's background
 //
-// The nibs are registered by registerNibs() (called by registerKitScenes()). Test ids:
+// The nibs are registered by registerScenes() (called by registerKitScenes()). Test ids:
 // "<name>.view" for the content and "<name>.messageLabel", with <name> "pleaseWait", "errorView" or
 // "emptyTable".
 //
@@ -25,7 +25,7 @@ class ZKIMessageView : public ui::View {
 public:
     using ui::View::View;
 
-    static void registerNibs();
+    static void registerScenes();
 
     const std::shared_ptr<ui::View>& view() const { return view_; }
     std::shared_ptr<ui::Label> messageLabel() const { return messageLabel_.lock(); }

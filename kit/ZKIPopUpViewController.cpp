@@ -5,6 +5,7 @@
 #include "kit/LabelStyle.h"
 #include "kit/OrbelinColors.h"
 #include "kit/PopUpPresenter.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/app/Version.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/resources/Localization.h"
@@ -17,7 +18,7 @@ constexpr double kMessageInset = 12;
 
 }  // namespace
 
-void ZKIPopUpViewController::registerScene(const std::string& storyboard) {
+void ZKIPopUpViewController::registerScenes(const std::string& storyboard) {
     ui::Storyboard::registerControllerScene<ZKIPopUpViewController>(storyboard, kSceneIdentifier);
 }
 
@@ -77,7 +78,7 @@ void ZKIPopUpViewController::showMessage(const std::string& text, int duration) 
     const double height = heightForMessage(text);
     setHeights(height);
     view()->setNeedsLayout();
-    const std::weak_ptr weak(std::static_pointer_cast<ZKIPopUpViewController>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     ui::animate(
         kAnimationDuration,
         [&] {
@@ -100,7 +101,7 @@ void ZKIPopUpViewController::hideMessage() {
     if (message->text() == ui::L(kNoNetworkMessage)) return;
     viewHeigthConstant_->setConstant(0);
     view()->setNeedsLayout();
-    const std::weak_ptr weak(std::static_pointer_cast<ZKIPopUpViewController>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     ui::animate(
         kAnimationDuration,
         [&] {

@@ -38,7 +38,7 @@ public:
     static constexpr double kBackgroundAlpha = 0.85;
 
     // Registers the banner's scene under kSceneIdentifier in `storyboard`.
-    static void registerScene(const std::string& storyboard);
+    static void registerScenes(const std::string& storyboard);
 
     void showMessage(const std::string& text, int duration);
     void hideMessage();

@@ -18,7 +18,7 @@ void setStatusBarHidden(bool hidden) {
 ZKIPopupView::ZKIPopupView(const ui::Rect& frame, std::string name)
     : ui::View(frame), name_(std::move(name)) {}
 
-void ZKIPopupView::registerNib() {
+void ZKIPopupView::registerScenes() {
     ui::Nib::registerNib(kNibName, [](ui::Responder* owner) {
         auto& popup = dynamic_cast<ZKIPopupView&>(*owner);
         auto content = std::make_shared<ui::View>();

@@ -13,7 +13,7 @@
 // out to the left and goes; the screen stays dimmed and the status bar and the advertisements stay
 // held until the new one is dismissed.
 //
-// The content comes from the nib "ZKIPopupView" (registerNib(), called by registerKitScenes()).
+// The content comes from the nib "ZKIPopupView" (registerScenes(), called by registerKitScenes()).
 // Test ids: "<name>" for the pop-up, "<name>.background" for the dimming layer.
 //
 // Made with make() (a subclass with make<Subclass>()), which loads the content once the pop-up is
@@ -44,7 +44,7 @@ public:
         return popup;
     }
 
-    static void registerNib();
+    static void registerScenes();
 
     std::shared_ptr<ui::Button> backgroundButton() const { return backgroundButton_.lock(); }
     const std::shared_ptr<ui::View>& view() const { return view_; }

@@ -1,6 +1,7 @@
 #include "kit/ZKIRecordNameViewController.h"
 
 #include "kit/OrbelinColors.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/resources/Localization.h"
 
@@ -34,7 +35,7 @@ void ZKIRecordNameViewController::loadView() {
     root->addSubview(field);
     radioNameTextField_ = field;
 
-    const std::weak_ptr self(std::static_pointer_cast<ZKIRecordNameViewController>(shared_from_this()));
+    const auto self = platform::weakFrom(this);
     auto setName = sheetButton("recordName.setName", {20, 76, 260, 40}, OrbelinColors::mainRedColor());
     setName->addTarget(ui::TouchUpInside, self, &ZKIRecordNameViewController::okPressed);
     root->addSubview(setName);

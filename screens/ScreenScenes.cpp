@@ -33,36 +33,39 @@
 namespace screens {
 
 void registerScreenScenes() {
-    ZKIMenuItemCell::registerNib();
-    ZKITopDefaultCell::registerNib();
-    ZKINetworkErrorView::registerNib();
-    ZKITabListCollectionViewCell::registerNib();
-    ZKIWaitingCollectionView::registerNib();
+    ZKIMenuItemCell::registerScenes();
+    ZKITopDefaultCell::registerScenes();
+    ZKINetworkErrorView::registerScenes();
+    ZKITabListCollectionViewCell::registerScenes();
+    ZKIWaitingCollectionView::registerScenes();
     for (const char* storyboard : {"Main_iPhone", "Main_iPad"}) {
-        ZKIGridViewController::registerScene(storyboard);
-        ZKIListViewController::registerScene(storyboard);
+        ZKIGridViewController::registerScenes(storyboard);
+        ZKIListViewController::registerScenes(storyboard);
     }
-    ZKIPodcastEpisodesViewController::registerScene();
+    ZKIPodcastEpisodesViewController::registerScenes();
     for (const char* storyboard : {"Main_iPhone", "Main_iPad", "Settings"})
-        ui::Storyboard::registerControllerScene<ZKISettingsViewController>(storyboard,
-                                                                           kSettingsSceneIdentifier);
+        ui::Storyboard::registerControllerScene<ZKISettingsViewController>(
+            storyboard, ZKISettingsViewController::kSceneIdentifier);
     ui::Storyboard::registerControllerScene<ZKILoginOrRegisterViewController>(
-        "Settings", kLoginOrRegisterSceneIdentifier);
-    ui::Storyboard::registerControllerScene<ZKIRegisterViewController>("Settings", kRegisterSceneIdentifier);
-    ui::Storyboard::registerControllerScene<ZKILoginViewController>("Settings", kLoginSceneIdentifier);
-    ZKILoginNavigationController::registerScene();
-    ZKIUserInfoView::registerNib();
-    ZKITypeLogoutView::registerNib();
-    ZKITypeOrbelinLogin::registerNib();
-    ZKITypeFacebook::registerNib();
-    ZKITypeGoogleView::registerNib();
+        "Settings", ZKILoginOrRegisterViewController::kSceneIdentifier);
+    ui::Storyboard::registerControllerScene<ZKIRegisterViewController>(
+        "Settings", ZKIRegisterViewController::kSceneIdentifier);
+    ui::Storyboard::registerControllerScene<ZKILoginViewController>("Settings",
+                                                                    ZKILoginViewController::kSceneIdentifier);
+    ZKILoginNavigationController::registerScenes();
+    ZKIUserInfoView::registerScenes();
+    ZKITypeLogoutView::registerScenes();
+    ZKITypeOrbelinLogin::registerScenes();
+    ZKITypeFacebook::registerScenes();
+    ZKITypeGoogleView::registerScenes();
     ZKIAlarmViewController::registerScenes();
-    ZKIAudioEqualizerViewController::registerScene();
-    ZKICountrySelectionCell::registerNib();
+    ZKIAudioEqualizerViewController::registerScenes();
+    ZKICountrySelectionCell::registerScenes();
     ui::Storyboard::registerControllerScene<ZKICountrySelectionViewController>(
-        "Settings", kCountrySelectionSceneIdentifier);
-    ui::Storyboard::registerControllerScene<ZKISuggestNewRadio>("Settings", kSuggestNewRadioSceneIdentifier);
-    ZKIWebviewViewController::registerNibs();
+        "Settings", ZKICountrySelectionViewController::kSceneIdentifier);
+    ui::Storyboard::registerControllerScene<ZKISuggestNewRadio>("Settings",
+                                                                ZKISuggestNewRadio::kSceneIdentifier);
+    ZKIWebviewViewController::registerScenes();
     ZKIAchievementsViewController::registerScenes();
     ZKIOnBoardingViewController::registerScenes();
 }

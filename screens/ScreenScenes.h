@@ -14,18 +14,6 @@
 
 namespace screens {
 
-// The settings page's scene identifier.
-inline constexpr const char* kSettingsSceneIdentifier = "SettingsVC";
-// Scenes of the storyboard "Settings" that the settings page opens.
-inline constexpr const char* kLoginOrRegisterSceneIdentifier = "loginOrRegisterViewController";
-inline constexpr const char* kRegisterSceneIdentifier = "registerViewController";
-// The older sign-in form, which no action opens.
-inline constexpr const char* kLoginSceneIdentifier = "loginViewController";
-inline constexpr const char* kCountrySelectionSceneIdentifier = "countrySelectionViewController";
-inline constexpr const char* kSuggestNewRadioSceneIdentifier = "suggestNewRadio";
-// The onboarding, in the main storyboards, with its pages (ZKIOnBoardingViewController.h).
-inline constexpr const char* kOnboardingSceneIdentifier = "onBordingInitId";
-
 void registerScreenScenes();
 
 }  // namespace screens

@@ -10,6 +10,7 @@
 #include "kit/LabelStyle.h"
 #include "kit/OrbelinColors.h"
 #include "kit/ZKIQuickSandBoldLabel.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/resources/Localization.h"
 #include "screens/lists/ZKIMenuItemCell.h"
@@ -53,7 +54,7 @@ std::shared_ptr<ZKIMenuItem> chartSong(const char* title, const char* artist) {
 
 }  // namespace
 
-void ListRowsGalleryViewController::registerScene() {
+void ListRowsGalleryViewController::registerScenes() {
     ui::Storyboard::registerScene(kStoryboard, "rows",
                                   {.make = [] { return std::make_shared<ListRowsGalleryViewController>(); },
                                    .loadView = nullptr,
@@ -110,7 +111,7 @@ void ListRowsGalleryViewController::viewDidLoad() {
     episode->setParentPodcast(podcast);
     items_.push_back(ZKIPodcastEpisodeMenuItem::podcastEpisodeMenuItemWithPodcastInfo(episode));
 
-    const auto me = std::static_pointer_cast<ListRowsGalleryViewController>(shared_from_this());
+    const auto me = platform::sharedFrom(this);
     auto table = table_.lock();
     table->registerNib(ZKIMenuItemCell::kNibName, kItemCell);
     table->registerNib(ZKITopDefaultCell::kNibName, kTopDefaultCell);

@@ -8,7 +8,7 @@
 //
 // Test ids: "rows" (the view), "rows.title", "rows.table" (rows "rows.table.row.0.N", their outlets
 // "rows.table.row.0.N.NAME"), "networkError". It is the initial scene of the storyboard kStoryboard,
-// which registerScene() registers.
+// which registerScenes() registers.
 //
 // Main thread only.
 
@@ -26,7 +26,7 @@ class ListRowsGalleryViewController : public ui::ViewController,
 public:
     static constexpr const char* kStoryboard = "ListRowsGallery";
 
-    static void registerScene();
+    static void registerScenes();
 
     void loadView() override;
     void viewDidLoad() override;

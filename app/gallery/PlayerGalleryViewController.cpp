@@ -5,7 +5,7 @@
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/views/AutoLayout.h"
 
-void PlayerGalleryViewController::registerScene() {
+void PlayerGalleryViewController::registerScenes() {
     ui::Storyboard::registerScene(kStoryboard, "player",
                                   {.make = [] { return std::make_shared<PlayerGalleryViewController>(); },
                                    .loadView = nullptr,

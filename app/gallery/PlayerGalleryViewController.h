@@ -6,7 +6,7 @@
 //
 // Test ids: "playerGallery" (the view), "playerGallery.backgroungImageView" and the full player's
 // ("expandedPlayer", ...). It is the initial scene of the storyboard kStoryboard, which
-// registerScene() registers.
+// registerScenes() registers.
 //
 // Made with std::make_shared (the scene does it). Main thread only. Nothing here throws but
 // std::bad_alloc and what the services it calls throw.
@@ -17,7 +17,7 @@ class PlayerGalleryViewController : public ZKIGlobalPlayerViewController {
 public:
     static constexpr const char* kStoryboard = "PlayerGallery";
 
-    static void registerScene();
+    static void registerScenes();
 
     void loadView() override;
     void viewDidLoad() override;

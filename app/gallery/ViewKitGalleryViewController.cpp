@@ -464,7 +464,7 @@ void addSheetAndSpring(Cards& cards) {
 
 }  // namespace
 
-void ViewKitGalleryViewController::registerScene() {
+void ViewKitGalleryViewController::registerScenes() {
     ui::Storyboard::registerScene(kStoryboard, "viewkit",
                                   {.make = [] { return std::make_shared<ViewKitGalleryViewController>(); },
                                    .loadView = nullptr,

@@ -9,7 +9,7 @@
 // Test ids start with "viewkit." ("viewkit.openSheet" presents the framed sheet with the recording
 // name screen, and "viewkit.sheetResult" says how it was closed; "viewkit.sleep" is the sleep
 // control and "viewkit.sleepStatus" counts what it reported). It is the initial scene of the
-// storyboard kStoryboard, which registerScene() registers.
+// storyboard kStoryboard, which registerScenes() registers.
 //
 // Main thread only.
 
@@ -22,7 +22,7 @@ class ViewKitGalleryViewController : public ui::ViewController {
 public:
     static constexpr const char* kStoryboard = "ViewKitGallery";
 
-    static void registerScene();
+    static void registerScenes();
 
     void loadView() override;
     void viewDidLayoutSubviews() override;

@@ -3,22 +3,23 @@
 #include <algorithm>
 
 #include "kit/ZKIEmptySegue.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/controllers/Segue.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/views/Animation.h"
 #include "platform/ui/views/AutoLayout.h"
-#include "screens/ScreenScenes.h"
 #include "screens/menu/ZKIPodcastMenuItem.h"
+#include "screens/settings/ZKISettingsViewController.h"
 #include "services/ZKUFavoritesManager.h"
 
-void ZKIContainerViewController::registerScene(const std::string& storyboard) {
+void ZKIContainerViewController::registerScenes(const std::string& storyboard) {
     ui::Storyboard::registerScene(
         storyboard, kSceneIdentifier,
         {.make = [] { return std::make_shared<ZKIContainerViewController>(); },
          .loadView = nullptr,
          .segues = {ZKIEmptySegue::named(kHomeSegue, ZKIGridViewController::kSceneIdentifier),
                     ZKIEmptySegue::named(kMenuItemsSegue, ZKIListViewController::kSceneIdentifier),
-                    ZKIEmptySegue::named(kSettingsSegue, screens::kSettingsSceneIdentifier),
+                    ZKIEmptySegue::named(kSettingsSegue, ZKISettingsViewController::kSceneIdentifier),
                     ZKIEmptySegue::named(kFavoriteSegue, ZKIGridViewController::kSceneIdentifier),
                     ZKIEmptySegue::named(kPodcastEpisodesSegue, ZKIListViewController::kSceneIdentifier)},
          .initial = false});
@@ -33,7 +34,7 @@ void ZKIContainerViewController::loadView() {
 
 void ZKIContainerViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    const std::weak_ptr weak(std::static_pointer_cast<ZKIContainerViewController>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     auto& center = platform::NotificationCenter::defaultCenter();
     favoritesObserver_ =
         center.addObserver(ZKUFavoritesManager::kFavoriteNotification, [weak](const platform::Notification&) {
@@ -105,7 +106,7 @@ void ZKIContainerViewController::switchContent(const std::string& identifier,
     const auto& views = root->subviews();
     const auto place =
         static_cast<std::size_t>(std::find(views.begin(), views.end(), from->view()) - views.begin());
-    const std::weak_ptr weak(std::static_pointer_cast<ZKIContainerViewController>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     transition(
         from, to, 0, ui::ViewTransition::CrossDissolve,
         // In the old screen's place, below the overlays.
@@ -199,8 +200,7 @@ void ZKIContainerViewController::openPodcastEpisodesList(const std::shared_ptr<E
         ZKIListNavigationController_iPhone::initNavigationControllerWithListViewController(list);
     list->setContentDelegate(delegate);
     navigationControllerPodcastEpisodes_->openListMenuItem(item);
-    navigationControllerPodcastEpisodes_->setPodcastListDelegate(
-        std::static_pointer_cast<ZKIContainerViewController>(shared_from_this()));
+    navigationControllerPodcastEpisodes_->setPodcastListDelegate(platform::sharedFrom(this));
 }
 
 void ZKIContainerViewController::showPodcastEpisodes(const std::shared_ptr<ui::ViewController>& destination) {

@@ -62,7 +62,7 @@ public:
     using MainDelegate = std::shared_ptr<ZKIMainViewControllerProtocol>;
 
     // Registers the scene in `storyboard`; the screens' scenes it shows must be registered there too.
-    static void registerScene(const std::string& storyboard);
+    static void registerScenes(const std::string& storyboard);
 
     const std::shared_ptr<ZKIGridViewController>& homeViewController() const { return homeViewController_; }
     const std::shared_ptr<ZKIListViewController>& listViewController() const { return listViewController_; }

@@ -28,6 +28,7 @@
 #include "kit/ZKIQuickSandRegularLabel.h"
 #include "kit/ZKIReachabilityManager.h"
 #include "kit/ZKITasksManager.h"
+#include "platform/SharedFrom.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/notifications/ApplicationNotifications.h"
 #include "platform/notifications/UserNotificationCenter.h"
@@ -43,6 +44,7 @@
 #include "platform/ui/views/Window.h"
 #include "playback/ZKUSoundManager.h"
 #include "screens/account/ZKILoginAlertViewController.h"
+#include "screens/onboarding/ZKIOnBoardingViewController.h"
 #include "services/ZKUDefaults.h"
 
 namespace {
@@ -117,16 +119,6 @@ void loadPubHost(ui::ViewController& controller) {
     controller.setView(host);
 }
 
-ui::SegueDescription segue(const char* identifier, ui::SegueDescription::Kind kind, const char* destination,
-                           const char* container) {
-    ui::SegueDescription description;
-    description.identifier = identifier;
-    description.kind = kind;
-    description.destination = destination;
-    description.container = container;
-    return description;
-}
-
 // A rating pop-up over the whole of the main screen, where every pop-up shows.
 template <class Popup>
 void presentRatingPopup() {
@@ -140,11 +132,11 @@ void presentRatingPopup() {
 }  // namespace
 
 std::vector<ui::SegueDescription> ZKIUniversalMainViewController::baseSegues(const char* player) {
-    using Kind = ui::SegueDescription::Kind;
-    return {segue(kPopUpSegue, Kind::Embed, ZKIPopUpViewController::kSceneIdentifier, "main.popUpContainer"),
-            segue(kPubSegue, Kind::Embed, kPubIdentifier, "main.pubContainer"),
-            segue(kPlayerSegue, Kind::Embed, player, "main.playerContainer"),
-            segue(kLoginAlertSegue, Kind::Modal, kLoginAlertIdentifier, "")};
+    using Segue = ui::SegueDescription;
+    return {Segue::embed(kPopUpSegue, ZKIPopUpViewController::kSceneIdentifier, "main.popUpContainer"),
+            Segue::embed(kPubSegue, kPubIdentifier, "main.pubContainer"),
+            Segue::embed(kPlayerSegue, player, "main.playerContainer"),
+            Segue::modal(kLoginAlertSegue, ZKILoginAlertViewController::kSceneIdentifier)};
 }
 
 void ZKIUniversalMainViewController::registerScenes(const std::string& storyboard, Make make) {
@@ -158,14 +150,15 @@ void ZKIUniversalMainViewController::registerScenes(const std::string& storyboar
 }
 
 void ZKIUniversalMainViewController::registerEmbeddedScenes(const std::string& storyboard) {
-    ZKIPopUpViewController::registerScene(storyboard);
-    ZKIGlobalPlayerViewController::registerScene(storyboard);
+    ZKIPopUpViewController::registerScenes(storyboard);
+    ZKIGlobalPlayerViewController::registerScenes(storyboard);
     ui::Storyboard::registerScene(storyboard, kPubIdentifier,
                                   {.make = [] { return std::make_shared<ui::ViewController>(); },
                                    .loadView = loadPubHost,
                                    .segues = {},
                                    .initial = false});
-    ui::Storyboard::registerControllerScene<ZKILoginAlertViewController>(storyboard, kLoginAlertIdentifier);
+    ui::Storyboard::registerControllerScene<ZKILoginAlertViewController>(
+        storyboard, ZKILoginAlertViewController::kSceneIdentifier);
 }
 
 std::optional<std::string> ZKIUniversalMainViewController::networkMessageForDataNetworkType(
@@ -177,10 +170,6 @@ std::optional<std::string> ZKIUniversalMainViewController::networkMessageForData
 }
 
 ZKIUniversalMainViewController::~ZKIUniversalMainViewController() = default;
-
-std::shared_ptr<ZKIUniversalMainViewController> ZKIUniversalMainViewController::self() {
-    return std::static_pointer_cast<ZKIUniversalMainViewController>(shared_from_this());
-}
 
 // ---- The screen -------------------------------------------------------------------------------
 
@@ -248,18 +237,17 @@ void ZKIUniversalMainViewController::loadView() {
 
 void ZKIUniversalMainViewController::prepareForSegue(ui::Segue& segue) {
     if (segue.identifier() == kPopUpSegue) {
-        popUpViewController_ = std::dynamic_pointer_cast<ZKIPopUpViewController>(segue.destination());
+        popUpViewController_ = segue.destinationAs<ZKIPopUpViewController>();
     } else if (segue.identifier() == kPubSegue) {
         pubViewController_ = segue.destination();
     } else if (segue.identifier() == kPlayerSegue) {
-        globalPlayerViewController_ =
-            std::dynamic_pointer_cast<ZKIGlobalPlayerViewController>(segue.destination());
+        globalPlayerViewController_ = segue.destinationAs<ZKIGlobalPlayerViewController>();
     }
 }
 
 void ZKIUniversalMainViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    const auto me = self();
+    const auto me = platform::sharedFrom(this);
     sdk::Sdks::shared()->signIn->setDelegate(me);
     ZKUSynchronizeManager::sharedInstance()->setDelegate(me);
     ZKUFavoritesManager::sharedManager()->setDelegate(me);
@@ -317,7 +305,8 @@ void ZKIUniversalMainViewController::showLoginAlert() {
 void ZKIUniversalMainViewController::showOnBoardingOrPermissionRequest() {
     if (SessionManager::getNumberSession() == 1 && !ZKUDefaults::sawTutorial()) {
         const auto board = storyboard() ? storyboard() : ui::Storyboard::named(app::mainStoryboardName());
-        present(board->instantiate(kOnboardingIdentifier), true, [] { ZKUDefaults::setSawTutorial(true); });
+        present(board->instantiate(ZKIOnBoardingViewController::kSceneIdentifier), true,
+                [] { ZKUDefaults::setSawTutorial(true); });
         ZKUDefaults::setSawTutorial(true);
         return;
     }
@@ -444,7 +433,7 @@ void ZKIUniversalMainViewController::animateStreamableObject(const Label& label,
     view()->addSubview(flying);
     player->hideTitleLabel();
 
-    const std::weak_ptr weak(self());
+    const auto weak = platform::weakFrom(this);
     const std::weak_ptr row(label);
     // The flight's end: the player's title shows again and the row's title comes back.
     auto land = [weak, row, flying] {
@@ -506,7 +495,7 @@ void ZKIUniversalMainViewController::showPopUpWithMessage(const std::string& mes
 // ---- Ads host ---------------------------------------------------------------------------------
 
 void ZKIUniversalMainViewController::startAdServices() {
-    AdServicesManager::shareInstance()->startBannerAndInterstitial(true, self());
+    AdServicesManager::shareInstance()->startBannerAndInterstitial(true, platform::sharedFrom(this));
 }
 
 float ZKIUniversalMainViewController::getLongitude() {
@@ -586,7 +575,7 @@ std::shared_ptr<ui::View> ZKIUniversalMainViewController::getBannerView() {
 }
 
 std::shared_ptr<ui::ViewController> ZKIUniversalMainViewController::getBannerViewController() {
-    return self();
+    return platform::sharedFrom(this);
 }
 
 int ZKIUniversalMainViewController::getBannerSize() {

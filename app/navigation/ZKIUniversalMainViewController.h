@@ -75,8 +75,6 @@ public:
     static constexpr const char* kPubSegue = "embedPub";
     static constexpr const char* kPlayerSegue = "global_player_segue";
     static constexpr const char* kLoginAlertSegue = "loginAlertSegue";
-    static constexpr const char* kLoginAlertIdentifier = "ZKILoginAlertViewController";
-    static constexpr const char* kOnboardingIdentifier = "onBordingInitId";
     static constexpr const char* kRecentWidgetGroupId = "group.calderwood.vezizarered";
     static constexpr const char* kRecentWidgetUDKey = "recents_to_widget";
     // More than this many seconds listened in all completes the listening task.
@@ -254,7 +252,6 @@ protected:
 private:
     // Whether the monitor's status says reachable (none counts as not).
     static bool isReachable(const std::shared_ptr<platform::Reachability>& reachability);
-    std::shared_ptr<ZKIUniversalMainViewController> self();
 
     std::weak_ptr<ZKIGlobalPlayerViewController> globalPlayerViewController_;
     std::shared_ptr<ui::ViewController> pubViewController_;

@@ -219,10 +219,10 @@ int runUi(int argc, char** argv) {
     const auto mediaControls = options.serve ? platform::DesktopMediaControls::install() : nullptr;
     kit::registerKitScenes();
     app::registerAppScenes();
-    if (gallery == "viewkit") ViewKitGalleryViewController::registerScene();
-    if (gallery == "rows") ListRowsGalleryViewController::registerScene();
+    if (gallery == "viewkit") ViewKitGalleryViewController::registerScenes();
+    if (gallery == "rows") ListRowsGalleryViewController::registerScenes();
     if (gallery == "home") registerHomeGallery();
-    if (gallery == "player") PlayerGalleryViewController::registerScene();
+    if (gallery == "player") PlayerGalleryViewController::registerScenes();
     CWCrossSelling2ActionFactory::registerMessageKinds();
     // A served run opens addresses in the desktop's browser; a script's run only records them.
     const auto opener = std::make_shared<platform::UrlOpener>(

@@ -15,6 +15,7 @@
 #include "kit/OrbelinColors.h"
 #include "kit/ZKIFeebackManager.h"
 #include "platform/Log.h"
+#include "platform/SharedFrom.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/curl/CurlUrl.h"
 #include "platform/services/ImageLoader.h"
@@ -104,7 +105,7 @@ std::shared_ptr<ZKIExpandedPlayer> ZKIExpandedPlayer::make(const ui::Rect& frame
 void ZKIExpandedPlayer::build() {
     setTestId("expandedPlayer");
     setBackgroundColor(ui::Color::clear());
-    const std::weak_ptr weak(std::static_pointer_cast<ZKIExpandedPlayer>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
 
     auto close = std::make_shared<ui::View>();
     close->setTestId("expandedPlayer.closeView");
@@ -169,7 +170,7 @@ void ZKIExpandedPlayer::build() {
 }
 
 void ZKIExpandedPlayer::buildInfo(ui::View& info) {
-    const std::weak_ptr weak(std::static_pointer_cast<ZKIExpandedPlayer>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
 
     // The song panel: above the large artwork, out of sight until a song's artwork arrives.
     auto song = std::make_shared<ui::View>();
@@ -312,7 +313,7 @@ void ZKIExpandedPlayer::buildInfo(ui::View& info) {
 }
 
 void ZKIExpandedPlayer::buildControls(ui::View& info) {
-    const std::weak_ptr weak(std::static_pointer_cast<ZKIExpandedPlayer>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
 
     auto controls = std::make_shared<ui::View>();
     controls->setTestId("expandedPlayer.controlView");
@@ -388,7 +389,7 @@ void ZKIExpandedPlayer::buildControls(ui::View& info) {
 
 void ZKIExpandedPlayer::awakeFromNib() {
     ZKIPlayerView::awakeFromNib();
-    const std::weak_ptr weak(std::static_pointer_cast<ZKIExpandedPlayer>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     history_.clear();
     previousLabel()->setText(ui::L("Previous"));
     setScanButtonType(kNextDisabled);
@@ -612,7 +613,7 @@ void ZKIExpandedPlayer::setMetadataObj(const std::shared_ptr<ENTMusic>& song) {
         // An artwork still on its way belongs to the song that went.
         loader->cancel(*artwork);
         songPanelShown_ = false;
-        const std::weak_ptr weak(std::static_pointer_cast<ZKIExpandedPlayer>(shared_from_this()));
+        const auto weak = platform::weakFrom(this);
         ui::animate(
             kSongPanelDuration, [this] { placeWithoutSong(); },
             [weak](bool) {
@@ -629,7 +630,7 @@ void ZKIExpandedPlayer::setMetadataObj(const std::shared_ptr<ENTMusic>& song) {
         loader->cancel(*artwork);
         return;
     }
-    const std::weak_ptr weak(std::static_pointer_cast<ZKIExpandedPlayer>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     loader->setImage(artwork, *url, ui::Image(), [weak](const platform::ImageLoader::Result& result) {
         const auto self = weak.lock();
         if (!self || !result.image) return;

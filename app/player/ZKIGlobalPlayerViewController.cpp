@@ -11,6 +11,7 @@
 #include "kit/OrbelinColors.h"
 #include "kit/ZKIFeebackManager.h"
 #include "kit/ZKIPopUpManager.h"
+#include "platform/SharedFrom.h"
 #include "platform/runloop/Clock.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/controllers/Storyboard.h"
@@ -37,7 +38,7 @@ std::shared_ptr<ENTRadio> currentRadio() {
 
 }  // namespace
 
-void ZKIGlobalPlayerViewController::registerScene(const std::string& storyboard) {
+void ZKIGlobalPlayerViewController::registerScenes(const std::string& storyboard) {
     ui::Storyboard::registerControllerScene<ZKIGlobalPlayerViewController>(storyboard, kSceneIdentifier);
 }
 
@@ -84,7 +85,7 @@ void ZKIGlobalPlayerViewController::viewDidLoad() {
     const auto full = expandedPlayer();
     // The welcome look first.
     if (full) full->configureInfoWithObject(nullptr);
-    const auto me = std::static_pointer_cast<ZKIGlobalPlayerViewController>(shared_from_this());
+    const auto me = platform::sharedFrom(this);
     ZKUSoundManagerDelegateManager::sharedInstance()->setDeviceDelegate(std::weak_ptr(me));
     isFirstViewDidAppear_ = true;
     if (full) full->setDelegate(std::weak_ptr<ZKIExpandedPlayerDelegate>(me));
@@ -210,7 +211,7 @@ void ZKIGlobalPlayerViewController::updateMetadata() {
         updatePlayerWithMetadata(nullptr);
         return;
     }
-    const std::weak_ptr weak(std::static_pointer_cast<ZKIGlobalPlayerViewController>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     ZKUMetaInfoEngine::sharedInstance()->searchDataForCountryCode(
         ZKUDeviceInfo::currentCountryCode(), metadataStr_,
         [weak, serial](const std::shared_ptr<ENTMusic>& song) {

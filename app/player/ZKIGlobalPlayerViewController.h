@@ -52,7 +52,7 @@ public:
     static constexpr double kZappingSeconds = 15;
 
     // Registers the player's scene under kSceneIdentifier in `storyboard`.
-    static void registerScene(const std::string& storyboard);
+    static void registerScenes(const std::string& storyboard);
 
     // The item the player shows; none before any.
     const Object& streamableObject() const { return streamableObject_; }

@@ -2,6 +2,7 @@
 
 #include "kit/OrbelinColors.h"
 #include "kit/ZKIFeebackManager.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/views/AutoLayout.h"
 
@@ -13,7 +14,7 @@ constexpr double kArtworkAlpha = 0.25;
 
 }  // namespace
 
-void ZKIGlobalPlayerViewController_iPhone::registerScene(const std::string& storyboard) {
+void ZKIGlobalPlayerViewController_iPhone::registerScenes(const std::string& storyboard) {
     ui::Storyboard::registerControllerScene<ZKIGlobalPlayerViewController_iPhone>(storyboard,
                                                                                   kSceneIdentifier);
 }
@@ -21,8 +22,7 @@ void ZKIGlobalPlayerViewController_iPhone::registerScene(const std::string& stor
 // ---- The panel ----------------------------------------------------------------------------------
 
 void ZKIGlobalPlayerViewController_iPhone::loadView() {
-    const std::weak_ptr weak(
-        std::static_pointer_cast<ZKIGlobalPlayerViewController_iPhone>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
 
     auto panel = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 500});
     panel->setTestId("phonePlayer");
@@ -73,8 +73,7 @@ void ZKIGlobalPlayerViewController_iPhone::loadView() {
 
 void ZKIGlobalPlayerViewController_iPhone::viewDidLoad() {
     ZKIGlobalPlayerViewController::viewDidLoad();
-    const std::weak_ptr weak(
-        std::static_pointer_cast<ZKIGlobalPlayerViewController_iPhone>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     // The whole panel drags: the bar while closed, the full player while open.
     auto pan = std::make_shared<ui::PanGestureRecognizer>();
     pan->addTarget(weak, &ZKIGlobalPlayerViewController_iPhone::updatePlayerPosition);

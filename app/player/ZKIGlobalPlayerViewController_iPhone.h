@@ -39,7 +39,7 @@ public:
     static constexpr const char* kSceneIdentifier = "ZKIGlobalPlayerViewController_iPhone";
     enum AnimationState : int { kClosed = 0, kOpen = 1 };
 
-    static void registerScene(const std::string& storyboard);
+    static void registerScenes(const std::string& storyboard);
 
     std::shared_ptr<ZKIMinimizedPlayer> minimizedPlayer() const { return minimizedPlayer_.lock(); }
     std::shared_ptr<ui::Constraint> minimizePlayerHeight() const { return minimizePlayerHeight_.lock(); }

@@ -4,6 +4,7 @@
 #include "kit/LabelStyle.h"
 #include "kit/OrbelinColors.h"
 #include "kit/ZKIFeebackManager.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/resources/ImageCatalog.h"
 #include "platform/ui/resources/Localization.h"
 #include "platform/ui/views/Animation.h"
@@ -130,7 +131,7 @@ void ZKIMinimizedPlayer::build() {
 
 void ZKIMinimizedPlayer::awakeFromNib() {
     ZKIPlayerView::awakeFromNib();
-    const std::weak_ptr weak(std::static_pointer_cast<ZKIMinimizedPlayer>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     const auto info = infoControl();
     info->addTarget(ui::TouchDown, weak, &ZKIMinimizedPlayer::touchDownAction);
     info->addTarget(ui::TouchUpInside, weak, &ZKIMinimizedPlayer::touchUpAction);

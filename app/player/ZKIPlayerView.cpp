@@ -3,6 +3,7 @@
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ads/AdServicesManager.h"
 #include "app/system/ZKINowPlayingInfoCenterManager.h"
+#include "platform/SharedFrom.h"
 #include "playback/ZKUSoundManager.h"
 #include "services/ZKUFavoritesManager.h"
 
@@ -51,7 +52,7 @@ void ZKIPlayerView::toggleFavorite(const Object& object) {
 
 void ZKIPlayerView::awakeFromNib() {
     ui::View::awakeFromNib();
-    const std::weak_ptr weak(std::static_pointer_cast<ZKIPlayerView>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     favoritesObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
         ZKUFavoritesManager::kFavoriteNotification, [weak](const platform::Notification&) {
             if (auto self = weak.lock()) self->updateFavoriteButton();

@@ -3,7 +3,7 @@
 #include "platform/ui/controllers/Nib.h"
 #include "platform/ui/views/AutoLayout.h"
 
-void ZKISuggestionPlayerCollectionViewCell::registerNib() {
+void ZKISuggestionPlayerCollectionViewCell::registerScenes() {
     ui::Nib::registerNib(kNibName, [](ui::Responder*) {
         auto cell = std::make_shared<ZKISuggestionPlayerCollectionViewCell>(ui::Rect{0, 0, 74, 74});
         auto cover = std::make_shared<ui::ImageView>(ui::Image());

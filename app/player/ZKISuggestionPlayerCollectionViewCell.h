@@ -2,7 +2,7 @@
 // A cover of the full player's suggestions strip (ZKISuggestionsPlayerCollectionView.h): the
 // suggestion's artwork filling the cell.
 //
-// The cell is the nib "ZKISuggestionPlayerCollectionViewCell" (registerNib()). Test id of its cover:
+// The cell is the nib "ZKISuggestionPlayerCollectionViewCell" (registerScenes()). Test id of its cover:
 // "<prefix>.coverImageView" (nameOutlets(); "suggestionCell" at first).
 //
 // Main thread only. Nothing here throws but std::bad_alloc.
@@ -19,7 +19,7 @@ public:
 
     using ui::CollectionViewCell::CollectionViewCell;
 
-    static void registerNib();
+    static void registerScenes();
 
     std::shared_ptr<ui::ImageView> coverImageView() const { return coverImageView_.lock(); }
 

@@ -10,6 +10,7 @@
 #include "ZKXDataProvider/entities/ENTTop.h"
 #include "app/player/ZKISuggestionPlayerCollectionViewCell.h"
 #include "kit/ZKIFeebackManager.h"
+#include "platform/SharedFrom.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/controllers/Nib.h"
 #include "platform/ui/resources/ImageCatalog.h"
@@ -35,15 +36,11 @@ std::shared_ptr<ZKISuggestionsPlayerCollectionView> ZKISuggestionsPlayerCollecti
     layout->minimumInteritemSpacing = kItemSpacing;
     auto strip = std::make_shared<ZKISuggestionsPlayerCollectionView>(frame, layout);
     if (!ui::Nib::exists(ZKISuggestionPlayerCollectionViewCell::kNibName))
-        ZKISuggestionPlayerCollectionViewCell::registerNib();
+        ZKISuggestionPlayerCollectionViewCell::registerScenes();
     strip->registerNib(ZKISuggestionPlayerCollectionViewCell::kNibName, kCellIdentifier);
     strip->setDataSource(std::static_pointer_cast<ui::CollectionViewDataSource>(strip));
     strip->setDelegate(std::static_pointer_cast<ui::CollectionViewDelegate>(strip));
     return strip;
-}
-
-std::shared_ptr<ZKISuggestionsPlayerCollectionView> ZKISuggestionsPlayerCollectionView::self() {
-    return std::static_pointer_cast<ZKISuggestionsPlayerCollectionView>(shared_from_this());
 }
 
 void ZKISuggestionsPlayerCollectionView::layoutSubviews() {
@@ -64,7 +61,7 @@ void ZKISuggestionsPlayerCollectionView::reloadWithStreamableObject(const Object
     if (object_ && item && ZKUSoundManager::isSameItem(*object_, *item)) return;
     object_ = item;
     const auto request = ++request_;
-    const std::weak_ptr weak(self());
+    const auto weak = platform::weakFrom(this);
     const auto answered = [weak, request, item](const Objects& results) {
         const auto me = weak.lock();
         if (!me) return;
@@ -111,7 +108,7 @@ void ZKISuggestionsPlayerCollectionView::fallBack(std::uint64_t request, const O
     if (!isCurrent(request)) return;
     const auto radio = std::dynamic_pointer_cast<ENTRadio>(item);
     if (!radio) return;
-    const std::weak_ptr weak(self());
+    const auto weak = platform::weakFrom(this);
     ZKXDataProvider::topCountryRadiosFromSameGenre(
         radio->objectID(), kSuggestionsLimit, [weak, request, radio](ENTList<ENTRadio> sameGenre) {
             const auto me = weak.lock();

@@ -81,7 +81,6 @@ public:
     void layoutSubviews() override;
 
 private:
-    std::shared_ptr<ZKISuggestionsPlayerCollectionView> self();
     // Shows `objects` when they answer the request `request`, the one made last.
     void show(std::uint64_t request, Objects objects);
     // Whether `request` is still the one made last.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "kit/ZKIFeebackManager.h"
+#include "platform/SharedFrom.h"
 
 ZKIRatingPopupView::ZKIRatingPopupView(const ui::Rect& frame, ZKIAppRaterPopupView::Type type)
     : ZKIPopupView(frame, ZKIAppRaterPopupView::name(type)), type_(type) {}
@@ -13,7 +14,7 @@ bool ZKIRatingPopupView::respondsToSelector(std::string_view selector) const {
 
 void ZKIRatingPopupView::setup() {
     ZKIPopupView::setup();
-    const auto self = std::dynamic_pointer_cast<ZKIRatingPopupView>(shared_from_this());
+    const auto self = platform::sharedFrom(this);
     const auto size = bounds().size;
     auto card = ZKIAppRaterPopupView::create({{0, 0}, size}, std::weak_ptr(self), type_);
     // As big as the pop-up, whatever size the screen under it takes.

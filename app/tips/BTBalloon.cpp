@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/SharedFrom.h"
 #include "platform/ui/app/AppDelegate.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/input/TapGestureRecognizer.h"
@@ -89,8 +90,7 @@ void BTBalloon::setUp() {
     layoutIfNeeded();
 
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
-    tap->addTarget(std::weak_ptr(std::static_pointer_cast<BTBalloon>(shared_from_this())),
-                   &BTBalloon::bodyTapped);
+    tap->addTarget(platform::weakFrom(this), &BTBalloon::bodyTapped);
     balloonView_->addGestureRecognizer(std::move(tap));
 }
 
@@ -157,9 +157,7 @@ void BTBalloon::updateTitle(const std::string& title, const ui::Image& image,
         if (!button_) {
             button_ = std::make_shared<ui::Button>();
             button_->setTestId("balloon.button");
-            button_->addTarget(ui::TouchUpInside,
-                               std::weak_ptr(std::static_pointer_cast<BTBalloon>(shared_from_this())),
-                               &BTBalloon::buttonPressed);
+            button_->addTarget(ui::TouchUpInside, platform::weakFrom(this), &BTBalloon::buttonPressed);
         }
         button_->setBackgroundColor(buttonBackgroundColor_);
         button_->titleLabel().setFont(buttonFont_);

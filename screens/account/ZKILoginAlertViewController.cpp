@@ -7,6 +7,7 @@
 #include "kit/OrbelinColors.h"
 #include "kit/ZKIQuickSandBoldLabel.h"
 #include "kit/ZKIQuickSandRegularLabel.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/app/Version.h"
 #include "platform/ui/resources/Localization.h"
 #include "screens/account/ZKILoginOrRegisterViewController.h"
@@ -91,7 +92,7 @@ void ZKILoginAlertViewController::loadView() {
         gap = 0;
     }
 
-    const std::weak_ptr self(std::static_pointer_cast<ZKILoginAlertViewController>(shared_from_this()));
+    const auto self = platform::weakFrom(this);
     auto login = addButton(*column, "loginAlert.orbelinLoginButton", OrbelinColors::mainRedColor(), 86, 46);
     login->addTarget(ui::TouchUpInside, self, &ZKILoginAlertViewController::orbelinButtonAction);
     orbelinLoginButton_ = login;

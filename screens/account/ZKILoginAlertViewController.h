@@ -22,6 +22,7 @@
 
 class ZKILoginAlertViewController : public ui::ViewController {
 public:
+    static constexpr const char* kSceneIdentifier = "ZKILoginAlertViewController";
     static constexpr double kCornerRadius = 5;
     static constexpr double kTallPhoneMessageSize = 18;
     static constexpr double kTallPhoneLogoTopSpace = 40;

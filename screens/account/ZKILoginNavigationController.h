@@ -14,7 +14,7 @@ class ZKILoginNavigationController : public ui::NavigationController {
 public:
     static constexpr const char* kSceneIdentifier = "setting_nav_login_vc";
 
-    static void registerScene();
+    static void registerScenes();
 
     // Kept for the scenes that set it; the sign-in screen has its own.
     platform::WeakDelegate<ZKILoginOnBoardingDelegate> onboardingDelegate;

@@ -5,12 +5,12 @@
 
 #include "kit/OrbelinColors.h"
 #include "kit/ZKIFormSheetViewController.h"
+#include "platform/SharedFrom.h"
 #include "platform/config/AppConfiguration.h"
 #include "platform/sdk/Sdks.h"
 #include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/resources/Localization.h"
-#include "screens/ScreenScenes.h"
 #include "screens/account/LoginFormCheck.h"
 #include "screens/account/LoginFormViews.h"
 #include "screens/account/ZKIRegisterViewController.h"
@@ -52,7 +52,7 @@ void ZKILoginOrRegisterViewController::presentLoginPanel(
     const std::shared_ptr<ui::ViewController>& viewController) {
     const std::weak_ptr<ui::ViewController> from = viewController;
     ZKIFormSheetViewController::presentFromSheetFromViewControllerIdentifier(
-        screens::kLoginOrRegisterSceneIdentifier, "Settings", {kWidth, kHeight},
+        kSceneIdentifier, "Settings", {kWidth, kHeight},
         [from](ZKIFormSheetViewController&, ui::ViewController& content) {
             if (auto screen = dynamic_cast<ZKILoginOrRegisterViewController*>(&content))
                 screen->viewController_ = from;
@@ -70,7 +70,7 @@ void ZKILoginOrRegisterViewController::loadView() {
     emailTextField_ = email;
     passwordTextField_ = password;
 
-    const std::weak_ptr self(std::static_pointer_cast<ZKILoginOrRegisterViewController>(shared_from_this()));
+    const auto self = platform::weakFrom(this);
     LoginFormViews::connect(*form, {email, password}, self);
     LoginFormViews::addButton(*form, "loginOrRegister.loginButton", ui::L("Log in"),
                               OrbelinColors::mainRedColor(), 154)

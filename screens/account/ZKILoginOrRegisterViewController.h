@@ -40,6 +40,7 @@
 
 class ZKILoginOrRegisterViewController : public ui::ViewController {
 public:
+    static constexpr const char* kSceneIdentifier = "loginOrRegisterViewController";
     static constexpr double kWidth = 320;
     static constexpr double kHeight = 370;
     static constexpr double kCornerRadius = 5;

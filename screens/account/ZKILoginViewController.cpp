@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kit/OrbelinColors.h"
+#include "platform/SharedFrom.h"
 #include "platform/sdk/Sdks.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/resources/Localization.h"
@@ -17,7 +18,7 @@ void ZKILoginViewController::loadView() {
                                                LoginFormViews::Entry::Plain, 20);
     passwordTextField_ = LoginFormViews::addField(*form, "login.passwordTextField", ui::L("Password"),
                                                   LoginFormViews::Entry::Secure, 68);
-    const std::weak_ptr self(std::static_pointer_cast<ZKILoginViewController>(shared_from_this()));
+    const auto self = platform::weakFrom(this);
     LoginFormViews::addButton(*form, "login.loginButton", ui::L("Log in"), OrbelinColors::mainRedColor(), 124)
         ->addTarget(ui::TouchUpInside, self, &ZKILoginViewController::logginButtonAction);
     auto facebook = LoginFormViews::addButton(*form, "login.facebookLogin", ui::L("Log in with Facebook"),

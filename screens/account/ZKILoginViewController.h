@@ -19,6 +19,7 @@
 
 class ZKILoginViewController : public ui::ViewController {
 public:
+    static constexpr const char* kSceneIdentifier = "loginViewController";
     static constexpr double kWidth = 320;
     static constexpr double kHeight = 250;
 

@@ -4,16 +4,16 @@
 
 #include "kit/OrbelinColors.h"
 #include "kit/ZKIFormSheetViewController.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/resources/Localization.h"
-#include "screens/ScreenScenes.h"
 #include "screens/account/LoginFormCheck.h"
 #include "screens/account/LoginFormViews.h"
 #include "services/ZKULoginManager.h"
 
 void ZKIRegisterViewController::presentRegisterPanel() {
-    ZKIFormSheetViewController::presentFromSheetFromViewControllerIdentifier(
-        screens::kRegisterSceneIdentifier, "Settings", {kWidth, kHeight});
+    ZKIFormSheetViewController::presentFromSheetFromViewControllerIdentifier(kSceneIdentifier, "Settings",
+                                                                             {kWidth, kHeight});
 }
 
 void ZKIRegisterViewController::loadView() {
@@ -29,7 +29,7 @@ void ZKIRegisterViewController::loadView() {
     emailTextField_ = email;
     passwordTextField_ = password;
 
-    const std::weak_ptr self(std::static_pointer_cast<ZKIRegisterViewController>(shared_from_this()));
+    const auto self = platform::weakFrom(this);
     LoginFormViews::connect(*form, {name, email, password}, self);
     LoginFormViews::addButton(*form, "register.registerButton", ui::L("Register"),
                               OrbelinColors::mainRedColor(), 212)

@@ -21,6 +21,7 @@
 
 class ZKIRegisterViewController : public ui::ViewController {
 public:
+    static constexpr const char* kSceneIdentifier = "registerViewController";
     static constexpr double kWidth = 320;
     static constexpr double kHeight = 280;
 

@@ -2,10 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/SharedFrom.h"
 #include "platform/sdk/Sdks.h"
 #include "platform/ui/controllers/Nib.h"
 
-void ZKITypeFacebook::registerNib() {
+void ZKITypeFacebook::registerScenes() {
     ui::Nib::registerNib(kNibName, [](ui::Responder* owner) {
         auto& account = dynamic_cast<ZKITypeFacebook&>(*owner);
         auto content = std::make_shared<ui::View>(ui::Rect{0, 0, 180, 80});
@@ -26,7 +27,7 @@ std::shared_ptr<ZKITypeFacebook> ZKITypeFacebook::make(const ui::Rect& frame) {
 }
 
 void ZKITypeFacebook::setupView() {
-    const std::weak_ptr weak(std::static_pointer_cast<ZKITypeFacebook>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     requestUserName([weak](const std::string& name) {
         const auto self = weak.lock();
         if (!self) return;

@@ -2,7 +2,7 @@
 // The account view of a Facebook sign-in: the social SDK's profile picture view and the name its
 // graph request "me" answers. The picture is hidden until the style comes; a graph request that
 // fails (or answers no "name") leaves the name as the nib has it, empty. Content from the nib
-// "ZKITypeFacebook" (registerNib(), called by screens::registerScreenScenes()), added as a plain
+// "ZKITypeFacebook" (registerScenes(), called by screens::registerScreenScenes()), added as a plain
 // subview. Test ids: "typeFacebook.nameLabel", "typeFacebook.pictureView".
 //
 // Main thread only.
@@ -19,7 +19,7 @@ public:
     static constexpr const char* kGraphPath = "me";
 
     using ZKITypeLoginView::ZKITypeLoginView;
-    static void registerNib();
+    static void registerScenes();
     static std::shared_ptr<ZKITypeFacebook> make(const ui::Rect& frame);
 
     std::shared_ptr<ui::Label> nameLabel() const { return nameLabel_.lock(); }

@@ -5,7 +5,7 @@
 #include "platform/ui/resources/ImageCatalog.h"
 #include "services/ZKUDefaults.h"
 
-void ZKITypeGoogleView::registerNib() {
+void ZKITypeGoogleView::registerScenes() {
     ui::Nib::registerNib(kNibName, [](ui::Responder* owner) {
         auto& account = dynamic_cast<ZKITypeGoogleView&>(*owner);
         auto content = std::make_shared<ui::View>(ui::Rect{0, 0, 180, 80});

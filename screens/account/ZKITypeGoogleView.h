@@ -1,7 +1,7 @@
 #pragma once
 // The account view of a Google sign-in: the stored picture address loaded through the image loader
 // (the bundle image "login_profile" until it comes) and the stored name. Content from the nib
-// "ZKITypeGoogleView" (registerNib(), called by screens::registerScreenScenes()), pinned to all
+// "ZKITypeGoogleView" (registerScenes(), called by screens::registerScreenScenes()), pinned to all
 // edges. Test ids: "typeGoogle.nameLabel", "typeGoogle.pictureImageView".
 //
 // Main thread only.
@@ -17,7 +17,7 @@ public:
     static constexpr const char* kPlaceholderImage = "login_profile";
 
     using ZKITypeLoginView::ZKITypeLoginView;
-    static void registerNib();
+    static void registerScenes();
     static std::shared_ptr<ZKITypeGoogleView> make(const ui::Rect& frame);
 
     std::shared_ptr<ui::Label> nameLabel() const { return nameLabel_.lock(); }

@@ -5,6 +5,7 @@
 #include "kit/LabelStyle.h"
 #include "kit/QuicksandTypeface.h"
 #include "kit/ZKIQuickSandRegularLabel.h"
+#include "platform/SharedFrom.h"
 #include "platform/runloop/Queue.h"
 #include "platform/ui/controllers/Nib.h"
 #include "platform/ui/views/AutoLayout.h"
@@ -37,7 +38,7 @@ void ZKITypeLoginView::loadNib(const std::string& name, Attach attach) {
 void ZKITypeLoginView::scheduleDefineStyle() {
     style_.cancel();
     style_ = platform::Cancelable();
-    const std::weak_ptr weak(std::static_pointer_cast<ZKITypeLoginView>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     platform::Queue::main().after(std::chrono::milliseconds(static_cast<int>(kStyleDelay * 1000)),
                                   style_.wrap([weak] {
                                       if (auto self = weak.lock()) self->defineStyle();

@@ -1,5 +1,6 @@
 #include "screens/account/ZKITypeLogoutView.h"
 
+#include "platform/SharedFrom.h"
 #include "platform/ui/controllers/Nib.h"
 #include "platform/ui/resources/Localization.h"
 #include "platform/ui/views/Window.h"
@@ -11,7 +12,7 @@ using ui::Edge;
 
 }  // namespace
 
-void ZKITypeLogoutView::registerNib() {
+void ZKITypeLogoutView::registerScenes() {
     ui::Nib::registerNib(kNibName, [](ui::Responder* owner) {
         auto& account = dynamic_cast<ZKITypeLogoutView&>(*owner);
         auto content = std::make_shared<ui::View>(ui::Rect{0, 0, 180, 80});
@@ -21,10 +22,8 @@ void ZKITypeLogoutView::registerNib() {
         button->titleLabel().setFont({"System", 16});
         button->layer().setBorderWidth(1);
         button->layer().setBorderColor(ui::Color::white());
-        button->addTarget(
-            ui::TouchUpInside,
-            std::weak_ptr(std::static_pointer_cast<ZKITypeLogoutView>(account.shared_from_this())),
-            &ZKITypeLogoutView::loginButtonAction);
+        button->addTarget(ui::TouchUpInside, platform::weakFrom(&account),
+                          &ZKITypeLogoutView::loginButtonAction);
         content->addSubview(button);
         button->pin(Edge::Leading, 0);
         button->pin(Edge::CenterY);

@@ -1,6 +1,6 @@
 #pragma once
 // The account view of a signed-out user: one button, "Log in" (localised), that opens the sign-in
-// sheet from the key window's root screen. Content from the nib "ZKITypeLogoutView" (registerNib(),
+// sheet from the key window's root screen. Content from the nib "ZKITypeLogoutView" (registerScenes(),
 // called by screens::registerScreenScenes()). Test id: "typeLogout.loginButton".
 //
 // Main thread only.
@@ -15,7 +15,7 @@ public:
     static constexpr const char* kNibName = "ZKITypeLogoutView";
 
     using ZKITypeLoginView::ZKITypeLoginView;
-    static void registerNib();
+    static void registerScenes();
     static std::shared_ptr<ZKITypeLogoutView> make(const ui::Rect& frame);
 
     std::shared_ptr<ZKIQuickSandBoldButton> loginButton() const { return loginButton_.lock(); }

@@ -4,7 +4,7 @@
 #include "platform/ui/resources/ImageCatalog.h"
 #include "services/ZKUDefaults.h"
 
-void ZKITypeOrbelinLogin::registerNib() {
+void ZKITypeOrbelinLogin::registerScenes() {
     ui::Nib::registerNib(kNibName, [](ui::Responder* owner) {
         auto& account = dynamic_cast<ZKITypeOrbelinLogin&>(*owner);
         auto content = std::make_shared<ui::View>(ui::Rect{0, 0, 180, 80});

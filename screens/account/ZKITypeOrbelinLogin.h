@@ -1,7 +1,7 @@
 #pragma once
 // The account view of the service's own account: the nib's picture and the stored name, or the
 // stored e-mail when there is no name, or nothing. Content from the nib "ZKITypeOrbelinLogin"
-// (registerNib(), called by screens::registerScreenScenes()), pinned to all edges. Test ids:
+// (registerScenes(), called by screens::registerScreenScenes()), pinned to all edges. Test ids:
 // "typeOrbelin.nameLabel", "typeOrbelin.pictureImageView".
 //
 // Main thread only.
@@ -16,7 +16,7 @@ public:
     static constexpr const char* kNibName = "ZKITypeOrbelinLogin";
 
     using ZKITypeLoginView::ZKITypeLoginView;
-    static void registerNib();
+    static void registerScenes();
     static std::shared_ptr<ZKITypeOrbelinLogin> make(const ui::Rect& frame);
 
     std::shared_ptr<ui::Label> nameLabel() const { return nameLabel_.lock(); }

@@ -1,5 +1,6 @@
 #include "screens/account/ZKIUserInfoView.h"
 
+#include "platform/SharedFrom.h"
 #include "platform/sdk/Sdks.h"
 #include "platform/ui/controllers/Nib.h"
 #include "platform/ui/controls/Button.h"
@@ -39,7 +40,7 @@ std::shared_ptr<ZKITypeLoginView> makeAccountView(int kind, const ui::Rect& fram
 
 }  // namespace
 
-void ZKIUserInfoView::registerNib() {
+void ZKIUserInfoView::registerScenes() {
     ui::Nib::registerNib(kNibName, [](ui::Responder* owner) {
         auto& header = dynamic_cast<ZKIUserInfoView&>(*owner);
         auto content = std::make_shared<ui::View>(ui::Rect{0, 0, 260, kHeight});
@@ -57,8 +58,7 @@ void ZKIUserInfoView::registerNib() {
 
         auto button = std::make_shared<ui::Button>();
         button->setTestId("userInfo.changeCountryButton");
-        button->addTarget(ui::TouchUpInside,
-                          std::weak_ptr(std::static_pointer_cast<ZKIUserInfoView>(header.shared_from_this())),
+        button->addTarget(ui::TouchUpInside, platform::weakFrom(&header),
                           &ZKIUserInfoView::changeCountryButtonAction);
         content->addSubview(button);
         button->pin(Edge::Leading, 0);

@@ -12,7 +12,7 @@
 // is replaced, the old one removed first) and the country ("K_DEFAULT_COUNTRY_DID_CHANGED_NOTIFICATION":
 // the flag) while it lives. The phone's left menu holds it.
 //
-// Content from the nib "ZKIUserInfoView" (registerNib(), called by screens::registerScreenScenes()).
+// Content from the nib "ZKIUserInfoView" (registerScenes(), called by screens::registerScreenScenes()).
 // Test ids: "userInfo", "userInfo.flagImageView", "userInfo.changeCountryButton", "userInfo.typeView".
 //
 // Made by make(). Main thread only. Nothing here throws but std::bad_alloc.
@@ -30,7 +30,7 @@ public:
     static constexpr double kHeight = 80;
 
     using ui::View::View;
-    static void registerNib();
+    static void registerScenes();
     // What the storyboard's building of the header does, in this order: a clear background, the nib's
     // content pinned to the header's edges, the flag, the account view, and the two observers.
     static std::shared_ptr<ZKIUserInfoView> make(const ui::Rect& frame);

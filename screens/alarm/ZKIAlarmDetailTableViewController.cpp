@@ -8,6 +8,7 @@
 #include "kit/ZKIAlarmManager.h"
 #include "kit/ZKIQuickSandBoldButton.h"
 #include "kit/ZKIQuickSandRegularLabel.h"
+#include "platform/SharedFrom.h"
 #include "platform/text/DateFormatter.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/controllers/Segue.h"
@@ -102,8 +103,7 @@ void ZKIAlarmDetailTableViewController::loadView() {
         std::make_shared<ui::StaticTable>(std::vector<ui::StaticTable::Cells>{{time, repeat, radio, active}});
     rows_->attach(*table);
 
-    const auto self =
-        std::weak_ptr(std::static_pointer_cast<ZKIAlarmDetailTableViewController>(shared_from_this()));
+    const auto self = platform::weakFrom(this);
     auto cancel = makeButton("alarmDetail.cancelButton", "Cancel", OrbelinColors::mainPlayerColor(),
                              OrbelinColors::mainRedColor());
     cancel->addTarget(ui::TouchUpInside, self, &ZKIAlarmDetailTableViewController::alarmCancelButton);
@@ -132,8 +132,7 @@ void ZKIAlarmDetailTableViewController::viewDidLoad() {
         alarm_->repeatDays = ZKIAlarmRepeatMenu::repeatDefault();
     }
     alarmRepeatMenu_ = std::make_shared<ZKIAlarmRepeatMenu>(alarm_->repeatDays.value_or(""));
-    rows_->onSelect = [weak = std::weak_ptr(std::static_pointer_cast<ZKIAlarmDetailTableViewController>(
-                           shared_from_this()))](ui::TableViewCell& cell, ui::IndexPath indexPath) {
+    rows_->onSelect = [weak = platform::weakFrom(this)](ui::TableViewCell& cell, ui::IndexPath indexPath) {
         auto editor = weak.lock();
         if (!editor) return;
         if (auto table = std::dynamic_pointer_cast<ui::TableView>(cell.superview()))
@@ -168,7 +167,7 @@ void ZKIAlarmDetailTableViewController::showRadio() {
 // ---- Pickers ------------------------------------------------------------------------------------
 
 void ZKIAlarmDetailTableViewController::prepareForSegue(ui::Segue& segue) {
-    const auto self = std::static_pointer_cast<ZKIAlarmDetailTableViewController>(shared_from_this());
+    const auto self = platform::sharedFrom(this);
     const auto& destination = segue.destination();
     if (segue.identifier() == kTimeSegue) {
         auto picker = std::static_pointer_cast<ZKIAlarmTimeViewController>(destination);

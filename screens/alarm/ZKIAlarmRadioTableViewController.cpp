@@ -2,6 +2,7 @@
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "kit/OrbelinColors.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/resources/Localization.h"
 #include "screens/alarm/ZKIAlarmRadioTableViewCell.h"
@@ -22,7 +23,7 @@ void ZKIAlarmRadioTableViewController::loadView() {
 void ZKIAlarmRadioTableViewController::viewDidLoad() {
     recents = ZKXDataProvider::allRecentRadios();
     if (auto navigation = navigationController()) navigation->setTintColor(OrbelinColors::tintSettingColor());
-    const auto self = std::static_pointer_cast<ZKIAlarmRadioTableViewController>(shared_from_this());
+    const auto self = platform::sharedFrom(this);
     tableView_->registerCell(kInfoCellIdentifier, [] { return ZKIAlarmRadioTableViewCell::makeInfoCell(); });
     tableView_->registerCell(kRadioCellIdentifier,
                              [] { return ZKIAlarmRadioTableViewCell::makeRadioCell(); });

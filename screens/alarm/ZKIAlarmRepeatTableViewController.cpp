@@ -3,6 +3,7 @@
 #include "kit/LabelStyle.h"
 #include "kit/QuicksandTypeface.h"
 #include "kit/ZKIQuickSandRegularLabel.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/resources/Localization.h"
 
 namespace {
@@ -37,7 +38,7 @@ void ZKIAlarmRepeatTableViewController::loadView() {
 }
 
 void ZKIAlarmRepeatTableViewController::viewDidLoad() {
-    const auto self = std::static_pointer_cast<ZKIAlarmRepeatTableViewController>(shared_from_this());
+    const auto self = platform::sharedFrom(this);
     tableView_->registerCell(kCellIdentifier, &DayCell::make);
     tableView_->setDelegate(platform::WeakDelegate<ui::TableViewDelegate>(self));
     tableView_->setDataSource(platform::WeakDelegate<ui::TableViewDataSource>(self));

@@ -9,27 +9,16 @@
 #include "screens/alarm/ZKIAlarmRepeatTableViewController.h"
 #include "screens/alarm/ZKIAlarmTimeViewController.h"
 
-namespace {
-
-ui::SegueDescription pushSegue(const char* identifier, const char* destination) {
-    return {.identifier = identifier,
-            .kind = ui::SegueDescription::Kind::Push,
-            .destination = destination,
-            .container = {},
-            .perform = nullptr};
-}
-
-}  // namespace
-
 void ZKIAlarmViewController::registerScenes() {
     using Editor = ZKIAlarmDetailTableViewController;
+    using Segue = ui::SegueDescription;
     ui::Storyboard::registerScene(
         "Settings", Editor::kSceneIdentifier,
         {.make = [] { return std::make_shared<Editor>(); },
          .loadView = nullptr,
-         .segues = {pushSegue(Editor::kTimeSegue, ZKIAlarmTimeViewController::kSceneIdentifier),
-                    pushSegue(Editor::kRepeatSegue, ZKIAlarmRepeatTableViewController::kSceneIdentifier),
-                    pushSegue(Editor::kRadioSegue, ZKIAlarmRadioTableViewController::kSceneIdentifier)},
+         .segues = {Segue::push(Editor::kTimeSegue, ZKIAlarmTimeViewController::kSceneIdentifier),
+                    Segue::push(Editor::kRepeatSegue, ZKIAlarmRepeatTableViewController::kSceneIdentifier),
+                    Segue::push(Editor::kRadioSegue, ZKIAlarmRadioTableViewController::kSceneIdentifier)},
          .initial = false});
     ui::Storyboard::registerControllerScene<ZKIAlarmTimeViewController>(
         "Settings", ZKIAlarmTimeViewController::kSceneIdentifier);

@@ -9,6 +9,7 @@
 #include "ZKXDataProvider/entities/ENTPodcast.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ZKXDataProvider/entities/ENTState.h"
+#include "platform/SharedFrom.h"
 #include "platform/runloop/Queue.h"
 #include "platform/ui/resources/Localization.h"
 #include "services/ZKUDefaults.h"
@@ -86,7 +87,7 @@ std::vector<std::shared_ptr<ZKIGridTabModel>> ZKIGridTabModel::modelsFromTabsInf
 
 void ZKIDeletingTabModel::deleteObject(const Object& object) {
     objToDelete_ = object;
-    const std::weak_ptr self(std::static_pointer_cast<ZKIDeletingTabModel>(shared_from_this()));
+    const auto self = platform::weakFrom(this);
     std::make_shared<ui::AlertView>("", ui::L("Delete?"), self, ui::L("No"),
                                     std::vector<std::string>{ui::L("Yes")})
         ->show();
@@ -130,7 +131,7 @@ void ZKIFavoritesTabModel::remove(const Object& object) {
 
 template <class Work>
 auto ZKICountryTopTabModel::ifCurrent(std::int64_t request, Work work) {
-    const std::weak_ptr self(std::static_pointer_cast<ZKICountryTopTabModel>(shared_from_this()));
+    const auto self = platform::weakFrom(this);
     return [self, request, work = std::move(work)](auto answer) mutable {
         const auto model = self.lock();
         if (model && model->requests_ == request) work(*model, std::move(answer));
@@ -180,7 +181,7 @@ ZKINearMeTabModel::~ZKINearMeTabModel() {
 
 void ZKINearMeTabModel::contentWithCompletionBlock(CompletionBlock completion, ErrorBlock onError) {
     pendingFallback_.cancel();
-    const std::weak_ptr self(std::static_pointer_cast<ZKINearMeTabModel>(shared_from_this()));
+    const auto self = platform::weakFrom(this);
     pendingFallback_ = platform::Queue::main().after(
         std::chrono::duration_cast<platform::Clock::Duration>(std::chrono::duration<double>(kFallbackDelay)),
         [self] {

@@ -9,6 +9,7 @@
 #include "kit/OrbelinColors.h"
 #include "kit/QuicksandTypeface.h"
 #include "platform/Log.h"
+#include "platform/SharedFrom.h"
 #include "platform/notifications/ApplicationNotifications.h"
 #include "platform/runloop/Clock.h"
 #include "platform/ui/controllers/Storyboard.h"
@@ -30,7 +31,7 @@ void applyTabStyle(ui::TabPagerViewController& pager, double titleSize) {
 
 }  // namespace
 
-void ZKIGridViewController::registerScene(const std::string& storyboard) {
+void ZKIGridViewController::registerScenes(const std::string& storyboard) {
     if (storyboard == "Main_iPad") {
         ui::Storyboard::registerControllerScene<ZKIGridViewController_iPad>(storyboard, kSceneIdentifier);
     } else {
@@ -42,7 +43,7 @@ void ZKIGridViewController::viewDidLoad() {
     ui::TabPagerViewController::viewDidLoad();
     view()->setTestId("home");
     applyStyle();
-    const std::weak_ptr weak(std::static_pointer_cast<ZKIGridViewController>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     setDelegate(weak.lock());
     reloadHomeContent();
     auto& center = platform::NotificationCenter::defaultCenter();
@@ -76,7 +77,7 @@ void ZKIGridViewController::requestInfo() {
     // Whole seconds, as the time was always read.
     const double downloaded = std::trunc(ZKUDefaults::getTabModelRequestTimestamp().value_or(0));
     if (now - downloaded <= kDownloadInterval) return;
-    const std::weak_ptr weak(std::static_pointer_cast<ZKIGridViewController>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     ZKUDeviceServicesManager::sharedInstance()->requestHomeTabs([weak](const nlohmann::json& tabs) {
         // A list the cache refuses would be lost at the next start: the next activation asks again.
         if (const auto error = CacheManager::setTabModelsInfo(tabs)) {
@@ -91,7 +92,7 @@ void ZKIGridViewController::requestInfo() {
 void ZKIGridViewController::reloadHomeContent() {
     tabModels_ = ZKIGridTabModel::modelsFromTabsInfo(CacheManager::getTabModelsInfo());
     std::vector<Page> pages;
-    const std::weak_ptr weak(std::static_pointer_cast<ZKIGridViewController>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     for (const auto& model : tabModels_) {
         auto page = tabListCollectionViewControllerWithModel(model);
         page->setDelegate(weak.lock());
@@ -136,7 +137,7 @@ void ZKIGridViewController::setupCurrentStateWithAlwaysReload(bool alwaysReload)
         if (alwaysReload) reloadCountryTop();
         return;
     }
-    const std::weak_ptr weak(std::static_pointer_cast<ZKIGridViewController>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     ZKXDataProvider::stateNearTo(
         location.latitude(), location.longitude(),
         [weak, countryId = country->countryID](const std::shared_ptr<ENTState>& state) {

@@ -51,7 +51,7 @@ public:
     using Page = std::shared_ptr<ZKITabListCollectionViewController>;
 
     // The tablet's screen in "Main_iPad", the phone's in any other storyboard.
-    static void registerScene(const std::string& storyboard);
+    static void registerScenes(const std::string& storyboard);
 
     const std::vector<std::shared_ptr<ZKIGridTabModel>>& tabModels() const { return tabModels_; }
     const std::vector<Page>& pages() const { return pages_; }

@@ -5,6 +5,7 @@
 #include "kit/OrbelinColors.h"
 #include "kit/QuicksandTypeface.h"
 #include "kit/ZKIQuickSandBoldLabel.h"
+#include "platform/SharedFrom.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/controllers/Nib.h"
 #include "platform/ui/resources/ImageCatalog.h"
@@ -19,7 +20,7 @@ constexpr double kDeleteSize = 26;
 
 }  // namespace
 
-void ZKITabListCollectionViewCell::registerNib() {
+void ZKITabListCollectionViewCell::registerScenes() {
     ui::Nib::registerNib(kNibName, [](ui::Responder*) {
         auto cell = std::make_shared<ZKITabListCollectionViewCell>(ui::Rect{0, 0, 100, 100});
         cell->build();
@@ -28,7 +29,7 @@ void ZKITabListCollectionViewCell::registerNib() {
 }
 
 std::shared_ptr<ZKITabListCollectionViewCell> ZKITabListCollectionViewCell::fromNib() {
-    if (!ui::Nib::exists(kNibName)) registerNib();
+    if (!ui::Nib::exists(kNibName)) registerScenes();
     return ui::Nib::loadLast<ZKITabListCollectionViewCell>(kNibName);
 }
 
@@ -87,10 +88,8 @@ void ZKITabListCollectionViewCell::build() {
     remove->pin(Edge::Trailing, 5);
     remove->pin(Edge::Width, kDeleteSize);
     remove->pin(Edge::Height, kDeleteSize);
-    remove->addTarget(
-        ui::TouchUpInside,
-        std::weak_ptr(std::static_pointer_cast<ZKITabListCollectionViewCell>(shared_from_this())),
-        &ZKITabListCollectionViewCell::deleteButtonAction);
+    remove->addTarget(ui::TouchUpInside, platform::weakFrom(this),
+                      &ZKITabListCollectionViewCell::deleteButtonAction);
     deleteButton_ = remove;
 
     updateToUnSelect();

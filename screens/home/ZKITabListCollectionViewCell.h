@@ -8,7 +8,7 @@
 // loader over the placeholder "listPlaceholder"; reuse puts the placeholder back and empties the
 // title.
 //
-// The cell is the nib "ZKITabListCollectionViewCell" (registerNib()). Test ids of its outlets:
+// The cell is the nib "ZKITabListCollectionViewCell" (registerScenes()). Test ids of its outlets:
 // "<prefix>.coverImageView", "<prefix>.titleLabel", "<prefix>.deleteButton", "<prefix>.bottomView"
 // (nameOutlets(); "tabListCell" at first).
 //
@@ -39,7 +39,7 @@ public:
 
     using ui::CollectionViewCell::CollectionViewCell;
 
-    static void registerNib();
+    static void registerScenes();
     // A new cell from the nib.
     static std::shared_ptr<ZKITabListCollectionViewCell> fromNib();
 

@@ -5,6 +5,7 @@
 #include "ZKXDataProvider/entities/ENTPodcast.h"
 #include "ZKXDataProvider/update/ZKXCatalogueDownload.h"
 #include "kit/ZKIFeebackManager.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/app/Device.h"
 #include "platform/ui/app/Version.h"
 #include "platform/ui/views/AutoLayout.h"
@@ -56,8 +57,7 @@ void ZKITabListCollectionViewController::loadView() {
 
 void ZKITabListCollectionViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    const std::weak_ptr self(
-        std::static_pointer_cast<ZKITabListCollectionViewController>(shared_from_this()));
+    const auto self = platform::weakFrom(this);
     layout_->setDelegate(self);
     collectionView_->registerNib(ZKITabListCollectionViewCell::kNibName, kReuseIdentifier);
     collectionView_->setDataSource(self);
@@ -93,8 +93,7 @@ void ZKITabListCollectionViewController::reloadContent() {
         AutoLayout::addExpandingSubview(*view(), waiting);
         waitingView_ = waiting;
     }
-    const std::weak_ptr self(
-        std::static_pointer_cast<ZKITabListCollectionViewController>(shared_from_this()));
+    const auto self = platform::weakFrom(this);
     tabModel_->contentWithCompletionBlock(
         [self](const ZKIGridTabModel::Content& content) {
             const auto page = self.lock();
@@ -142,8 +141,7 @@ std::shared_ptr<ui::CollectionViewCell> ZKITabListCollectionViewController::cell
     if (!cell) return nullptr;
     if (indexPath.row >= static_cast<int>(items_.size())) return cell;
     const auto& item = items_[static_cast<std::size_t>(indexPath.row)];
-    const std::weak_ptr self(
-        std::static_pointer_cast<ZKITabListCollectionViewController>(shared_from_this()));
+    const auto self = platform::weakFrom(this);
     cell->configureWith(item, tabModel_->canDelete(), self);
     cell->nameOutlets(collection.testId() + ".item." + std::to_string(indexPath.row));
     applyCellLook(*cell);

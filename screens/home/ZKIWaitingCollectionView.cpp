@@ -3,7 +3,7 @@
 #include "kit/OrbelinColors.h"
 #include "platform/ui/controllers/Nib.h"
 
-void ZKIWaitingCollectionView::registerNib() {
+void ZKIWaitingCollectionView::registerScenes() {
     ui::Nib::registerNib(kNibName, [](ui::Responder*) {
         auto view = std::make_shared<ZKIWaitingCollectionView>(ui::Rect{0, 0, 320, 200});
         view->setTestId("waitingView");
@@ -23,6 +23,6 @@ void ZKIWaitingCollectionView::registerNib() {
 }
 
 std::shared_ptr<ZKIWaitingCollectionView> ZKIWaitingCollectionView::customView() {
-    if (!ui::Nib::exists(kNibName)) registerNib();
+    if (!ui::Nib::exists(kNibName)) registerScenes();
     return ui::Nib::loadLast<ZKIWaitingCollectionView>(kNibName);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The spinner a home tab shows while its content loads: a grey activity indicator, turning, in the
-// middle of the view. It is the nib named after the class (registerNib()).
+// middle of the view. It is the nib named after the class (registerScenes()).
 //
 // Test ids: "waitingView", "waitingView.activityIndicator". Main thread only.
 
@@ -15,7 +15,7 @@ public:
 
     using ui::View::View;
 
-    static void registerNib();
+    static void registerScenes();
     // The nib's last top-level object when it is a waiting view; none otherwise.
     static std::shared_ptr<ZKIWaitingCollectionView> customView();
 

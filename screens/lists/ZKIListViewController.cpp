@@ -12,6 +12,7 @@
 #include "kit/Transformations.h"
 #include "kit/ZKIQuickSandRegularLabel.h"
 #include "platform/Log.h"
+#include "platform/SharedFrom.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/text/Text.h"
 #include "platform/ui/app/Application.h"
@@ -60,12 +61,8 @@ std::string errorMessageForCode(long code) {
 
 }  // namespace
 
-void ZKIListViewController::registerScene(const std::string& storyboard) {
+void ZKIListViewController::registerScenes(const std::string& storyboard) {
     ui::Storyboard::registerControllerScene<ZKIListViewController>(storyboard, kSceneIdentifier);
-}
-
-std::shared_ptr<ZKIListViewController> ZKIListViewController::self() {
-    return std::static_pointer_cast<ZKIListViewController>(shared_from_this());
 }
 
 // ---- Views ------------------------------------------------------------------------------------
@@ -75,7 +72,7 @@ void ZKIListViewController::loadView() {
     root->setTestId("list");
     root->setBackgroundColor(ui::Color::white());
     root->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    root->touched = [weak = std::weak_ptr(self())] {
+    root->touched = [weak = platform::weakFrom(this)] {
         if (const auto me = weak.lock()) me->hideKeyboard();
     };
 
@@ -116,7 +113,7 @@ void ZKIListViewController::loadView() {
         std::make_shared<ui::Button>(ui::Rect{kBackButtonLeading, 4, kBackButtonSize, kBackButtonSize});
     button->setTestId("list.backButton");
     button->setHidden(!topButtonIn_);
-    button->addTarget(ui::TouchUpInside, std::weak_ptr(self()), &ZKIListViewController::backButton);
+    button->addTarget(ui::TouchUpInside, platform::weakFrom(this), &ZKIListViewController::backButton);
     top->addSubview(button);
     const auto leading = button->pin(Edge::Leading, kBackButtonLeading);
     leading->setIdentifier(kBackButtonLeadingIdentifier);
@@ -140,7 +137,7 @@ void ZKIListViewController::loadView() {
 
 void ZKIListViewController::viewDidLoad() {
     ZKISuperMenuViewController::viewDidLoad();
-    const std::weak_ptr weak(self());
+    const auto weak = platform::weakFrom(this);
     searchBar_->setSearchIcon(ui::ImageCatalog::named("menu_filter"));
     searchBar_->textDidChange = [weak](ui::SearchBar&, const std::string& text) {
         if (const auto me = weak.lock()) me->filter(text);
@@ -157,8 +154,8 @@ void ZKIListViewController::viewDidLoad() {
     table->registerNib(ZKIMenuItemCell::kNibName, kItemCell);
     // No separators under the last row.
     table->setTableFooterView(std::make_shared<ui::View>(ui::Rect{}));
-    table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self()));
-    table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self()));
+    table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(platform::sharedFrom(this)));
+    table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(platform::sharedFrom(this)));
 
     userInteractionEnable_ = true;
     userInteractionEnabled_ = true;
@@ -222,7 +219,7 @@ void ZKIListViewController::animateTopButtonOut() {
     if (!button) return;
     if (const auto leading = backButtonLeadingConstraint_.lock())
         leading->setConstant(-(button->frame().minX() + button->frame().size.width));
-    const std::weak_ptr weak(self());
+    const auto weak = platform::weakFrom(this);
     ui::animate(
         {.duration = kTopButtonOutDuration,
          .delay = 0,
@@ -258,7 +255,7 @@ void ZKIListViewController::animatedTopButtonIn() {
     // Back at its place; the animation's layout slides it in from wherever it was.
     if (const auto leading = backButtonLeadingConstraint_.lock())
         leading->setConstant(backButtonLeadingConstraintInit_);
-    const std::weak_ptr weak(self());
+    const auto weak = platform::weakFrom(this);
     ui::animate(
         {.duration = kTopButtonInDuration,
          .delay = kTopButtonInDelay,
@@ -301,7 +298,7 @@ void ZKIListViewController::reloadMenuItem() {
     platform::log("reloadMenuItem-1");
     const unsigned load = ++lastLoad_;
     ui::Transaction::begin();
-    ui::Transaction::setCompletion([weak = std::weak_ptr(self()), load] {
+    ui::Transaction::setCompletion([weak = platform::weakFrom(this), load] {
         if (const auto me = weak.lock()) me->startLoad(load);
     });
     table->reloadSections({0}, ui::RowAnimation::Top);
@@ -319,7 +316,7 @@ void ZKIListViewController::startLoad(unsigned load) {
     if (!item) return;
     platform::log("subMenusWithCompletionBlock -> %s", item->menuItemName().c_str());
     awaitedLoad_ = load;
-    const std::weak_ptr weak(self());
+    const auto weak = platform::weakFrom(this);
     item->subMenusWithCompletionBlock(
         [weak, load](const ZKIMenuItem::SubMenus& subMenus) {
             if (const auto me = weak.lock()) me->childrenArrived(load, subMenus);
@@ -378,7 +375,7 @@ void ZKIListViewController::loadFailed(unsigned load, const platform::Error& err
     errorView->setFrame(table->frame());
     errorView->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     view()->addSubview(errorView);
-    errorView->setDelegate(std::static_pointer_cast<ZKINetworkErrorProtocol>(self()));
+    errorView->setDelegate(std::static_pointer_cast<ZKINetworkErrorProtocol>(platform::sharedFrom(this)));
     errorView_ = errorView;
 }
 
@@ -451,7 +448,7 @@ std::shared_ptr<ui::TableViewCell> ZKIListViewController::cellForRow(ui::TableVi
     auto cell = std::static_pointer_cast<ZKIMenuItemCell>(table.dequeue(kItemCell, indexPath));
     cell->nameOutlets("list.tableView.row.0." + std::to_string(indexPath.row));
     cell->configureCellWithMenuItem(cells.at(static_cast<std::size_t>(indexPath.row)), indexPath.row);
-    cell->setDelegate(std::static_pointer_cast<ZKIMenuItemCellDelegate>(self()));
+    cell->setDelegate(std::static_pointer_cast<ZKIMenuItemCellDelegate>(platform::sharedFrom(this)));
     // A row that does not highlight still acts, so the table is not told to skip its highlight.
     auto selected = std::make_shared<ui::View>();
     selected->setBackgroundColor(userInteractionEnable_ ? ui::TableViewCell::defaultSelectedBackgroundColor()
@@ -504,8 +501,9 @@ void ZKIListViewController::didSelectRow(ui::TableView& table, ui::IndexPath ind
         return;
     }
     if (contentDelegate_.respondsTo("menuItemSelected:inListViewController:")) {
-        contentDelegate_.callOptional("menuItemSelected:inListViewController:",
-                                      &ZKIMainViewControllerProtocol::menuItemSelected, item, self());
+        contentDelegate_.callOptional(
+            "menuItemSelected:inListViewController:", &ZKIMainViewControllerProtocol::menuItemSelected, item,
+            platform::sharedFrom(this));
         return;
     }
     openSubList(item, indexPath);
@@ -532,7 +530,7 @@ void ZKIListViewController::openSubList(const std::shared_ptr<ZKIMenuItem>& item
     snapshot->setClipsToBounds(true);
 
     const auto started = platform::Clock::current()->now();
-    const std::weak_ptr weak(self());
+    const auto weak = platform::weakFrom(this);
     ui::Transaction::begin();
     ui::Transaction::setCompletion([weak, snapshot = std::weak_ptr(snapshot), item, started] {
         if (const auto me = weak.lock()) me->optionSelected(item, snapshot.lock(), started);
@@ -577,7 +575,7 @@ void ZKIListViewController::optionSelected(const std::shared_ptr<ZKIMenuItem>& i
     if (snapshot) makeCircularBackButton(Transformations::invertedImage(snapshot->image()));
     openListMenuItem(item);
     const auto subTitle = subTitleLabel();
-    const std::weak_ptr weak(self());
+    const auto weak = platform::weakFrom(this);
     ui::animate(
         kOptionSelectionDuration,
         [&] {
@@ -606,7 +604,7 @@ void ZKIListViewController::backButton() {
     if (navigationDelegate_.respondsTo("canPressBackButton") && !navigation->canPressBackButton()) return;
     if (navigation) {
         platform::log("respondsToSelector -> backPressedInListViewController");
-        navigation->backPressedInListViewController(self(), true);
+        navigation->backPressedInListViewController(platform::sharedFrom(this), true);
     }
     hideKeyboard();
 }

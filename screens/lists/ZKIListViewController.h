@@ -101,7 +101,7 @@ public:
 
     using Items = std::vector<std::shared_ptr<ZKIMenuItem>>;
 
-    static void registerScene(const std::string& storyboard);
+    static void registerScenes(const std::string& storyboard);
 
     const std::shared_ptr<ZKIMenuItem>& menuItem() const { return menuItem_; }
     // Shows the item: stores it and, when it is not none, loads its children; its screen name, when
@@ -206,7 +206,6 @@ private:
     void openListMenuItem(const std::shared_ptr<ZKIMenuItem>& item);
     // A white circle with a grey rim around `image`.
     void makeCircularBackButton(ui::Image image);
-    std::shared_ptr<ZKIListViewController> self();
 
     std::shared_ptr<ZKIMenuItem> menuItem_;
     Items listItems_;

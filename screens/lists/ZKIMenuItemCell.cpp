@@ -1,6 +1,5 @@
 #include "screens/lists/ZKIMenuItemCell.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -11,8 +10,10 @@
 #include "kit/ZKIQuickSandBoldLabel.h"
 #include "kit/ZKIQuickSandRegularLabel.h"
 #include "platform/Log.h"
+#include "platform/SharedFrom.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/PathContainment.h"
 #include "platform/storage/Paths.h"
 #include "platform/text/URL.h"
 #include "platform/ui/app/Version.h"
@@ -40,23 +41,14 @@ bool hasContent(const std::optional<std::string>& text) {
     return text && !text->empty();
 }
 
-// Whether `file` (canonical) lies inside `folder`.
-bool isInside(const std::filesystem::path& file, const std::filesystem::path& folder) {
-    std::error_code error;
-    const auto root = std::filesystem::canonical(folder, error);
-    if (error) return false;
-    const auto [rootEnd, fileEnd] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
-    return rootEnd == root.end();
-}
-
 // The raster image of a file of the application's own folders; none for any other file.
 std::optional<ui::Image> applicationFileImage(const std::string& path) {
     std::error_code error;
     const auto file = std::filesystem::canonical(path, error);
     if (error || !std::filesystem::is_regular_file(file, error)) return std::nullopt;
-    const bool own = isInside(file, platform::Paths::documents()) ||
-                     isInside(file, platform::Paths::caches()) ||
-                     isInside(file, platform::Paths::resources());
+    const bool own = platform::isInsideFolder(file, platform::Paths::documents()) ||
+                     platform::isInsideFolder(file, platform::Paths::caches()) ||
+                     platform::isInsideFolder(file, platform::Paths::resources());
     if (!own) {
         platform::log("ZKIMenuItemCell: refused an image outside the application's folders");
         return std::nullopt;
@@ -72,7 +64,7 @@ std::optional<ui::Image> applicationFileImage(const std::string& path) {
 
 // ---- Nib ----------------------------------------------------------------------------------------
 
-void ZKIMenuItemCell::registerNib() {
+void ZKIMenuItemCell::registerScenes() {
     ui::Nib::registerNib(kNibName, [](ui::Responder*) {
         auto cell = std::make_shared<ZKIMenuItemCell>(ui::Rect{0, 0, 320, kRowHeight});
         cell->build();
@@ -81,7 +73,7 @@ void ZKIMenuItemCell::registerNib() {
 }
 
 std::shared_ptr<ZKIMenuItemCell> ZKIMenuItemCell::fromNib() {
-    if (!ui::Nib::exists(kNibName)) registerNib();
+    if (!ui::Nib::exists(kNibName)) registerScenes();
     return ui::Nib::loadLast<ZKIMenuItemCell>(kNibName);
 }
 
@@ -156,9 +148,7 @@ void ZKIMenuItemCell::build() {
     favorite->pin(Edge::Width, 44);
     favorite->pin(Edge::Height, 44);
     favorite->setImageEdgeInsets({10, 10, 10, 10});
-    favorite->addTarget(ui::TouchUpInside,
-                        std::weak_ptr(std::static_pointer_cast<ZKIMenuItemCell>(shared_from_this())),
-                        &ZKIMenuItemCell::favoriteButtonAction);
+    favorite->addTarget(ui::TouchUpInside, platform::weakFrom(this), &ZKIMenuItemCell::favoriteButtonAction);
     favoriteButton_ = favorite;
 
     auto arrow = std::make_shared<ui::ImageView>(ui::ImageCatalog::named(kDisclosureImage));

@@ -22,7 +22,7 @@
 // tells the delegate when it implements the matching operation; the toggle's image changes when the
 // list redraws on the favourites notification, not here.
 //
-// The row is the nib "ZKIMenuItemCell" (registerNib()); its outlets' test ids are "menuItemCell.NAME"
+// The row is the nib "ZKIMenuItemCell" (registerScenes()); its outlets' test ids are "menuItemCell.NAME"
 // until nameOutlets() gives them a row's prefix. Right to left, the arrow is mirrored.
 //
 // Main thread only. Nothing here throws but std::bad_alloc and what the favourites manager throws.
@@ -53,7 +53,7 @@ public:
 
     using ui::TableViewCell::TableViewCell;
 
-    static void registerNib();
+    static void registerScenes();
     // A new row from the nib.
     static std::shared_ptr<ZKIMenuItemCell> fromNib();
 

@@ -8,7 +8,7 @@
 #include "kit/ZKIQuickSandRegularLabel.h"
 #include "platform/ui/controllers/Nib.h"
 
-void ZKINetworkErrorView::registerNib() {
+void ZKINetworkErrorView::registerScenes() {
     ui::Nib::registerNib(kNibName, [](ui::Responder*) {
         using ui::Edge;
         auto view = std::make_shared<ZKINetworkErrorView>(ui::Rect{0, 0, 320, 400});
@@ -43,7 +43,7 @@ void ZKINetworkErrorView::registerNib() {
 }
 
 std::shared_ptr<ZKINetworkErrorView> ZKINetworkErrorView::customView() {
-    if (!ui::Nib::exists(kNibName)) registerNib();
+    if (!ui::Nib::exists(kNibName)) registerScenes();
     return ui::Nib::loadLast<ZKINetworkErrorView>(kNibName);
 }
 

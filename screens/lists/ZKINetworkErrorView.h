@@ -3,7 +3,7 @@
 // under it, what a tap does; a tap anywhere on the view tells the delegate. The list fills in both
 // texts.
 //
-// The nib "ZKINetworkErrorView" (registerNib()). Test ids: "networkError" (the view),
+// The nib "ZKINetworkErrorView" (registerScenes()). Test ids: "networkError" (the view),
 // "networkError.networkErrorLabel", "networkError.tapLabel".
 //
 // Main thread only. Nothing here throws but std::bad_alloc and what the delegate throws.
@@ -22,7 +22,7 @@ public:
 
     using ui::View::View;
 
-    static void registerNib();
+    static void registerScenes();
     // "customView": a new view from the nib, or none when the nib's last view is not one.
     static std::shared_ptr<ZKINetworkErrorView> customView();
 

@@ -5,6 +5,7 @@
 #include "kit/OrbelinColors.h"
 #include "kit/ZKIQuickSandBoldButton.h"
 #include "kit/ZKIQuickSandBoldLabel.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/app/Version.h"
 #include "platform/ui/controllers/Segue.h"
 #include "platform/ui/controllers/Storyboard.h"
@@ -21,16 +22,13 @@ constexpr double kEpisodesMargin = 12;
 
 }  // namespace
 
-void ZKIPodcastEpisodesViewController::registerScene() {
+void ZKIPodcastEpisodesViewController::registerScenes() {
     ui::Storyboard::registerScene(
         kStoryboard, kSceneIdentifier,
         {.make = [] { return std::make_shared<ZKIPodcastEpisodesViewController>(); },
          .loadView = nullptr,
-         .segues = {{.identifier = kListSegue,
-                     .kind = ui::SegueDescription::Kind::Embed,
-                     .destination = ZKIListViewController::kSceneIdentifier,
-                     .container = "podcastEpisodes.listContainer",
-                     .perform = nullptr}},
+         .segues = {ui::SegueDescription::embed(kListSegue, ZKIListViewController::kSceneIdentifier,
+                                                "podcastEpisodes.listContainer")},
          .initial = false});
 }
 
@@ -85,10 +83,8 @@ void ZKIPodcastEpisodesViewController::loadView() {
     close->setTitleColor(OrbelinColors::mainRedColor());
     close->titleLabel().setFont({kQuicksandBold, 15});
     close->setBackgroundColor(OrbelinColors::mainPlayerColor());
-    close->addTarget(
-        ui::TouchUpInside,
-        std::weak_ptr(std::static_pointer_cast<ZKIPodcastEpisodesViewController>(shared_from_this())),
-        &ZKIPodcastEpisodesViewController::closeButtonAction);
+    close->addTarget(ui::TouchUpInside, platform::weakFrom(this),
+                     &ZKIPodcastEpisodesViewController::closeButtonAction);
     top->addSubview(close);
     close->pin(Edge::Trailing, kEpisodesMargin);
     close->pin(Edge::CenterY);
@@ -108,8 +104,7 @@ void ZKIPodcastEpisodesViewController::loadView() {
 }
 
 void ZKIPodcastEpisodesViewController::prepareForSegue(ui::Segue& segue) {
-    if (segue.identifier() == kListSegue)
-        listViewController_ = std::dynamic_pointer_cast<ZKIListViewController>(segue.destination());
+    if (segue.identifier() == kListSegue) listViewController_ = segue.destinationAs<ZKIListViewController>();
 }
 
 void ZKIPodcastEpisodesViewController::viewDidLoad() {
@@ -119,7 +114,7 @@ void ZKIPodcastEpisodesViewController::viewDidLoad() {
         list->hideTopBar();
         list->openMenuItem(podcastMenuItem_);
         list->setAnimateTitleLabel(false);
-        list->setPopuDelegate(std::static_pointer_cast<ZKIPodcastEpisodesViewController>(shared_from_this()));
+        list->setPopuDelegate(platform::sharedFrom(this));
     }
     if (const auto title = titleLabel(); title && podcastMenuItem_)
         title->setText(podcastMenuItem_->contentDescription().value_or(""));

@@ -39,7 +39,7 @@ public:
     static constexpr double kPhoneHeightShare = 0.9;
     static constexpr double kTopBarHeight = 50;
 
-    static void registerScene();
+    static void registerScenes();
 
     // Presents the pop-up for `podcast`, animated, and answers its sheet.
     static std::shared_ptr<ui::FormSheet> openPopupWithPodcast(

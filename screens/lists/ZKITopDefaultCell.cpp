@@ -8,7 +8,7 @@
 #include "platform/ui/controllers/Nib.h"
 #include "platform/ui/resources/Localization.h"
 
-void ZKITopDefaultCell::registerNib() {
+void ZKITopDefaultCell::registerScenes() {
     ui::Nib::registerNib(kNibName, [](ui::Responder*) {
         auto cell = std::make_shared<ZKITopDefaultCell>(ui::Rect{0, 0, 320, 64});
         auto message =

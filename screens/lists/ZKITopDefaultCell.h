@@ -2,7 +2,7 @@
 // The promotion row that ends the chart lists: one message inviting to the maker's chart app, on as
 // many lines as it needs, over a clear background. The list handles its selection.
 //
-// The nib "ZKITopDefaultCell" (registerNib()). Test id of the message: "topDefaultCell.messageLabel".
+// The nib "ZKITopDefaultCell" (registerScenes()). Test id of the message: "topDefaultCell.messageLabel".
 //
 // Main thread only. Nothing here throws but std::bad_alloc.
 
@@ -18,7 +18,7 @@ public:
 
     using ui::TableViewCell::TableViewCell;
 
-    static void registerNib();
+    static void registerScenes();
 
     std::shared_ptr<ui::Label> messageLabel() const { return messageLabel_.lock(); }
 

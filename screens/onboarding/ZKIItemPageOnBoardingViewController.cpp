@@ -3,6 +3,7 @@
 #include "kit/LabelStyle.h"
 #include "kit/ZKIFeebackManager.h"
 #include "kit/ZKIQuickSandBoldLabel.h"
+#include "platform/SharedFrom.h"
 #include "platform/runloop/BindWeak.h"
 #include "platform/runloop/Queue.h"
 #include "platform/ui/app/Version.h"
@@ -28,25 +29,18 @@ double tableWidth() {
 
 }  // namespace
 
-void ZKIItemPageOnBoardingViewController::registerScene() {
+void ZKIItemPageOnBoardingViewController::registerScenes() {
     ui::Storyboard::registerScene(
         "Main_iPhone", kSceneIdentifier,
         {.make = [] { return std::make_shared<ZKIItemPageOnBoardingViewController>(); },
          .loadView = nullptr,
-         .segues = {{.identifier = kListSegue,
-                     .kind = ui::SegueDescription::Kind::Embed,
-                     .destination = ZKIListViewController::kSceneIdentifier,
-                     .container = "itemOnBoarding.listContainer",
-                     .perform = nullptr}},
+         .segues = {ui::SegueDescription::embed(kListSegue, ZKIListViewController::kSceneIdentifier,
+                                                "itemOnBoarding.listContainer")},
          .initial = false});
 }
 
 ZKIItemPageOnBoardingViewController::~ZKIItemPageOnBoardingViewController() {
     pending_.cancel();
-}
-
-std::shared_ptr<ZKIItemPageOnBoardingViewController> ZKIItemPageOnBoardingViewController::self() {
-    return std::static_pointer_cast<ZKIItemPageOnBoardingViewController>(shared_from_this());
 }
 
 void ZKIItemPageOnBoardingViewController::loadView() {
@@ -105,13 +99,12 @@ void ZKIItemPageOnBoardingViewController::loadView() {
 }
 
 void ZKIItemPageOnBoardingViewController::prepareForSegue(ui::Segue& segue) {
-    if (segue.identifier() == kListSegue)
-        listViewController_ = std::dynamic_pointer_cast<ZKIListViewController>(segue.destination());
+    if (segue.identifier() == kListSegue) listViewController_ = segue.destinationAs<ZKIListViewController>();
 }
 
 void ZKIItemPageOnBoardingViewController::viewDidLoad() {
     ZKIPageOnBoardingViewController::viewDidLoad();
-    const auto me = self();
+    const auto me = platform::sharedFrom(this);
     if (const auto list = listViewController()) {
         list->setContentDelegate(me);
         list->setInteratitionDelegate(me);
@@ -166,8 +159,8 @@ void ZKIItemPageOnBoardingViewController::cancelPendingCalls() {
 void ZKIItemPageOnBoardingViewController::openFirstRowLater() {
     platform::Queue::main().after(
         platform::Clock::fromSeconds(kFirstRowDelay),
-        pending_.wrap(
-            platform::bindWeak(std::weak_ptr(self()), &ZKIItemPageOnBoardingViewController::openFirstRow)));
+        pending_.wrap(platform::bindWeak(platform::weakFrom(this),
+                                         &ZKIItemPageOnBoardingViewController::openFirstRow)));
 }
 
 void ZKIItemPageOnBoardingViewController::openFirstRow() {
@@ -188,7 +181,7 @@ void ZKIItemPageOnBoardingViewController::showListView() {
 void ZKIItemPageOnBoardingViewController::animationListView() {
     const auto leading = leadingContainerConstraint();
     if (!leading) return;
-    const std::weak_ptr weak(self());
+    const auto weak = platform::weakFrom(this);
     ui::animate(
         kSlideDuration,
         [&] {
@@ -269,7 +262,8 @@ void ZKIItemPageOnBoardingViewController::playlistSelected(const std::vector<Obj
 void ZKIItemPageOnBoardingViewController::menuItemSelected(const std::shared_ptr<ZKIMenuItem>& item,
                                                            const std::shared_ptr<ZKIListViewController>&) {
     if (const auto podcast = std::dynamic_pointer_cast<ZKIPodcastMenuItem>(item))
-        ZKIPodcastEpisodesViewController::openPopupWithPodcast(podcast->podcast(), self());
+        ZKIPodcastEpisodesViewController::openPopupWithPodcast(podcast->podcast(),
+                                                               platform::sharedFrom(this));
 }
 
 void ZKIItemPageOnBoardingViewController::objectDidAddToFavorites() {

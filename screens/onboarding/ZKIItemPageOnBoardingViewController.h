@@ -51,7 +51,7 @@ public:
     static constexpr double kSlideDuration = 0.5;
     static constexpr double kFirstRowDelay = 1.0;
 
-    static void registerScene();
+    static void registerScenes();
 
     const std::shared_ptr<ZKIOnBoardingModel>& model() const { return model_; }
     void setModel(std::shared_ptr<ZKIOnBoardingModel> model) { model_ = std::move(model); }
@@ -104,7 +104,6 @@ public:
     void prepareForSegue(ui::Segue& segue) override;
 
 private:
-    std::shared_ptr<ZKIItemPageOnBoardingViewController> self();
     void cancelPendingCalls();
     void openFirstRowLater();
     void report(const char* label) const;

@@ -2,6 +2,7 @@
 
 #include "kit/LabelStyle.h"
 #include "kit/ZKIQuickSandBoldLabel.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/app/Version.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/Storyboard.h"
@@ -61,8 +62,7 @@ void ZKILoginOnBoardingViewController::viewDidLoad() {
         stack && !stack->viewControllers().empty()) {
         if (const auto signIn =
                 std::dynamic_pointer_cast<ZKILoginOrRegisterViewController>(stack->viewControllers().front()))
-            signIn->setOnboardingDelegate(
-                std::static_pointer_cast<ZKILoginOnBoardingViewController>(shared_from_this()));
+            signIn->setOnboardingDelegate(platform::sharedFrom(this));
     }
     const auto content = contentView();
     view()->layoutIfNeeded();

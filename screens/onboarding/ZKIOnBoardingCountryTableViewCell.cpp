@@ -17,7 +17,7 @@ constexpr double kOnBoardingFlagHeight = 18;
 
 }  // namespace
 
-void ZKIOnBoardingCountryTableViewCell::registerNib() {
+void ZKIOnBoardingCountryTableViewCell::registerScenes() {
     ui::Nib::registerNib(kNibName, [](ui::Responder*) {
         auto cell = std::make_shared<ZKIOnBoardingCountryTableViewCell>(ui::Rect{0, 0, 140, kRowHeight});
         const auto& content = cell->contentView();

@@ -2,7 +2,7 @@
 // A row of the onboarding's country table: the country's flag (the resource image named by its code
 // in lower case) and its name, in white on the page's colour; the chosen row is lighter.
 //
-// The nib "ZKIOnBoardingCountryTableViewCell" (registerNib()). Test ids:
+// The nib "ZKIOnBoardingCountryTableViewCell" (registerScenes()). Test ids:
 // "onBoardingCountryCell.flagImageView", "onBoardingCountryCell.countryLabel".
 //
 // Main thread only. Nothing here throws but std::bad_alloc.
@@ -21,7 +21,7 @@ public:
 
     using ui::TableViewCell::TableViewCell;
 
-    static void registerNib();
+    static void registerScenes();
 
     std::shared_ptr<ui::ImageView> flagImageView() const { return flagImageView_.lock(); }
     std::shared_ptr<ui::Label> countryLabel() const { return countryLabel_.lock(); }

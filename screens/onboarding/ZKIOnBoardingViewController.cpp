@@ -6,6 +6,7 @@
 #include "kit/ZKIQuickSandBoldButton.h"
 #include "kit/ZKIQuickSandBoldScrollingLabel.h"
 #include "kit/ZKIQuickSandRegularScrollingLabel.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/resources/Localization.h"
 #include "platform/ui/views/Animation.h"
@@ -40,16 +41,12 @@ void ZKIOnBoardingViewController::registerScenes() {
                                                                     kPageViewSceneIdentifier);
     ui::Storyboard::registerControllerScene<ZKIWellcomeOnBoardingViewController>(
         kPagesStoryboard, ZKIWellcomeOnBoardingViewController::kSceneIdentifier);
-    ZKIItemPageOnBoardingViewController::registerScene();
+    ZKIItemPageOnBoardingViewController::registerScenes();
     ui::Storyboard::registerControllerScene<ZKILoginOnBoardingViewController>(
         kPagesStoryboard, ZKILoginOnBoardingViewController::kSceneIdentifier);
     ui::Storyboard::registerControllerScene<ZKIFinishOnBoardingViewController>(
         kPagesStoryboard, ZKIFinishOnBoardingViewController::kSceneIdentifier);
-    ZKIOnBoardingCountryTableViewCell::registerNib();
-}
-
-std::shared_ptr<ZKIOnBoardingViewController> ZKIOnBoardingViewController::self() {
-    return std::static_pointer_cast<ZKIOnBoardingViewController>(shared_from_this());
+    ZKIOnBoardingCountryTableViewCell::registerScenes();
 }
 
 // ---- Views --------------------------------------------------------------------------------------
@@ -60,7 +57,7 @@ void ZKIOnBoardingViewController::loadView() {
     root->setBackgroundColor(OrbelinColors::mainRedColor());
     root->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     root->setClipsToBounds(true);
-    const std::weak_ptr weak(self());
+    const auto weak = platform::weakFrom(this);
 
     // The preview bar first: the controls stand on it and the pages on the controls.
     auto player = std::make_shared<ui::View>();
@@ -155,7 +152,7 @@ void ZKIOnBoardingViewController::loadView() {
 
 void ZKIOnBoardingViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    const auto me = self();
+    const auto me = platform::sharedFrom(this);
     ZKUSoundManagerDelegateManager::sharedInstance()->setOnBoardingDelegate(me);
     playButton()->setDelegate(me);
 
@@ -237,7 +234,7 @@ std::shared_ptr<ZKIPageOnBoardingViewController> ZKIOnBoardingViewController::ma
     }
     // Every page knows its index before its view loads, which the page view asks for at once.
     page->setPageOnBoarding(index);
-    page->setDelegate(self());
+    page->setDelegate(platform::sharedFrom(this));
     return page;
 }
 
@@ -261,7 +258,7 @@ void ZKIOnBoardingViewController::moveTo(int index, ui::PageDirection direction)
     const auto page = viewControllerForPageOnBoarding(index);
     if (!page) return;
     setCurrentIndex(index);
-    const std::weak_ptr weak(self());
+    const auto weak = platform::weakFrom(this);
     pageVC_->setPage(page, direction, true, [weak, index](bool) {
         if (const auto pager = weak.lock()) pager->setCurrentIndex(index);
     });

@@ -121,7 +121,6 @@ public:
     void viewDidLoad() override;
 
 private:
-    std::shared_ptr<ZKIOnBoardingViewController> self();
     std::shared_ptr<ZKIPageOnBoardingViewController> makePage(int index);
     // Shows the page of `index` with a slide from `direction`; the index follows the page.
     void moveTo(int index, ui::PageDirection direction);

@@ -2,6 +2,7 @@
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "kit/ZKIFeebackManager.h"
+#include "platform/SharedFrom.h"
 #include "platform/runloop/BindWeak.h"
 #include "platform/runloop/Queue.h"
 #include "screens/onboarding/ZKIOnBoardingCountryTableViewCell.h"
@@ -35,8 +36,7 @@ void ZKIRadiosOnBoardingCountriesTableView::setupCountries() {
     countryDelegate_.call(&Delegate::countriesWillLoad);
     // Read here, on the main thread, with the settings.
     auto current = ZKUDefaults::currentCountry();
-    const std::weak_ptr weak(
-        std::static_pointer_cast<ZKIRadiosOnBoardingCountriesTableView>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     platform::Queue::global().async([weak, current = std::move(current)] {
         ZKXDataProvider::allCountriesOnComplete([&](ENTList<ENTCountry> all) {
             platform::Queue::main().async(platform::bindWeak(

@@ -8,6 +8,7 @@
 #include "kit/ZKIQuickSandBoldLabel.h"
 #include "kit/ZKIQuickSandRegularLabel.h"
 #include "kit/ZKITasksManager.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/controllers/Nib.h"
 #include "platform/ui/controls/ActivityIndicator.h"
 #include "platform/ui/input/TapGestureRecognizer.h"
@@ -60,7 +61,7 @@ std::shared_ptr<Panel> topPanel(ui::View& content, const char* testId, double he
 
 }  // namespace
 
-void ZKISearchView::registerNib() {
+void ZKISearchView::registerScenes() {
     ui::Nib::registerNib(kNibName, [](ui::Responder* owner) {
         auto& search = dynamic_cast<ZKISearchView&>(*owner);
         auto content = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 400});
@@ -110,7 +111,7 @@ void ZKISearchView::registerNib() {
         auto recognizer = std::make_shared<ui::TapGestureRecognizer>();
         recognizer->addTarget(std::weak_ptr(noResult), &NoResultPanel::viewTapped);
         noResult->addGestureRecognizer(recognizer);
-        noResult->tapped = [weak = std::weak_ptr(search.self())] {
+        noResult->tapped = [weak = platform::weakFrom(&search)] {
             if (const auto me = weak.lock()) me->noResultButtonAction();
         };
         search.noResultView_ = noResult;
@@ -125,19 +126,15 @@ std::shared_ptr<ZKISearchView> ZKISearchView::make(const ui::Rect& frame) {
     return search;
 }
 
-std::shared_ptr<ZKISearchView> ZKISearchView::self() {
-    return std::static_pointer_cast<ZKISearchView>(shared_from_this());
-}
-
 void ZKISearchView::setupView() {
-    if (!ui::Nib::exists(kNibName)) registerNib();
+    if (!ui::Nib::exists(kNibName)) registerScenes();
     view_ = ui::Nib::loadLast<ui::View>(kNibName, this);
     view_->setFrame({{0, 0}, bounds().size});
     AutoLayout::addExpandingSubview(*this, view_);
     setBackgroundColor(ui::Color::clear());
     view_->setBackgroundColor(ui::Color::clear());
 
-    const auto me = self();
+    const auto me = platform::sharedFrom(this);
     const auto table = tableView();
     table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
     table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
@@ -240,7 +237,7 @@ void ZKISearchView::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) 
     ZKIFeebackManager::sendReportGlobalSearch(item->menuItemName());
     if (const auto podcast = std::dynamic_pointer_cast<ZKIPodcastMenuItem>(item)) {
         ZKIPodcastEpisodesViewController::openPopupWithPodcast(podcast->podcast(), mainDelegate(),
-                                                               [weak = std::weak_ptr(self())] {
+                                                               [weak = platform::weakFrom(this)] {
                                                                    if (const auto me = weak.lock())
                                                                        me->hideSearch();
                                                                });

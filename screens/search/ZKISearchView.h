@@ -20,7 +20,7 @@
 // away and opens the suggest-a-radio form. Dragging the rows puts the keyboard away. The favourites
 // notification redraws the rows, so that their favourite marks follow.
 //
-// The view's content is the nib "ZKISearchView" (registerNib(); make() registers it when needed),
+// The view's content is the nib "ZKISearchView" (registerScenes(); make() registers it when needed),
 // laid over the whole view. Test ids: "searchView" (the view), "searchView.view" (the content),
 // "searchView.backgroundView", "searchView.tableView" (rows "searchView.tableView.row.0.<row>" with
 // their outlets named after the row), "searchView.loadingView", "searchView.noResultView",
@@ -56,7 +56,7 @@ public:
 
     explicit ZKISearchView(const ui::Rect& frame) : ui::View(frame) {}
 
-    static void registerNib();
+    static void registerScenes();
     // A new search view of that frame, set up: idle, and the search manager's delegate.
     static std::shared_ptr<ZKISearchView> make(const ui::Rect& frame);
 
@@ -98,7 +98,6 @@ public:
 
 private:
     void setupView();
-    std::shared_ptr<ZKISearchView> self();
     // Asks the main delegate to close the search, with nothing to run after.
     void hideSearch() const;
 

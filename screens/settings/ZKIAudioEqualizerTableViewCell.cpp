@@ -7,7 +7,7 @@
 #include "kit/ZKIQuickSandRegularLabel.h"
 #include "platform/ui/controllers/Nib.h"
 
-void ZKIAudioEqualizerTableViewCell::registerNib() {
+void ZKIAudioEqualizerTableViewCell::registerScenes() {
     ui::Nib::registerNib(kNibName, [](ui::Responder*) {
         auto cell = std::make_shared<ZKIAudioEqualizerTableViewCell>(ui::Rect{0, 0, 320, 44});
         auto label = LabelStyle{kQuicksandRegular, 16, ui::Color::black()}.make<ZKIQuickSandRegularLabel>(

@@ -1,6 +1,6 @@
 #pragma once
 // A row of the equaliser sheet: the localised name of one preset. The nib "ZKIAudioEqualizerTableViewCell"
-// (registerNib()); its label's test id is "equalizerCell.label".
+// (registerScenes()); its label's test id is "equalizerCell.label".
 //
 // Main thread only. Nothing here throws but std::bad_alloc.
 
@@ -15,7 +15,7 @@ public:
 
     using ui::TableViewCell::TableViewCell;
 
-    static void registerNib();
+    static void registerScenes();
 
     std::shared_ptr<ui::Label> label() const { return label_.lock(); }
 

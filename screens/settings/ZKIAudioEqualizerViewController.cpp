@@ -10,6 +10,7 @@
 #include "kit/QuicksandTypeface.h"
 #include "kit/ZKIQuickSandBoldButton.h"
 #include "kit/ZKIQuickSandBoldLabel.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/app/Version.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/resources/Localization.h"
@@ -25,8 +26,8 @@ constexpr double kBarHeight = 56;
 
 }  // namespace
 
-void ZKIAudioEqualizerViewController::registerScene() {
-    ZKIAudioEqualizerTableViewCell::registerNib();
+void ZKIAudioEqualizerViewController::registerScenes() {
+    ZKIAudioEqualizerTableViewCell::registerScenes();
     ui::Storyboard::registerControllerScene<ZKIAudioEqualizerViewController>("Settings", kSceneIdentifier);
 }
 
@@ -73,10 +74,8 @@ void ZKIAudioEqualizerViewController::loadView() {
     close->titleLabel().setFont({kQuicksandBold, 15});
     close->setBackgroundColor(OrbelinColors::mainPlayerColor());
     close->layer().setCornerRadius(4);
-    close->addTarget(
-        ui::TouchUpInside,
-        std::weak_ptr(std::static_pointer_cast<ZKIAudioEqualizerViewController>(shared_from_this())),
-        &ZKIAudioEqualizerViewController::closeButtonAction);
+    close->addTarget(ui::TouchUpInside, platform::weakFrom(this),
+                     &ZKIAudioEqualizerViewController::closeButtonAction);
     root->addSubview(close);
     close->pin(Edge::Trailing, 12);
     close->pin(Edge::Width, 76);
@@ -101,7 +100,7 @@ void ZKIAudioEqualizerViewController::loadView() {
 
 void ZKIAudioEqualizerViewController::viewDidLoad() {
     auto table = tableView();
-    const auto self = std::static_pointer_cast<ZKIAudioEqualizerViewController>(shared_from_this());
+    const auto self = platform::sharedFrom(this);
     table->registerNib(ZKIAudioEqualizerTableViewCell::kNibName, kCellIdentifier);
     table->setDelegate(platform::WeakDelegate<ui::TableViewDelegate>(self));
     table->setDataSource(platform::WeakDelegate<ui::TableViewDataSource>(self));

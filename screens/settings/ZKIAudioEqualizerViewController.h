@@ -4,7 +4,7 @@
 // sheet stays open until its close button or a tap beside it. The full and mini players open it
 // with no completion, the settings page with one that refreshes its row.
 //
-// The scene is "audioEqualizerViewControllerId" of the storyboard "Settings" (registerScene(),
+// The scene is "audioEqualizerViewControllerId" of the storyboard "Settings" (registerScenes(),
 // which also registers the row's nib). Test ids: "equalizer" (the view), "equalizer.titleLabel",
 // "equalizer.closeButton", "equalizer.tableView" (rows "equalizer.tableView.row.0.<index>").
 //
@@ -26,7 +26,7 @@ public:
     static constexpr const char* kCellIdentifier = "eqRestorationCell";
     static constexpr ui::Size kTabletSize{320, 500};
 
-    static void registerScene();
+    static void registerScenes();
 
     // Presents the sheet, animated; `completion` (when given) runs once it has been dismissed.
     static std::shared_ptr<ui::FormSheet> openPopupWithDismissCompletionHandler(

@@ -18,7 +18,7 @@ constexpr double kFlagHeight = 20;
 
 }  // namespace
 
-void ZKICountrySelectionCell::registerNib() {
+void ZKICountrySelectionCell::registerScenes() {
     ui::Nib::registerNib(kNibName, [](ui::Responder*) {
         auto cell = std::make_shared<ZKICountrySelectionCell>(ui::Rect{0, 0, 320, 44});
         const auto& content = cell->contentView();

@@ -3,7 +3,7 @@
 // and its name, on white, with a checkmark while it is the selected row. Before reuse it is white
 // again and carries no accessory.
 //
-// The nib "ZKICountrySelectionCell" (registerNib()). Test ids: "countryCell.countryFlagImageView",
+// The nib "ZKICountrySelectionCell" (registerScenes()). Test ids: "countryCell.countryFlagImageView",
 // "countryCell.countryNameLabel".
 //
 // Main thread only. Nothing here throws but std::bad_alloc.
@@ -21,7 +21,7 @@ public:
 
     using ui::TableViewCell::TableViewCell;
 
-    static void registerNib();
+    static void registerScenes();
 
     std::shared_ptr<ui::ImageView> countryFlagImageView() const { return countryFlagImageView_.lock(); }
     std::shared_ptr<ui::Label> countryNameLabel() const { return countryNameLabel_.lock(); }

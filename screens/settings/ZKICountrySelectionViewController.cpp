@@ -5,17 +5,17 @@
 #include "kit/ZKIFeebackManager.h"
 #include "kit/ZKIFormSheetViewController.h"
 #include "kit/ZKITasksManager.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/app/Version.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "screens/RootViewSize.h"
-#include "screens/ScreenScenes.h"
 #include "screens/settings/ZKICountrySelectionCell.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
 
 void ZKICountrySelectionViewController::presentPanel() {
-    ZKIFormSheetViewController::presentFromSheetFromViewControllerIdentifier(
-        screens::kCountrySelectionSceneIdentifier, "Settings", panelSize());
+    ZKIFormSheetViewController::presentFromSheetFromViewControllerIdentifier(kSceneIdentifier, "Settings",
+                                                                             panelSize());
 }
 
 ui::Size ZKICountrySelectionViewController::panelSize() {
@@ -41,7 +41,7 @@ void ZKICountrySelectionViewController::loadView() {
 
 void ZKICountrySelectionViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    const auto self = std::static_pointer_cast<ZKICountrySelectionViewController>(shared_from_this());
+    const auto self = platform::sharedFrom(this);
     if (auto table = countriesTableView()) {
         table->setDataSource(platform::WeakDelegate<ui::TableViewDataSource>(self));
         table->setDelegate(platform::WeakDelegate<ui::TableViewDelegate>(self));

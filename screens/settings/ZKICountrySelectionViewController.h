@@ -29,6 +29,7 @@ class ZKICountrySelectionViewController : public ui::ViewController,
                                           public ui::TableViewDataSource,
                                           public ui::TableViewDelegate {
 public:
+    static constexpr const char* kSceneIdentifier = "countrySelectionViewController";
     static constexpr double kTabletWidth = 320;
     static constexpr double kHeightShare = 0.7;
     static constexpr const char* kCellIdentifier = "countryCell";

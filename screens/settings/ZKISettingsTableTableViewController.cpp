@@ -15,6 +15,7 @@
 #include "kit/ZKIFormSheetViewController.h"
 #include "kit/ZKIQuickSandBoldLabel.h"
 #include "kit/ZKIQuickSandRegularLabel.h"
+#include "platform/SharedFrom.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/sdk/Sdks.h"
@@ -27,12 +28,12 @@
 #include "platform/ui/resources/Format.h"
 #include "platform/ui/resources/Localization.h"
 #include "screens/RootViewSize.h"
-#include "screens/ScreenScenes.h"
 #include "screens/account/ZKILoginOrRegisterViewController.h"
 #include "screens/account/ZKIRegisterViewController.h"
 #include "screens/alarm/ZKIAlarmDetailTableViewController.h"
 #include "screens/alarm/ZKIAlarmRepeatMenu.h"
 #include "screens/alarm/ZKIAlarmViewController.h"
+#include "screens/onboarding/ZKIOnBoardingViewController.h"
 #include "screens/settings/PendingSleepStop.h"
 #include "screens/settings/ZKIAudioEqualizerViewController.h"
 #include "screens/settings/ZKICountrySelectionViewController.h"
@@ -101,10 +102,6 @@ bool notificationsAllowed() {
 }  // namespace
 
 ZKISettingsTableTableViewController::~ZKISettingsTableTableViewController() = default;
-
-std::shared_ptr<ZKISettingsTableTableViewController> ZKISettingsTableTableViewController::self() {
-    return std::static_pointer_cast<ZKISettingsTableTableViewController>(shared_from_this());
-}
 
 std::shared_ptr<ui::TableViewCell> ZKISettingsTableTableViewController::cellWithTag(int tag) const {
     return rows_ ? rows_->cellWithTag(tag) : nullptr;
@@ -175,9 +172,9 @@ void ZKISettingsTableTableViewController::loadView() {
 }
 
 void ZKISettingsTableTableViewController::viewDidLoad() {
-    const auto weak = std::weak_ptr(self());
-    tableView_->setDataSource(platform::WeakDelegate<ui::TableViewDataSource>(self()));
-    tableView_->setDelegate(platform::WeakDelegate<ui::TableViewDelegate>(self()));
+    const auto weak = platform::weakFrom(this);
+    tableView_->setDataSource(platform::WeakDelegate<ui::TableViewDataSource>(platform::sharedFrom(this)));
+    tableView_->setDelegate(platform::WeakDelegate<ui::TableViewDelegate>(platform::sharedFrom(this)));
 
     if (auto label = versionLabel_.lock())
         label->setText(ui::Bundle::infoValue("CFBundleShortVersionString").value_or(""));
@@ -214,7 +211,7 @@ void ZKISettingsTableTableViewController::viewWillAppear(bool) {
     updateRegisteCell();
     // The only writer of the country key posts this notification.
     countryObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-        ZKUDefaults::kDefaultCountryDidChangeNotification, [weak = std::weak_ptr(self())](const auto&) {
+        ZKUDefaults::kDefaultCountryDidChangeNotification, [weak = platform::weakFrom(this)](const auto&) {
             if (auto screen = weak.lock()) screen->showCurrentCountry();
         });
 }
@@ -299,8 +296,9 @@ void ZKISettingsTableTableViewController::sleepValueChanged(ZKISleepSegmentedCon
 void ZKISettingsTableTableViewController::createSleep(int index) {
     cancelSleep();
     // The stop keeps this page until it comes or is cancelled.
-    PendingSleepStop::sharedInstance().schedule(std::chrono::seconds(timeIntervalSinceNow(index)),
-                                                [screen = self()] { screen->stopRadio(); });
+    PendingSleepStop::sharedInstance().schedule(
+        std::chrono::seconds(timeIntervalSinceNow(index)),
+        [screen = platform::sharedFrom(this)] { screen->stopRadio(); });
     storeSleepTime(index);
 }
 
@@ -334,12 +332,13 @@ void ZKISettingsTableTableViewController::openWebPage(const std::string& nibName
 
 void ZKISettingsTableTableViewController::openLoginPopUp() {
     if (!ZKULoginManager::isLogged()) {
-        ZKILoginOrRegisterViewController::presentLoginPanel(self());
+        ZKILoginOrRegisterViewController::presentLoginPanel(platform::sharedFrom(this));
         return;
     }
-    auto alert = std::make_shared<ui::AlertView>(ui::L("Log out"), ui::L("Are you sure you want to logout?"),
-                                                 platform::WeakDelegate<ui::AlertViewDelegate>(self()),
-                                                 ui::L("Yes"), std::vector{ui::L("No")});
+    auto alert = std::make_shared<ui::AlertView>(
+        ui::L("Log out"), ui::L("Are you sure you want to logout?"),
+        platform::WeakDelegate<ui::AlertViewDelegate>(platform::sharedFrom(this)), ui::L("Yes"),
+        std::vector{ui::L("No")});
     alert->setTag(kLogoutConfirmationTag);
     alert->show();
 }
@@ -362,17 +361,17 @@ void ZKISettingsTableTableViewController::openAlarmPopUp() {
             ui::L("Error"),
             ui::L("To use this feature you have to allow this application send Notifications (Settings - "
                   "Notification)"),
-            platform::WeakDelegate<ui::AlertViewDelegate>(self()), ui::L("Ok"))
+            platform::WeakDelegate<ui::AlertViewDelegate>(platform::sharedFrom(this)), ui::L("Ok"))
             ->show();
         return;
     }
-    ZKIAlarmViewController::openCustomFormSheet([weak = std::weak_ptr(self())] {
+    ZKIAlarmViewController::openCustomFormSheet([weak = platform::weakFrom(this)] {
         if (auto screen = weak.lock()) screen->updateAlarmState();
     });
 }
 
 void ZKISettingsTableTableViewController::openEqualizer() {
-    ZKIAudioEqualizerViewController::openPopupWithDismissCompletionHandler([weak = std::weak_ptr(self())] {
+    ZKIAudioEqualizerViewController::openPopupWithDismissCompletionHandler([weak = platform::weakFrom(this)] {
         if (auto screen = weak.lock()) screen->updateEqualizer();
     });
 }
@@ -426,7 +425,7 @@ void ZKISettingsTableTableViewController::openGetOrbelinToDesktop() {
 
 void ZKISettingsTableTableViewController::openTutorial() {
     const auto board = ui::Storyboard::named(Version::isIpad() ? "Main_iPad" : "Main_iPhone");
-    present(board->instantiate(screens::kOnboardingSceneIdentifier), true);
+    present(board->instantiate(ZKIOnBoardingViewController::kSceneIdentifier), true);
 }
 
 // ---- Table ------------------------------------------------------------------------------------

@@ -142,7 +142,6 @@ public:
     void viewWillDisappear(bool animated) override;
 
 private:
-    std::shared_ptr<ZKISettingsTableTableViewController> self();
     void showCurrentCountry();
     // Stores the sleep choice and tells every settings page.
     static void storeSleepTime(std::int64_t choice);

@@ -1,6 +1,7 @@
 #include "screens/settings/ZKISettingsViewController.h"
 
 #include "kit/ZKIFeebackManager.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/views/AutoLayout.h"
 
 namespace {
@@ -46,10 +47,9 @@ ZKISettingsViewController::~ZKISettingsViewController() {
 void ZKISettingsViewController::setupCustomBanner() {
     const auto strip = houseAdsView();
     const auto size = strip->bounds().size;
-    houseAdsBanners_ = HouseAdsBanners::initWithFrame(
-        {0, 0, size.width, size.height},
-        platform::WeakDelegate<HouseAdsDelegate>(
-            std::static_pointer_cast<ZKISettingsViewController>(shared_from_this())));
+    houseAdsBanners_ =
+        HouseAdsBanners::initWithFrame({0, 0, size.width, size.height},
+                                       platform::WeakDelegate<HouseAdsDelegate>(platform::sharedFrom(this)));
     AutoLayout::addExpandingSubview(*strip, houseAdsBanners_);
 }
 

@@ -4,7 +4,7 @@
 // shows is reported to analytics ("HOUSE_ADS_SETTINGS"): a house ad shown while the page is off
 // screen is reported when the page next appears, once.
 //
-// Scene "SettingsVC" (ScreenScenes.h). Test ids: "settings", "settings.houseAdsView", and the table's.
+// Scene kSceneIdentifier ("SettingsVC"). Test ids: "settings", "settings.houseAdsView", and the table's.
 //
 // Made with std::make_shared. Main thread only. Nothing here throws but std::bad_alloc.
 
@@ -18,6 +18,7 @@
 
 class ZKISettingsViewController : public ZKISuperMenuViewController, public HouseAdsDelegate {
 public:
+    static constexpr const char* kSceneIdentifier = "SettingsVC";
     static constexpr double kHouseAdsHeight = 50;
 
     ~ZKISettingsViewController() override;

@@ -5,10 +5,10 @@
 
 #include "kit/OrbelinColors.h"
 #include "kit/ZKIFormSheetViewController.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/resources/Localization.h"
-#include "screens/ScreenScenes.h"
 #include "screens/account/LoginFormViews.h"
 #include "services/ZKUEntitiesManager.h"
 
@@ -21,8 +21,8 @@ std::string textOf(const std::shared_ptr<ui::TextField>& field) {
 }  // namespace
 
 void ZKISuggestNewRadio::presentPanel() {
-    ZKIFormSheetViewController::presentFromSheetFromViewControllerIdentifier(
-        screens::kSuggestNewRadioSceneIdentifier, "Settings", {kWidth, kHeight});
+    ZKIFormSheetViewController::presentFromSheetFromViewControllerIdentifier(kSceneIdentifier, "Settings",
+                                                                             {kWidth, kHeight});
 }
 
 void ZKISuggestNewRadio::loadView() {
@@ -38,7 +38,7 @@ void ZKISuggestNewRadio::loadView() {
     websiteTextField_ = website;
     streamUrlTextField_ = stream;
 
-    const std::weak_ptr self(std::static_pointer_cast<ZKISuggestNewRadio>(shared_from_this()));
+    const auto self = platform::weakFrom(this);
     LoginFormViews::connect(*form, {name, website, stream}, self);
     LoginFormViews::addButton(*form, "suggestNewRadio.sendButton", ui::L("Send"),
                               OrbelinColors::mainRedColor(), 206)

@@ -20,6 +20,7 @@
 
 class ZKISuggestNewRadio : public ui::ViewController {
 public:
+    static constexpr const char* kSceneIdentifier = "suggestNewRadio";
     static constexpr double kWidth = 320;
     static constexpr double kHeight = 270;
 

@@ -6,6 +6,7 @@
 #include "kit/ZKIFormSheetViewController.h"
 #include "kit/ZKIQuickSandButton.h"
 #include "platform/Log.h"
+#include "platform/SharedFrom.h"
 #include "platform/config/DeploymentSettings.h"
 #include "platform/text/URL.h"
 #include "platform/ui/app/Application.h"
@@ -44,7 +45,7 @@ std::string supportMail() {
 
 }  // namespace
 
-void ZKIWebviewViewController::registerNibs() {
+void ZKIWebviewViewController::registerScenes() {
     ui::Nib::registerNib(kPageNibName, [](ui::Responder* owner) {
         auto& screen = dynamic_cast<ZKIWebviewViewController&>(*owner);
         return std::vector<std::shared_ptr<ui::View>>{makeContent(screen.webview_, 0)};
@@ -62,10 +63,8 @@ void ZKIWebviewViewController::registerNibs() {
         button->pin(Edge::Trailing, 20);
         button->pin(Edge::Bottom, 8);
         button->pin(Edge::Height, kContactBarHeight - 16);
-        button->addTarget(
-            ui::TouchUpInside,
-            std::weak_ptr(std::static_pointer_cast<ZKIWebviewViewController>(screen.shared_from_this())),
-            &ZKIWebviewViewController::contactUsButtonClicked);
+        button->addTarget(ui::TouchUpInside, platform::weakFrom(&screen),
+                          &ZKIWebviewViewController::contactUsButtonClicked);
         screen.contactButton_ = button;
         return std::vector<std::shared_ptr<ui::View>>{content};
     });

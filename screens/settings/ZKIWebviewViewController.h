@@ -31,7 +31,7 @@ public:
     static constexpr double kHeightShare = 0.7;
     static constexpr double kContactBarHeight = 56;
 
-    static void registerNibs();
+    static void registerScenes();
 
     // A new screen from the nib `nibName`, presented in a sheet, then loading `url` (an empty
     // address loads nothing).

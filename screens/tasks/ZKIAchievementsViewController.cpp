@@ -6,6 +6,7 @@
 #include "kit/ZKIFeebackManager.h"
 #include "kit/ZKIQuickSandBoldLabel.h"
 #include "kit/ZKITasksManager.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/app/Version.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -30,17 +31,15 @@ constexpr double kTopBarHeight = 50;
 }  // namespace
 
 void ZKIAchievementsViewController::registerScenes() {
-    ZKITasksView::registerNib();
-    ZKITaskTableViewCell::registerNib();
-    ui::Storyboard::registerScene(kStoryboard, kSceneIdentifier,
-                                  {.make = [] { return std::make_shared<ZKIAchievementsViewController>(); },
-                                   .loadView = nullptr,
-                                   .segues = {{.identifier = "embedTasks",
-                                               .kind = ui::SegueDescription::Kind::Embed,
-                                               .destination = kTasksNavigationSceneIdentifier,
-                                               .container = "achievements.tasksContainer",
-                                               .perform = nullptr}},
-                                   .initial = false});
+    ZKITasksView::registerScenes();
+    ZKITaskTableViewCell::registerScenes();
+    ui::Storyboard::registerScene(
+        kStoryboard, kSceneIdentifier,
+        {.make = [] { return std::make_shared<ZKIAchievementsViewController>(); },
+         .loadView = nullptr,
+         .segues = {ui::SegueDescription::embed("embedTasks", kTasksNavigationSceneIdentifier,
+                                                "achievements.tasksContainer")},
+         .initial = false});
     ui::Storyboard::registerScene(
         kStoryboard, kTasksNavigationSceneIdentifier,
         {.make =
@@ -57,11 +56,8 @@ void ZKIAchievementsViewController::registerScenes() {
     ui::Storyboard::registerScene(kStoryboard, kTasksSceneIdentifier,
                                   {.make = [] { return std::make_shared<ZKITasksViewController>(); },
                                    .loadView = nullptr,
-                                   .segues = {{.identifier = ZKITasksViewController::kTaskSegueIdentifier,
-                                               .kind = ui::SegueDescription::Kind::Push,
-                                               .destination = kTaskSceneIdentifier,
-                                               .container = "",
-                                               .perform = nullptr}},
+                                   .segues = {ui::SegueDescription::push(
+                                       ZKITasksViewController::kTaskSegueIdentifier, kTaskSceneIdentifier)},
                                    .initial = false});
     ui::Storyboard::registerControllerScene<ZKITaskViewController>(kStoryboard, kTaskSceneIdentifier);
 }
@@ -100,10 +96,8 @@ void ZKIAchievementsViewController::loadView() {
     close->pin(Edge::Top, 8);
     close->pin(Edge::Width, 44);
     close->pin(Edge::Height, 44);
-    close->addTarget(
-        ui::TouchUpInside,
-        std::weak_ptr(std::static_pointer_cast<ZKIAchievementsViewController>(shared_from_this())),
-        &ZKIAchievementsViewController::closeButtonActionq);
+    close->addTarget(ui::TouchUpInside, platform::weakFrom(this),
+                     &ZKIAchievementsViewController::closeButtonActionq);
 
     const auto bar = TasksProgressBar::add(*root, "achievements.progress", kTopBarHeight + 4, 20);
     bar.track->layer().setCornerRadius(TasksProgressBar::kTrackCornerRadius);
@@ -127,9 +121,7 @@ void ZKIAchievementsViewController::viewDidLoad() {
     setScreenName(std::string(kScreenName));
     setup();
     taskObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-        ZKITasksManager::kTaskDidCompleteNotification,
-        [weak = std::weak_ptr(std::static_pointer_cast<ZKIAchievementsViewController>(shared_from_this()))](
-            const auto&) {
+        ZKITasksManager::kTaskDidCompleteNotification, [weak = platform::weakFrom(this)](const auto&) {
             if (auto screen = weak.lock()) screen->setup();
         });
 }

@@ -16,7 +16,7 @@ constexpr double kBadgeSize = 36;
 
 }  // namespace
 
-void ZKITaskTableViewCell::registerNib() {
+void ZKITaskTableViewCell::registerScenes() {
     ui::Nib::registerNib(kNibName, [](ui::Responder*) {
         auto cell = std::make_shared<ZKITaskTableViewCell>(ui::Rect{0, 0, 320, 50});
         const auto& content = cell->contentView();

@@ -2,7 +2,7 @@
 // A row of the task list: the task's badge, in colour once the task is completed and grey before,
 // beside its message.
 //
-// The nib "ZKITaskTableViewCell" (registerNib()). Test ids: "taskCell.badgeImageView",
+// The nib "ZKITaskTableViewCell" (registerScenes()). Test ids: "taskCell.badgeImageView",
 // "taskCell.messagelabel".
 //
 // Main thread only. Nothing here throws but std::bad_alloc.
@@ -19,7 +19,7 @@ public:
 
     using ui::TableViewCell::TableViewCell;
 
-    static void registerNib();
+    static void registerScenes();
 
     std::shared_ptr<ui::ImageView> badgeImageView() const { return badgeImageView_.lock(); }
     std::shared_ptr<ui::Label> messagelabel() const { return messagelabel_.lock(); }

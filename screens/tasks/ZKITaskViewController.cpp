@@ -8,6 +8,7 @@
 #include "kit/Transformations.h"
 #include "kit/ZKIQuickSandRegularLabel.h"
 #include "kit/ZKITasksManager.h"
+#include "platform/SharedFrom.h"
 #include "platform/runloop/Clock.h"
 #include "platform/runloop/Queue.h"
 #include "platform/ui/app/Version.h"
@@ -71,9 +72,7 @@ void ZKITaskViewController::loadView() {
     back->pin(Edge::Top, 12);
     back->pin(Edge::Width, kBackButtonSize);
     back->pin(Edge::Height, kBackButtonSize);
-    back->addTarget(ui::TouchUpInside,
-                    std::weak_ptr(std::static_pointer_cast<ZKITaskViewController>(shared_from_this())),
-                    &ZKITaskViewController::backButtonAction);
+    back->addTarget(ui::TouchUpInside, platform::weakFrom(this), &ZKITaskViewController::backButtonAction);
     backButton_ = back;
     setView(root);
 }
@@ -94,7 +93,7 @@ void ZKITaskViewController::viewWillAppear(bool animated) {
 
 void ZKITaskViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
-    const std::weak_ptr weak(std::static_pointer_cast<ZKITaskViewController>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     if (!ZKITasksManager::sharedManager()->taskIsCompleted(taskType_)) {
         platform::Queue::main().after(platform::Clock::fromSeconds(kBlockDelay), delayed_.wrap([weak] {
             if (auto screen = weak.lock()) screen->showBlockImage();
@@ -123,7 +122,7 @@ void ZKITaskViewController::viewDidAppear(bool animated) {
 }
 
 void ZKITaskViewController::showBlockImage() {
-    const std::weak_ptr weak(std::static_pointer_cast<ZKITaskViewController>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     ui::animate(kBlockDuration, [weak] {
         const auto screen = weak.lock();
         if (!screen) return;

@@ -6,6 +6,7 @@
 #include "kit/OrbelinColors.h"
 #include "kit/ZKIQuickSandBoldLabel.h"
 #include "kit/ZKITasksManager.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/controllers/Nib.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/resources/Localization.h"
@@ -18,7 +19,7 @@ using ui::Edge;
 
 }  // namespace
 
-void ZKITasksView::registerNib() {
+void ZKITasksView::registerScenes() {
     ui::Nib::registerNib(kNibName, [](ui::Responder* owner) {
         auto& view = dynamic_cast<ZKITasksView&>(*owner);
         view.setTestId("tasksView");
@@ -41,9 +42,7 @@ void ZKITasksView::registerNib() {
         button->setTestId("tasksView.button");
         view.addSubview(button);
         button->pinEdges();
-        button->addTarget(ui::TouchUpInside,
-                          std::weak_ptr(std::static_pointer_cast<ZKITasksView>(view.shared_from_this())),
-                          &ZKITasksView::buttonAction);
+        button->addTarget(ui::TouchUpInside, platform::weakFrom(&view), &ZKITasksView::buttonAction);
         return std::vector<std::shared_ptr<ui::View>>{view.shared_from_this()};
     });
 }
@@ -61,8 +60,7 @@ void ZKITasksView::awakeFromNib() {
         track->setClipsToBounds(true);
     }
     taskObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-        ZKITasksManager::kTaskDidCompleteNotification,
-        [weak = std::weak_ptr(std::static_pointer_cast<ZKITasksView>(shared_from_this()))](const auto&) {
+        ZKITasksManager::kTaskDidCompleteNotification, [weak = platform::weakFrom(this)](const auto&) {
             if (auto view = weak.lock()) view->setup();
         });
 }

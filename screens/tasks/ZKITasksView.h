@@ -4,7 +4,7 @@
 // follows every layout pass and every completed task ("K_TASK_DID_COMPLETE_NOTIFICATION") while the view
 // lives.
 //
-// The nib "ZKITasksView" (registerNib()); make() loads it. Test ids: "tasksView", "tasksView.button",
+// The nib "ZKITasksView" (registerScenes()); make() loads it. Test ids: "tasksView", "tasksView.button",
 // and the bar's "tasksView.progress.label", ".track", ".fill".
 //
 // Made by make(). Main thread only. Nothing here throws but std::bad_alloc.
@@ -23,7 +23,7 @@ public:
 
     using ui::View::View;
 
-    static void registerNib();
+    static void registerScenes();
     static std::shared_ptr<ZKITasksView> make(const ui::Rect& frame);
 
     std::shared_ptr<ui::Label> tasksLabel() const { return tasksLabel_.lock(); }

@@ -4,6 +4,7 @@
 #include "kit/OrbelinColors.h"
 #include "kit/ZKIQuickSandBoldLabel.h"
 #include "kit/ZKITasksManager.h"
+#include "platform/SharedFrom.h"
 #include "platform/sdk/Sdks.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/controllers/Segue.h"
@@ -82,7 +83,7 @@ void ZKITasksViewController::loadView() {
 
 void ZKITasksViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    const auto self = std::static_pointer_cast<ZKITasksViewController>(shared_from_this());
+    const auto self = platform::sharedFrom(this);
     if (auto table = tasksTableView()) {
         table->setDelegate(platform::WeakDelegate<ui::TableViewDelegate>(self));
         table->setDataSource(platform::WeakDelegate<ui::TableViewDataSource>(self));
@@ -129,7 +130,7 @@ void ZKITasksViewController::setupLogin() {
         }
         case ZKULoginManager::kFacebook: {
             showLoginHeader(facebook, picture);
-            const std::weak_ptr weak(std::static_pointer_cast<ZKITasksViewController>(shared_from_this()));
+            const auto weak = platform::weakFrom(this);
             ZKITypeFacebook::requestUserName([weak](const std::string& name) {
                 const auto screen = weak.lock();
                 if (!screen) return;
@@ -180,6 +181,5 @@ void ZKITasksViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPat
 }
 
 void ZKITasksViewController::prepareForSegue(ui::Segue& segue) {
-    if (auto detail = std::dynamic_pointer_cast<ZKITaskViewController>(segue.destination()))
-        detail->setTaskType(indexSelected_);
+    if (auto detail = segue.destinationAs<ZKITaskViewController>()) detail->setTaskType(indexSelected_);
 }

@@ -19,7 +19,7 @@ constexpr double kLine = 17;
 class BannerTest : public ::testing::Test, protected app::test::AppEnvironment {
 protected:
     explicit BannerTest(ui::Device device = ui::Device::phone()) : AppEnvironment(std::move(device)) {
-        ZKIPopUpViewController::registerScene("BannerTest");
+        ZKIPopUpViewController::registerScenes("BannerTest");
         banner_ = std::dynamic_pointer_cast<ZKIPopUpViewController>(
             ui::Storyboard::named("BannerTest")->instantiate(ZKIPopUpViewController::kSceneIdentifier));
         // In a container of height 0 under a top bar, as the main screen embeds it.

@@ -160,7 +160,8 @@ TEST_F(SignInScreensTest, EachFormRefusesBadInputWithItsAlertAndStaysOpen) {
          "register.registerButton", kRegisterPath},
         {"login",
          [this] {
-             auto screen = ui::Storyboard::named("Settings")->instantiate(screens::kLoginSceneIdentifier);
+             auto screen =
+                 ui::Storyboard::named("Settings")->instantiate(ZKILoginViewController::kSceneIdentifier);
              ZKIFormSheetViewController::presentFromSheetFromViewControllerIdentifier(
                  screen, {ZKILoginViewController::kWidth, ZKILoginViewController::kHeight});
              harness().advance(0.3);
@@ -346,7 +347,8 @@ TEST_F(SignInScreensTest, ThePasswordStaysOutOfTheSnapshotsTheConsoleAndTheCallL
 TEST_F(SignInScreensTest, TheOlderFormClosesBeforeSigningInAndItsSocialButtonOnlyCloses) {
     auto social = std::dynamic_pointer_cast<sdk::RecordingSocialSdk>(sdks().social);
     const auto open = [this] {
-        auto screen = ui::Storyboard::named("Settings")->instantiate(screens::kLoginSceneIdentifier);
+        auto screen =
+            ui::Storyboard::named("Settings")->instantiate(ZKILoginViewController::kSceneIdentifier);
         ZKIFormSheetViewController::presentFromSheetFromViewControllerIdentifier(
             screen, {ZKILoginViewController::kWidth, ZKILoginViewController::kHeight});
         harness().advance(0.3);

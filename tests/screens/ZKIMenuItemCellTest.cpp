@@ -346,7 +346,7 @@ TEST_F(ZKIMenuItemCellTest, ATapOnTheNetworkErrorViewTellsItsDelegate) {
                                                       std::make_shared<ui::View>()};
     });
     EXPECT_FALSE(ZKINetworkErrorView::customView());
-    ZKINetworkErrorView::registerNib();
+    ZKINetworkErrorView::registerScenes();
     EXPECT_TRUE(ZKINetworkErrorView::customView());
 }
 

@@ -84,7 +84,7 @@ protected:
     // The onboarding as the main content shows it, once it has come up.
     std::shared_ptr<Pager> present(const char* storyboard = "Main_iPhone") {
         auto pager = std::dynamic_pointer_cast<Pager>(
-            ui::Storyboard::named(storyboard)->instantiate(screens::kOnboardingSceneIdentifier));
+            ui::Storyboard::named(storyboard)->instantiate(ZKIOnBoardingViewController::kSceneIdentifier));
         root_->present(pager, true);
         harness().advance(0.5);
         return pager;

@@ -52,7 +52,7 @@ protected:
     // A new page, shown as the window's screen.
     std::shared_ptr<ZKISettingsViewController> show() {
         auto page = std::dynamic_pointer_cast<ZKISettingsViewController>(
-            ui::Storyboard::named("Main_iPhone")->instantiate(screens::kSettingsSceneIdentifier));
+            ui::Storyboard::named("Main_iPhone")->instantiate(ZKISettingsViewController::kSceneIdentifier));
         harness().window()->setRootViewController(page);
         harness().settle();
         return page;
@@ -367,7 +367,7 @@ TEST_F(SettingsPageTest, AnotherPageCancelsOrReplacesTheStopAndEveryPageShowsThe
 
 TEST_F(SettingsPageTest, AHouseAdShownOffScreenIsReportedOnceWhenThePageAppears) {
     const auto page = std::dynamic_pointer_cast<ZKISettingsViewController>(
-        ui::Storyboard::named("Settings")->instantiate(screens::kSettingsSceneIdentifier));
+        ui::Storyboard::named("Settings")->instantiate(ZKISettingsViewController::kSceneIdentifier));
     page->view();
     // The strip holds the house ads' view.
     ASSERT_TRUE(page->houseAdsBanners());

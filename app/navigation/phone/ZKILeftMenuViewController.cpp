@@ -10,6 +10,7 @@
 #include "kit/OrbelinColors.h"
 #include "kit/ZKIQuickSandBoldLabel.h"
 #include "kit/ZKIQuickSandRegularLabel.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/app/Device.h"
 #include "platform/ui/app/Version.h"
 #include "platform/ui/controllers/Storyboard.h"
@@ -58,7 +59,7 @@ std::shared_ptr<ui::TableViewCell> makeCell() {
 
 }  // namespace
 
-void ZKILeftMenuViewController::registerScene(const std::string& storyboard) {
+void ZKILeftMenuViewController::registerScenes(const std::string& storyboard) {
     ui::Storyboard::registerControllerScene<ZKILeftMenuViewController>(storyboard, kSceneIdentifier);
 }
 
@@ -122,7 +123,7 @@ void ZKILeftMenuViewController::viewDidLoad() {
     if (!Version::isIPhoneGreaterThan5()) {
         if (auto space = imageBottomSpaceConstraint_.lock()) space->setConstant(kSmallScreenLogoBottomSpace);
     }
-    const auto me = std::static_pointer_cast<ZKILeftMenuViewController>(shared_from_this());
+    const auto me = platform::sharedFrom(this);
     auto table = tableView();
     table->registerCell(kCellIdentifier, makeCell);
     table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));

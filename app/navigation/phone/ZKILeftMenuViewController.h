@@ -53,7 +53,7 @@ public:
     // The home tab the recents shortcut selects.
     static constexpr const char* kRecentsTabKey = "RECENTS";
 
-    static void registerScene(const std::string& storyboard);
+    static void registerScenes(const std::string& storyboard);
 
     // The row height for `count` rows in a menu `menuHeight` points high.
     static double rowHeightFor(double menuHeight, std::size_t count);

@@ -4,6 +4,7 @@
 
 #include "app/navigation/phone/PlayerDockView.h"
 #include "kit/ZKIPopUpViewController.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/controllers/Segue.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/input/PanGestureRecognizer.h"
@@ -19,27 +20,20 @@ constexpr double kBannerHeight = 50;
 }  // namespace
 
 void ZKIMainViewController_iPhone::registerScenes(const std::string& storyboard) {
-    using Kind = ui::SegueDescription::Kind;
     auto segues = baseSegues(ZKIGlobalPlayerViewController_iPhone::kSceneIdentifier);
-    segues.push_back({.identifier = kTopSegue,
-                      .kind = Kind::Embed,
-                      .destination = ZKITopBarViewController::kSceneIdentifier,
-                      .container = "main.topContainer",
-                      .perform = nullptr});
-    segues.push_back({.identifier = kContainerSegue,
-                      .kind = Kind::Embed,
-                      .destination = ZKIContainerViewController::kSceneIdentifier,
-                      .container = "main.container",
-                      .perform = nullptr});
+    segues.push_back(ui::SegueDescription::embed(kTopSegue, ZKITopBarViewController::kSceneIdentifier,
+                                                 "main.topContainer"));
+    segues.push_back(ui::SegueDescription::embed(
+        kContainerSegue, ZKIContainerViewController::kSceneIdentifier, "main.container"));
     ui::Storyboard::registerScene(storyboard, kSceneIdentifier,
                                   {.make = [] { return std::make_shared<ZKIMainViewController_iPhone>(); },
                                    .loadView = nullptr,
                                    .segues = std::move(segues),
                                    .initial = false});
     registerEmbeddedScenes(storyboard);
-    ZKIGlobalPlayerViewController_iPhone::registerScene(storyboard);
-    ZKITopBarViewController::registerScene(storyboard);
-    ZKIContainerViewController::registerScene(storyboard);
+    ZKIGlobalPlayerViewController_iPhone::registerScenes(storyboard);
+    ZKITopBarViewController::registerScenes(storyboard);
+    ZKIContainerViewController::registerScenes(storyboard);
 }
 
 // ---- The screen -------------------------------------------------------------------------------
@@ -126,16 +120,15 @@ void ZKIMainViewController_iPhone::loadView() {
 
 void ZKIMainViewController_iPhone::prepareForSegue(ui::Segue& segue) {
     ZKIUniversalMainViewController::prepareForSegue(segue);
-    const auto me = std::static_pointer_cast<ZKIMainViewController_iPhone>(shared_from_this());
+    const auto me = platform::sharedFrom(this);
     if (segue.identifier() == kContainerSegue) {
-        container_ = std::dynamic_pointer_cast<ZKIContainerViewController>(segue.destination());
+        container_ = segue.destinationAs<ZKIContainerViewController>();
         openHome();
     } else if (segue.identifier() == kTopSegue) {
-        const auto top = std::dynamic_pointer_cast<ZKITopBarViewController>(segue.destination());
+        const auto top = segue.destinationAs<ZKITopBarViewController>();
         topViewController_ = top;
         if (top) top->setDelegate(me);
-    } else if (auto player =
-                   std::dynamic_pointer_cast<ZKIGlobalPlayerViewController_iPhone>(segue.destination())) {
+    } else if (auto player = segue.destinationAs<ZKIGlobalPlayerViewController_iPhone>()) {
         player->setGestureRecognizeDelegate(me);
     }
 }
@@ -166,7 +159,7 @@ double ZKIMainViewController_iPhone::openTopSpace() const {
 // ---- Title and routing ------------------------------------------------------------------------
 
 std::shared_ptr<ZKIMainViewControllerProtocol> ZKIMainViewController_iPhone::asMainDelegate() {
-    return std::static_pointer_cast<ZKIMainViewController_iPhone>(shared_from_this());
+    return platform::sharedFrom(this);
 }
 
 void ZKIMainViewController_iPhone::setTopTitleWithString(const std::string& title) {
@@ -332,7 +325,7 @@ void ZKIMainViewController_iPhone::zappingAnimation() {
         return;
     player->setAllowUserAnimation(false);
     constraint->setConstant(constraint->constant() + kBounceHeight);
-    const std::weak_ptr weak(std::static_pointer_cast<ZKIMainViewController_iPhone>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     ui::animate(
         kBounceUpDuration, [&] { view()->layoutIfNeeded(); },
         [weak](bool) {

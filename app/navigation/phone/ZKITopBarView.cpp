@@ -3,6 +3,7 @@
 #include "app/tips/ZKITutorialManager.h"
 #include "kit/LabelStyle.h"
 #include "kit/OrbelinColors.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/resources/ImageCatalog.h"
 #include "platform/ui/resources/Localization.h"
 #include "platform/ui/views/Animation.h"
@@ -35,7 +36,7 @@ void ZKITopBarView::build() {
     setTestId("topBar");
     setBackgroundColor(OrbelinColors::mainRedColor());
     setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    const std::weak_ptr weak(std::static_pointer_cast<ZKITopBarView>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
 
     menuButton_ = iconButton("topBar.menuButton", "menu_button");
     addSubview(menuButton_);

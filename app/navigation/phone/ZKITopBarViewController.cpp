@@ -1,8 +1,9 @@
 #include "app/navigation/phone/ZKITopBarViewController.h"
 
+#include "platform/SharedFrom.h"
 #include "platform/ui/controllers/Storyboard.h"
 
-void ZKITopBarViewController::registerScene(const std::string& storyboard) {
+void ZKITopBarViewController::registerScenes(const std::string& storyboard) {
     ui::Storyboard::registerControllerScene<ZKITopBarViewController>(storyboard, kSceneIdentifier);
 }
 
@@ -14,7 +15,7 @@ void ZKITopBarViewController::loadView() {
 
 void ZKITopBarViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    topBarView()->setDelegate(std::dynamic_pointer_cast<ZKITopBarViewController>(shared_from_this()));
+    topBarView()->setDelegate(platform::sharedFrom(this));
 }
 
 void ZKITopBarViewController::menuButtonPressed() {

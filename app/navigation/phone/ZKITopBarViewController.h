@@ -19,7 +19,7 @@ class ZKITopBarViewController : public ui::ViewController, public ZKITopBarViewD
 public:
     static constexpr const char* kSceneIdentifier = "ZKITopBarViewController";
 
-    static void registerScene(const std::string& storyboard);
+    static void registerScenes(const std::string& storyboard);
 
     std::shared_ptr<ZKITopBarView> topBarView() const { return topBarView_.lock(); }
     void setDelegate(const std::shared_ptr<ZKIMainViewControllerProtocol>& delegate) { delegate_ = delegate; }

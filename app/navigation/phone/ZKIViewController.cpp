@@ -2,6 +2,7 @@
 
 #include "app/tips/ZKITutorialManager.h"
 #include "kit/OrbelinColors.h"
+#include "platform/SharedFrom.h"
 #include "platform/notifications/ApplicationNotifications.h"
 #include "platform/runloop/Queue.h"
 #include "platform/ui/app/Device.h"
@@ -15,22 +16,16 @@ using ui::Edge;
 }  // namespace
 
 void ZKIViewController::registerScenes(const std::string& storyboard) {
-    using Kind = ui::SegueDescription::Kind;
-    ui::Storyboard::registerScene(storyboard, kSceneIdentifier,
-                                  {.make = [] { return std::make_shared<ZKIViewController>(); },
-                                   .loadView = nullptr,
-                                   .segues = {{.identifier = kLeftSegue,
-                                               .kind = Kind::Embed,
-                                               .destination = ZKILeftMenuViewController::kSceneIdentifier,
-                                               .container = "root.leftContainer",
-                                               .perform = nullptr},
-                                              {.identifier = kRightSegue,
-                                               .kind = Kind::Embed,
-                                               .destination = ZKIMainViewController_iPhone::kSceneIdentifier,
-                                               .container = "root.rightContainer",
-                                               .perform = nullptr}},
-                                   .initial = true});
-    ZKILeftMenuViewController::registerScene(storyboard);
+    ui::Storyboard::registerScene(
+        storyboard, kSceneIdentifier,
+        {.make = [] { return std::make_shared<ZKIViewController>(); },
+         .loadView = nullptr,
+         .segues = {ui::SegueDescription::embed(kLeftSegue, ZKILeftMenuViewController::kSceneIdentifier,
+                                                "root.leftContainer"),
+                    ui::SegueDescription::embed(kRightSegue, ZKIMainViewController_iPhone::kSceneIdentifier,
+                                                "root.rightContainer")},
+         .initial = true});
+    ZKILeftMenuViewController::registerScenes(storyboard);
     ZKIMainViewController_iPhone::registerScenes(storyboard);
 }
 
@@ -83,12 +78,12 @@ void ZKIViewController::loadView() {
 }
 
 void ZKIViewController::prepareForSegue(ui::Segue& segue) {
-    const auto me = std::static_pointer_cast<ZKIViewController>(shared_from_this());
+    const auto me = platform::sharedFrom(this);
     if (segue.identifier() == kLeftSegue) {
-        leftVC_ = std::dynamic_pointer_cast<ZKILeftMenuViewController>(segue.destination());
+        leftVC_ = segue.destinationAs<ZKILeftMenuViewController>();
         if (leftVC_) leftVC_->setLeftDelegate(me);
     } else if (segue.identifier() == kRightSegue) {
-        rightVC_ = std::dynamic_pointer_cast<ZKIMainViewController_iPhone>(segue.destination());
+        rightVC_ = segue.destinationAs<ZKIMainViewController_iPhone>();
         if (rightVC_) rightVC_->setRightDelegate(me);
     }
 }
@@ -96,7 +91,7 @@ void ZKIViewController::prepareForSegue(ui::Segue& segue) {
 void ZKIViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     leftIsShowing_ = false;
-    const std::weak_ptr weak(std::static_pointer_cast<ZKIViewController>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     button_.lock()->addTarget(ui::TouchUpInside, weak, &ZKIViewController::buttonAction);
     activeObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
         platform::kApplicationDidBecomeActiveNotification, [weak](const platform::Notification&) {
@@ -124,7 +119,7 @@ void ZKIViewController::slide(double offset, double duration, std::function<void
 void ZKIViewController::showLeftVC() {
     ZKITutorialManager::sharedInstance()->hideWithAnimation(true);
     if (auto button = button_.lock()) button->setHidden(false);
-    const std::weak_ptr weak(std::static_pointer_cast<ZKIViewController>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     slide(leftVC_ ? leftVC_->view()->bounds().size.width : kMenuWidth, kSlideDuration, [weak] {
         if (auto self = weak.lock()) {
             self->leftIsShowing_ = true;
@@ -136,7 +131,7 @@ void ZKIViewController::showLeftVC() {
 void ZKIViewController::hideLeftVC() {
     ZKITutorialManager::sharedInstance()->hideWithAnimation(true);
     if (auto button = button_.lock()) button->setHidden(true);
-    const std::weak_ptr weak(std::static_pointer_cast<ZKIViewController>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     slide(0, kSlideDuration, [weak] {
         if (auto self = weak.lock()) {
             self->leftIsShowing_ = false;
@@ -155,7 +150,7 @@ void ZKIViewController::hamburgerButtonPressed() {
 
 void ZKIViewController::openMenuWithMenuItem(const std::shared_ptr<ZKIMenuItem>& item) {
     if (rightVC_) rightVC_->openMenuWithMenuItem(item);
-    const std::weak_ptr weak(std::static_pointer_cast<ZKIViewController>(shared_from_this()));
+    const auto weak = platform::weakFrom(this);
     slide(view()->bounds().size.width, kSlideOffDuration, [weak] {
         if (auto self = weak.lock()) self->hideLeftVC();
     });

@@ -10,6 +10,7 @@
 #include "kit/OrbelinColors.h"
 #include "kit/ZKIPopUpViewController.h"
 #include "platform/Log.h"
+#include "platform/SharedFrom.h"
 #include "platform/notifications/ApplicationNotifications.h"
 #include "platform/ui/controllers/Segue.h"
 #include "platform/ui/controllers/Storyboard.h"
@@ -27,31 +28,20 @@ using ui::Edge;
 }  // namespace
 
 void ZKIMainViewController_iPad::registerScenes(const std::string& storyboard) {
-    using Kind = ui::SegueDescription::Kind;
     auto segues = baseSegues();
     // The panel first: opening the home screen closes it.
-    segues.push_back({.identifier = kMenuSegue,
-                      .kind = Kind::Embed,
-                      .destination = ZKIMenuViewController_iPad::kSceneIdentifier,
-                      .container = "main.menuContainer",
-                      .perform = nullptr});
-    segues.push_back({.identifier = kContainerSegue,
-                      .kind = Kind::Embed,
-                      .destination = ZKIContainerViewController::kSceneIdentifier,
-                      .container = "main.container",
-                      .perform = nullptr});
+    segues.push_back(ui::SegueDescription::embed(kMenuSegue, ZKIMenuViewController_iPad::kSceneIdentifier,
+                                                 "main.menuContainer"));
+    segues.push_back(ui::SegueDescription::embed(
+        kContainerSegue, ZKIContainerViewController::kSceneIdentifier, "main.container"));
     ui::Storyboard::registerScene(storyboard, kSceneIdentifier,
                                   {.make = [] { return std::make_shared<ZKIMainViewController_iPad>(); },
                                    .loadView = nullptr,
                                    .segues = std::move(segues),
                                    .initial = true});
     registerEmbeddedScenes(storyboard);
-    ZKIContainerViewController::registerScene(storyboard);
-    ZKIMenuViewController_iPad::registerScene(storyboard);
-}
-
-std::shared_ptr<ZKIMainViewController_iPad> ZKIMainViewController_iPad::self() {
-    return std::static_pointer_cast<ZKIMainViewController_iPad>(shared_from_this());
+    ZKIContainerViewController::registerScenes(storyboard);
+    ZKIMenuViewController_iPad::registerScenes(storyboard);
 }
 
 // ---- The screen -------------------------------------------------------------------------------
@@ -141,13 +131,13 @@ void ZKIMainViewController_iPad::loadView() {
 void ZKIMainViewController_iPad::prepareForSegue(ui::Segue& segue) {
     ZKIUniversalMainViewController::prepareForSegue(segue);
     if (segue.identifier() == kContainerSegue) {
-        container_ = std::dynamic_pointer_cast<ZKIContainerViewController>(segue.destination());
+        container_ = segue.destinationAs<ZKIContainerViewController>();
         openHome();
     } else if (segue.identifier() == kMenuSegue) {
-        const auto panel = std::dynamic_pointer_cast<ZKIMenuViewController_iPad>(segue.destination());
+        const auto panel = segue.destinationAs<ZKIMenuViewController_iPad>();
         menuViewController_ = panel;
         if (!panel) return;
-        panel->setContentDelegate(self());
+        panel->setContentDelegate(platform::sharedFrom(this));
         panel->setMenuContainer(menuContainer(), menuContainerWidth_.lock(),
                                 menuContainerHorizontalSpace_.lock());
     }
@@ -155,7 +145,7 @@ void ZKIMainViewController_iPad::prepareForSegue(ui::Segue& segue) {
 
 void ZKIMainViewController_iPad::viewDidLoad() {
     ZKIUniversalMainViewController::viewDidLoad();
-    const auto me = self();
+    const auto me = platform::sharedFrom(this);
     ZKIInterfaceManager::sharedInstance()->setDelegate(std::static_pointer_cast<ZKIInterfaceDelegate>(me));
     const auto table = menuTableView();
     table->registerCell(kCellIdentifier, [] { return ZKILeftMenuItemCell::make(); });
@@ -306,7 +296,8 @@ void ZKIMainViewController_iPad::openMenuItem(const std::shared_ptr<ZKIMenuItem>
 
 void ZKIMainViewController_iPad::openHome() {
     if (const auto panel = menuViewController()) panel->closeMenu();
-    if (const auto container = containerViewController()) container->openHomeWithDelegate(self());
+    if (const auto container = containerViewController())
+        container->openHomeWithDelegate(platform::sharedFrom(this));
 }
 
 void ZKIMainViewController_iPad::menuDidClose() {

@@ -122,7 +122,6 @@ private:
     std::optional<std::pair<ui::IndexPath, int>> find(const std::string& name) const;
     // The cell of the first item named `name`, when it is on screen.
     std::shared_ptr<ui::View> cellNamed(const std::string& name) const;
-    std::shared_ptr<ZKIMainViewController_iPad> self();
 
     std::weak_ptr<ui::TableView> menuTableView_;
     Sections menuItems_;

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "app/navigation/tablet/ZKISearchViewController.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/resources/Localization.h"
 #include "platform/ui/views/Animation.h"
 #include "platform/ui/views/Layer.h"
+#include "screens/settings/ZKISettingsViewController.h"
 
 namespace {
 
@@ -16,13 +18,9 @@ constexpr const char* kStoryboard = "Main_iPad";
 
 }  // namespace
 
-void ZKIMenuViewController_iPad::registerScene(const std::string& storyboard) {
+void ZKIMenuViewController_iPad::registerScenes(const std::string& storyboard) {
     ui::Storyboard::registerControllerScene<ZKIMenuViewController_iPad>(storyboard, kSceneIdentifier);
-    ZKIMenuWrapperViewController_iPad::registerScene(storyboard);
-}
-
-std::shared_ptr<ZKIMenuViewController_iPad> ZKIMenuViewController_iPad::self() {
-    return std::static_pointer_cast<ZKIMenuViewController_iPad>(shared_from_this());
+    ZKIMenuWrapperViewController_iPad::registerScenes(storyboard);
 }
 
 void ZKIMenuViewController_iPad::loadView() {
@@ -86,7 +84,7 @@ std::shared_ptr<ZKIListViewController> ZKIMenuViewController_iPad::createAndAddL
     auto list = std::dynamic_pointer_cast<ZKIListViewController>(
         createAndAddViewControllerWithNibName(ZKIListViewController::kSceneIdentifier));
     if (!list) return nullptr;
-    list->setContentDelegate(self());
+    list->setContentDelegate(platform::sharedFrom(this));
     // Every level of the panel can be left with its own back button.
     list->animatedTopButtonIn();
     return list;
@@ -117,7 +115,7 @@ void ZKIMenuViewController_iPad::removeViewController(
             layoutPanelAndHost();
         },
         // Whether the slide finished or a later one took the screen over, the screen leaves.
-        [weak = std::weak_ptr(self()), child, animationType](bool) {
+        [weak = platform::weakFrom(this), child, animationType](bool) {
             const auto me = weak.lock();
             if (!me || child->parent().get() != me.get()) return;
             child->willMoveToParent(nullptr);
@@ -162,7 +160,7 @@ void ZKIMenuViewController_iPad::openListWithMenuItem(const std::shared_ptr<ZKIM
     destroyCurrentNavigationStack();
     navigationController_ =
         ZKIListNavigationController_iPad::initNavigationControllerWithListViewController(list);
-    navigationController_->setDelegate(self());
+    navigationController_->setDelegate(platform::sharedFrom(this));
     navigationController_->openListMenuItem(item);
     openMenuWithViewController(list);
 }
@@ -236,7 +234,7 @@ void ZKIMenuViewController_iPad::openViewControllerWithWrapper(
     menuWrapperViewController_ = wrapper;
     wrapper->titleLabel()->setText(title);
     wrapper->leadingConstraint()->setConstant(-kWidth);
-    wrapper->wrapViewController(screen, [weak = std::weak_ptr(self()), wrapped = std::weak_ptr(wrapper)] {
+    wrapper->wrapViewController(screen, [weak = platform::weakFrom(this), wrapped = std::weak_ptr(wrapper)] {
         const auto me = weak.lock();
         const auto wrapper = wrapped.lock();
         if (!me || !wrapper) return;
@@ -256,8 +254,8 @@ void ZKIMenuViewController_iPad::openSearch() {
     destroyCurrentNavigationStack();
     removeWrapper(ZKIListNavigationController_iPad::kLevelsDropped);
     const auto board = storyboard() ? storyboard() : ui::Storyboard::named(kStoryboard);
-    const auto search =
-        std::dynamic_pointer_cast<ZKISearchViewController>(board->instantiate(kSearchIdentifier));
+    const auto search = std::dynamic_pointer_cast<ZKISearchViewController>(
+        board->instantiate(ZKISearchViewController::kSceneIdentifier));
     if (!search) return;
     search->setDelegate(contentDelegate_.lock());
     openViewControllerWithWrapper(search, ui::L("Search all radios"));
@@ -266,7 +264,8 @@ void ZKIMenuViewController_iPad::openSearch() {
 void ZKIMenuViewController_iPad::openSettings() {
     destroyCurrentNavigationStack();
     removeWrapper(ZKIListNavigationController_iPad::kLevelsDropped);
-    openViewControllerWithWrapperFromStoryboard(kSettingsStoryboard, kSettingsIdentifier);
+    openViewControllerWithWrapperFromStoryboard(kSettingsStoryboard,
+                                                ZKISettingsViewController::kSceneIdentifier);
 }
 
 void ZKIMenuViewController_iPad::streamableObjectSelected(const Object& object, const Label& label) {

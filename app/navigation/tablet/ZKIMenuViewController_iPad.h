@@ -49,9 +49,7 @@ class ZKIMenuViewController_iPad : public ui::ViewController,
                                    public ZKIMainViewControllerProtocol {
 public:
     static constexpr const char* kSceneIdentifier = "ZKIMenuViewController_iPad";
-    static constexpr const char* kSearchIdentifier = "SearchVC";
     static constexpr const char* kSettingsStoryboard = "Settings";
-    static constexpr const char* kSettingsIdentifier = "SettingsVC";
     static constexpr double kWidth = 320;
     // What a deeper level adds to the host's width, and what an earlier level keeps in sight.
     static constexpr double kStrip = 40;
@@ -61,7 +59,7 @@ public:
 
     using AnimationType = ZKIListNavigationController_iPad::AnimationType;
 
-    static void registerScene(const std::string& storyboard);
+    static void registerScenes(const std::string& storyboard);
 
     const std::shared_ptr<ZKIListNavigationController_iPad>& navigationController() const {
         return navigationController_;
@@ -122,7 +120,6 @@ public:
     void viewDidLoad() override;
 
 private:
-    std::shared_ptr<ZKIMenuViewController_iPad> self();
     // The host's width for the levels of the stack: 320, and 40 for each level beyond the first.
     double openWidth() const;
     // The stack, when there is one, drops every level.

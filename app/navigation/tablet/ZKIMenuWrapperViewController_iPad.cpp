@@ -4,6 +4,7 @@
 #include "kit/OrbelinColors.h"
 #include "kit/Transformations.h"
 #include "kit/ZKIQuickSandBoldLabel.h"
+#include "platform/SharedFrom.h"
 #include "platform/ui/app/Version.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/controls/Button.h"
@@ -20,7 +21,7 @@ constexpr double kBackButtonLeading = 8;
 
 }  // namespace
 
-void ZKIMenuWrapperViewController_iPad::registerScene(const std::string& storyboard) {
+void ZKIMenuWrapperViewController_iPad::registerScenes(const std::string& storyboard) {
     ui::Storyboard::registerControllerScene<ZKIMenuWrapperViewController_iPad>(storyboard, kSceneIdentifier);
 }
 
@@ -66,10 +67,8 @@ void ZKIMenuWrapperViewController_iPad::loadView() {
     back->layer().setCornerRadius(kBackButtonSize / 2);
     back->layer().setBorderWidth(1);
     back->layer().setBorderColor(OrbelinColors::mainGrayColor());
-    back->addTarget(
-        ui::TouchUpInside,
-        std::weak_ptr(std::static_pointer_cast<ZKIMenuWrapperViewController_iPad>(shared_from_this())),
-        &ZKIMenuWrapperViewController_iPad::backPressed);
+    back->addTarget(ui::TouchUpInside, platform::weakFrom(this),
+                    &ZKIMenuWrapperViewController_iPad::backPressed);
     top->addSubview(back);
     back->pin(Edge::Leading, kBackButtonLeading);
     back->pin(Edge::CenterY);

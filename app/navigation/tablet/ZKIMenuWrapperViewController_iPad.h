@@ -29,7 +29,7 @@ public:
     // Before OS 10 the title bar starts under the status bar.
     static constexpr double kLegacyTop = -20;
 
-    static void registerScene(const std::string& storyboard);
+    static void registerScenes(const std::string& storyboard);
 
     std::shared_ptr<ui::Label> titleLabel() const { return titleLabel_.lock(); }
     std::shared_ptr<ui::View> contentView() const { return contentView_.lock(); }

@@ -4,7 +4,7 @@
 #include "platform/ui/resources/Localization.h"
 #include "services/ZKUSearchManager.h"
 
-void ZKISearchViewController::registerScene(const std::string& storyboard) {
+void ZKISearchViewController::registerScenes(const std::string& storyboard) {
     ui::Storyboard::registerControllerScene<ZKISearchViewController>(storyboard, kSceneIdentifier);
 }
 

@@ -28,7 +28,7 @@ public:
     static constexpr double kSearchBarHeight = 44;
 
     // Registers the scene under kSceneIdentifier in `storyboard`.
-    static void registerScene(const std::string& storyboard);
+    static void registerScenes(const std::string& storyboard);
 
     // The tablet's main screen, set by the panel before the screen loads.
     void setDelegate(std::weak_ptr<ZKIMainViewControllerProtocol> delegate) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/SharedFrom.h"
 #include "platform/ui/app/Device.h"
 #include "platform/ui/resources/TextMetrics.h"
 #include "platform/ui/views/Animation.h"
@@ -104,11 +105,9 @@ void AlertView::build() {
         button->setTitle(titles_[static_cast<std::size_t>(index)]);
         button->setTitleColor(kButtonTint);
         if (index == cancelButtonIndex()) button->titleLabel().setFont({"System-Bold", 17});
-        button->addTarget(
-            TouchUpInside,
-            [weak = std::weak_ptr(std::static_pointer_cast<AlertView>(shared_from_this())), index](Control&) {
-                if (auto alert = weak.lock()) alert->buttonTapped(index);
-            });
+        button->addTarget(TouchUpInside, [weak = platform::weakFrom(this), index](Control&) {
+            if (auto alert = weak.lock()) alert->buttonTapped(index);
+        });
         addSubview(button);
     }
     const double buttons =
@@ -120,7 +119,7 @@ void AlertView::build() {
 
 void AlertView::show() {
     assertMainThread();
-    auto self = std::static_pointer_cast<AlertView>(shared_from_this());
+    auto self = platform::sharedFrom(this);
     auto& state = alerts();
     if (std::find(state.shown.begin(), state.shown.end(), self) != state.shown.end()) return;
     const bool first = !state.window;
@@ -163,7 +162,7 @@ void AlertView::buttonTapped(int index) {
 
 void AlertView::dismissWithClickedButtonIndex(int index, bool) {
     assertMainThread();
-    auto self = std::static_pointer_cast<AlertView>(shared_from_this());
+    auto self = platform::sharedFrom(this);
     auto& shown = alerts().shown;
     auto found = std::find(shown.begin(), shown.end(), self);
     if (found == shown.end()) return;

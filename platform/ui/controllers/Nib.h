@@ -11,6 +11,8 @@
 //         return std::vector<std::shared_ptr<ui::View>>{content};
 //     });
 //
+// A class registers its nibs, as it does its scenes, from its static registerScenes(), which the
+// library's registration calls.
 // Registering a name again replaces its factory; loading an unknown name throws std::out_of_range.
 // Main thread only; load() throws what the factory throws.
 

@@ -8,6 +8,13 @@
 //   push    the source's navigation controller pushes the destination (presented when there is none)
 //   custom  its own perform; none does nothing (the source's prepareForSegue does the work)
 //
+// A scene declares its segues with the factories below:
+//
+//     .segues = {ui::SegueDescription::embed("embedList", "ZKIListViewController", "screen.listContainer"),
+//                ui::SegueDescription::push("showTime", "alarmTimeViewController")}
+//
+// and its prepareForSegue() takes the destination as the class it expects (segue.destinationAs<T>()).
+//
 // Main thread only.
 
 #include <functional>
@@ -30,6 +37,11 @@ struct SegueDescription {
     std::string container;
     // Custom: what performing it does.
     std::function<void(Segue&)> perform;
+
+    // `destination` becomes a child filling the view of test id `container` (empty: the whole view).
+    static SegueDescription embed(std::string identifier, std::string destination, std::string container);
+    static SegueDescription modal(std::string identifier, std::string destination);
+    static SegueDescription push(std::string identifier, std::string destination);
 };
 
 class Segue {
@@ -41,6 +53,11 @@ public:
     SegueDescription::Kind kind() const { return description_.kind; }
     const std::shared_ptr<ViewController>& source() const { return source_; }
     const std::shared_ptr<ViewController>& destination() const { return destination_; }
+    // The destination when it is a T; none otherwise.
+    template <class T>
+    std::shared_ptr<T> destinationAs() const {
+        return std::dynamic_pointer_cast<T>(destination_);
+    }
 
     // Modal, push and custom segues; embedding is the loading view's work.
     void perform();

@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "platform/Log.h"
+#include "platform/SharedFrom.h"
 #include "platform/runloop/Queue.h"
 #include "platform/text/Text.h"
 #include "platform/ui/app/Application.h"
@@ -161,7 +162,7 @@ void WebView::rebuild() {
         addSubview(address);
     }
 
-    auto weak = std::weak_ptr(std::static_pointer_cast<WebView>(shared_from_this()));
+    auto weak = platform::weakFrom(this);
     double y = hasAddress ? kAddressHeight : kLinksTop;
     auto addButton = [&](std::string id, std::string title, std::function<void(WebView&)> action) {
         auto button = std::make_shared<Button>(Rect{0, y, width, kRowHeight});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/SharedFrom.h"
 #include "platform/runloop/Clock.h"
 #include "platform/runloop/Queue.h"
 #include "platform/ui/app/Device.h"
@@ -31,7 +32,7 @@ void PageViewController::setDataSource(platform::WeakDelegate<PageViewController
 void PageViewController::arrange() {
     if (!strip_) return;
     std::vector<std::shared_ptr<ViewController>> slots;
-    auto self = std::static_pointer_cast<PageViewController>(shared_from_this());
+    auto self = platform::sharedFrom(this);
     if (current_) {
         auto before =
             dataSource_.call(&PageViewControllerDataSource::pageBefore, *this, current_).value_or(nullptr);

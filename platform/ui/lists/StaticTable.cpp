@@ -1,9 +1,11 @@
 #include "platform/ui/lists/StaticTable.h"
 
+#include "platform/SharedFrom.h"
+
 namespace ui {
 
 void StaticTable::attach(TableView& table) {
-    table_ = std::static_pointer_cast<TableView>(table.shared_from_this());
+    table_ = platform::sharedFrom(&table);
     table.setDataSource(std::static_pointer_cast<TableViewDataSource>(shared_from_this()));
     table.setDelegate(std::static_pointer_cast<TableViewDelegate>(shared_from_this()));
     table.reloadData();

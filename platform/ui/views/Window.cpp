@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/SharedFrom.h"
 #include "platform/ui/app/Device.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/views/MainThread.h"
@@ -78,7 +79,7 @@ void Window::makeKeyAndVisible() {
 
 void Window::makeVisible() {
     assertMainThread();
-    auto self = std::static_pointer_cast<Window>(shared_from_this());
+    auto self = platform::sharedFrom(this);
     auto& windows = registry();
     std::erase_if(windows, [&](const auto& w) { return w.expired() || w.lock() == self; });
     windows.push_back(self);
@@ -90,7 +91,7 @@ void Window::makeVisible() {
 
 void Window::makeKeyWindow() {
     assertMainThread();
-    key() = std::static_pointer_cast<Window>(shared_from_this());
+    key() = platform::sharedFrom(this);
     noteChange();
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/Nib.h"
 #include "platform/ui/controllers/Segue.h"
 #include "platform/ui/controllers/Storyboard.h"
@@ -63,10 +64,7 @@ TEST(UiStoryboard, EmbedSeguesRunInOrderBeforeViewDidLoadAndChildrenAppearWithTh
     ui::test::Harness h;
     auto log = calls();
     auto embed = [](const char* id, const char* container) {
-        return SegueDescription{.identifier = id,
-                                .kind = SegueDescription::Kind::Embed,
-                                .destination = "child",
-                                .container = container};
+        return SegueDescription::embed(id, "child", container);
     };
     int made = 0;
     ui::Storyboard::registerScene(
@@ -134,8 +132,8 @@ TEST(UiStoryboard, ModalPushAndCustomSeguesPrepareThenPerform) {
     ui::Storyboard::registerScene(
         "PerformTest", "root",
         {.make = [log] { return std::make_shared<RecordingController>("root", log); },
-         .segues = {{.identifier = "modal", .kind = SegueDescription::Kind::Modal, .destination = "next"},
-                    {.identifier = "push", .kind = SegueDescription::Kind::Push, .destination = "next"},
+         .segues = {SegueDescription::modal("modal", "next"),
+                    SegueDescription::push("push", "next"),
                     {.identifier = "custom",
                      .kind = SegueDescription::Kind::Custom,
                      .destination = "next",
@@ -147,7 +145,12 @@ TEST(UiStoryboard, ModalPushAndCustomSeguesPrepareThenPerform) {
                                   }});
     auto root = std::static_pointer_cast<RecordingController>(h.launch("PerformTest"));
     std::vector<std::shared_ptr<ui::ViewController>> destinations;
-    root->onPrepare = [&](ui::Segue& segue) { destinations.push_back(segue.destination()); };
+    root->onPrepare = [&](ui::Segue& segue) {
+        destinations.push_back(segue.destination());
+        // The destination as the class the source expects, and none as another.
+        EXPECT_EQ(segue.destinationAs<RecordingController>(), segue.destination());
+        EXPECT_EQ(segue.destinationAs<ui::NavigationController>(), nullptr);
+    };
 
     root->performSegue("custom");
     root->performSegue("empty");

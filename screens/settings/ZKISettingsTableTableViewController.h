@@ -24,8 +24,8 @@
 // stored choice as it changes. When the stop comes the player stops (kit::PlaybackStop) and the choice
 // is cleared.
 //
-// The sheets whose screens are not built yet show placeholders under their scene identifiers in the
-// storyboard "Settings" (ScreenScenes.h). The product site's addresses are the deployment's settings
+// The sheets come from the storyboard "Settings" under their classes' scene identifiers
+// (ScreenScenes.cpp). The product site's addresses are the deployment's settings
 // ("product_site": "promo_packages", "more_apps", "faq", "terms", "privacy_policy"). Above the rows,
 // the task progress view (ZKITasksView) opens the achievements sheet.
 //

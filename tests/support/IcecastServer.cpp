@@ -223,6 +223,11 @@ std::string logTail(const std::filesystem::path& log) {
     return text.size() > kTail ? "..." + text.substr(text.size() - kTail) : text;
 }
 
+// A status or a part of it as a wait's error quotes it.
+std::string brief(const nlohmann::json& json) {
+    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).substr(0, 500);
+}
+
 // The entry of the mount listened to at `url` in the status `stats`, or null when it has none.
 nlohmann::json mountIn(const nlohmann::json& stats, const std::string& url) {
     const auto sources = stats.find("source");
@@ -307,7 +312,7 @@ bool IcecastServer::tryStart() {
             // An exit after "server started" is an exit all the same: start again, as above.
             if (!icecast_->running()) throw GiveUp("icecast2 exited");
             const nlohmann::json stats = askStatus();
-            seen = stats.dump().substr(0, 500);
+            seen = brief(stats);
             return stats.value("location", "") == "tests";
         });
     } catch (const GiveUp&) {
@@ -344,7 +349,7 @@ void IcecastServer::startSource(const std::string& mount, const Source& source) 
         waitUntil("the status of " + mount + " live", [&](std::string& seen) {
             if (!process->running()) throw GiveUp("ffmpeg exited");
             const nlohmann::json stats = askStatus();
-            seen = stats.dump().substr(0, 500);
+            seen = brief(stats);
             return !mountIn(stats, mountUrl(mount)).is_null();
         });
     } catch (const std::runtime_error& error) {
@@ -364,7 +369,7 @@ void IcecastServer::stopSource(const std::string& mount) {
     sources_.erase(it);
     waitUntil("a status without " + mount + " once its source stopped", [&](std::string& seen) {
         const nlohmann::json entry = mountIn(askStatus(), mountUrl(mount));
-        seen = entry.dump();
+        seen = brief(entry);
         return entry.is_null();
     });
 }
@@ -395,7 +400,7 @@ void IcecastServer::setTitle(const std::string& mount, std::string_view title, T
     // Icecast's statistics catch up on their own thread.
     waitUntil("the new title in the status of " + mount, [&](std::string& seen) {
         const nlohmann::json entry = mountIn(askStatus(), mountUrl(mount));
-        seen = entry.dump();
+        seen = brief(entry);
         return entry.is_object() && entry.value("title", "") == title;
     });
 }

@@ -350,7 +350,10 @@ void IcecastServer::startSource(const std::string& mount, const Source& source) 
             if (!process->running()) throw GiveUp("ffmpeg exited");
             const nlohmann::json stats = askStatus();
             seen = brief(stats);
-            return !mountIn(stats, mountUrl(mount)).is_null();
+            // Icecast lists the mount a moment before its name.
+            const nlohmann::json entry = mountIn(stats, mountUrl(mount));
+            return entry.is_object() &&
+                   (source.streamName.empty() || entry.value("server_name", "") == source.streamName);
         });
     } catch (const std::runtime_error& error) {
         process->stop(std::chrono::seconds(1));

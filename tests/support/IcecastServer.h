@@ -98,7 +98,8 @@ public:
     // Configuration, logs and source logs.
     const std::filesystem::path& directory() const { return directory_->path(); }
 
-    // Starts an ffmpeg source on `mount` and waits until the mount is live.
+    // Starts an ffmpeg source on `mount` and waits until the mount is live, under
+    // its stream name when it has one.
     // Throws std::logic_error when the mount already has a source.
     void startSource(const std::string& mount, const Source& source);
     void startSource(const std::string& mount) { startSource(mount, Source()); }

@@ -212,10 +212,11 @@ export function startFixture({ timeoutMs = scaled(240000) } = {}) {
 export async function launchBrowser() {
   const { chromium } = await loadPlaywright();
   if (!existsSync(chromiumPath)) throw new Error(`${chromiumPath} is missing: install Debian's chromium`);
+  const tryFor = scaled(30000);
   return waitUntil('chromium to start', () => chromium.launch({
     executablePath: chromiumPath,
     headless: true,
-    timeout: scaled(30000),
+    timeout: tryFor,
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync'],
   }), { timeoutMs: 120000, probeMs: 60000 });

@@ -327,7 +327,7 @@ std::vector<Row> formatStartupRows(const IcecastServer& icecast, const Format& f
 std::vector<Row> startupRows(int burstBytes, const char* burstName, int runs, int threads,
                              const zkxtest::TempDir& dir, std::shared_future<void> turn = {},
                              const std::function<void()>& measured = {}) {
-    IcecastServer icecast(burstBytes);
+    IcecastServer icecast({.burstBytes = burstBytes});
     for (const auto& format : kFormats) {
         IcecastServer::Source source;
         source.codec = format.codec;
@@ -363,7 +363,7 @@ struct Playing {
 };
 
 void playingRows(int runs, double seconds, double longSeconds, const zkxtest::TempDir& dir) {
-    IcecastServer icecast(IcecastServer::kDefaultBurstBytes);
+    IcecastServer icecast({.burstBytes = IcecastServer::kDefaultBurstBytes});
     icecast.startSource("/play.mp3");
     const std::string url = icecast.mountUrl("/play.mp3");
     // As a station that has been on the air for a while: the server holds its

@@ -17,6 +17,7 @@
 #include "tests/support/Gate.h"
 #include "tests/support/HlsFixture.h"
 #include "tests/support/PlatformTestSupport.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
@@ -124,14 +125,9 @@ public:
 
     explicit ScopedSettleBeforeObserving(std::function<bool(const Item& item)> settled) {
         ZKXAVPlayer::setBeforeObservingForTesting([settled = std::move(settled)](Item& item) {
-            const auto deadline = std::chrono::steady_clock::now() + platform::RunLoop::scaledTimeout(10s);
-            while (!settled(item)) {
-                if (std::chrono::steady_clock::now() > deadline) {
-                    ADD_FAILURE() << "the item did not settle before it was observed";
-                    return;
-                }
-                std::this_thread::yield();
-            }
+            if (!zkxtest::waitFor(
+                    10s, [&] { return settled(item); }, 0ms))
+                ADD_FAILURE() << "the item did not settle before it was observed";
         });
     }
     ~ScopedSettleBeforeObserving() { ZKXAVPlayer::setBeforeObservingForTesting(nullptr); }

@@ -33,8 +33,8 @@ test('signing in from the menu\'s header shows the user in the header', async ()
       document.querySelector('[data-testid="loginOrRegister.passwordTextField"] input')?.value.length === wanted,
     password.length);
     // The page sends the typed text on; the model's snapshot follows when the model has it.
-    const snapshot = await waitUntil('the snapshot to hold the typed address', async () => {
-      const text = JSON.stringify(await latestSnapshot(served));
+    const snapshot = await waitUntil('the snapshot to hold the typed address', async (signal) => {
+      const text = JSON.stringify(await latestSnapshot(served, signal));
       return text.includes(email) && text;
     });
     assert.equal(snapshot.includes(password), false);

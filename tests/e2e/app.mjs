@@ -40,30 +40,53 @@ export function scaled(ms) {
   return Math.round(ms * Math.max(timeoutScale, loadScale()));
 }
 
-// Polls `probe` until it answers something truthy and answers that; fails once the scaled deadline
-// has passed, saying what it waited for (`what`: a text, or a function that tells it at that moment).
-export async function waitUntil(what, probe, { timeoutMs = 10000, intervalMs = 50 } = {}) {
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The tests' one wait. Asks `probe` until it answers something truthy and answers that. A probe that
+// throws, or has not answered within `probeMs` (scaled), means "not yet", never the end: on a busy
+// machine an answer may come late or not at all, and that is no fault of the application. The probe
+// gets an AbortSignal that fires at its time-out, for the request or program it runs (the `signal` of
+// http.get() and execFile()); keep `probeMs` well inside the wait, so that a stalled probe leaves room
+// for more. Between probes it waits `intervalMs`, or for `between()` when given. Once the scaled
+// deadline has passed it fails, saying what it waited for (`what`: a text, or a function that tells
+// it at that moment) and what the last probe answered or threw.
+export async function waitUntil(what, probe, { timeoutMs = 10000, intervalMs = 50, probeMs = timeoutMs / 3, between } = {}) {
   const deadline = Date.now() + scaled(timeoutMs);
-  for (;;) {
-    const answer = await probe();
-    if (answer) return answer;
-    if (Date.now() >= deadline) {
-      throw new Error(`waited ${scaled(timeoutMs)} ms for ${typeof what === 'function' ? what() : what}`);
+  const probeLimit = scaled(probeMs);
+  for (let asked = 1; ; asked += 1) {
+    const controller = new AbortController();
+    let timer;
+    const late = new Promise((resolve, reject) => {
+      timer = setTimeout(() => {
+        controller.abort();
+        reject(new Error(`no answer within ${probeLimit} ms`));
+      }, probeLimit);
+    });
+    let seen;
+    try {
+      const answer = await Promise.race([(async () => probe(controller.signal))(), late]);
+      if (answer) return answer;
+      seen = `answered ${JSON.stringify(answer)}`;
+    } catch (error) {
+      seen = `threw ${error?.message ?? error}`;
+    } finally {
+      clearTimeout(timer);
     }
-    await new Promise((resolve) => setTimeout(resolve, intervalMs));
+    if (Date.now() >= deadline) {
+      const goal = typeof what === 'function' ? what() : what;
+      throw new Error(`waited ${scaled(timeoutMs)} ms for ${goal}; asked ${asked} time(s), the last probe ${seen}`);
+    }
+    await (between ? Promise.race([between(), pause(probeLimit)]).catch(() => pause(intervalMs)) : pause(intervalMs));
   }
 }
 
 // Waits until `condition` (run in the page with `argument`) answers true, or a promise of true; fails
-// naming `what`. It runs once a frame, the next run after the last one's answer: Playwright's
-// waitForFunction takes a promise for a true answer and never runs a slower condition again.
-export async function waitInPage(page, what, condition, argument) {
-  const deadline = Date.now() + scaled(10000);
-  for (;;) {
-    if (await page.evaluate(condition, argument)) return;
-    if (Date.now() >= deadline) throw new Error(`waited in vain ${scaled(10000)} ms for ${what}`);
-    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
-  }
+// naming `what` (see waitUntil). It runs once a frame, the next run after the last one's answer:
+// Playwright's waitForFunction takes a promise for a true answer and never runs a slower condition
+// again.
+export function waitInPage(page, what, condition, argument) {
+  return waitUntil(what, () => page.evaluate(condition, argument),
+    { between: () => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve()))) });
 }
 
 const animationSessions = new WeakMap();  // page -> its DevTools session for the rate
@@ -148,8 +171,10 @@ export function serve(program, args, { env = {}, timeoutMs = scaled(20000) } = {
 // Starts the build's e2e-fixture (temporary folders, a catalogue of three "us" stations with
 // "Fixture FM" on a real Icecast, loopback stubs of the services) and resolves with what it printed
 // (env, stations, service, icecast, ...) and stop(), which closes its standard input, the fixture's
-// sign to take everything down, and resolves once it has. Start applications with `env`.
-export function startFixture({ timeoutMs = scaled(60000) } = {}) {
+// sign to take everything down, and resolves once it has. Start applications with `env`. The deadline
+// is a ceiling for a fixture that hangs: each of the fixture's own waits (60 s, scaled) fits in it
+// several times over, so that a slow start ends with the fixture's own account of what it last saw.
+export function startFixture({ timeoutMs = scaled(240000) } = {}) {
   const { program } = commandWords('e2e-fixture');
   return new Promise((resolve, reject) => {
     const child = spawn(program, ['--json'], { stdio: ['pipe', 'pipe', 'pipe'] });
@@ -181,16 +206,20 @@ export function startFixture({ timeoutMs = scaled(60000) } = {}) {
   });
 }
 
-// Chromium headless with a fresh profile, nothing reaching outside.
+// Chromium headless with a fresh profile, nothing reaching outside. A start that fails or is slow
+// is tried again; Playwright ends each try at its own time-out, before the wait gives up on it, so
+// that no browser is left behind.
 export async function launchBrowser() {
   const { chromium } = await loadPlaywright();
   if (!existsSync(chromiumPath)) throw new Error(`${chromiumPath} is missing: install Debian's chromium`);
-  return chromium.launch({
+  const tryFor = scaled(30000);
+  return waitUntil('chromium to start', () => chromium.launch({
     executablePath: chromiumPath,
     headless: true,
+    timeout: tryFor,
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync'],
-  });
+  }), { timeoutMs: 120000, probeMs: 60000 });
 }
 
 // Opens the application's page at the viewport and waits for its first snapshot; `options` adds to
@@ -252,20 +281,35 @@ export function useBrowserAndFixture() {
   return world;
 }
 
-// The listeners the fixture's Icecast counts on the station's mount.
-export function icecastListeners(fixture, station) {
+// The listeners the fixture's Icecast counts on the station's mount, from one status request that
+// `signal` ends; rejects when Icecast does not answer it whole.
+function askListeners(fixture, station, signal) {
   return new Promise((resolve, reject) => {
-    http.get(`${fixture.icecast.url}/status-json.xsl`, (res) => {
+    http.get(`${fixture.icecast.url}/status-json.xsl`, { signal }, (res) => {
       let text = '';
       res.setEncoding('utf8');
       res.on('data', (chunk) => { text += chunk; });
+      res.on('error', reject);
       res.on('end', () => {
-        const sources = [JSON.parse(text).icestats.source ?? []].flat();
-        const mount = sources.find((source) => source.listenurl?.endsWith(new URL(station.stream).pathname));
-        resolve(mount ? mount.listeners : 0);
+        try {
+          if (res.statusCode !== 200) throw new Error(`Icecast's status: HTTP ${res.statusCode}`);
+          const sources = [JSON.parse(text).icestats.source ?? []].flat();
+          const mount = sources.find((source) => source.listenurl?.endsWith(new URL(station.stream).pathname));
+          resolve(mount ? mount.listeners : 0);
+        } catch (error) {
+          reject(error);
+        }
       });
     }).on('error', reject);
   });
+}
+
+// The listeners the fixture's Icecast counts on the station's mount now, asked again while Icecast
+// does not answer.
+export async function icecastListeners(fixture, station) {
+  const { count } = await waitUntil(`Icecast's status of ${station.stream}`,
+    async (signal) => ({ count: await askListeners(fixture, station, signal) }));
+  return count;
 }
 
 // Serves `orbelin ui` with `args` in the fixture's world (see withApp()).
@@ -274,14 +318,16 @@ export function withOrbelin(world, args, viewport, body) {
 }
 
 // One HTTP request with exactly these headers (fetch would set Host and Origin itself); a body gets
-// its Content-Length unless `chunked`.
-export function request(port, { method = 'GET', path: target = '/', headers = {}, body, chunked = false } = {}) {
+// its Content-Length unless `chunked`. `signal` (an AbortSignal) ends it.
+export function request(port, { method = 'GET', path: target = '/', headers = {}, body, chunked = false, signal } = {}) {
   if (body !== undefined && !chunked) headers = { 'Content-Length': Buffer.byteLength(body), ...headers };
   return new Promise((resolve, reject) => {
-    const req = http.request({ host: '127.0.0.1', port, method, path: target, headers, setHost: false }, (res) => {
+    const options = { host: '127.0.0.1', port, method, path: target, headers, setHost: false, signal };
+    const req = http.request(options, (res) => {
       let text = '';
       res.setEncoding('utf8');
       res.on('data', (chunk) => { text += chunk; });
+      res.on('error', reject);
       res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: text }));
     });
     req.on('error', reject);
@@ -350,11 +396,13 @@ export function findNode(node, testId) {
   return null;
 }
 
-// The application's latest snapshot, straight from its server rather than through a page.
-export async function latestSnapshot(app) {
+// The application's latest snapshot, straight from its server rather than through a page; `signal`
+// ends the request.
+export async function latestSnapshot(app, signal) {
   const answer = await request(app.port, {
     path: `/${app.token}/snapshot?after=0`,
     headers: { Host: `127.0.0.1:${app.port}` },
+    signal,
   });
   if (answer.status !== 200) throw new Error(`no snapshot: ${answer.status}`);
   return JSON.parse(answer.body);
@@ -372,9 +420,12 @@ export async function playFromCommandLine(world, station) {
 }
 
 // Waits until the mount of `station` counts `count` listeners.
-export function hasListeners(world, station, count) {
-  return waitUntil(`${count} listener(s) on ${station.stream}`,
-    async () => (await icecastListeners(world.fixture, station)) === count);
+export function hasListeners(world, station, count, options = {}) {
+  let last;
+  return waitUntil(() => `${count} listener(s) on ${station.stream} (last counted: ${last})`, async (signal) => {
+    last = await askListeners(world.fixture, station, signal);
+    return last === count;
+  }, options);
 }
 
 export function temporaryDir() {

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import {
-  clickCentre, icecastListeners, rowTitled, useBrowserAndFixture, waitInPage, waitUntil, withOrbelin,
+  clickCentre, hasListeners, rowTitled, useBrowserAndFixture, waitInPage, withOrbelin,
 } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
@@ -32,8 +32,7 @@ test('Radios, then Most popular, lists the stations and the chosen one plays', a
 
     await waitInPage(page, 'the top bar titled with the station', (wanted) =>
       document.querySelector('[data-testid="topBar.titleLabel"]')?.textContent === wanted, station.name);
-    await waitUntil(`one listener on ${station.stream}`,
-      async () => (await icecastListeners(world.fixture, station)) === 1, { timeoutMs: 30000 });
+    await hasListeners(world, station, 1, { timeoutMs: 30000 });
 
     // Back to the Radios branch.
     await clickCentre(page, 'list.backButton');

@@ -14,8 +14,8 @@ const byTestId = (id) => `[data-testid="${id}"]`;
 function modelNode(app, testId, accept) {
   let node = null;
   return waitUntil(() => `the model's ${testId} to match; last: ${JSON.stringify(node && { sc: node.sc, st: node.st })}`,
-    async () => {
-      const snapshot = await latestSnapshot(app);
+    async (signal) => {
+      const snapshot = await latestSnapshot(app, signal);
       node = snapshot.windows.map((w) => findNode(w.root, testId)).find(Boolean) || null;
       return node && accept(node) ? node : null;
     });

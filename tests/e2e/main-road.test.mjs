@@ -10,17 +10,12 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import {
-  binDir, clickCentre, icecastListeners, useBrowserAndFixture, waitInPage, waitUntil, withOrbelin,
+  binDir, clickCentre, hasListeners, useBrowserAndFixture, waitInPage, withOrbelin,
 } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
 const world = useBrowserAndFixture();
 const phone = { width: 375, height: 667 };
-
-function hasListeners(station, count) {
-  return waitUntil(`${count} listener(s) on ${station.stream}`,
-    async () => (await icecastListeners(world.fixture, station)) === count);
-}
 
 // The home screen of the start.
 async function home(page) {
@@ -63,7 +58,7 @@ for (const device of devices) {
   test(`a tap on the top tab's station plays it and shows its song, and SIGTERM ends cleanly (${device.args})`, async () => {
     const station = world.fixture.stations.find((s) => s.onAir);
     assert.equal(station.name, 'Fixture FM');
-    await hasListeners(station, 0);
+    await hasListeners(world, station, 0);
 
     await withOrbelin(world, device.args, device.viewport, async (page) => {
       await home(page);
@@ -81,7 +76,7 @@ for (const device of devices) {
       }
       await waitInPage(page, 'the player titled with the station', ([selector, wanted]) =>
         document.querySelector(selector)?.textContent === wanted, [byTestId(device.title), station.name]);
-      await hasListeners(station, 1);
+      await hasListeners(world, station, 1);
       // The playing station's cell wears the red frame.
       await waitInPage(page, 'the playing cell\'s red bar', (selector) =>
         getComputedStyle(document.querySelector(selector)).backgroundColor === 'rgb(173, 49, 49)',
@@ -92,7 +87,7 @@ for (const device of devices) {
       await page.screenshot({ path: path.join(shots, device.shot) });
     });
     // withOrbelin ended it with SIGTERM and checked its status 0; the stream went with it.
-    await hasListeners(station, 0);
+    await hasListeners(world, station, 0);
   });
 }
 

@@ -27,7 +27,10 @@ function startSessionBus() {
     const daemon = spawn('dbus-daemon', [`--config-file=${config}`, '--nofork', '--print-address'],
       { stdio: ['ignore', 'pipe', 'pipe'] });
     let out = '';
+    let err = '';
     daemon.once('error', reject);
+    daemon.once('exit', (code) => reject(new Error(`dbus-daemon exited with ${code}: ${err}`)));
+    daemon.stderr.on('data', (chunk) => { err += chunk; });
     daemon.stdout.on('data', (chunk) => {
       out += chunk;
       if (!out.includes('\n')) return;
@@ -58,6 +61,15 @@ test('playerctl sees the station playing, pauses it, and goes next only along a 
   const { program, args } = commandWords('orbelin ui --sink null --device phone');
   const app = await serve(program, args, { env: { ...world.fixture.env, ...desktop, XDG_RUNTIME_DIR: runtime.dir } });
   const playerctl = (...words) => run('playerctl', ['-p', 'orbelin', ...words], desktop);
+  // Waits until playerctl answers `words` with `wanted`.
+  const playerctlSays = (words, wanted, options) => {
+    let last;
+    return waitUntil(() => `playerctl ${words.join(' ')} to say ${wanted} (last: ${JSON.stringify(last)})`,
+      async () => {
+        last = await playerctl(...words);
+        return last.out === wanted;
+      }, options);
+  };
   const watchctl = async (...words) => {
     const answer = await run(commandWords('watchctl').program, words, { XDG_RUNTIME_DIR: runtime.dir });
     assert.equal(answer.status, 0, answer.err);
@@ -75,15 +87,14 @@ test('playerctl sees the station playing, pauses it, and goes next only along a 
 
     await watchctl('action', 'play', 'radio', String(fm.id));
     await hasListeners(world, fm, 1);
-    await waitUntil('playerctl to say Playing', async () => (await playerctl('status')).out === 'Playing',
-      { timeoutMs: 30000 });
+    await playerctlSays(['status'], 'Playing', { timeoutMs: 30000 });
     assert.equal((await playerctl('metadata', 'xesam:title')).out, fm.name);
     // One station alone: nothing next.
     assert.equal(await canGoNext(), false);
 
     assert.equal((await playerctl('pause')).status, 0);
     await hasListeners(world, fm, 0);
-    await waitUntil('playerctl to say Paused', async () => (await playerctl('status')).out === 'Paused');
+    await playerctlSays(['status'], 'Paused');
     assert.equal((await playerctl('metadata', 'xesam:title')).out, fm.name);
 
     // A queue of two: next is offered and plays the second.
@@ -93,8 +104,7 @@ test('playerctl sees the station playing, pauses it, and goes next only along a 
     assert.equal((await playerctl('next')).status, 0);
     await hasListeners(world, jazz, 1);
     await hasListeners(world, fm, 0);
-    await waitUntil('the second station as the title',
-      async () => (await playerctl('metadata', 'xesam:title')).out === jazz.name, { timeoutMs: 30000 });
+    await playerctlSays(['metadata', 'xesam:title'], jazz.name, { timeoutMs: 30000 });
     await waitUntil('CanGoNext off at the end of the queue', async () => !(await canGoNext()));
   } finally {
     const status = await app.stop();

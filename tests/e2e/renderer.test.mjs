@@ -63,7 +63,7 @@ test('typing reaches the model', async () => {
   assert.equal(snapshot.focus, field.id);
   // A tap elsewhere ends the editing: the model's field resigns.
   await page.click(byTestId('gallery.title'));
-  await waitUntil("the model's field to resign", async () => (await latestSnapshot(app)).focus === null);
+  await waitUntil("the model's field to resign", async (signal) => (await latestSnapshot(app, signal)).focus === null);
 });
 
 test('markup in a label shows as those characters', async () => {

@@ -19,6 +19,7 @@
 #include "tests/support/PlatformTestSupport.h"
 #include "tests/support/StationAnswers.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
@@ -117,12 +118,8 @@ protected:
     // Waits until the decoder holds `seconds` of audio, so that a render by hand
     // of that much is not outrunning it (it keeps ahead in real time).
     static bool waitForBuffered(const ZKUAVStreamPlayer& player, double seconds) {
-        const auto giveUp = std::chrono::steady_clock::now() + platform::RunLoop::scaledTimeout(60s);
-        while (player.tracksPlayer()->bufferedSeconds() < seconds) {
-            if (std::chrono::steady_clock::now() > giveUp) return false;
-            std::this_thread::yield();
-        }
-        return true;
+        return zkxtest::waitFor(
+            60s, [&] { return player.tracksPlayer()->bufferedSeconds() >= seconds; }, 0ms);
     }
 
     std::shared_ptr<platform::VirtualClock> clock_ = std::make_shared<platform::VirtualClock>();

@@ -1,17 +1,25 @@
 // The Icecast fixture works on a clean machine: mounts go live in every codec,
 // serve ICY metadata, take titles through the admin request, and can be stopped
-// and restarted.
+// and restarted. On a starved one it waits through requests Icecast leaves
+// unanswered for longer than their time-out.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <chrono>
+#include <functional>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 
+#include "platform/runloop/RunLoop.h"
 #include "tests/support/Fetch.h"
 #include "tests/support/IcecastTest.h"
 
 namespace {
 
+using namespace std::chrono_literals;
 using zkxtest::fetch;
 using zkxtest::FetchResult;
 using Codec = zkxtest::IcecastServer::Codec;
@@ -96,6 +104,45 @@ TEST_F(IcecastSmoke, SourceCanBeStoppedAndRestarted) {
     const FetchResult result = fetch(icecast().mountUrl("/live.mp3"), {.maxBytes = 1024});
     ASSERT_TRUE(result.ok()) << result.error;
     EXPECT_EQ(result.status, 200);
+}
+
+// Icecast paused with SIGSTOP, as a machine with no time to spare pauses it, and resumed after twice
+// a request's time-out: the requests of the wait for the mount (or for the title) go unanswered, and
+// the wait asks again until Icecast answers, rather than ending at the first unanswered one.
+TEST(IcecastStall, TheFixtureWaitsThroughStatusAndAdminRequestsThatStallLongerThanTheirTimeOut) {
+    if (const std::string why = zkxtest::IcecastServer::unavailableReason(); !why.empty())
+        GTEST_SKIP() << why;
+    constexpr auto kRequestTimeout = 300ms;
+    // Short of Icecast's own five seconds for a silent source, so that a live mount outlasts it.
+    const auto stall = 2 * platform::RunLoop::scaledTimeout(kRequestTimeout) + 100ms;
+    struct Case {
+        const char* name;
+        std::function<void(zkxtest::IcecastServer&)> wait;
+        std::function<void(const nlohmann::json& status)> check;
+    };
+    const Case cases[] = {
+        {"a source going live",
+         [](zkxtest::IcecastServer& icecast) { icecast.startSource("/live.mp3", {.streamName = "Paused"}); },
+         [](const nlohmann::json& status) { EXPECT_EQ(status["server_name"], "Paused"); }},
+        {"a title set",
+         [](zkxtest::IcecastServer& icecast) { icecast.setTitle("/live.mp3", "Artist - Paused"); },
+         [](const nlohmann::json& status) { EXPECT_EQ(status["title"], "Artist - Paused"); }},
+    };
+    zkxtest::IcecastServer icecast({.requestTimeout = kRequestTimeout});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(kill(icecast.pid(), SIGSTOP), 0);
+        auto resume = std::async(std::launch::async, [&] {
+            std::this_thread::sleep_for(stall);
+            kill(icecast.pid(), SIGCONT);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_NO_THROW(c.wait(icecast));
+        EXPECT_GE(std::chrono::steady_clock::now() - start, stall)
+            << "the wait ended before Icecast answered";
+        resume.get();
+        c.check(icecast.mountStatus("/live.mp3"));
+    }
 }
 
 }  // namespace

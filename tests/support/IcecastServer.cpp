@@ -12,7 +12,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
 
 #include "platform/runloop/RunLoop.h"
 #include "platform/text/Utf8.h"
@@ -26,12 +25,10 @@ using namespace std::chrono_literals;
 
 constexpr const char* kWebRoot = "/usr/share/icecast2/web";
 constexpr const char* kAdminRoot = "/usr/share/icecast2/admin";
-constexpr auto kPollInterval = 50ms;
 // How long Icecast and its sources may take to come up, and its statistics to follow a change: an
 // idle machine's time with a wide margin, as a busy one needs it (a deadline that is met costs
-// nothing), times ZKX_TEST_TIMEOUT_SCALE (platform::RunLoop::scaledTimeout; fetch() scales its own).
+// nothing), times ZKX_TEST_TIMEOUT_SCALE. Each request within has a time-out of its own, shorter.
 constexpr auto kStartTimeout = 60s;
-constexpr auto kRequestTimeout = 10s;
 
 std::string randomHex(std::size_t bytes) {
     std::random_device random;
@@ -226,6 +223,23 @@ std::string logTail(const std::filesystem::path& log) {
     return text.size() > kTail ? "..." + text.substr(text.size() - kTail) : text;
 }
 
+// A status or a part of it as a wait's error quotes it.
+std::string brief(const nlohmann::json& json) {
+    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).substr(0, 500);
+}
+
+// The entry of the mount listened to at `url` in the status `stats`, or null when it has none.
+nlohmann::json mountIn(const nlohmann::json& stats, const std::string& url) {
+    const auto sources = stats.find("source");
+    if (sources == stats.end()) return nullptr;
+    // One source comes as an object, several as an array.
+    const nlohmann::json list = sources->is_array() ? *sources : nlohmann::json::array({*sources});
+    for (const nlohmann::json& source : list) {
+        if (source.value("listenurl", "") == url) return source;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::string IcecastServer::unavailableReason() {
@@ -237,7 +251,9 @@ std::string IcecastServer::unavailableReason() {
     return {};
 }
 
-IcecastServer::IcecastServer(int burstBytes) : burstBytes_(burstBytes) {
+IcecastServer::IcecastServer() : IcecastServer(Options{}) {}
+
+IcecastServer::IcecastServer(const Options& options) : options_(options) {
     sourcePassword_ = randomHex(12);
     adminPassword_ = randomHex(12);
     // Another program may take the free port before icecast2 binds it: icecast2 then exits, and
@@ -269,7 +285,8 @@ bool IcecastServer::tryStart() {
     std::optional<Account> owner;
     if (root) owner = unprivilegedAccount();
     const std::filesystem::path config = directory() / "icecast.xml";
-    std::ofstream(config) << configuration(port_, directory(), sourcePassword_, adminPassword_, burstBytes_);
+    std::ofstream(config) << configuration(port_, directory(), sourcePassword_, adminPassword_,
+                                           options_.burstBytes);
     if (owner) giveTo(directory(), *owner);
 
     // Rather than let icecast2 change its user itself (<changeowner>), it starts
@@ -290,21 +307,18 @@ bool IcecastServer::tryStart() {
     }
     // Its statistics are filled a moment later by a thread of their own, which
     // says nothing when done: the status is whole once it names the location.
-    std::string lastAnswer;
-    bool exited = false;
-    waitFor(
-        [&] {
+    try {
+        waitUntil("a whole status", [&](std::string& seen) {
             // An exit after "server started" is an exit all the same: start again, as above.
-            if (!icecast_->running()) return exited = true;
-            const FetchResult answer = fetch(baseUrl() + "/status-json.xsl", {.timeout = kRequestTimeout});
-            lastAnswer = answer.ok()
-                             ? "HTTP " + std::to_string(answer.status) + ": " + answer.body.substr(0, 500)
-                             : answer.error;
-            return answer.ok() && answer.status == 200 &&
-                   answer.body.find("\"location\":\"tests\"") != std::string::npos;
-        },
-        [&] { return "the status stays incomplete; the last answer: " + lastAnswer; });
-    return !exited;
+            if (!icecast_->running()) throw GiveUp("icecast2 exited");
+            const nlohmann::json stats = askStatus();
+            seen = brief(stats);
+            return stats.value("location", "") == "tests";
+        });
+    } catch (const GiveUp&) {
+        return false;
+    }
+    return true;
 }
 
 std::string IcecastServer::baseUrl() const {
@@ -315,17 +329,8 @@ std::string IcecastServer::mountUrl(std::string_view mount) const {
     return baseUrl() + std::string(mount);
 }
 
-template <class Condition, class Failure>
-void IcecastServer::waitFor(Condition condition, Failure failure) const {
-    const auto timeout = platform::RunLoop::scaledTimeout(kStartTimeout);
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            throw std::runtime_error("icecast on port " + std::to_string(port_) + ": " + failure() +
-                                     " (after " + std::to_string(timeout.count()) + " ms)");
-        }
-        std::this_thread::sleep_for(kPollInterval);
-    }
+void IcecastServer::waitUntil(const std::string& what, const Probe& probe) const {
+    zkxtest::waitUntil(what + " from icecast on port " + std::to_string(port_), kStartTimeout, probe);
 }
 
 void IcecastServer::startSource(const std::string& mount, const Source& source) {
@@ -341,12 +346,15 @@ void IcecastServer::startSource(const std::string& mount, const Source& source) 
     const std::filesystem::path log = directory() / ("source-" + logName + ".log");
     auto process = std::make_unique<ChildProcess>(sourceArguments(source, target), log);
     try {
-        waitFor(
-            [&] {
-                if (!process->running()) throw std::runtime_error("icecast: ffmpeg exited");
-                return !mountStatus(mount).is_null();
-            },
-            [] { return std::string("timed out"); });
+        waitUntil("the status of " + mount + " live", [&](std::string& seen) {
+            if (!process->running()) throw GiveUp("ffmpeg exited");
+            const nlohmann::json stats = askStatus();
+            seen = brief(stats);
+            // Icecast lists the mount a moment before its name.
+            const nlohmann::json entry = mountIn(stats, mountUrl(mount));
+            return entry.is_object() &&
+                   (source.streamName.empty() || entry.value("server_name", "") == source.streamName);
+        });
     } catch (const std::runtime_error& error) {
         process->stop(std::chrono::seconds(1));
         throw std::runtime_error("icecast: the source of " + mount + " did not go live (" + error.what() +
@@ -362,8 +370,11 @@ void IcecastServer::stopSource(const std::string& mount) {
     if (it == sources_.end()) throw std::logic_error("icecast: " + mount + " has no source");
     it->second->stop(std::chrono::seconds(1));
     sources_.erase(it);
-    waitFor([&] { return mountStatus(mount).is_null(); },
-            [&] { return mount + " is still listed after its source stopped"; });
+    waitUntil("a status without " + mount + " once its source stopped", [&](std::string& seen) {
+        const nlohmann::json entry = mountIn(askStatus(), mountUrl(mount));
+        seen = brief(entry);
+        return entry.is_null();
+    });
 }
 
 void IcecastServer::restartSource(const std::string& mount) {
@@ -381,20 +392,33 @@ void IcecastServer::setTitle(const std::string& mount, std::string_view title, T
     } else {
         url += percentEncoded(title) + "&charset=UTF-8";
     }
-    const FetchResult answer =
-        fetch(url, {.basicAuth = "admin:" + adminPassword_, .timeout = kRequestTimeout});
-    if (!answer.ok() || answer.status != 200 || answer.body.find("<return>1</return>") == std::string::npos) {
-        throw std::runtime_error("icecast: setting the title of " + mount + " failed (" +
-                                 (answer.ok() ? "HTTP " + std::to_string(answer.status) : answer.error) +
-                                 "): " + answer.body);
-    }
+    // Setting the same title twice does no harm: a request whose answer was lost goes again.
+    waitUntil("the title of " + mount + " taken", [&](std::string& seen) {
+        const FetchResult answer =
+            fetch(url, {.basicAuth = "admin:" + adminPassword_, .timeout = options_.requestTimeout});
+        seen = answer.ok() ? "HTTP " + std::to_string(answer.status) + ": " + answer.body : answer.error;
+        return answer.ok() && answer.status == 200 &&
+               answer.body.find("<return>1</return>") != std::string::npos;
+    });
     // Icecast's statistics catch up on their own thread.
-    waitFor([&] { return mountStatus(mount).value("title", "") == title; },
-            [&] { return "the status of " + mount + " does not show the new title"; });
+    waitUntil("the new title in the status of " + mount, [&](std::string& seen) {
+        const nlohmann::json entry = mountIn(askStatus(), mountUrl(mount));
+        seen = brief(entry);
+        return entry.is_object() && entry.value("title", "") == title;
+    });
 }
 
 nlohmann::json IcecastServer::status() const {
-    const FetchResult answer = fetch(baseUrl() + "/status-json.xsl", {.timeout = kRequestTimeout});
+    nlohmann::json stats;
+    waitUntil("a status", [&](std::string&) {
+        stats = askStatus();
+        return true;
+    });
+    return stats;
+}
+
+nlohmann::json IcecastServer::askStatus() const {
+    const FetchResult answer = fetch(baseUrl() + "/status-json.xsl", {.timeout = options_.requestTimeout});
     if (!answer.ok() || answer.status != 200) {
         throw std::runtime_error("icecast: no status (" +
                                  (answer.ok() ? std::to_string(answer.status) : answer.error) + ")");
@@ -409,16 +433,7 @@ nlohmann::json IcecastServer::status() const {
 }
 
 nlohmann::json IcecastServer::mountStatus(std::string_view mount) const {
-    const nlohmann::json stats = status();
-    const auto sources = stats.find("source");
-    if (sources == stats.end()) return nullptr;
-    // One source comes as an object, several as an array.
-    const nlohmann::json list = sources->is_array() ? *sources : nlohmann::json::array({*sources});
-    const std::string url = mountUrl(mount);
-    for (const nlohmann::json& source : list) {
-        if (source.value("listenurl", "") == url) return source;
-    }
-    return nullptr;
+    return mountIn(status(), mountUrl(mount));
 }
 
 }  // namespace zkxtest

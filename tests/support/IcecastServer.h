@@ -23,6 +23,7 @@
 // Members throw std::runtime_error when Icecast or a source does not come up,
 // quoting the program's log.
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -32,6 +33,7 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Wait.h"
 
 namespace zkxtest {
 
@@ -67,14 +69,25 @@ public:
     static constexpr int kSmallBurstBytes = 8192;
     static constexpr int kDefaultBurstBytes = 65536;
 
+    struct Options {
+        int burstBytes = kSmallBurstBytes;
+        // The time-out of each request to Icecast (times ZKX_TEST_TIMEOUT_SCALE, as fetch() takes
+        // it). A request that fails or takes longer is asked again until the wait it serves ends,
+        // 60 s (scaled) after it began.
+        std::chrono::milliseconds requestTimeout{10000};
+    };
+
     // Starts icecast2 and waits until it answers.
-    explicit IcecastServer(int burstBytes = kSmallBurstBytes);
+    IcecastServer();
+    explicit IcecastServer(const Options& options);
     ~IcecastServer();
 
     IcecastServer(const IcecastServer&) = delete;
     IcecastServer& operator=(const IcecastServer&) = delete;
 
     int port() const { return port_; }
+    // icecast2's process, for a test that pauses it (SIGSTOP) as a starved machine would.
+    pid_t pid() const { return icecast_->pid(); }
     // "http://127.0.0.1:PORT".
     std::string baseUrl() const;
     // baseUrl() + mount; mounts start with '/'.
@@ -85,7 +98,8 @@ public:
     // Configuration, logs and source logs.
     const std::filesystem::path& directory() const { return directory_->path(); }
 
-    // Starts an ffmpeg source on `mount` and waits until the mount is live.
+    // Starts an ffmpeg source on `mount` and waits until the mount is live, under
+    // its stream name when it has one.
     // Throws std::logic_error when the mount already has a source.
     void startSource(const std::string& mount, const Source& source);
     void startSource(const std::string& mount) { startSource(mount, Source()); }
@@ -97,15 +111,17 @@ public:
     void restartSource(const std::string& mount);
 
     // Sets the mount's stream title the way stations do, with the admin request
-    // /admin/metadata?mode=updinfo. `title` is UTF-8 text; with Latin1 it is sent
-    // as ISO-8859-1 bytes (and must fit in it). Returns once the mount's status
+    // /admin/metadata?mode=updinfo (sent again while Icecast does not take it).
+    // `title` is UTF-8 text; with Latin1 it is sent as ISO-8859-1 bytes (and
+    // must fit in it). Returns once the mount's status
     // shows the title; from then on listeners get it in their next ICY metadata
     // block (MP3 and AAC mounts; Ogg mounts refuse the request, their titles
     // travel in the stream).
     void setTitle(const std::string& mount, std::string_view title,
                   TitleEncoding encoding = TitleEncoding::Utf8);
 
-    // The "icestats" object of /status-json.xsl.
+    // The "icestats" object of /status-json.xsl, asked for again while Icecast
+    // does not answer.
     nlohmann::json status() const;
     // The mount's entry in status() (listenurl, server_name, title, listeners,
     // ...), or null when the mount has no source.
@@ -113,14 +129,14 @@ public:
 
 private:
     bool tryStart();
-    // Polls until `condition` holds; throws failure(), with the port, once the scaled start-up
-    // deadline has passed.
-    template <class Condition, class Failure>
-    void waitFor(Condition condition, Failure failure) const;
+    // One request for the status; throws when Icecast does not answer it.
+    nlohmann::json askStatus() const;
+    // zkxtest::waitUntil with the start-up deadline, its error naming the port.
+    void waitUntil(const std::string& what, const Probe& probe) const;
 
     std::unique_ptr<TempDir> directory_;
     int port_ = 0;
-    int burstBytes_;
+    Options options_;
     std::string sourcePassword_;
     std::string adminPassword_;
     std::unique_ptr<ChildProcess> icecast_;

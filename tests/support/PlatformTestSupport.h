@@ -17,6 +17,7 @@
 #include "platform/testing/ScopedClock.h"
 #include "platform/testing/VirtualClock.h"
 #include "tests/support/ScopedConsoleCapture.h"
+#include "tests/support/Wait.h"
 
 namespace platformtest {
 
@@ -34,12 +35,7 @@ protected:
 // Waits, without running the main queue, until `condition` holds or ten seconds (scaled) have passed:
 // for conditions that threads other than the main one bring about.
 inline bool waitFor(const std::function<bool()>& condition) {
-    auto deadline = std::chrono::steady_clock::now() + platform::RunLoop::scaledTimeout(10s);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::yield();
-    }
-    return true;
+    return zkxtest::waitFor(10s, condition, 0ms);
 }
 
 // The log lines written while it exists, as one text.

@@ -16,10 +16,12 @@
 #include <list>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "platform/runloop/RunLoop.h"
 #include "tests/support/TestCertificate.h"
+#include "tests/support/Wait.h"
 
 namespace zkxtest {
 namespace {
@@ -109,23 +111,29 @@ void ignoreSigpipeOnce() {
     });
 }
 
-// Sends `request` to 127.0.0.1:`port` and reads the answer to its end; nothing when it cannot.
+// Sends `request` to 127.0.0.1:`port` and reads the answer to its end; throws when it cannot (no
+// connection, or no end within the time-out).
 void exchangeOnce(int port, std::string_view request) {
     const int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (client < 0) return;
+    if (client < 0) throw std::system_error(errno, std::generic_category(), "socket");
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const timeval recvTimeout{.tv_sec = 10, .tv_usec = 0};
+    const auto timeout = platform::RunLoop::scaledTimeout(10s).count();
+    const timeval recvTimeout{.tv_sec = timeout / 1000, .tv_usec = timeout % 1000 * 1000};
     setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &recvTimeout, sizeof recvTimeout);
+    std::size_t received = 0;
+    ssize_t got = -1;
     if (connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
         send(client, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
         char buffer[512];
-        while (recv(client, buffer, sizeof buffer, 0) > 0) {
-        }
+        while ((got = recv(client, buffer, sizeof buffer, 0)) > 0) received += static_cast<std::size_t>(got);
     }
+    const int error = errno;
     close(client);
+    if (got != 0 || received == 0)
+        throw std::system_error(error, std::generic_category(), "no whole answer from 127.0.0.1");
 }
 
 // cpp-httplib comes compiled without ThreadSanitizer, and it builds some
@@ -160,9 +168,14 @@ void buildHttplibStaticsOnce() {
             listenReturned = true;
         });
         // The socket listens already; the replies come once the accept loop runs.
-        exchangeOnce(port,
-                     "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nRange: bytes=0-0\r\nConnection: close\r\n\r\n");
-        exchangeOnce(port, "GET /chunked HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        for (const char* request :
+             {"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nRange: bytes=0-0\r\nConnection: close\r\n\r\n",
+              "GET /chunked HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"}) {
+            waitUntil("a whole answer of cpp-httplib to a first request", 60s, [&] {
+                exchangeOnce(port, request);
+                return true;
+            });
+        }
         while (!server.is_running() && !listenReturned) std::this_thread::sleep_for(1ms);
         server.stop();
         listener.join();

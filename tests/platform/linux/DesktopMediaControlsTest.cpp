@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -106,7 +107,8 @@ private:
     std::set<std::string> changed_;
 };
 
-// A boolean property of the player, read by a client of the test's own.
+// A boolean property of the player, read by a client of the test's own; throws when the read fails
+// (a wait asks again).
 bool playerFlag(const char* property) {
     auto bus = client();
     int value = -1;
@@ -114,8 +116,9 @@ bool playerFlag(const char* property) {
     const int result =
         sd_bus_get_property_trivial(bus.get(), MprisService::kBusName, MprisService::kObjectPath,
                                     "org.mpris.MediaPlayer2.Player", property, &error, 'b', &value);
-    EXPECT_GE(result, 0) << property << ": " << (error.message ? error.message : "");
+    const std::string why = error.message ? error.message : std::to_string(result);
     sd_bus_error_free(&error);
+    if (result < 0) throw std::runtime_error(std::string("reading ") + property + " failed: " + why);
     return value == 1;
 }
 

@@ -20,6 +20,7 @@
 #include "tests/support/HlsFixture.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
@@ -212,9 +213,8 @@ TEST_F(MediaPlayerTest, VolumeRampsPauseAndSeek) {
     ASSERT_TRUE(log.waitFor({Key::PlaybackBufferFull, true}));
     // The renders below take 1.1 s of audio at once: let the decoder get ahead
     // of them, as it does in real time.
-    const auto giveUp = std::chrono::steady_clock::now() + platform::RunLoop::scaledTimeout(60s);
-    while (player->bufferedSeconds() < 1.5 && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::yield();
+    zkxtest::waitFor(
+        60s, [&] { return player->bufferedSeconds() >= 1.5; }, 0ms);
 
     // Paused, nothing plays and time stands.
     auto silence = sink_->render(4410);

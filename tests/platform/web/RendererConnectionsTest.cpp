@@ -21,6 +21,7 @@
 #include "platform/runloop/RunLoop.h"
 #include "platform/web/Renderer.h"
 #include "tests/support/Fetch.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
@@ -104,11 +105,11 @@ TEST(RendererConnections, ThePageAnswersWhileOthersHoldConnectionsWithoutTheToke
         if (c.slowHeaders) slow.emplace(fds);
 
         // The page: a connection refused for want of room is asked again until the deadline.
-        const auto deadline = Clock::now() + platform::RunLoop::scaledTimeout(10s);
-        long status = 0;
-        while (status != 200 && Clock::now() < deadline)
-            status = zkxtest::fetch(renderer.url(), {.timeout = 2s}).status;
-        EXPECT_EQ(status, 200) << "the page did not answer within 10 s";
+        EXPECT_NO_THROW(zkxtest::waitUntil("the page", 10s, [&](std::string& seen) {
+            const auto answer = zkxtest::fetch(renderer.url(), {.timeout = 2s});
+            seen = answer.ok() ? "HTTP " + std::to_string(answer.status) : answer.error;
+            return answer.status == 200;
+        }));
 
         // A request gets 5 s to arrive whole, however slowly its bytes come.
         if (c.slowHeaders) {

@@ -246,11 +246,15 @@ struct Format {
     const char* ffmpegFormat;
     // Whether the player opens it with the smallest probe (OpenOptions::smallProbeSuffices).
     bool smallProbe;
+    // The least probe the ffmpeg program opens the stream with, its format named, where the
+    // server's burst starts amid a frame: FFmpeg's floor of 32 bytes, but for ADTS, whose demuxer
+    // gives up unless the probe holds a whole frame after the cut one.
+    const char* namedProbe;
 };
 
-const Format kFormats[] = {{"MP3", "/bench.mp3", IcecastServer::Codec::Mp3, "mp3", true},
-                           {"AAC", "/bench.aac", IcecastServer::Codec::Aac, "aac", false},
-                           {"Ogg", "/bench.ogg", IcecastServer::Codec::OggVorbis, "ogg", true}};
+const Format kFormats[] = {{"MP3", "/bench.mp3", IcecastServer::Codec::Mp3, "mp3", true, "32"},
+                           {"AAC", "/bench.aac", IcecastServer::Codec::Aac, "aac", false, "4096"},
+                           {"Ogg", "/bench.ogg", IcecastServer::Codec::OggVorbis, "ogg", true, "32"}};
 
 // The bare FFmpeg client opening `format` as the player does, until it has decoded the cushion.
 std::vector<std::string> bareClientDecoding(const std::string& url, const Format& format) {
@@ -293,8 +297,8 @@ std::vector<Row> formatStartupRows(const IcecastServer& icecast, const Format& f
         take(orbelin, timeTo(orbelinPlaying(url, "20"), kOrbelinPlaying, logs / "orbelin.log"));
         if (haveMpv) take(mpv, timeTo(mpvPlaying(url), "AO:", logs / "mpv.log"));
         take(probed, timeTo(ffmpegDecoding(url, {}), "", logs / "ffmpeg.log"));
-        take(named, timeTo(ffmpegDecoding(
-                               url, {"-f", format.ffmpegFormat, "-probesize", "32", "-analyzeduration", "0"}),
+        take(named, timeTo(ffmpegDecoding(url, {"-f", format.ffmpegFormat, "-probesize", format.namedProbe,
+                                                "-analyzeduration", "0"}),
                            "", logs / "ffmpeg.log"));
         take(bare, timeTo(bareClientDecoding(url, format), "", logs / "bare.log"));
         if (format.codec != IcecastServer::Codec::OggVorbis)
@@ -306,8 +310,9 @@ std::vector<Row> formatStartupRows(const IcecastServer& icecast, const Format& f
     if (haveMpv) rows.push_back({benchmark, "s", player, "mpv (first audio output)", ours, mpv});
     rows.push_back({benchmark, "s", player, "ffmpeg, probing (1.49 s decoded)", ours, probed});
     rows.push_back({benchmark, "s", player,
-                    "ffmpeg -f " + std::string(format.ffmpegFormat) + " -probesize 32 (1.49 s decoded)", ours,
-                    named});
+                    "ffmpeg -f " + std::string(format.ffmpegFormat) + " -probesize " + format.namedProbe +
+                        " (1.49 s decoded)",
+                    ours, named});
     rows.push_back({benchmark, "s", player, "floor: bare FFmpeg client (1.49 s decoded)", ours, bare});
     // Ogg Vorbis has no fixed bit rate to turn the cushion into bytes.
     if (!floor.empty())

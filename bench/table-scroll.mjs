@@ -1,39 +1,53 @@
 #!/usr/bin/env node
-// How much of a list a person sees blank while scrolling it fast in the browser: ui-demo's table of
-// 2,000 rows served to headless chromium (as tests/e2e does), scrolled down and back up by the
+// How smoothly a long list scrolls in the browser, and how much of it a person sees blank while
+// scrolling it fast: the application's own list (`orbelin ui` in the world of the browser tests with
+// 10,000 more stations: menu "Radios", then "Most popular") beside ui-demo's table of 2,000 rows, each
+// served to headless chromium on a phone (as tests/e2e does) and scrolled down and back up by the
 // browser's own scroll gestures at a steady speed (Input.synthesizeScrollGesture, the mouse wheel's
-// kind). Every animation frame meanwhile the blank part is measured: the share of the table's height
-// that no row covers (rows of the latest snapshot and the old rows the page keeps until new ones
-// arrive). Rows come from the application a round trip after the page reported the offset, so a
-// faster scroll outruns them sooner.
+// kind), the two in turn at each speed. Every animation frame meanwhile the blank part is measured:
+// the share of the list's height that no row covers (rows of the latest snapshot and the old rows
+// the page keeps until new ones arrive). Rows come from the application a round trip after the page
+// reported the offset, so a faster scroll outruns them sooner.
 //
-//   node bench/table-scroll.mjs [--speeds 2000,5000,10000] [--seconds 3] [--json]
+//   node bench/table-scroll.mjs [--speeds 2000,5000,10000] [--seconds 3] [--rounds 1] [--stations 10000]
+//                               [--json]
 //
-// Per speed (points per second): the mean blank share of the frames, the share of frames with any
-// blank band over 5 % of the table, the largest blank share, and the longest time a frame stayed
-// that blank. The tools come from ZKX_BIN_DIR (else build/release/bin); playwright-core from
-// tests/e2e (`npm ci` there). Not a test: the figures depend on the machine and its load.
+// Per list and speed (points per second): the frames drawn a second, the mean blank share of the
+// frames, the share of frames with any blank band over 5 % of the list, the largest blank share, and
+// the longest time a frame stayed that blank. --json prints bench/run's rows (the frames a second
+// and the share of blank frames, each round a value). The tools come from ZKX_BIN_DIR (else
+// build/release/bin); playwright-core from tests/e2e (`npm ci` there). Not a test: the figures depend
+// on the machine and its load.
 import { parseArgs } from 'node:util';
 
-import { commandWords, launchBrowser, openPage, serve } from '../tests/e2e/app.mjs';
+import {
+  clickCentre, commandWords, launchBrowser, openPage, rowTitled, serve, startFixture,
+} from '../tests/e2e/app.mjs';
+import { row } from './ui-peer.mjs';
 
 const { values } = parseArgs({
   options: {
     speeds: { type: 'string', default: '2000,5000,10000' },
     seconds: { type: 'string', default: '3' },
+    rounds: { type: 'string', default: '1' },
+    stations: { type: 'string', default: '10000' },
     json: { type: 'boolean', default: false },
   },
 });
 const speeds = values.speeds.split(',').map(Number);
 const seconds = Number(values.seconds);
+const rounds = Number(values.rounds);
+const stations = Number(values.stations);
 
 // In the page: the blank share of the table in every animation frame from now on, with its time,
 // until stopSampling() answers them.
-function startSampling() {
-  const table = document.querySelector('[data-testid="table"]');
+function startSampling(list) {
+  const table = document.querySelector(`[data-testid="${list}"]`);
+  const isRow = new RegExp(`^${list.replace(/\./g, '\\.')}\\.row\\.\\d+\\.\\d+$`);
   const blankShare = () => {
     const box = table.getBoundingClientRect();
-    const spans = [...table.querySelectorAll('[data-testid^="table.row."], .old-rows > .n')]
+    const spans = [...table.querySelectorAll(`[data-testid^="${list}.row."], .old-rows > .n`)]
+      .filter((row) => !row.dataset.testid || isRow.test(row.dataset.testid))
       .filter((row) => getComputedStyle(row).display !== 'none')
       .map((row) => row.getBoundingClientRect())
       .map((r) => [Math.max(r.top, box.top), Math.min(r.bottom, box.bottom)])
@@ -70,6 +84,7 @@ async function scrollGesture(session, speed, direction) {
 }
 
 function summarise(speed, frames) {
+  const span = frames.length > 1 ? (frames[frames.length - 1][0] - frames[0][0]) / 1000 : 0;
   const shares = frames.map(([, share]) => share);
   const blankFrames = shares.filter((share) => share > 0.05).length;
   let longest = 0;
@@ -85,6 +100,7 @@ function summarise(speed, frames) {
   return {
     speed,
     frames: frames.length,
+    framesPerSecond: span > 0 ? (frames.length - 1) / span : 0,
     meanBlank: shares.reduce((a, b) => a + b, 0) / shares.length,
     framesWithBlank: blankFrames / frames.length,
     largestBlank: Math.max(...shares),
@@ -92,36 +108,74 @@ function summarise(speed, frames) {
   };
 }
 
-async function main() {
+// ui-demo's table, shown.
+async function demoList(browser) {
   const { program } = commandWords('ui-demo');
   const app = await serve(program, ['--scene', 'table2000', '--device', 'phone']);
+  const page = await openPage(browser, app, { width: 375, height: 667 });
+  await page.waitForSelector('[data-testid="table.row.0.0"]');
+  return { name: 'ui-demo\'s table (2,000 rows)', list: 'table', page, stop: () => app.stop() };
+}
+
+// The application's "Most popular" list of the fixture's country, shown.
+async function appList(browser, fixture) {
+  const { program } = commandWords('orbelin');
+  const app = await serve(program, ['ui', '--sink', 'null', '--device', 'phone'], { env: fixture.env });
+  const page = await openPage(browser, app, { width: 375, height: 667 });
+  await clickCentre(page, 'topBar.menuButton');
+  await clickCentre(page, 'leftMenu.row.0.1');
+  await clickCentre(page, await rowTitled(page, 'Most popular'));
+  await rowTitled(page, 'Fixture FM');
+  return { name: `orbelin ui, "Most popular" (${(stations + 3).toLocaleString('en')} rows)`, list: 'list.tableView', page,
+    stop: () => app.stop() };
+}
+
+async function scrolled(target, speed) {
+  const session = await target.page.context().newCDPSession(target.page);
+  await target.page.evaluate(startSampling, target.list);
+  await scrollGesture(session, speed, 1);
+  await scrollGesture(session, speed, -1);
+  await session.detach();
+  return summarise(speed, await target.page.evaluate(() => window.stopSampling()));
+}
+
+async function main() {
   let browser;
-  const results = [];
+  let fixture;
+  const targets = [];
+  const results = [];  // [round][target] -> summaries by speed
   try {
-    browser = await launchBrowser();
-    const page = await openPage(browser, app, { width: 375, height: 667 });
-    await page.waitForSelector('[data-testid="table.row.0.0"]');
-    const session = await page.context().newCDPSession(page);
-    for (const speed of speeds) {
-      await page.evaluate(startSampling);
-      await scrollGesture(session, speed, 1);
-      await scrollGesture(session, speed, -1);
-      results.push(summarise(speed, await page.evaluate(() => window.stopSampling())));
+    [browser, fixture] = await Promise.all([launchBrowser(), startFixture({ stations })]);
+    targets.push(await appList(browser, fixture), await demoList(browser));
+    for (let round = 0; round < rounds; ++round) {
+      for (const speed of speeds) {
+        for (const target of targets) results.push({ target: target.name, ...(await scrolled(target, speed)) });
+      }
     }
   } finally {
+    for (const target of targets) await target.stop();
     await browser?.close();
-    await app.stop();
+    await fixture?.stop();
   }
   if (values.json) {
-    for (const row of results) console.log(JSON.stringify(row));
+    const [ours, peer] = targets.map((target) => target.name);
+    const of = (name, speed, key) => results.filter((r) => r.target === name && r.speed === speed).map((r) => r[key]);
+    for (const speed of speeds) {
+      const at = `scrolling a long list at ${speed.toLocaleString('en')} points/s, phone`;
+      console.log(JSON.stringify(row(`frames a second ${at} (more is better)`, 'fps', ours,
+        of(ours, speed, 'framesPerSecond'), peer, of(peer, speed, 'framesPerSecond'))));
+      console.log(JSON.stringify(row(`frames with a blank band over 5 % ${at}`, '%', ours,
+        of(ours, speed, 'framesWithBlank').map((share) => 100 * share), peer,
+        of(peer, speed, 'framesWithBlank').map((share) => 100 * share))));
+    }
     return;
   }
   const percent = (share) => `${(100 * share).toFixed(1)} %`;
-  console.log('| speed (pt/s) | frames | mean blank | frames over 5 % blank | largest blank | longest blank |');
-  console.log('| ---: | ---: | ---: | ---: | ---: | ---: |');
+  console.log('| list | speed (pt/s) | frames | frames/s | mean blank | frames over 5 % blank | largest blank | longest blank |');
+  console.log('| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: |');
   for (const r of results) {
-    console.log(`| ${r.speed} | ${r.frames} | ${percent(r.meanBlank)} | ${percent(r.framesWithBlank)} | ` +
-      `${percent(r.largestBlank)} | ${Math.round(r.longestBlankMs)} ms |`);
+    console.log(`| ${r.target} | ${r.speed} | ${r.frames} | ${r.framesPerSecond.toFixed(1)} | ${percent(r.meanBlank)} | ` +
+      `${percent(r.framesWithBlank)} | ${percent(r.largestBlank)} | ${Math.round(r.longestBlankMs)} ms |`);
   }
 }
 

@@ -174,10 +174,12 @@ export function serve(program, args, { env = {}, timeoutMs = scaled(20000) } = {
 // sign to take everything down, and resolves once it has. Start applications with `env`. The deadline
 // is a ceiling for a fixture that hangs: each of the fixture's own waits (60 s, scaled) fits in it
 // several times over, so that a slow start ends with the fixture's own account of what it last saw.
-export function startFixture({ timeoutMs = scaled(240000) } = {}) {
+// `stations` more stations, without streams, follow the three (a long list for the benchmarks).
+export function startFixture({ timeoutMs = scaled(240000), stations = 0 } = {}) {
   const { program } = commandWords('e2e-fixture');
   return new Promise((resolve, reject) => {
-    const child = spawn(program, ['--json'], { stdio: ['pipe', 'pipe', 'pipe'] });
+    const args = stations > 0 ? ['--json', '--stations', String(stations)] : ['--json'];
+    const child = spawn(program, args, { stdio: ['pipe', 'pipe', 'pipe'] });
     let out = '';
     let err = '';
     const timer = setTimeout(() => {
@@ -384,6 +386,18 @@ export async function rowTitled(page, title) {
     throw new Error(`waited in vain for the list's row "${title}": ${error.message.split('\n')[0]}`);
   });
   return handle.jsonValue();
+}
+
+// Waits for the cell of the home tab `tab`'s grid titled `title` and answers its test id.
+export async function cellTitled(page, tab, title) {
+  const prefix = `home.${tab}.grid.item.`;
+  await waitInPage(page, `a cell titled ${title} in ${tab}`, ([start, wanted]) =>
+    [...document.querySelectorAll(`[data-testid^="${start}"][data-testid$=".titleLabel"]`)]
+      .some((label) => label.textContent === wanted), [prefix, title]);
+  const id = await page.evaluate(([start, wanted]) =>
+    [...document.querySelectorAll(`[data-testid^="${start}"][data-testid$=".titleLabel"]`)]
+      .find((label) => label.textContent === wanted).dataset.testid, [prefix, title]);
+  return id.slice(0, -'.titleLabel'.length);
 }
 
 // The node with that test id in a snapshot's node tree, or null.

@@ -10,7 +10,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import {
-  binDir, clickCentre, hasListeners, useBrowserAndFixture, waitInPage, withOrbelin,
+  binDir, cellTitled, clickCentre, hasListeners, useBrowserAndFixture, waitInPage, withOrbelin,
 } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
@@ -28,18 +28,6 @@ function showsPause(page) {
     const image = document.querySelector(selector);
     return image?.style.display !== 'none' && image?.dataset.image === 'global_player_pause';
   }, byTestId('miniPlayer.playButton.stateImageView'));
-}
-
-// The test id of the cell of `tab`'s grid titled `title`.
-async function cellTitled(page, tab, title) {
-  const prefix = `home.${tab}.grid.item.`;
-  await waitInPage(page, `a cell titled ${title} in ${tab}`, ([start, wanted]) =>
-    [...document.querySelectorAll(`[data-testid^="${start}"][data-testid$=".titleLabel"]`)]
-      .some((label) => label.textContent === wanted), [prefix, title]);
-  const id = await page.evaluate(([start, wanted]) =>
-    [...document.querySelectorAll(`[data-testid^="${start}"][data-testid$=".titleLabel"]`)]
-      .find((label) => label.textContent === wanted).dataset.testid, [prefix, title]);
-  return id.slice(0, -'.titleLabel'.length);
 }
 
 // The road on each device: the phone's mini player, or the tablet's player bar (no song there).

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -15,6 +16,7 @@
 #include <utility>
 
 #include "platform/Log.h"
+#include "platform/runloop/Queue.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/Paths.h"
 #include "platform/text/Text.h"
@@ -171,6 +173,12 @@ void checkSuiteName(const std::string& name) {
     }
 }
 
+// The thread every store's waiting changes are written on, for the process's life.
+Queue& writerQueue() {
+    static auto* queue = new Queue(Queue::serial("com.calderwood.settings"));
+    return *queue;
+}
+
 }  // namespace
 
 SettingsStore::FileIdentity SettingsStore::identityOf(const std::filesystem::path& file, int fd) {
@@ -185,25 +193,69 @@ SettingsStore::FileIdentity SettingsStore::identityOf(const std::filesystem::pat
     return identity;
 }
 
+struct SettingsStore::Core : std::enable_shared_from_this<Core> {
+    explicit Core(std::filesystem::path inFile) : file(std::move(inFile)) {}
+
+    std::optional<json> lookupLocked(const std::string& key) const;
+    // Re-reads the file when it changed since it was last read or written.
+    void refreshLocked(bool folderLocked) const;
+    void loadLocked(bool folderLocked) const;
+    // Records a change of `key` (none: removed) in memory and has it written.
+    void changeLocked(const std::string& key, std::optional<json> value);
+    // Writes the waiting changes now, after `change` (when given) ran under the
+    // locks on the values just re-read and recorded changes of its own.
+    void write(const std::function<void()>& change = nullptr);
+
+    const std::filesystem::path file;
+    // One write at a time; taken before `mutex`, and held while the file is written.
+    std::mutex writing;
+    // Guards what follows; never held while the file is written.
+    mutable std::mutex mutex;
+    // The file as last read or written, with `waiting` laid over it: what reads answer.
+    mutable json values = json::object();
+    // Changes not yet in the file, by key (none: removed), laid again over the
+    // file whenever it is re-read.
+    std::map<std::string, std::optional<json>> waiting;
+    // A write of `waiting` is due on the writer's queue.
+    bool writeDue = false;
+    mutable FileIdentity loaded;
+    mutable bool everLoaded = false;
+    std::map<std::string, json> registered;
+};
+
 struct SettingsStore::Shared {
     explicit Shared(std::filesystem::path inFolder) : folder(std::move(inFolder)) {}
+    void synchronize() {
+        std::lock_guard lock(mutex);
+        for (auto& [name, store] : stores) store->synchronize();
+    }
     const std::filesystem::path folder;
     std::mutex mutex;
     std::map<std::string, std::unique_ptr<SettingsStore>> stores;
 };
 
-SettingsStore::SettingsStore(std::filesystem::path file) : file_(absoluteOf(file)) {}
+SettingsStore::SettingsStore(std::filesystem::path file) : core_(std::make_shared<Core>(absoluteOf(file))) {}
 
-SettingsStore::~SettingsStore() = default;
+SettingsStore::~SettingsStore() {
+    synchronize();
+}
+
+const std::filesystem::path& SettingsStore::file() const {
+    return core_->file;
+}
 
 std::shared_ptr<SettingsStore::Shared> SettingsStore::makeShared(std::filesystem::path folder) {
     return std::make_shared<Shared>(std::move(folder));
 }
 
 std::shared_ptr<SettingsStore::Shared> SettingsStore::exchangeShared(std::shared_ptr<Shared> next) {
-    // Never destroyed, so that code running at exit may still use the stores.
+    // Never destroyed, so that code running at exit may still use the stores; what they hold
+    // back is written at exit.
     static auto* mutex = new std::mutex;
-    static auto* current = new std::shared_ptr<Shared>(makeShared({}));
+    static auto* current = [] {
+        std::atexit(synchronizeShared);
+        return new std::shared_ptr<Shared>(makeShared({}));
+    }();
     std::lock_guard lock(*mutex);
     if (!next) return *current;
     return std::exchange(*current, std::move(next));
@@ -225,22 +277,26 @@ SettingsStore& SettingsStore::suite(const std::string& name) {
     return *store;
 }
 
-void SettingsStore::registerDefaults(const std::map<std::string, json>& defaults) {
-    for (const auto& [key, value] : defaults) PropertyListCodec::checkStorable(value);
-    std::lock_guard lock(mutex_);
-    for (const auto& [key, value] : defaults) registered_[key] = value;
+void SettingsStore::synchronizeShared() {
+    exchangeShared(nullptr)->synchronize();
 }
 
-std::optional<json> SettingsStore::lookupLocked(const std::string& key) const {
+void SettingsStore::registerDefaults(const std::map<std::string, json>& defaults) {
+    for (const auto& [key, value] : defaults) PropertyListCodec::checkStorable(value);
+    std::lock_guard lock(core_->mutex);
+    for (const auto& [key, value] : defaults) core_->registered[key] = value;
+}
+
+std::optional<json> SettingsStore::Core::lookupLocked(const std::string& key) const {
     refreshLocked(false);
-    if (auto found = values_.find(key); found != values_.end()) return *found;
-    if (auto found = registered_.find(key); found != registered_.end()) return found->second;
+    if (auto found = values.find(key); found != values.end()) return *found;
+    if (auto found = registered.find(key); found != registered.end()) return found->second;
     return std::nullopt;
 }
 
 std::optional<json> SettingsStore::objectForKey(const std::string& key) const {
-    std::lock_guard lock(mutex_);
-    return lookupLocked(key);
+    std::lock_guard lock(core_->mutex);
+    return core_->lookupLocked(key);
 }
 
 bool SettingsStore::boolForKey(const std::string& key) const {
@@ -316,11 +372,8 @@ void SettingsStore::setObject(const std::string& key, const json& value) {
         return;
     }
     PropertyListCodec::checkStorable(value);
-    std::lock_guard lock(mutex_);
-    writeLocked([&](json& values) {
-        values[key] = value;
-        return true;
-    });
+    std::lock_guard lock(core_->mutex);
+    core_->changeLocked(key, value);
 }
 
 void SettingsStore::setData(const std::string& key, Data bytes) {
@@ -332,105 +385,152 @@ void SettingsStore::setDate(const std::string& key, Date when) {
 }
 
 void SettingsStore::removeObject(const std::string& key) {
-    std::lock_guard lock(mutex_);
-    writeLocked([&](json& values) { return values.erase(key) > 0; });
+    std::lock_guard lock(core_->mutex);
+    core_->refreshLocked(false);
+    if (core_->values.contains(key)) core_->changeLocked(key, std::nullopt);
 }
 
 json SettingsStore::updateObject(const std::string& key,
                                  const std::function<json(const std::optional<json>&)>& change) {
-    std::lock_guard lock(mutex_);
     json result;
-    writeLocked([&](json& values) {
+    core_->write([&] {
+        auto& values = core_->values;
         auto found = values.find(key);
         result = change(found == values.end() ? std::nullopt : std::optional<json>(*found));
-        if (result.is_null()) return values.erase(key) > 0;
+        if (result.is_null()) {
+            if (found != values.end()) core_->changeLocked(key, std::nullopt);
+            return;
+        }
         PropertyListCodec::checkStorable(result);
-        if (found != values.end() && *found == result) return false;
-        values[key] = result;
-        return true;
+        if (found == values.end() || *found != result) core_->changeLocked(key, result);
     });
     return result;
 }
 
 bool SettingsStore::synchronize() {
-    std::lock_guard lock(mutex_);
-    if (unsaved_) writeLocked([](json&) { return false; });
-    return !unsaved_;
+    core_->write();
+    std::lock_guard lock(core_->mutex);
+    return core_->waiting.empty();
 }
 
-void SettingsStore::refreshLocked(bool folderLocked) const {
-    if (everLoaded_ && (unsaved_ || identityOf(file_) == loaded_)) return;
+void SettingsStore::Core::changeLocked(const std::string& key, std::optional<json> value) {
+    if (value) {
+        values[key] = *value;
+    } else {
+        values.erase(key);
+    }
+    waiting[key] = std::move(value);
+    if (writeDue) return;
+    writeDue = true;
+    writerQueue().after(kWriteDelay, [weakSelf = weak_from_this()] {
+        if (auto self = weakSelf.lock()) self->write();
+    });
+}
+
+void SettingsStore::Core::refreshLocked(bool folderLocked) const {
+    if (everLoaded && identityOf(file) == loaded) return;
     loadLocked(folderLocked);
 }
 
-void SettingsStore::loadLocked(bool folderLocked) const {
-    everLoaded_ = true;
-    UniqueFd fd(AtomicFile::openRegularFile(file_));
+void SettingsStore::Core::loadLocked(bool folderLocked) const {
+    everLoaded = true;
+    // What the file holds, with the changes not yet written laid over it.
+    auto layWaiting = [this] {
+        for (const auto& [key, value] : waiting) {
+            if (value) {
+                values[key] = *value;
+            } else {
+                values.erase(key);
+            }
+        }
+    };
+    UniqueFd fd(AtomicFile::openRegularFile(file));
     std::string bytes;
     if (!fd || !readAll(fd.get(), bytes)) {
         int error = errno;
         // Keep what memory holds when the file exists but cannot be read; a device or pipe in its
         // place (EINVAL, named already) holds no settings, and the next save replaces it.
         if (error == ENOENT || error == EINVAL) {
-            values_ = json::object();
+            values = json::object();
+            layWaiting();
         } else {
-            log("SettingsStore: cannot read %s: %s", file_.c_str(), std::strerror(error));
+            log("SettingsStore: cannot read %s: %s", file.c_str(), std::strerror(error));
         }
-        loaded_ = identityOf(file_);
+        loaded = identityOf(file);
         return;
     }
-    loaded_ = identityOf(file_, fd.get());
+    loaded = identityOf(file, fd.get());
     if (auto decoded = PropertyListCodec::decode(bytes)) {
-        values_ = std::move(*decoded);
+        values = std::move(*decoded);
+        layWaiting();
         return;
     }
     if (!folderLocked) {
         // Look again under the folder lock: a writer may have just replaced the file.
-        UniqueFd folder = lockFolder(file_.parent_path());
+        UniqueFd folder = lockFolder(file.parent_path());
         loadLocked(true);
         return;
     }
-    auto aside = file_;
+    auto aside = file;
     aside += ".corrupt";
-    if (::rename(file_.c_str(), aside.c_str()) == 0) {
-        log("SettingsStore: %s is not a settings file; moved it to %s", file_.c_str(), aside.c_str());
+    if (::rename(file.c_str(), aside.c_str()) == 0) {
+        log("SettingsStore: %s is not a settings file; moved it to %s", file.c_str(), aside.c_str());
     } else {
-        log("SettingsStore: %s is not a settings file and cannot be moved: %s", file_.c_str(),
+        log("SettingsStore: %s is not a settings file and cannot be moved: %s", file.c_str(),
             std::strerror(errno));
     }
-    values_ = json::object();
-    loaded_ = identityOf(file_);
+    values = json::object();
+    layWaiting();
+    loaded = identityOf(file);
 }
 
-void SettingsStore::writeLocked(const std::function<bool(json& values)>& change) {
-    UniqueFd folder = lockFolder(file_.parent_path());
-    int folderError = errno;
-    refreshLocked(true);
-    if (!change(values_) && !unsaved_) return;
-    if (!folder) {
-        log("SettingsStore: cannot open the folder of %s: %s", file_.c_str(), std::strerror(folderError));
-        unsaved_ = true;
-        return;
+void SettingsStore::Core::write(const std::function<void()>& change) {
+    std::lock_guard writeLock(writing);
+    if (!change) {
+        std::lock_guard lock(mutex);
+        if (waiting.empty()) {
+            writeDue = false;
+            return;
+        }
     }
-    unsaved_ = !saveLocked();
-}
-
-bool SettingsStore::saveLocked() {
+    UniqueFd folder = lockFolder(file.parent_path());
+    const int folderError = errno;
+    std::map<std::string, std::optional<json>> written;
+    json snapshot;
+    {
+        std::lock_guard lock(mutex);
+        writeDue = false;
+        refreshLocked(true);
+        if (change) change();
+        if (waiting.empty()) return;
+        if (!folder) {
+            log("SettingsStore: cannot open the folder of %s: %s", file.c_str(), std::strerror(folderError));
+            return;
+        }
+        written = waiting;
+        snapshot = values;
+    }
     std::string bytes;
     try {
-        bytes = PropertyListCodec::encode(values_);
+        bytes = PropertyListCodec::encode(snapshot);
     } catch (const std::invalid_argument& error) {
         // Every value was checked alone; together they can still be more than a reader takes.
-        log("SettingsStore: cannot write %s: %s", file_.c_str(), error.what());
-        return false;
+        log("SettingsStore: cannot write %s: %s", file.c_str(), error.what());
+        return;
     }
-    if (auto error = AtomicFile::write(file_, bytes)) {
-        log("SettingsStore: cannot write %s: %s", file_.c_str(), error->c_str());
-        return false;
+    const auto error = AtomicFile::write(file, bytes);
+    std::lock_guard lock(mutex);
+    if (error) {
+        log("SettingsStore: cannot write %s: %s", file.c_str(), error->c_str());
+        return;
     }
-    // The folder lock keeps other writers out, so this is the file just written.
-    loaded_ = identityOf(file_);
-    return true;
+    // The folder lock keeps other writers out, so this is the file just written; what changed
+    // meanwhile waits for the next write.
+    loaded = identityOf(file);
+    for (const auto& [key, value] : written) {
+        if (auto found = waiting.find(key); found != waiting.end() && found->second == value)
+            waiting.erase(found);
+    }
 }
 
 }  // namespace platform

@@ -8,20 +8,29 @@
 // Registered defaults answer reads of keys that hold nothing stored; they live
 // in memory only and are never written to the file.
 //
-// Every write goes to disk at once and atomically: the whole store is written
-// to "<file>.tmp" (mode 0600), synced, and renamed over the file; the folder is
-// made mode 0700. A crash mid-write leaves the old file whole and a stale
-// temporary that the next write replaces. A file that is not a property list
-// with a dictionary at its root is renamed to "<file>.corrupt" (replacing an
-// older one) and the store reads as empty. Writes take an flock on the folder and first re-read the file
-// if it changed, and reads re-read it when it changed, so two stores on the
-// same file (in one process or two) see each other's writes and lose none.
-// A failed write is logged; the value stays in memory and the next write or
+// Every write changes the store's values in memory at once, which its reads
+// answer, and reaches the disk within half a second: kWriteDelay after the first
+// change not yet written, the settings writer's thread writes every change made
+// by then in one go, so that a burst of writes costs one file and the caller
+// (the main thread, a tap's work) never waits for the disk. synchronize() writes
+// at once; so does a store that is destroyed, and the shared stores when the
+// process exits (a process killed outright loses the last half second of
+// changes). Each write is atomic: the whole store is written to "<file>.tmp"
+// (mode 0600), synced, and renamed over the file; the folder is made mode 0700.
+// A crash mid-write leaves the old file whole and a stale temporary that the
+// next write replaces. A file that is not a property list with a dictionary at
+// its root is renamed to "<file>.corrupt" (replacing an older one) and the store
+// reads as empty. Writes take an flock on the folder and first re-read the file
+// if it changed, the changes waiting laid over what it holds, and reads re-read
+// it when it changed, so two stores on the same file (in one process or two) see
+// each other's writes once written and lose none.
+// A failed write is logged; the values stay in memory and the next write or
 // synchronize() tries again.
 //
 // Threads: any thread may call any operation; each store serialises its
-// callers with a mutex of its own. The shared instances live for the process,
-// unless a test replaces them (ScopedSettingsForTesting).
+// callers with a mutex of its own, which no write to disk holds. The shared
+// instances live for the process, unless a test replaces them
+// (ScopedSettingsForTesting).
 // Throws: std::invalid_argument for a value a property list cannot hold (see
 // PropertyListCodec::checkStorable) and for an invalid suite name;
 // std::bad_alloc. File errors never throw.
@@ -32,7 +41,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -49,6 +57,8 @@ public:
     // Name of the standard store's file ("standard.plist"); suite(kStandardName)
     // is standard().
     static constexpr const char* kStandardName = "standard";
+    // How long a change waits for more before it is written.
+    static constexpr std::chrono::milliseconds kWriteDelay{250};
 
     // A store kept in `file`, read when first used. The file's folder is meant
     // for settings files alone: writes make it, or narrow it, to mode 0700.
@@ -64,8 +74,11 @@ public:
     // '/' or NUL. The folder is fixed when a store is first asked for; tests
     // move every shared store at once with ScopedSettingsForTesting.
     static SettingsStore& suite(const std::string& name);
+    // Writes the changes of every shared store now: before another process is
+    // to read them (it runs at exit too).
+    static void synchronizeShared();
 
-    const std::filesystem::path& file() const { return file_; }
+    const std::filesystem::path& file() const;
 
     // Adds to (or replaces within) the values read for keys with nothing stored.
     void registerDefaults(const std::map<std::string, nlohmann::json>& defaults);
@@ -94,7 +107,7 @@ public:
     std::optional<Data> dataForKey(const std::string& key) const;
     std::optional<Date> dateForKey(const std::string& key) const;
 
-    // Stores `value` under `key` and writes the file; a null value removes the
+    // Stores `value` under `key` and has it written; a null value removes the
     // key. Throws std::invalid_argument (storing nothing) when a property list
     // cannot hold the value.
     void setObject(const std::string& key, const nlohmann::json& value);
@@ -104,15 +117,16 @@ public:
 
     // Replaces the stored value of `key` (none when nothing is stored; registered
     // defaults are not consulted) with what `change` returns, a null removing it,
-    // as one step no other writer of the file can come between. Returns the new
-    // stored value (null when removed). `change` runs under the store's locks and
-    // must not use any settings store.
+    // as one step no other writer of the file can come between: the file is
+    // written at once, with every change waiting. Returns the new stored value
+    // (null when removed). `change` runs under the store's locks and must not
+    // use any settings store.
     nlohmann::json updateObject(
         const std::string& key,
         const std::function<nlohmann::json(const std::optional<nlohmann::json>&)>& change);
 
-    // Writes again what a failed write left in memory only. True when the file
-    // holds every value.
+    // Writes now what waits to be written (and what a failed write left in
+    // memory only). True when the file holds every value.
     bool synchronize();
 
 private:
@@ -138,23 +152,11 @@ private:
     // those in place before.
     static std::shared_ptr<Shared> exchangeShared(std::shared_ptr<Shared> next);
 
-    std::optional<nlohmann::json> lookupLocked(const std::string& key) const;
-    // Re-reads the file when it changed since it was last read or written.
-    void refreshLocked(bool folderLocked) const;
-    void loadLocked(bool folderLocked) const;
-    // Applies `change` to the values just re-read from disk and, when it
-    // reports a change (or an earlier write failed), writes the file.
-    void writeLocked(const std::function<bool(nlohmann::json& values)>& change);
-    bool saveLocked();
+    // The store's state, which a write waiting on the writer's thread holds
+    // weakly: it does nothing once the store is gone.
+    struct Core;
 
-    const std::filesystem::path file_;
-    mutable std::mutex mutex_;
-    mutable nlohmann::json values_ = nlohmann::json::object();
-    mutable FileIdentity loaded_;
-    mutable bool everLoaded_ = false;
-    // A write failed: memory holds values the file lacks, so it is not re-read.
-    bool unsaved_ = false;
-    std::map<std::string, nlohmann::json> registered_;
+    std::shared_ptr<Core> core_;
 };
 
 }  // namespace platform

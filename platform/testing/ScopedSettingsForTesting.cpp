@@ -25,8 +25,12 @@ ScopedSettingsForTesting::ScopedSettingsForTesting() : ScopedSettingsForTesting(
 }
 
 ScopedSettingsForTesting::ScopedSettingsForTesting(std::filesystem::path folder)
-    : folder_(std::move(folder)),
-      previous_(SettingsStore::exchangeShared(SettingsStore::makeShared(folder_))) {}
+    : folder_(std::move(folder)) {
+    // What the stores in place hold back is on disk before fresh ones read it, as it would be for a
+    // relaunched process.
+    SettingsStore::synchronizeShared();
+    previous_ = SettingsStore::exchangeShared(SettingsStore::makeShared(folder_));
+}
 
 ScopedSettingsForTesting::~ScopedSettingsForTesting() {
     // The stores made during the guard's life die with what this hands back.

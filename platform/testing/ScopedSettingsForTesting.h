@@ -20,7 +20,8 @@ public:
     // Stores in a new temporary folder, removed with everything in it at the end.
     ScopedSettingsForTesting();
     // Stores in `folder`, which is kept: a second guard on the same folder sees
-    // what an earlier one wrote, as a relaunched process would.
+    // what an earlier one wrote, as a relaunched process would (the shared
+    // stores in place write what they hold back first).
     explicit ScopedSettingsForTesting(std::filesystem::path folder);
     ~ScopedSettingsForTesting();
     ScopedSettingsForTesting(const ScopedSettingsForTesting&) = delete;

@@ -172,6 +172,7 @@ TEST(AtomicFile, ReadersRefuseWhatIsNoRegularFile) {
     ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
     platform::SettingsStore store(settings);
     store.setObject("key", "value");
+    EXPECT_TRUE(store.synchronize());
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(settings)));
     EXPECT_EQ(platform::SettingsStore(settings).stringForKey("key"), "value");
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -14,8 +17,13 @@
 #include "platform/Log.h"
 #include "platform/storage/PropertyListCodec.h"
 #include "platform/storage/SettingsStore.h"
+#include "platform/testing/ScopedClock.h"
 #include "platform/testing/ScopedSettingsForTesting.h"
+#include "platform/testing/VirtualClock.h"
 #include "tests/support/BinaryPlistBuilder.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
@@ -123,6 +131,7 @@ TEST_F(SettingsStoreTest, ReadsConvertValuesAsThePlatformDoes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writer.setObject("key", c.stored);
+        writer.synchronize();
         // The writer answers from memory; the reader reads back the file.
         for (const SettingsStore* store : {&writer, &reader}) {
             EXPECT_EQ(store->boolForKey("key"), c.asBool);
@@ -154,6 +163,7 @@ TEST_F(SettingsStoreTest, TypedReadersAnswerOnlyForTheirType) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         store.setObject("key", c.stored);
+        store.synchronize();
         SettingsStore reopened(file_);
         EXPECT_EQ(reopened.objectForKey("key"), c.stored);
         EXPECT_EQ(reopened.arrayForKey("key").has_value(), c.isArray);
@@ -163,6 +173,7 @@ TEST_F(SettingsStoreTest, TypedReadersAnswerOnlyForTheirType) {
     }
     store.setData("bytes", {0, 255});
     store.setDate("when", when);
+    store.synchronize();
     SettingsStore reopened(file_);
     EXPECT_EQ(reopened.dataForKey("bytes"), SettingsStore::Data({0, 255}));
     EXPECT_EQ(reopened.dateForKey("when"), when);
@@ -180,6 +191,7 @@ TEST_F(SettingsStoreTest, NullWriteRemovesTheKey) {
 
     EXPECT_FALSE(store.objectForKey("gone").has_value());
     EXPECT_EQ(store.stringForKey("defaulted"), "registered");
+    store.synchronize();
     EXPECT_EQ(fileContents(file_), json({{"kept", 1}}));
     EXPECT_FALSE(SettingsStore(file_).objectForKey("gone").has_value());
 }
@@ -196,6 +208,7 @@ TEST_F(SettingsStoreTest, RegisteredDefaultsAreReadButNeverWritten) {
     store.setObject("tab", "RECENTS");
     store.setObject("other", 1.5);
     EXPECT_EQ(store.stringForKey("tab"), "RECENTS");
+    store.synchronize();
     EXPECT_EQ(fileContents(file_), json({{"tab", "RECENTS"}, {"other", 1.5}}));
 
     SettingsStore relaunched(file_);
@@ -226,6 +239,7 @@ TEST_F(SettingsStoreTest, ACrashMidWriteLosesNothingWritten) {
         EXPECT_FALSE(relaunched.objectForKey("extra").has_value());
 
         relaunched.setObject("after", true);
+        relaunched.synchronize();
         EXPECT_EQ(fileContents(file_), json({{"kept", "old"}, {"after", true}}));
         EXPECT_FALSE(fs::exists(temporary));
     }
@@ -234,10 +248,12 @@ TEST_F(SettingsStoreTest, ACrashMidWriteLosesNothingWritten) {
 TEST_F(SettingsStoreTest, AReaderNeverSeesAHalfWrittenFile) {
     SettingsStore store(file_);
     store.setObject("key", "old");
+    store.synchronize();
     // A reader that opened the file before a write keeps reading the old one whole:
     // writes replace the file rather than rewrite it.
     std::ifstream before(file_, std::ios::binary);
     store.setObject("key", std::string(100000, 'n'));
+    store.synchronize();
     std::string oldBytes(std::istreambuf_iterator<char>(before), {});
     EXPECT_EQ(PropertyListCodec::decode(oldBytes), json({{"key", "old"}}));
     EXPECT_EQ(fileContents(file_)["key"].get<std::string>().size(), 100000u);
@@ -271,6 +287,7 @@ TEST_F(SettingsStoreTest, ACorruptFileIsSetAsideAndReadAsEmpty) {
         EXPECT_NE(log.lines()[0].find(aside.string()), std::string::npos);
 
         store.setObject("key", "fresh");
+        store.synchronize();
         EXPECT_EQ(SettingsStore(file_).stringForKey("key"), "fresh");
         EXPECT_EQ(readBytes(aside), corrupt);
     }
@@ -279,9 +296,11 @@ TEST_F(SettingsStoreTest, ACorruptFileIsSetAsideAndReadAsEmpty) {
 TEST_F(SettingsStoreTest, ACorruptFileFoundWhileWritingIsSetAside) {
     SettingsStore store(file_);
     store.setObject("before", 1);
+    store.synchronize();
     writeBytes(file_, "scribbled over");
     CapturedLog log;
     store.setObject("after", 2);
+    store.synchronize();
     EXPECT_EQ(fileContents(file_), json({{"after", 2}}));
     EXPECT_EQ(readBytes(withSuffix(file_, ".corrupt")), "scribbled over");
     EXPECT_EQ(log.lines().size(), 1u);
@@ -314,6 +333,9 @@ TEST_F(SettingsStoreTest, StoresOnOneFileLoseNoWrites) {
     EXPECT_FALSE(second.objectForKey("a").has_value());
     first.setObject("a", 1);
     second.setObject("b", 2);
+    // Each sees the other's write once it is written.
+    first.synchronize();
+    second.synchronize();
     EXPECT_EQ(first.integerForKey("b"), 2);
     EXPECT_EQ(second.integerForKey("a"), 1);
     EXPECT_EQ(fileContents(file_), json({{"a", 1}, {"b", 2}}));
@@ -329,6 +351,8 @@ TEST_F(SettingsStoreTest, StoresOnOneFileLoseNoWrites) {
         });
     }
     for (auto& writer : writers) writer.join();
+    first.synchronize();
+    second.synchronize();
     auto contents = fileContents(file_);
     for (int t = 0; t < kThreads; ++t) {
         for (int i = 0; i < kWritesEach; ++i)
@@ -356,6 +380,150 @@ TEST_F(SettingsStoreTest, UpdateSeesOnlyTheStoredValue) {
     EXPECT_EQ(fileContents(file_), json::object());
 }
 
+// Counts the files renamed into a folder under one name: each is one whole write of a store.
+class RenameCounter {
+public:
+    RenameCounter(const fs::path& file) : name_(file.filename().string()), fd_(::inotify_init1(IN_NONBLOCK)) {
+        ::inotify_add_watch(fd_, file.parent_path().c_str(), IN_MOVED_TO);
+    }
+    ~RenameCounter() { ::close(fd_); }
+    RenameCounter(const RenameCounter&) = delete;
+    RenameCounter& operator=(const RenameCounter&) = delete;
+
+    int count() {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && name_ == event->name) ++count_;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return count_;
+    }
+
+private:
+    std::string name_;
+    int fd_;
+    int count_ = 0;
+};
+
+TEST_F(SettingsStoreTest, WritesWaitAndGoToDiskTogether) {
+    auto clock = std::make_shared<platform::VirtualClock>();
+    platform::ScopedClock useClock(clock);
+    SettingsStore store(file_);
+    store.setObject("kept", "old");
+    store.synchronize();
+    RenameCounter renames(file_);
+
+    // A tap's worth of writes: read back at once from memory, none of them on disk yet.
+    for (int i = 1; i <= 50; ++i) {
+        store.setObject("count", i);
+        store.setObject("last", "tap " + std::to_string(i));
+        EXPECT_EQ(store.integerForKey("count"), i);
+    }
+    store.removeObject("kept");
+    EXPECT_FALSE(store.objectForKey("kept").has_value());
+    EXPECT_EQ(fileContents(file_), json({{"kept", "old"}}));
+    EXPECT_EQ(SettingsStore(file_).stringForKey("kept"), "old");
+
+    clock->advance(SettingsStore::kWriteDelay - std::chrono::milliseconds(1));
+    EXPECT_EQ(fileContents(file_), json({{"kept", "old"}}));
+    // The delay, well within half a second, brings them to disk in one write, off the caller's thread.
+    static_assert(SettingsStore::kWriteDelay <= std::chrono::milliseconds(500));
+    clock->advance(std::chrono::milliseconds(1));
+    const json expected = {{"count", 50}, {"last", "tap 50"}};
+    zkxtest::waitUntil("the writes on disk", std::chrono::seconds(10), [&](std::string& seen) {
+        seen = fileContents(file_).dump();
+        return fileContents(file_) == expected;
+    });
+    EXPECT_EQ(renames.count(), 1);
+    EXPECT_EQ(SettingsStore(file_).integerForKey("count"), 50);
+
+    // Nothing waits: nothing more is written.
+    EXPECT_TRUE(store.synchronize());
+    clock->advance(SettingsStore::kWriteDelay);
+    EXPECT_EQ(renames.count(), 1);
+}
+
+TEST_F(SettingsStoreTest, WaitingWritesLieOverAnotherWritersFile) {
+    auto clock = std::make_shared<platform::VirtualClock>();
+    platform::ScopedClock useClock(clock);
+    SettingsStore mine(file_);
+    SettingsStore other(file_);
+    mine.setObject("mine", 1);
+    mine.setObject("both", "mine");
+    other.setObject("theirs", 2);
+    other.setObject("both", "theirs");
+    other.synchronize();
+    // Another writer's file is read again, with this store's changes still over it.
+    EXPECT_EQ(mine.integerForKey("theirs"), 2);
+    EXPECT_EQ(mine.stringForKey("both"), "mine");
+    EXPECT_TRUE(mine.synchronize());
+    EXPECT_EQ(fileContents(file_), json({{"mine", 1}, {"theirs", 2}, {"both", "mine"}}));
+}
+
+TEST_F(SettingsStoreTest, AStoreThatEndsWritesWhatWaits) {
+    auto clock = std::make_shared<platform::VirtualClock>();
+    platform::ScopedClock useClock(clock);
+    {
+        SettingsStore store(file_);
+        store.setObject("key", "value");
+    }
+    EXPECT_EQ(fileContents(file_), json({{"key", "value"}}));
+    {
+        platform::ScopedSettingsForTesting shared(settings_.folder());
+        SettingsStore::standard().setObject("key", "shared");
+        SettingsStore::synchronizeShared();
+        EXPECT_EQ(fileContents(settings_.folder() / "standard.plist"), json({{"key", "shared"}}));
+    }
+}
+
+// Run by KilledWritersLeaveAWholeFile in a process of its own (ZKX_SETTINGS_WRITER names the file):
+// writes versions of the settings, each a list of one number many times over, until it is killed;
+// every other version waits for the writer's thread.
+TEST(SettingsStoreWriterProcess, WritesUntilKilled) {
+    const char* file = std::getenv("ZKX_SETTINGS_WRITER");
+    if (!file) GTEST_SKIP() << "run by KilledWritersLeaveAWholeFile";
+    SettingsStore store(file);
+    for (int version = 1;; ++version) {
+        store.setObject("version", json::array({json(std::vector<int>(2000, version))}));
+        if (version % 2) store.synchronize();
+    }
+}
+
+TEST_F(SettingsStoreTest, KilledWritersLeaveAWholeFile) {
+    zkxtest::ScopedEnv writerFile("ZKX_SETTINGS_WRITER", file_.c_str());
+    const auto log = settings_.folder() / "writer.log";
+    int last = 0;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        zkxtest::ChildProcess writer({"/proc/self/exe", "--gtest_filter=SettingsStoreWriterProcess.*"}, log);
+        // Killed after a few versions more than the last round left, at whatever step it is in.
+        const int target = last + 2 + round % 3;
+        zkxtest::waitUntil("the writer's versions", std::chrono::seconds(60), [&](std::string& seen) {
+            auto contents = fileContents(file_);
+            seen = contents.dump().substr(0, 80);
+            return contents.is_object() && contents.contains("version") &&
+                   contents["version"][0][0].get<int>() >= target;
+        });
+        ::kill(writer.pid(), SIGKILL);
+        writer.stop();
+
+        // The file is one version whole: every number of the list the same, none older than seen.
+        const json contents = fileContents(file_);
+        ASSERT_TRUE(contents.is_object()) << contents.dump().substr(0, 80);
+        const auto& list = contents["version"][0];
+        ASSERT_EQ(list.size(), 2000u);
+        const int version = list[0].get<int>();
+        EXPECT_GE(version, target);
+        for (const auto& number : list) ASSERT_EQ(number.get<int>(), version);
+        last = version;
+        // A store opened after the kill reads it, the temporary left behind or not.
+        EXPECT_EQ(SettingsStore(file_).objectForKey("version"), contents["version"]);
+    }
+}
+
 TEST_F(SettingsStoreTest, RefusesValuesAPropertyListCannotHoldAndKeepsTheOldOne) {
     SettingsStore store(file_);
     store.setObject("key", "old");
@@ -366,6 +534,7 @@ TEST_F(SettingsStoreTest, RefusesValuesAPropertyListCannotHoldAndKeepsTheOldOne)
         EXPECT_THROW(store.registerDefaults({{"key", value}}), std::invalid_argument);
         EXPECT_EQ(store.stringForKey("key"), "old");
     }
+    store.synchronize();
     EXPECT_EQ(fileContents(file_), json({{"key", "old"}}));
 }
 

@@ -64,8 +64,11 @@ class ZKUDefaultsTest : public ServicesTest {
 protected:
     SettingsStore& store() { return SettingsStore::standard(); }
     std::filesystem::path file() { return store().file(); }
-    // What the file holds, read by a second store on the same file.
-    std::optional<json> onDisk(const std::string& key) { return SettingsStore(file()).objectForKey(key); }
+    // What the file holds once the writes waiting reached it, read by a second store on the same file.
+    std::optional<json> onDisk(const std::string& key) {
+        store().synchronize();
+        return SettingsStore(file()).objectForKey(key);
+    }
 };
 
 TEST_F(ZKUDefaultsTest, RegisteredDefaultsAreReadButNeverWritten) {
@@ -111,7 +114,7 @@ TEST_F(ZKUDefaultsTest, RegisteredDefaultsAreReadButNeverWritten) {
     }
 }
 
-TEST_F(ZKUDefaultsTest, WritesReachTheFileAtOnceAndANullWriteRemoves) {
+TEST_F(ZKUDefaultsTest, WritesReachTheFileAndANullWriteRemoves) {
     ZKUDefaults::registerAppDefaults();
     ZKUDefaults::setUserDefaultWithObject("Token-1", "kUserToken");
     EXPECT_EQ(onDisk("kUserToken"), json("Token-1"));
@@ -134,6 +137,7 @@ TEST_F(ZKUDefaultsTest, WritesReachTheFileAtOnceAndANullWriteRemoves) {
 
 TEST_F(ZKUDefaultsTest, CredentialsLiveInTheOwnerOnlyStandardFile) {
     ZKUDefaults::setLoginUserToken("secret-user-token");
+    store().synchronize();
     EXPECT_EQ(file().parent_path(), settings_.folder());
     EXPECT_EQ(file().filename(), "standard.plist");
     struct stat info {};

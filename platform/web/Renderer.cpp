@@ -103,8 +103,12 @@ struct Renderer::Impl::MainSide : std::enable_shared_from_this<MainSide> {
         : snapshotter(images, options.log), channel(channel), options(options) {}
 
     void publishIfChanged() {
-        if (auto json = snapshotter.next())
-            channel.publish(snapshotter.seq(), std::make_shared<const std::string>(std::move(*json)));
+        if (auto snapshot = snapshotter.next()) {
+            channel.publish(snapshotter.seq(), std::make_shared<const std::string>(std::move(snapshot->full)),
+                            snapshot->changes.empty()
+                                ? nullptr
+                                : std::make_shared<const std::string>(std::move(snapshot->changes)));
+        }
     }
 
     void handle(const InputEvent& event) {
@@ -246,13 +250,15 @@ void Renderer::Impl::serveEvents(httplib::Response& response) {
     response.set_chunked_content_provider(
         "text/event-stream",
         [this, sent](std::size_t, httplib::DataSink& sink) {
-            const auto snapshot = channel.waitAfter(*sent, kHeartbeat);
+            // The first snapshot whole, then what changed, as long as this stream keeps up.
+            const auto update = channel.updateAfter(*sent, kHeartbeat);
             std::string message;
             if (channel.isClosed()) {
                 message = "event: bye\ndata: {}\n\n";
-            } else if (snapshot.json && snapshot.seq > *sent) {
-                *sent = snapshot.seq;
-                message = "event: snapshot\ndata: " + *snapshot.json + "\n\n";
+            } else if (!update.messages.empty()) {
+                *sent = update.seq;
+                for (const auto& json : update.messages)
+                    message += "event: snapshot\ndata: " + *json + "\n\n";
             } else {
                 message = ": still here\n\n";
             }

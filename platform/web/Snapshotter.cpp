@@ -75,9 +75,28 @@ json applicationJson() {
     return {{"state", state}, {"badge", application->applicationIconBadgeNumber()}, {"shortcuts", shortcuts}};
 }
 
+// Moves the nodes of the tree under `node` into `nodes` by id, each with its children as ids, and
+// those that differ from `before` into `changed`.
+void flatten(json& node, const std::unordered_map<std::uint64_t, std::string>& before,
+             std::unordered_map<std::uint64_t, std::string>& nodes, json& changed) {
+    const auto id = node["id"].get<std::uint64_t>();
+    if (auto children = node.find("c"); children != node.end()) {
+        json ids = json::array();
+        for (auto& child : *children) {
+            ids.push_back(child["id"]);
+            flatten(child, before, nodes, changed);
+        }
+        *children = std::move(ids);
+    }
+    std::string text = node.dump(-1, ' ', false, json::error_handler_t::replace);
+    const auto old = before.find(id);
+    if (old == before.end() || old->second != text) changed.push_back(std::move(node));
+    nodes.emplace(id, std::move(text));
+}
+
 }  // namespace
 
-std::optional<std::string> Snapshotter::next() {
+std::optional<Snapshotter::Snapshot> Snapshotter::next() {
     // What a snapshot shows besides the views' own properties.
     auto* focused = dynamic_cast<ui::View*>(ui::Responder::firstResponder());
     json frame = {{"screen", screenJson()},
@@ -102,7 +121,35 @@ std::optional<std::string> Snapshotter::next() {
     body_ = std::move(text);
     ++seq_;
     // The version and sequence number lead, then the body's members.
-    return R"({"v":1,"seq":)" + std::to_string(seq_) + "," + body_.substr(1);
+    Snapshot snapshot{.full = R"({"v":1,"seq":)" + std::to_string(seq_) + "," + body_.substr(1),
+                      .changes = {}};
+
+    // The body is written: its nodes now move into the changes.
+    std::unordered_map<std::uint64_t, std::string> nodes;
+    json changed = json::array();
+    json windows = json::array();
+    for (auto& window : body["windows"]) {
+        auto& root = window["root"];
+        const auto rootId = root["id"];
+        flatten(root, nodes_, nodes, changed);
+        window["root"] = rootId;
+        windows.push_back(std::move(window));
+    }
+    json gone = json::array();
+    for (const auto& [id, unused] : nodes_) {
+        if (!nodes.contains(id)) gone.push_back(id);
+    }
+    const bool first = seq_ == 1;
+    nodes_ = std::move(nodes);
+    if (first) return snapshot;
+    frame["v"] = 1;
+    frame["seq"] = seq_;
+    frame["base"] = seq_ - 1;
+    frame["windows"] = std::move(windows);
+    frame["nodes"] = std::move(changed);
+    frame["gone"] = std::move(gone);
+    snapshot.changes = frame.dump(-1, ' ', false, json::error_handler_t::replace);
+    return snapshot;
 }
 
 }  // namespace web

@@ -16,12 +16,24 @@
 // made only when something changed since the last one (a view property, the tree, the screen, the
 // focus, the application) and is identical to the last one sent: then there is nothing to send.
 //
+// Beside each snapshot but the first, its changes since the one before, which a page that drew that
+// one draws instead of the whole tree:
+//
+//   {"v":1,"seq":413,"base":412,"screen":{...},"focus":57,"app":{...},"log":[...],
+//    "windows":[{"id":1,"level":0,"key":true,"root":17}],
+//    "nodes":[{node...,"c":[18,19]}],"gone":[20,21]}
+//
+// "windows" name their root nodes by id; "nodes" holds every node that is new or differs from the
+// last snapshot's, each with its own values and its children as ids in order (a view moved to
+// another parent shows in both parents' lists); "gone" the ids of the nodes no longer in the tree.
+//
 // Main thread only.
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/web/ImageTable.h"
@@ -36,8 +48,15 @@ public:
 
     explicit Snapshotter(ImageTable& images, Log log = nullptr) : images_(images), log_(std::move(log)) {}
 
+    struct Snapshot {
+        // The whole tree.
+        std::string full;
+        // What changed since the snapshot before; empty for the first.
+        std::string changes;
+    };
+
     // The next snapshot to send, or none when the tree did not change.
-    std::optional<std::string> next();
+    std::optional<Snapshot> next();
     std::uint64_t seq() const { return seq_; }
 
 private:
@@ -47,6 +66,8 @@ private:
     std::optional<std::uint64_t> generation_;
     std::string frameKey_;
     std::string body_;
+    // The last snapshot's nodes by id, as their JSON with children as ids.
+    std::unordered_map<std::uint64_t, std::string> nodes_;
 };
 
 }  // namespace web

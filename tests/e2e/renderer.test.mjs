@@ -169,3 +169,51 @@ test('--device auto takes the idiom and the screen from the first viewport', asy
     assert.equal(await wide.stop(), 0);
   }
 });
+
+// In a page: the snapshot it drew and what its views show, by test id: text, frame and whether
+// drawn, in tree order.
+function drawnViews() {
+  return JSON.stringify([document.body.dataset.seq, [...document.querySelectorAll('#screen [data-testid]')]
+    .map((el) => [el.dataset.testid, el.querySelector(':scope > .tx')?.textContent ?? null, el.style.left,
+      el.style.top, el.style.width, el.style.height, el.style.display, el.dataset.state ?? null])]);
+}
+
+test('after the first snapshot the page gets what changed alone, and draws what a page drawn whole draws', async () => {
+  const context = await browser.newContext({ viewport: { width: 375, height: 667 }, deviceScaleFactor: 1 });
+  // The snapshots as they arrive: whether each is changes, and its length.
+  await context.addInitScript(() => {
+    window.arrived = [];
+    const Original = window.EventSource;
+    window.EventSource = class extends Original {
+      constructor(...args) {
+        super(...args);
+        this.addEventListener('snapshot', (event) => {
+          window.arrived.push([JSON.parse(event.data).base !== undefined, event.data.length]);
+        });
+      }
+    };
+  });
+  const changing = await context.newPage();
+  await changing.goto(app.url);
+  await changing.waitForSelector(byTestId('gallery.status'));
+  const before = await changing.locator(byTestId('gallery.status')).textContent();
+  await changing.click(byTestId('gallery.button'));
+  await waitInPage(changing, 'the label to change', ([s, old]) => document.querySelector(s)?.textContent !== old,
+    [byTestId('gallery.status'), before]);
+  const arrived = await changing.evaluate(() => window.arrived);
+  assert.equal(arrived[0][0], false, 'the first snapshot is whole');
+  assert.ok(arrived.length > 1 && arrived.slice(1).every(([changes]) => changes), JSON.stringify(arrived));
+  const wholeLength = arrived[0][1];
+  assert.ok(arrived.slice(1).every(([, length]) => length < wholeLength / 4), JSON.stringify(arrived));
+
+  // A page that starts now draws the same from the whole tree, once both drew the same snapshot.
+  const fresh = await openPage(browser, app, { width: 375, height: 667 });
+  let seen;
+  await waitUntil(() => `both pages to draw the same; the last difference: ${seen}`, async () => {
+    const [a, b] = await Promise.all([changing, fresh].map((p) => p.evaluate(drawnViews)));
+    seen = `${a.slice(0, 300)} / ${b.slice(0, 300)}`;
+    return a === b;
+  });
+  await fresh.context().close();
+  await context.close();
+});

@@ -2,7 +2,8 @@
 // (server-sent events, long polling as a fallback) and sends a person's input back, a touch to
 // where the application has the view drawn under the finger. Elements are kept by node id from one
 // snapshot to the next, so CSS transitions run between them; a view that comes with its animation
-// starts from the values the animation began with. Beside the device, when the window has room, a
+// starts from the values the animation began with. After the first snapshot the application sends
+// only the nodes that changed, and the page draws only those. Beside the device, when the window has room, a
 // toolbar moves the application to the background and back, ends it, hands it links, shortcuts and
 // remote-control buttons, and shows the tool's log. Text is only ever set as text, never as markup;
 // every address is relative to the page (the token's path).
@@ -24,6 +25,7 @@
   const logEl = document.getElementById('log');
 
   let elements = new Map();       // node id -> element
+  let nodes = new Map();          // node id -> the node as last drawn, its children as ids
   const windowEls = new Map();    // window id -> element
   let screen = { w: 375, h: 667, idiom: 'phone', statusBar: true, statusBarStyle: 'default' };
   let seq = 0;
@@ -477,7 +479,7 @@
     const live = elements;
     elements = new Map();
     try {
-      holder.appendChild(draw(img.snap, new Set()));
+      holder.appendChild(draw(img.snap.id, flatten(img.snap, new Map()), null));
     } finally {
       elements = live;
     }
@@ -677,7 +679,7 @@
   }
 
   // Copies under a live row are gone; all are once the model shows the offset the page shows.
-  function dropOldRows(listEl, node) {
+  function dropOldRows(listEl, node, tree) {
     const holder = listEl.oldRowsEl;
     if (!holder) return;
     if (!personsOffset(listEl) && atModelOffset(listEl)) {
@@ -685,8 +687,9 @@
       return;
     }
     const overlaps = (a, b) => a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+    const rows = (node.c || []).map((id) => tree.get(id)).filter((row) => !row.hid);
     for (const copy of [...holder.childNodes]) {
-      if ((node.c || []).some((row) => !row.hid && overlaps(row.f, copy.frame))) copy.remove();
+      if (rows.some((row) => overlaps(row.f, copy.frame))) copy.remove();
     }
   }
 
@@ -931,9 +934,41 @@
     if (frames) el.animate(frames, { duration: vt.d * 1000, easing: 'ease-in-out' });
   }
 
-  function draw(node, seen) {
-    seen.add(node.id);
+  // A nested node tree as `into`'s nodes by id, each with its children as ids.
+  function flatten(node, into) {
+    const children = node.c || [];
+    into.set(node.id, { ...node, c: children.map((child) => child.id) });
+    children.forEach((child) => flatten(child, into));
+    return into;
+  }
+
+  // Draws the node `id` of `tree` and the nodes below it, each with its own values and its children
+  // in order when `changed` holds it (all of them when `changed` is null); a node that did not
+  // change keeps what its element shows.
+  function draw(id, tree, changed) {
+    const node = tree.get(id);
     const el = element(node);
+    const redraw = !changed || changed.has(id);
+    if (redraw) drawNode(el, node);
+    const children = node.c || [];
+    let rowsChanged = false;
+    children.forEach((childId, index) => {
+      if (node.sc && (!changed || changed.has(childId))) {
+        keepOldRow(el, tree.get(childId));
+        rowsChanged = true;
+      }
+      const childEl = draw(childId, tree, changed);
+      if (!redraw) return;
+      const at = el.childNodes[el.contentCount + index];
+      if (at !== childEl) el.insertBefore(childEl, at || null);
+    });
+    if (redraw) while (el.childNodes.length > el.contentCount + children.length) el.lastChild.remove();
+    if (node.sc && (redraw || rowsChanged)) dropOldRows(el, node, tree);
+    return el;
+  }
+
+  // A node's own values on its element.
+  function drawNode(el, node) {
     const s = el.style;
     const l = node.l || {};
     const values = styleValues({ f: node.f, a: node.a, bg: node.bg, tf: l.tf || null });
@@ -990,28 +1025,38 @@
     drawIndicators(el, node);
     drawLayerAnimations(el, node);
     drawViewTransition(el, node.vt);
-
-    const children = node.c || [];
-    children.forEach((child, index) => {
-      if (node.sc) keepOldRow(el, child);
-      const childEl = draw(child, seen);
-      const at = el.childNodes[el.contentCount + index];
-      if (at !== childEl) el.insertBefore(childEl, at || null);
-    });
-    while (el.childNodes.length > el.contentCount + children.length) el.lastChild.remove();
-    if (node.sc) dropOldRows(el, node);
-    return el;
   }
 
+  // A whole snapshot, or the changes since the one the page drew ("base"); changes that do not
+  // follow it (none should) make the page ask for the whole tree.
   function render(snapshot) {
     if (!snapshot || snapshot.v !== 1 || snapshot.seq <= seq) return;
+    const changes = snapshot.base !== undefined;
+    if (changes && snapshot.base !== seq) {
+      askWhole();
+      return;
+    }
     seq = snapshot.seq;
     const resized = snapshot.screen.w !== screen.w || snapshot.screen.h !== screen.h ||
       snapshot.screen.idiom !== screen.idiom;
     screen = snapshot.screen;
     if (resized) place();
     drawStatusBar();
-    const seen = new Set();
+    let changed = null;
+    let gone;
+    if (changes) {
+      changed = new Set();
+      for (const node of snapshot.nodes) {
+        nodes.set(node.id, node);
+        changed.add(node.id);
+      }
+      for (const id of snapshot.gone) nodes.delete(id);
+      gone = snapshot.gone;
+    } else {
+      nodes = new Map();
+      snapshot.windows.forEach((win) => flatten(win.root, nodes));
+      gone = [...elements.keys()].filter((id) => !nodes.has(id));
+    }
     const seenWindows = new Set();
     snapshot.windows.forEach((win, index) => {
       seenWindows.add(win.id);
@@ -1027,8 +1072,8 @@
       holder.style.width = '100%';
       holder.style.height = '100%';
       holder.style.zIndex = String(index + 1);
-      const rootEl = draw(win.root, seen);
-      if (rootEl.parentNode !== holder) holder.appendChild(rootEl);
+      const rootEl = draw(changes ? win.root : win.root.id, nodes, changed);
+      if (rootEl.parentNode !== holder) holder.replaceChildren(rootEl);
       if (screenEl.childNodes[index] !== holder) screenEl.insertBefore(holder, screenEl.childNodes[index] || null);
     });
     for (const [id, holder] of windowEls) {
@@ -1037,11 +1082,9 @@
         windowEls.delete(id);
       }
     }
-    for (const [id, el] of elements) {
-      if (!seen.has(id)) {
-        el.remove();
-        elements.delete(id);
-      }
+    for (const id of gone) {
+      elements.get(id)?.remove();
+      elements.delete(id);
     }
     app = snapshot.app || null;
     log = Array.isArray(snapshot.log) ? snapshot.log : null;
@@ -1122,16 +1165,33 @@
     drawToolbar();
   }
 
+  // The first snapshot newer than `after`, whole (after=0: the latest).
+  async function whole(after) {
+    const answer = await fetch(`snapshot?after=${after}`, { cache: 'no-store', credentials: 'omit' });
+    if (!answer.ok) throw new Error(String(answer.status));
+    return answer.json();
+  }
+
   async function poll() {
     while (!ended) {
       try {
-        const answer = await fetch(`snapshot?after=${seq}`, { cache: 'no-store', credentials: 'omit' });
-        if (!answer.ok) throw new Error(String(answer.status));
-        render(await answer.json());
+        render(await whole(seq));
       } catch (error) {
         end();
       }
     }
+  }
+
+  let asking = false;
+  async function askWhole() {
+    if (asking) return;
+    asking = true;
+    try {
+      render(await whole(0));
+    } catch (error) {
+      // The events channel says when the application is gone.
+    }
+    asking = false;
   }
 
   function listen() {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "platform/ui/test/Harness.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
+#include "platform/web/SnapshotChannel.h"
 #include "platform/web/Snapshotter.h"
 #include "tests/support/TempDir.h"
 
@@ -38,7 +42,7 @@ TEST(WebSnapshotter, SendsAChangedTreeOnceAndNothingWhenNothingChanged) {
 
     auto first = snapshotter.next();
     ASSERT_TRUE(first);
-    const json snapshot = json::parse(*first);
+    const json snapshot = json::parse(first->full);
     EXPECT_EQ(snapshot["v"], 1);
     EXPECT_EQ(snapshot["seq"], 1);
     EXPECT_EQ(snapshot["screen"], json::parse(R"({"w":375.0,"h":667.0,"idiom":"phone","scale":2.0,"rtl":false,
@@ -55,7 +59,7 @@ TEST(WebSnapshotter, SendsAChangedTreeOnceAndNothingWhenNothingChanged) {
     label->setText("two");
     auto second = snapshotter.next();
     ASSERT_TRUE(second);
-    EXPECT_EQ(json::parse(*second)["seq"], 2);
+    EXPECT_EQ(json::parse(second->full)["seq"], 2);
 
     // The focus is part of what the page sees.
     auto field = std::make_shared<ui::TextField>(ui::Rect{0, 40, 100, 30});
@@ -64,7 +68,129 @@ TEST(WebSnapshotter, SendsAChangedTreeOnceAndNothingWhenNothingChanged) {
     field->becomeFirstResponder();
     auto focused = snapshotter.next();
     ASSERT_TRUE(focused);
-    EXPECT_EQ(json::parse(*focused)["focus"], field->id());
+    EXPECT_EQ(json::parse(focused->full)["focus"], field->id());
+}
+
+// A page's picture of a snapshot: its nodes by id, each with its children as ids, and its windows.
+struct Drawn {
+    std::map<std::uint64_t, json> nodes;
+    json windows;
+    bool operator==(const Drawn&) const = default;
+};
+
+void addNodes(json node, std::map<std::uint64_t, json>& into) {
+    json ids = json::array();
+    for (auto& child : node.value("c", json::array())) {
+        ids.push_back(child["id"]);
+        addNodes(child, into);
+    }
+    if (node.contains("c")) node["c"] = ids;
+    into[node["id"].get<std::uint64_t>()] = node;
+}
+
+Drawn drawnWhole(const json& snapshot) {
+    Drawn drawn;
+    drawn.windows = snapshot["windows"];
+    for (auto& window : drawn.windows) {
+        addNodes(window["root"], drawn.nodes);
+        window["root"] = window["root"]["id"];
+    }
+    return drawn;
+}
+
+// What a page that drew `before` draws from `changes`.
+Drawn drawnChanges(Drawn before, const json& changes) {
+    for (const auto& node : changes["nodes"]) before.nodes[node["id"].get<std::uint64_t>()] = node;
+    for (const auto& id : changes["gone"]) before.nodes.erase(id.get<std::uint64_t>());
+    before.windows = changes["windows"];
+    return before;
+}
+
+TEST(WebSnapshotter, ChangesHoldTheNodesThatChangedAndDrawWhatTheWholeSnapshotDraws) {
+    ui::test::Harness h{ui::Device::phone(375, 667)};
+    auto box = std::make_shared<ui::View>(ui::Rect{0, 0, 200, 200});
+    auto first = std::make_shared<ui::Label>(ui::Rect{0, 0, 100, 20});
+    auto second = std::make_shared<ui::Label>(ui::Rect{0, 20, 100, 20});
+    auto third = std::make_shared<ui::Label>(ui::Rect{0, 40, 100, 20});
+    first->setText("one");
+    second->setText("two");
+    third->setText("three");
+    box->addSubview(first);
+    box->addSubview(second);
+    h.window()->addSubview(box);
+    const auto root = h.window()->id();
+    web::ImageTable images;
+    web::Snapshotter snapshotter(images);
+    auto whole = snapshotter.next();
+    ASSERT_TRUE(whole);
+    EXPECT_TRUE(whole->changes.empty()) << "the first snapshot has nothing to change";
+    Drawn drawn = drawnWhole(json::parse(whole->full));
+
+    using Ids = std::set<std::uint64_t>;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        Ids changed;
+        Ids gone;
+    };
+    const Step steps[] = {
+        {"a label's text", [&] { first->setText("uno"); }, {first->id()}, {}},
+        {"a view added", [&] { box->addSubview(third); }, {box->id(), third->id()}, {}},
+        {"a view moved to another parent", [&] { h.window()->addSubview(third); }, {box->id(), root}, {}},
+        {"views in another order", [&] { box->insertSubview(second, 0); }, {box->id()}, {}},
+        {"a view removed", [&] { second->removeFromSuperview(); }, {box->id()}, {second->id()}},
+        {"a view hidden, its subviews left out", [&] { box->setHidden(true); }, {box->id()}, {first->id()}},
+        {"shown again", [&] { box->setHidden(false); }, {box->id(), first->id()}, {}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        auto snapshot = snapshotter.next();
+        ASSERT_TRUE(snapshot);
+        const json changes = json::parse(snapshot->changes);
+        const json full = json::parse(snapshot->full);
+        EXPECT_EQ(changes["seq"], full["seq"]);
+        EXPECT_EQ(changes["base"], full["seq"].get<int>() - 1);
+        EXPECT_EQ(changes["screen"], full["screen"]);
+        Ids changed;
+        for (const auto& node : changes["nodes"]) changed.insert(node["id"].get<std::uint64_t>());
+        EXPECT_EQ(changed, step.changed);
+        EXPECT_EQ(changes["gone"].get<Ids>(), step.gone);
+        drawn = drawnChanges(drawn, changes);
+        EXPECT_EQ(drawn, drawnWhole(full));
+    }
+}
+
+TEST(WebSnapshotChannel, AReaderCatchesUpWithTheChangesSinceItsSnapshotOrGetsTheWhole) {
+    web::SnapshotChannel channel;
+    auto text = [](const std::string& s) { return std::make_shared<const std::string>(s); };
+    channel.publish(1, text("whole 1"));
+    const std::uint64_t last = web::SnapshotChannel::kKeptChanges + 5;
+    for (std::uint64_t seq = 2; seq <= last; ++seq)
+        channel.publish(seq, text("whole " + std::to_string(seq)), text("changes " + std::to_string(seq)));
+    auto messages = [&](std::uint64_t after) {
+        std::vector<std::string> texts;
+        const auto update = channel.updateAfter(after, std::chrono::milliseconds(0));
+        for (const auto& message : update.messages) texts.push_back(*message);
+        if (!texts.empty()) {
+            EXPECT_EQ(update.seq, channel.latest().seq);
+        }
+        return texts;
+    };
+    using Texts = std::vector<std::string>;
+    const auto latest = "whole " + std::to_string(last);
+    EXPECT_EQ(messages(0), Texts{latest});
+    EXPECT_EQ(messages(last - 2),
+              (Texts{"changes " + std::to_string(last - 1), "changes " + std::to_string(last)}));
+    EXPECT_EQ(messages(last - web::SnapshotChannel::kKeptChanges).size(), web::SnapshotChannel::kKeptChanges);
+    EXPECT_EQ(messages(last - web::SnapshotChannel::kKeptChanges - 1), Texts{latest})
+        << "older than the kept ones";
+    EXPECT_EQ(messages(last), Texts{});
+    // A whole snapshot without changes starts them afresh.
+    channel.publish(last + 1, text("whole again"));
+    EXPECT_EQ(messages(last), Texts{"whole again"});
+    channel.close();
+    EXPECT_EQ(messages(1), Texts{});
 }
 
 TEST(WebSnapshotter, CarriesTheApplicationsStateAndStatusBarAndTheToolsLogForTheToolbar) {
@@ -72,14 +198,14 @@ TEST(WebSnapshotter, CarriesTheApplicationsStateAndStatusBarAndTheToolsLogForThe
     web::ImageTable images;
     std::vector<std::string> log;
     web::Snapshotter snapshotter(images, [&] { return log; });
-    const json first = json::parse(*snapshotter.next());
+    const json first = json::parse(snapshotter.next()->full);
     EXPECT_EQ(first["app"], nullptr);
     EXPECT_EQ(first["log"], json::array());
 
     auto application = std::make_shared<ui::Application>();
     ui::Application::start(application, std::make_shared<ui::AppDelegate>());
     application->setShortcutItems({{.type = "com.example.search", .title = "<b>Search</b>"}});
-    EXPECT_EQ(json::parse(*snapshotter.next())["app"], json::parse(R"({"state":"active","badge":0,
+    EXPECT_EQ(json::parse(snapshotter.next()->full)["app"], json::parse(R"({"state":"active","badge":0,
         "shortcuts":[{"type":"com.example.search","title":"<b>Search</b>"}]})"));
 
     // Each change of the application alone is a snapshot of its own.
@@ -96,7 +222,7 @@ TEST(WebSnapshotter, CarriesTheApplicationsStateAndStatusBarAndTheToolsLogForThe
         step();
         auto snapshot = snapshotter.next();
         ASSERT_TRUE(snapshot) << expected;
-        const json parsed = json::parse(*snapshot);
+        const json parsed = json::parse(snapshot->full);
         const json wanted = json::parse(expected);
         for (const auto& [part, fields] : wanted.items()) {
             if (!fields.is_object()) {
@@ -108,9 +234,9 @@ TEST(WebSnapshotter, CarriesTheApplicationsStateAndStatusBarAndTheToolsLogForThe
     }
     // Only the last entries of a long log.
     log.assign(300, "tap");
-    EXPECT_EQ(json::parse(*snapshotter.next())["log"].size(), web::Snapshotter::kLogEntries);
+    EXPECT_EQ(json::parse(snapshotter.next()->full)["log"].size(), web::Snapshotter::kLogEntries);
     application->setApplicationIconBadgeNumber(3);
-    EXPECT_EQ(json::parse(*snapshotter.next())["app"]["badge"], 3);
+    EXPECT_EQ(json::parse(snapshotter.next()->full)["app"]["badge"], 3);
     EXPECT_FALSE(snapshotter.next());
 }
 
@@ -129,9 +255,9 @@ TEST(WebSnapshotter, NumbersNamedImagesAndKeepsPathsAndSecureTextOut) {
 
     auto text = snapshotter.next();
     ASSERT_TRUE(text);
-    EXPECT_EQ(text->find("hunter22"), std::string::npos);
-    EXPECT_EQ(text->find("/images/"), std::string::npos);
-    const json snapshot = json::parse(*text);
+    EXPECT_EQ(text->full.find("hunter22"), std::string::npos);
+    EXPECT_EQ(text->full.find("/images/"), std::string::npos);
+    const json snapshot = json::parse(text->full);
     const json& root = snapshot["windows"][0]["root"];
     const json& image = (*findNode(root, "demo.icon"))["img"];
     ASSERT_TRUE(image.contains("i"));
@@ -162,9 +288,9 @@ TEST(WebSnapshotter, NumbersLoadedImagesByTheirDiskCacheFileAndKeepsTheirKeysOut
 
     auto text = snapshotter.next();
     ASSERT_TRUE(text);
-    EXPECT_EQ(text->find(key), std::string::npos);
-    EXPECT_EQ(text->find("passwd"), std::string::npos);
-    const json snapshot = json::parse(*text);
+    EXPECT_EQ(text->full.find(key), std::string::npos);
+    EXPECT_EQ(text->full.find("passwd"), std::string::npos);
+    const json snapshot = json::parse(text->full);
     const json& root = snapshot["windows"][0]["root"];
     EXPECT_EQ(snapshot["windows"][0]["key"], true);
     const json& image = (*findNode(root, "demo.artwork"))["img"];

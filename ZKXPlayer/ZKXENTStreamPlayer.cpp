@@ -1,5 +1,7 @@
 #include "ZKXPlayer/ZKXENTStreamPlayer.h"
 
+#include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -67,9 +69,43 @@ struct ZKXENTStreamPlayer::Session {
 
 namespace {
 
-// The target whose events this thread is delivering, so that a destroy from
-// inside a block does not destroy the core that is calling it.
-thread_local const void* tlsDeliveringTarget = nullptr;
+// The cores being destroyed on the global queue, which the process waits for
+// when it exits, so that none is torn down while the process's own statics go.
+class Retirements {
+public:
+    static Retirements& shared() {
+        // Never destroyed: the wait at exit comes after the statics that follow it.
+        static auto* retirements = [] {
+            auto* made = new Retirements;
+            std::atexit([] { shared().waitForAll(); });
+            return made;
+        }();
+        return *retirements;
+    }
+
+    template <class Session>
+    void retire(Session session) {
+        {
+            std::lock_guard guard(lock_);
+            ++pending_;
+        }
+        platform::Queue::global().async([this, session = std::move(session)]() mutable {
+            session.reset();
+            std::lock_guard guard(lock_);
+            if (--pending_ == 0) done_.notify_all();
+        });
+    }
+
+    void waitForAll() {
+        std::unique_lock guard(lock_);
+        done_.wait(guard, [this] { return pending_ == 0; });
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable done_;
+    int pending_ = 0;
+};
 
 }  // namespace
 
@@ -286,13 +322,9 @@ void ZKXENTStreamPlayer::destroySession(Core session) {
     // Waits for calls in flight on other threads; from then on the core
     // reports nothing.
     core.clearEventCallback();
-    if (tlsDeliveringTarget == session->target.get()) {
-        // Inside the core's own callback: stop it here, destroy it elsewhere.
-        core.stop();
-        platform::Queue::global().async([session = std::move(session)]() mutable { session.reset(); });
-        return;
-    }
-    session.reset();
+    // Silent now; its reader's end is waited for elsewhere.
+    core.requestStop();
+    Retirements::shared().retire(std::move(session));
 }
 
 // MARK: - Recording
@@ -356,10 +388,8 @@ bool ZKXENTStreamPlayer::recordingFailed() const {
 void ZKXENTStreamPlayer::streamPlayerEvent(void* userData, int event, float value, int ffmpegError,
                                            const char* text) noexcept {
     auto* target = static_cast<EventTarget*>(userData);
-    const void* saved = tlsDeliveringTarget;
-    tlsDeliveringTarget = target;
-    // Keeps the wrapper alive for the call; when this is the last reference,
-    // its destruction sees that it runs inside the core's callback.
+    // Keeps the wrapper alive for the call; when this is the last reference, it
+    // is destroyed here and its core elsewhere.
     try {
         if (auto player = target->lockPlayer()) player->handleEvent(event, value, ffmpegError, text);
     } catch (const std::exception& e) {
@@ -367,7 +397,6 @@ void ZKXENTStreamPlayer::streamPlayerEvent(void* userData, int event, float valu
     } catch (...) {
         platform::log("ZKXENTStreamPlayer: a block threw (event %d)", event);
     }
-    tlsDeliveringTarget = saved;
 }
 
 void ZKXENTStreamPlayer::handleEvent(int event, float value, int ffmpegError, const char* text) {

@@ -29,10 +29,13 @@
 // disarms before the core is destroyed; the wrapper is kept alive for the
 // duration of each call: once destroy (or stop, or the wrapper's destruction)
 // has returned, no block is called again, and a recording that was running is
-// finished (its last frames and tags written). destroy, stop and
-// destroyAndRestart may also be called from inside a block; the old core is
-// then stopped at once and destroyed on a global queue, since a core cannot be
-// destroyed inside its own callback.
+// finished (its last frames and tags written), and the core is silent. Its
+// reader may still sit in FFmpeg's wait for data, which sees the stop only
+// within its 100 ms poll slice: the core is destroyed on the global queue, so
+// that a destroy never waits for that (a station chosen while another plays
+// starts at once), nor runs inside the core's own callback when a block calls
+// destroy, stop or destroyAndRestart. The process waits for the cores still
+// being destroyed when it exits.
 //
 // Threads. streamPlayerWithURL and destroyAndRestart open the address and
 // block for up to the core's time-out (30 s): call them on a player queue,

@@ -412,7 +412,7 @@ void ZKXStreamPlayer::seekTo(float seconds) {
     sleeper_.wake();
 }
 
-void ZKXStreamPlayer::stop() {
+void ZKXStreamPlayer::requestStop() {
     {
         std::lock_guard lock(lifecycleLock_);
         stopped_ = true;
@@ -421,6 +421,10 @@ void ZKXStreamPlayer::stop() {
     stopGraph();
     timeout_.abort();
     sleeper_.interrupt();
+}
+
+void ZKXStreamPlayer::stop() {
+    requestStop();
     // From inside the decode loop or the chain's events the loop cannot be
     // waited for: it ends by itself, and the destructor waits for it.
     if (runsInsideThisPlayer()) return;

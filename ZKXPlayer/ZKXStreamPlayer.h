@@ -131,6 +131,10 @@ public:
     // Stops the chain and the decode loop (interrupting a blocked read, or an
     // open running on another thread) and waits for the loop to end. Repeatable.
     void stop();
+    // The same without the wait: the chain is silent at once and the loop ends
+    // by itself (a read that FFmpeg waits on sees the stop within its 100 ms
+    // poll slice); stop() or the destructor waits for it.
+    void requestStop();
 
     int state() const noexcept { return state_.load(); }
 

@@ -118,6 +118,9 @@ struct Renderer::Impl::MainSide : std::enable_shared_from_this<MainSide> {
             apply(event, router);
         }
         publishIfChanged();
+        // The input's work ends with its look: the look after work is not due for it, nor does it
+        // hold back the look after the work the input set off (a tap's station starting).
+        lookingNow = true;
     }
 
     void viewport(ui::Size size) {

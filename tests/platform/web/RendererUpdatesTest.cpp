@@ -13,6 +13,7 @@
 #include "platform/runloop/RunLoop.h"
 #include "platform/runloop/Scheduler.h"
 #include "platform/runloop/SystemClock.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/test/Harness.h"
 #include "platform/ui/views/Label.h"
 #include "platform/web/Renderer.h"
@@ -68,6 +69,45 @@ TEST(RendererUpdates, AChangeReachesThePageAfterTheWorkThatMadeItAndNothingTicks
     EXPECT_EQ(labelText(json::parse(after.body)["windows"][0]["root"]), "two");
 
     EXPECT_TRUE(platform::RunLoop::runUntil(nothingScheduled, 2s)) << "a timer still runs after the change";
+    renderer.stop();
+}
+
+TEST(RendererUpdates, TheWorkATapSetsOffReachesThePageWithoutWaitingForTheNextFrame) {
+    // The virtual clock stands still: a look held back to the next frame would never come.
+    ui::test::Harness harness{ui::Device::phone(375, 667)};
+    auto label = std::make_shared<ui::Label>(ui::Rect{0, 0, 100, 20});
+    label->setTestId("updates.label");
+    label->setText("one");
+    auto button = std::make_shared<ui::Button>(ui::Rect{0, 100, 100, 40});
+    // As a station chosen starts playing: in work of its own after the tap.
+    button->addTarget(ui::TouchUpInside, [label](ui::Control&) {
+        platform::Queue::main().async([label] { label->setText("two"); });
+    });
+    harness.window()->addSubview(label);
+    harness.window()->addSubview(button);
+    web::Renderer renderer;
+    renderer.start();
+    ASSERT_TRUE(platform::RunLoop::runUntilIdle());
+    // A frame since the last look; from here on the clock stands.
+    harness.clock().advance(std::chrono::milliseconds(16));
+    ASSERT_TRUE(platform::RunLoop::runUntilIdle());
+
+    const std::string origin = renderer.url().substr(0, renderer.url().find('/', 7));
+    const auto post = [&](const char* phase, int batch) {
+        const auto answer =
+            zkxtest::fetch(renderer.url() + "input?page=ab&n=" + std::to_string(batch),
+                           {.method = "POST",
+                            .body = std::string(R"({"k":"touch","ph":")") + phase + R"(","x":50,"y":120})",
+                            .headers = {"Content-Type: application/json", "Origin: " + origin},
+                            .timeout = 10s});
+        ASSERT_EQ(answer.status, 204);
+        ASSERT_TRUE(platform::RunLoop::runUntilIdle());
+    };
+    post("down", 1);
+    post("up", 2);
+    const auto snapshot = zkxtest::fetch(renderer.url() + "snapshot", {.timeout = 10s});
+    ASSERT_EQ(snapshot.status, 200);
+    EXPECT_EQ(labelText(json::parse(snapshot.body)["windows"][0]["root"]), "two");
     renderer.stop();
 }
 

@@ -5,8 +5,8 @@
 // served to headless chromium on a phone (as tests/e2e does) and scrolled down and back up by the
 // browser's own scroll gestures at a steady speed (Input.synthesizeScrollGesture, the mouse wheel's
 // kind), the two in turn at each speed. Every animation frame meanwhile the blank part is measured:
-// the share of the list's height that no row covers (rows of the latest snapshot and the old rows
-// the page keeps until new ones arrive). Rows come from the application a round trip after the page
+// the share of the list's height that none of its views covers (rows and a header of the latest
+// snapshot, and the old rows the page keeps until new ones arrive). Rows come from the application a round trip after the page
 // reported the offset, so a faster scroll outruns them sooner.
 //
 //   node bench/table-scroll.mjs [--speeds 2000,5000,10000] [--seconds 3] [--rounds 1] [--stations 10000]
@@ -43,11 +43,10 @@ const stations = Number(values.stations);
 // until stopSampling() answers them.
 function startSampling(list) {
   const table = document.querySelector(`[data-testid="${list}"]`);
-  const isRow = new RegExp(`^${list.replace(/\./g, '\\.')}\\.row\\.\\d+\\.\\d+$`);
   const blankShare = () => {
     const box = table.getBoundingClientRect();
-    const spans = [...table.querySelectorAll(`[data-testid^="${list}.row."], .old-rows > .n`)]
-      .filter((row) => !row.dataset.testid || isRow.test(row.dataset.testid))
+    // The list's own views (its rows, a header above them) and the old rows kept meanwhile.
+    const spans = [...table.querySelectorAll(':scope > .n, :scope > .old-rows > .n')]
       .filter((row) => getComputedStyle(row).display !== 'none')
       .map((row) => row.getBoundingClientRect())
       .map((r) => [Math.max(r.top, box.top), Math.min(r.bottom, box.bottom)])

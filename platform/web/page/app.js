@@ -581,6 +581,9 @@
   const atModelOffset = (el) => Math.abs(el.scrollLeft - el.modelX) < 0.5 && Math.abs(el.scrollTop - el.modelY) < 0.5;
 
   function onScroll(el, id) {
+    // Where the person's view of it lies, for the old rows to keep (read here, where no layout waits).
+    el.seenX = el.scrollLeft;
+    el.seenY = el.scrollTop;
     // The model's own offset, set below, is no scroll of a person's, nor is its slide there.
     if (el.modelScrolling) {
       if (atModelOffset(el)) el.modelScrolling = false;
@@ -678,7 +681,8 @@
     while (holder.childNodes.length > 200) holder.firstChild.remove();
   }
 
-  // Copies under a live row are gone; all are once the model shows the offset the page shows.
+  // Copies under a live row are gone, and so are those a screenful or more away from what the person
+  // sees (a long scroll leaves them behind); all are once the model shows the offset the page shows.
   function dropOldRows(listEl, node, tree) {
     const holder = listEl.oldRowsEl;
     if (!holder) return;
@@ -687,9 +691,11 @@
       return;
     }
     const overlaps = (a, b) => a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+    const [, , w, h] = node.f;
+    const near = [(listEl.seenX || 0) - w, (listEl.seenY || 0) - h, 3 * w, 3 * h];
     const rows = (node.c || []).map((id) => tree.get(id)).filter((row) => !row.hid);
     for (const copy of [...holder.childNodes]) {
-      if (rows.some((row) => overlaps(row.f, copy.frame))) copy.remove();
+      if (!overlaps(near, copy.frame) || rows.some((row) => overlaps(row.f, copy.frame))) copy.remove();
     }
   }
 

@@ -93,7 +93,8 @@ const scenes = [
     },
     open: 'push',
     testId: 'nav.screen.2',
-    onItsWay: (screen) => screen.x > 0 && screen.x < 375,
+    // Right of where it rests: from 375, where it starts (a page that draws at once sees it there).
+    onItsWay: (screen) => screen.x > 0 && screen.x <= 375,
     rest: { x: 0 },
     atRest: async (page) => assert.equal(await title(page), 'Screen 2'),
     cancel: 'navigation.back',

@@ -72,41 +72,34 @@ function serveOrbelin(fixture, args = []) {
   return serve(program, ['ui', '--sink', 'null', '--device', 'phone', ...args], { env: fixture.env });
 }
 
-// Seconds from starting `orbelin ui` to the home's first station drawn in a page; the page is closed
-// and the application ended after.
-async function timeOurStart(browser, fixture) {
-  const start = performance.now();
-  const app = await serveOrbelin(fixture);
-  let page;
+// Seconds from starting a server (`start()`, answering its address and how to stop it) to `drawn`
+// holding in a page opened as soon as it answered; the page is closed and the server stopped after.
+// Ours and the peer's are timed alike, the page's condition asked once a frame in the page.
+async function timeStart(browser, start, drawn) {
+  const begin = performance.now();
+  const server = await start();
+  const context = await browser.newContext({ viewport: phone, deviceScaleFactor: 1 });
   try {
-    page = await openPage(browser, app, phone);
-    await homeCell(page, 'Fixture FM');
-    return (performance.now() - start) / 1000;
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await page.waitForFunction(drawn, null, { polling: 'raf' });
+    return (performance.now() - begin) / 1000;
   } finally {
-    await page?.context().close();
-    await app.stop();
+    await context.close();
+    await server.stop();
   }
 }
 
-async function timePeerStart(browser) {
-  const start = performance.now();
-  const peer = await startPeer();
-  let page;
-  try {
-    page = await openPeerPage(browser, peer);
-    return (performance.now() - start) / 1000;
-  } finally {
-    await page?.context().close();
-    peer.stop();
-  }
-}
+const homeDrawn = () => [...document.querySelectorAll('[data-testid^="home.COUNTRY_TOP.grid.item."]')]
+  .some((el) => el.dataset.testid.endsWith('.titleLabel') && el.textContent === 'Fixture FM');
+const peerDrawn = () => document.getElementById('label').textContent !== '';
 
 async function startRows(browser, fixture) {
   const mine = [];
   const theirs = [];
   for (let i = 0; i <= rounds; ++i) {
-    const a = await timeOurStart(browser, fixture);
-    const b = await timePeerStart(browser);
+    const a = await timeStart(browser, () => serveOrbelin(fixture), homeDrawn);
+    const b = await timeStart(browser, startPeer, peerDrawn);
     if (i > 0) {  // the first start of each warms the caches up
       mine.push(a);
       theirs.push(b);

@@ -91,7 +91,8 @@ struct Renderer::Impl {
     std::string prefix() const { return "/" + token + "/"; }
     httplib::Server::HandlerResponse route(const httplib::Request& request, httplib::Response& response);
     void serveStatic(std::string_view name, const char* type, httplib::Response& response);
-    void serveEvents(httplib::Response& response);
+    void servePage(httplib::Response& response);
+    void serveEvents(const httplib::Request& request, httplib::Response& response);
     void serveSnapshot(const httplib::Request& request, httplib::Response& response);
     void serveFile(const std::optional<std::filesystem::path>& file, httplib::Response& response);
     void receiveInput(const httplib::Request& request, httplib::Response& response);
@@ -173,6 +174,10 @@ struct Renderer::Impl::MainSide : std::enable_shared_from_this<MainSide> {
 httplib::Server::HandlerResponse Renderer::Impl::route(const httplib::Request& request,
                                                        httplib::Response& response) {
     using Handled = httplib::Server::HandlerResponse;
+    // Nothing goes compressed: on loopback the bytes cost nothing, and the server's brotli, at its
+    // highest quality, took 70 ms of CPU for the page's script. The server decides by this header
+    // of its own request object, which it hands over as const.
+    const_cast<httplib::Request&>(request).headers.erase("Accept-Encoding");
     const std::string host = request.get_header_value("Host");
     if (!isOwnHost(host, port)) {
         response.status = 421;
@@ -214,13 +219,13 @@ httplib::Server::HandlerResponse Renderer::Impl::route(const httplib::Request& r
     if (request.method != "GET") {
         response.status = 404;
     } else if (rest.empty()) {
-        serveStatic("index.html", "text/html; charset=utf-8", response);
+        servePage(response);
     } else if (rest == "app.js") {
         serveStatic(rest, "text/javascript; charset=utf-8", response);
     } else if (rest == "app.css") {
         serveStatic(rest, "text/css; charset=utf-8", response);
     } else if (rest == "events") {
-        serveEvents(response);
+        serveEvents(request, response);
     } else if (rest == "snapshot") {
         serveSnapshot(request, response);
     } else if (rest.starts_with("img/")) {
@@ -243,13 +248,36 @@ void Renderer::Impl::serveStatic(std::string_view name, const char* type, httpli
     response.set_content(content.data(), content.size(), type);
 }
 
-void Renderer::Impl::serveEvents(httplib::Response& response) {
+void Renderer::Impl::servePage(httplib::Response& response) {
+    // The page comes with the latest snapshot, so that it draws it without waiting for its events.
+    std::string page(pageAsset("index.html"));
+    if (const auto snapshot = channel.latest(); snapshot.json) {
+        // "<" only stands in the JSON's texts, where "\u003c" says the same without ending the block.
+        std::string block = R"(<script id="snapshot" type="application/json">)";
+        for (const char c : *snapshot.json) {
+            if (c == '<') {
+                block += "\\u003c";
+            } else {
+                block += c;
+            }
+        }
+        block += "</script>\n";
+        if (const auto end = page.rfind("</body>"); end != std::string::npos) page.insert(end, block);
+    }
+    response.set_content(std::move(page), "text/html; charset=utf-8");
+}
+
+void Renderer::Impl::serveEvents(const httplib::Request& request, httplib::Response& response) {
     if (++streams > kMaximumStreams) {
         --streams;
         response.status = 503;
         return;
     }
-    auto sent = std::make_shared<std::uint64_t>(0);
+    // The snapshot the page has (the one it came with); the stream starts after it.
+    std::uint64_t after = 0;
+    const std::string text = request.get_param_value("after");
+    std::from_chars(text.data(), text.data() + text.size(), after);
+    auto sent = std::make_shared<std::uint64_t>(after);
     response.set_chunked_content_provider(
         "text/event-stream",
         [this, sent](std::size_t, httplib::DataSink& sink) {

@@ -4,10 +4,13 @@
 // to the rules of RequestRules.h, connections to the limits of GuardedServer.h (16 at a time, 2 s
 // idle, 5 s for a request to arrive whole).
 //
-//   GET  /<t>/                 the page (HTML, script and style built into the binary)
+//   GET  /<t>/                 the page (HTML, script and style built into the binary), with the
+//                              latest snapshot in it as a JSON data block (id "snapshot")
 //   GET  /<t>/app.js, app.css
-//   GET  /<t>/events           server-sent events: "snapshot" with the JSON, a comment every 15 s,
-//                              "bye" when the renderer stops; at most 4 streams at a time
+//   GET  /<t>/events?after=N   server-sent events: "snapshot" with the JSON, the first whole
+//                              (without N, or when N is too old), then the changes of each
+//                              (Snapshotter.h), a comment every 15 s, "bye" when the renderer
+//                              stops; at most 4 streams at a time
 //   GET  /<t>/snapshot?after=N the first snapshot newer than N (waits up to 25 s), else the latest
 //   POST /<t>/input            one input event or an array (Input.h): 204, 400 on a bad body;
 //        ?page=<key>&n=<k>     the page's k-th batch, applied after its batch k - 1 (InputOrder.h)

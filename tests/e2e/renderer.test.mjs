@@ -178,7 +178,7 @@ function drawnViews() {
       el.style.top, el.style.width, el.style.height, el.style.display, el.dataset.state ?? null])]);
 }
 
-test('after the first snapshot the page gets what changed alone, and draws what a page drawn whole draws', async () => {
+test('the page comes with the snapshot, then gets what changed alone, and draws what a page drawn whole draws', async () => {
   const context = await browser.newContext({ viewport: { width: 375, height: 667 }, deviceScaleFactor: 1 });
   // The snapshots as they arrive: whether each is changes, and its length.
   await context.addInitScript(() => {
@@ -201,10 +201,9 @@ test('after the first snapshot the page gets what changed alone, and draws what 
   await waitInPage(changing, 'the label to change', ([s, old]) => document.querySelector(s)?.textContent !== old,
     [byTestId('gallery.status'), before]);
   const arrived = await changing.evaluate(() => window.arrived);
-  assert.equal(arrived[0][0], false, 'the first snapshot is whole');
-  assert.ok(arrived.length > 1 && arrived.slice(1).every(([changes]) => changes), JSON.stringify(arrived));
-  const wholeLength = arrived[0][1];
-  assert.ok(arrived.slice(1).every(([, length]) => length < wholeLength / 4), JSON.stringify(arrived));
+  const wholeLength = await changing.evaluate(() => document.getElementById('snapshot').textContent.length);
+  assert.ok(arrived.length > 0 && arrived.every(([changes]) => changes), JSON.stringify(arrived));
+  assert.ok(arrived.every(([, length]) => length < wholeLength / 4), JSON.stringify(arrived));
 
   // A page that starts now draws the same from the whole tree, once both drew the same snapshot.
   const fresh = await openPage(browser, app, { width: 375, height: 667 });

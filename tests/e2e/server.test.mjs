@@ -30,7 +30,7 @@ test('the address is loopback, a port and a 43-character token; the port listens
 });
 
 // Every answer also closes its connection: an idle kept-alive one would hold a server thread, and
-// with a few pages open a tap waited for one.
+// with a few pages open a tap waited for one. None is compressed: on loopback that only costs time.
 test('only the token\'s path answers, and every answer carries the security headers and closes its connection', async () => {
   const cases = [
     { path: '/', status: 404 },
@@ -47,8 +47,9 @@ test('only the token\'s path answers, and every answer carries the security head
     { path: `/${app.token}/font/Quicksand-Bold`, status: 200, type: /^font\/ttf/ },
   ];
   for (const { path, status, type } of cases) {
-    const answer = await request(app.port, { path, headers: own });
+    const answer = await request(app.port, { path, headers: { ...own, 'Accept-Encoding': 'br, gzip' } });
     assert.equal(answer.status, status, path);
+    assert.equal(answer.headers['content-encoding'], undefined, path);
     if (status === 404) assert.equal(answer.body, '', path);
     if (type) assert.match(answer.headers['content-type'], type, path);
     assert.equal(answer.headers['content-security-policy'],

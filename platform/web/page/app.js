@@ -567,6 +567,7 @@
   // place, so that the range is there.
   function followModel(el, slide) {
     requestAnimationFrame(() => {
+      seeOffset(el);
       if (personsOffset(el) || atModelOffset(el)) return;
       if (slide) {
         el.modelScrolling = true;
@@ -578,12 +579,17 @@
     });
   }
 
-  const atModelOffset = (el) => Math.abs(el.scrollLeft - el.modelX) < 0.5 && Math.abs(el.scrollTop - el.modelY) < 0.5;
-
-  function onScroll(el, id) {
-    // Where the person's view of it lies, for the old rows to keep (read here, where no layout waits).
+  // The offset an element shows, as its scroll events and the page's own moves tell it: drawing a
+  // snapshot never asks the element, which would make the browser lay the page out midway.
+  function seeOffset(el) {
     el.seenX = el.scrollLeft;
     el.seenY = el.scrollTop;
+  }
+
+  const atModelOffset = (el) => Math.abs(el.seenX - el.modelX) < 0.5 && Math.abs(el.seenY - el.modelY) < 0.5;
+
+  function onScroll(el, id) {
+    seeOffset(el);
     // The model's own offset, set below, is no scroll of a person's, nor is its slide there.
     if (el.modelScrolling) {
       if (atModelOffset(el)) el.modelScrolling = false;
@@ -644,6 +650,8 @@
       el.scrollListening = true;
       el.modelX = 0;
       el.modelY = 0;
+      el.seenX = 0;
+      el.seenY = 0;
       el.addEventListener('scroll', () => onScroll(el, node.id), { passive: true });
       el.addEventListener('scrollend', () => {
         // A slide of the model's that a person cut short is that person's scroll.
@@ -692,7 +700,7 @@
     }
     const overlaps = (a, b) => a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
     const [, , w, h] = node.f;
-    const near = [(listEl.seenX || 0) - w, (listEl.seenY || 0) - h, 3 * w, 3 * h];
+    const near = [listEl.seenX - w, listEl.seenY - h, 3 * w, 3 * h];
     const rows = (node.c || []).map((id) => tree.get(id)).filter((row) => !row.hid);
     for (const copy of [...holder.childNodes]) {
       if (!overlaps(near, copy.frame) || rows.some((row) => overlaps(row.f, copy.frame))) copy.remove();
@@ -1201,7 +1209,7 @@
   }
 
   function listen() {
-    const events = new EventSource('events');
+    const events = new EventSource(`events?after=${seq}`);
     let opened = false;
     events.addEventListener('open', () => { opened = true; });
     events.addEventListener('snapshot', (event) => render(JSON.parse(event.data)));
@@ -1222,6 +1230,9 @@
   drawToolbar();
   place();
   drawStatusBar();
+  // The snapshot the page came with, drawn at once; the events bring what follows it.
+  const firstSnapshot = document.getElementById('snapshot');
+  if (firstSnapshot) render(JSON.parse(firstSnapshot.textContent));
   reportViewport();
   listen();
 })();

@@ -43,12 +43,22 @@ ZKXDate alarmTimeDaysAhead(const ENTAlarm& alarm, ZKXDate now, int days) {
     return alarm.date(noon.date(now) + days * 24h);
 }
 
-// 0 for Sunday to 6 for Saturday, in the device's time zone.
-int weekdayIndex(ZKXDate date) {
-    std::time_t seconds = std::chrono::system_clock::to_time_t(date);
+std::tm localTime(ZKXDate date) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(date);
     std::tm local{};
     localtime_r(&seconds, &local);
-    return local.tm_wday;
+    return local;
+}
+
+// 0 for Sunday to 6 for Saturday, in the device's time zone.
+int weekdayIndex(ZKXDate date) {
+    return localTime(date).tm_wday;
+}
+
+// Every week at the date's weekday and time of day, in the device's time zone.
+platform::CalendarTrigger weeklyAt(ZKXDate date) {
+    const auto local = localTime(date);
+    return {.weekday = local.tm_wday + 1, .hour = local.tm_hour, .minute = local.tm_min};
 }
 
 std::optional<std::shared_ptr<ENTAlarm>> readAlarmFile(const fs::path& path) {
@@ -115,14 +125,14 @@ void ZKUAlarmManager::registerAlarm(const std::shared_ptr<ENTAlarm>& alarm, cons
         return;
     }
     const std::string days = alarm->repeatDays.value_or("");
-    int requested = 0;
-    for (int day = 0; day < kScheduledDays && requested < kMaximumRequestedDays; ++day) {
+    // One notification per chosen weekday, repeating every week: a week from today covers them all.
+    for (int day = 0; day < kDaysInAWeek; ++day) {
         ZKXDate date = alarmTimeDaysAhead(*alarm, now, day);
         auto weekday = static_cast<std::size_t>(weekdayIndex(date));
         if (weekday >= days.size() || days[weekday] != '1') continue;
-        // Counted even when today's time has passed and nothing is scheduled.
-        createNotificationForDate(date, identifierToIndex(day), body);
-        ++requested;
+        // Today's time has passed: the first ring is a week later.
+        const int first = date > now ? day : day + kDaysInAWeek;
+        createNotificationForDate(alarmTimeDaysAhead(*alarm, now, first), identifierToIndex(first), body);
     }
 }
 
@@ -130,14 +140,20 @@ void ZKUAlarmManager::createNotificationForDate(ZKXDate date, const std::string&
                                                 const BodyText& body) {
     const ZKXDate now = wallNow();
     if (date <= now) return;
-    double interval = std::chrono::duration<double>(date - now).count();
     platform::UserNotificationRequest request{
         .identifier = andIdentifier,
         .body = notificationBody(date, body),
         .soundName = kAlarmSoundName,
-        .timeInterval = std::max(interval, kMinimumTriggerInterval),
-        .repeats = isDayIdentifier(andIdentifier),
     };
+    if (isDayIdentifier(andIdentifier)) {
+        // A weekday of a repeating alarm rings every week on that weekday at the alarm's time, also
+        // across daylight-saving changes, which an interval would not.
+        request.calendarTrigger = weeklyAt(date);
+        request.repeats = true;
+    } else {
+        const double interval = std::chrono::duration<double>(date - now).count();
+        request.timeInterval = std::max(interval, kMinimumTriggerInterval);
+    }
     platform::UserNotificationCenter::current()->addNotificationRequest(
         std::move(request), [](std::optional<platform::Error> error) {
             if (error) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -175,6 +176,20 @@ TEST_F(OrbelinUi, ACompletedTaskIsKeptInTheSettingsFile) {
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("tasks.complete takes one task type, 0 to 8"), std::string::npos)
         << refused.err;
+}
+
+TEST_F(OrbelinUi, AHeadlessRunsClockStartsAtTheRealDate) {
+    // What a run stores is dated on the clock that served runs and the e2e fixture's world use: the
+    // first opening, here, which the interstitials' grace period is counted from.
+    const auto before = std::chrono::system_clock::now();
+    const auto launched = run("advance 5; exit");
+    const auto after = std::chrono::system_clock::now();
+    ASSERT_EQ(launched.status, 0) << launched.err;
+    const auto first = platform::SettingsStore(home_.root() / "home" / "Preferences" / "standard.plist")
+                           .dateForKey("k_ad_service_firstTimeOpenApp");
+    ASSERT_TRUE(first);
+    EXPECT_GE(*first, before - std::chrono::seconds(1));
+    EXPECT_LE(*first, after);
 }
 
 TEST_F(OrbelinUi, CallViewkitPalettePrintsTheElevenColoursByNameWithTheirValues) {

@@ -630,10 +630,14 @@ TEST_F(OrbelinUi, ALinkOrAShortcutStartsTheApplicationAsItsLaunchOption) {
     ASSERT_EQ(opened.status, 0) << opened.err;
     EXPECT_EQ(opened.out.substr(0, opened.out.find('\n')), "BBC Radio 4");
 
-    const auto refused = run("exit", {"--open", "ftp://orbelin.invalid/radio/2"});
-    EXPECT_EQ(refused.status, 2);
-    EXPECT_NE(refused.err.find("--open: the application takes no links of the scheme ftp"), std::string::npos)
-        << refused.err;
+    // Links of other schemes, also the older system's own, which this one does not take.
+    for (const std::string scheme : {"ftp", "orbelinradio"}) {
+        const auto refused = run("exit", {"--open", scheme + "://orbelin.invalid/radio/2"});
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_NE(refused.err.find("--open: the application takes no links of the scheme " + scheme),
+                  std::string::npos)
+            << refused.err;
+    }
 }
 
 }  // namespace

@@ -574,10 +574,11 @@ TEST_F(OrbelinUi, TheRowsGalleryShowsTheListRowsInATable) {
     const auto gallery =
         run("print rows.table.row.0.0.noImageLabel.text; print rows.table.row.0.0.disclosureButton.hidden; "
             "print rows.table.row.0.3.itemName.text; print rows.table.row.0.3.itemImage.hidden; "
-            "print rows.table.row.0.10.numberLabel.text; exit",
+            "print rows.table.row.0.10.numberLabel.text; scroll rows.table 0,2000; "
+            "print searchNoResultsCell.noRadiosLabel.text; print loadingCell.loadingIndicator.hidden; exit",
             {"--gallery", "rows", "--device", "phone"});
     ASSERT_EQ(gallery.status, 0) << gallery.err;
-    EXPECT_EQ(gallery.out, "Most popular\nfalse\nChina\nfalse\n2\n");
+    EXPECT_EQ(gallery.out, "Most popular\nfalse\nChina\nfalse\n2\nNo radios with this name\nfalse\n");
 }
 
 TEST_F(OrbelinUi, ASecondProcessOpensThePlayerOfTheRunningInstanceOnTheStationOfAWidgetLink) {

@@ -61,6 +61,37 @@ platform::CalendarTrigger weeklyAt(ZKXDate date) {
     return {.weekday = local.tm_wday + 1, .hour = local.tm_hour, .minute = local.tm_min};
 }
 
+// Every week at the first ring's weekday and the alarm's own time: a first ring that falls into a
+// daylight-saving gap, and so comes an hour later, does not move the later ones.
+platform::CalendarTrigger weeklyAt(ZKXDate firstRing, const ENTAlarm& alarm) {
+    auto trigger = weeklyAt(firstRing);
+    const platform::CalendarTrigger own{
+        .weekday = trigger.weekday, .hour = alarm.hour, .minute = alarm.minute};
+    return own.isValid() ? own : trigger;
+}
+
+void addRequest(platform::UserNotificationRequest request) {
+    platform::UserNotificationCenter::current()->addNotificationRequest(
+        std::move(request), [](std::optional<platform::Error> error) {
+            if (error) {
+                platform::log("add NotificationRequest failed: %s", error->localizedDescription().c_str());
+            } else {
+                platform::log("add NotificationRequest succeeded!");
+            }
+        });
+}
+
+// A weekday of a repeating alarm: it rings every week, also across daylight-saving changes, which
+// an interval would not.
+void addDayRequest(ZKXDate firstRing, const std::string& identifier, const ZKUAlarmManager::BodyText& body,
+                   const platform::CalendarTrigger& weekly) {
+    addRequest({.identifier = identifier,
+                .body = ZKUAlarmManager::notificationBody(firstRing, body),
+                .soundName = ZKUAlarmManager::kAlarmSoundName,
+                .calendarTrigger = weekly,
+                .repeats = true});
+}
+
 std::optional<std::shared_ptr<ENTAlarm>> readAlarmFile(const fs::path& path) {
     const auto text = platform::AtomicFile::read(path);
     if (!text) return std::nullopt;
@@ -132,7 +163,8 @@ void ZKUAlarmManager::registerAlarm(const std::shared_ptr<ENTAlarm>& alarm, cons
         if (weekday >= days.size() || days[weekday] != '1') continue;
         // Today's time has passed: the first ring is a week later.
         const int first = date > now ? day : day + kDaysInAWeek;
-        createNotificationForDate(alarmTimeDaysAhead(*alarm, now, first), identifierToIndex(first), body);
+        const ZKXDate ring = alarmTimeDaysAhead(*alarm, now, first);
+        addDayRequest(ring, identifierToIndex(first), body, weeklyAt(ring, *alarm));
     }
 }
 
@@ -140,28 +172,15 @@ void ZKUAlarmManager::createNotificationForDate(ZKXDate date, const std::string&
                                                 const BodyText& body) {
     const ZKXDate now = wallNow();
     if (date <= now) return;
-    platform::UserNotificationRequest request{
-        .identifier = andIdentifier,
-        .body = notificationBody(date, body),
-        .soundName = kAlarmSoundName,
-    };
     if (isDayIdentifier(andIdentifier)) {
-        // A weekday of a repeating alarm rings every week on that weekday at the alarm's time, also
-        // across daylight-saving changes, which an interval would not.
-        request.calendarTrigger = weeklyAt(date);
-        request.repeats = true;
-    } else {
-        const double interval = std::chrono::duration<double>(date - now).count();
-        request.timeInterval = std::max(interval, kMinimumTriggerInterval);
+        addDayRequest(date, andIdentifier, body, weeklyAt(date));
+        return;
     }
-    platform::UserNotificationCenter::current()->addNotificationRequest(
-        std::move(request), [](std::optional<platform::Error> error) {
-            if (error) {
-                platform::log("add NotificationRequest failed: %s", error->localizedDescription().c_str());
-            } else {
-                platform::log("add NotificationRequest succeeded!");
-            }
-        });
+    const double interval = std::chrono::duration<double>(date - now).count();
+    addRequest({.identifier = andIdentifier,
+                .body = notificationBody(date, body),
+                .soundName = kAlarmSoundName,
+                .timeInterval = std::max(interval, kMinimumTriggerInterval)});
 }
 
 void ZKUAlarmManager::cancelNotifications() {

@@ -309,6 +309,19 @@ TEST_F(ZKUAlarmManagerTest, DaysKeepTheAlarmTimeAcrossADaylightSavingChange) {
     ZKUAlarmManager::registerAlarm(alarm(7, 0));
     ASSERT_EQ(identifiersOf(pending()), std::vector<std::string>{"Start Orbelin"});
     EXPECT_EQ(pending()[0].timeInterval, 22 * 3600.0);
+
+    // Sundays at 02:30, a time the night summer time starts skips: the first ring comes when the
+    // clock has moved on, the next ones at 02:30 again.
+    ZKUAlarmManager::registerAlarm(alarm(2, 30, "1000000"));
+    ASSERT_EQ(identifiersOf(pending()), std::vector<std::string>{"Start Orbelin - 1"});
+    EXPECT_EQ(pending()[0].calendarTrigger,
+              (platform::CalendarTrigger{.weekday = 1, .hour = 2, .minute = 30}));
+    clock->advance(
+        std::chrono::duration_cast<platform::Clock::Duration>(pending()[0].fireDate - clock->wallNow()));
+    ASSERT_TRUE(platform::RunLoop::runUntilIdle());
+    ASSERT_EQ(pending().size(), 1u);
+    // Sunday 5 April, 02:30 summer time.
+    EXPECT_EQ(pending()[0].fireDate, platform::Clock::WallTime(std::chrono::seconds(1586046600)));
 }
 
 TEST_F(ZKUAlarmManagerTest, RegisteringCancelsOnlyTheAlarmsNotifications) {

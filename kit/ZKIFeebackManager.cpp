@@ -60,6 +60,11 @@ void ZKIFeebackManager::sendReportSettingsPlayAuto(bool playAuto) {
     sendCategoryEvent("PREFERENCE_CHANGED", "PLAY_AUTO", playAuto ? "true" : "false");
 }
 
+void ZKIFeebackManager::sendReportSetupAlarm() {
+    sendCategoryEvent("PREFERENCE_CHANGED", "ALARM", "");
+    completeTask(ZKITasksManager::kTaskAlarm);
+}
+
 void ZKIFeebackManager::sendReportSocialLoginOrbelin() {
     sendCategoryEvent("SOCIAL", "LOGGED_IN", "ORBELIN");
     completeTask(ZKITasksManager::kTaskLogin);

@@ -93,7 +93,7 @@ void ZKIGlobalPlayerViewController::viewDidLoad() {
     // The whole 64-bit id: catalogue ids do not fit 32 bits.
     if (const auto id = ZKUDefaults::lastRadioPlayed()) lastRadio = ZKXDataProvider::radioWithID(*id);
     updatePlayerWithObject(lastRadio);
-    lockScreen()->updateWithObject(lastRadio, nullptr, std::nullopt, false);
+    updateLockScreen(lastRadio, nullptr, std::nullopt, false);
     ZKUSoundManager::sharedInstance()->restartPlayer();
 }
 
@@ -228,7 +228,7 @@ void ZKIGlobalPlayerViewController::showFoundSong(const std::shared_ptr<ENTMusic
     auto song = ENTMusic::createFromTop(*found);
     song->setCountryCode(ZKUDeviceInfo::currentCountryCode());
     updatePlayerWithMetadata(song);
-    lockScreen()->updateWithObject(streamableObject_, song, std::nullopt, true);
+    updateLockScreen(streamableObject_, song, std::nullopt, true);
 }
 
 void ZKIGlobalPlayerViewController::setAppSongEvent(std::shared_ptr<ENTAppSongEvent> event) {
@@ -244,6 +244,21 @@ void ZKIGlobalPlayerViewController::setAppSongEvent(std::shared_ptr<ENTAppSongEv
     appSongEvent_ = std::move(event);
 }
 
+// ---- The lock screen ---------------------------------------------------------------------------
+
+void ZKIGlobalPlayerViewController::updateLockScreen(const Object& object,
+                                                     const std::shared_ptr<ENTMusic>& song,
+                                                     const std::optional<std::string>& message,
+                                                     bool isPlaying) {
+    lockScreenBuffering_.reset();
+    lockScreen()->updateWithObject(object, song, message, isPlaying);
+}
+
+void ZKIGlobalPlayerViewController::updateLockScreenState(bool isPlaying) {
+    lockScreenBuffering_.reset();
+    lockScreen()->updatePlayerState(isPlaying);
+}
+
 // ---- The engine's reports -----------------------------------------------------------------------
 
 void ZKIGlobalPlayerViewController::playerDidStartLoadingObject(const Object& object) {
@@ -254,14 +269,18 @@ void ZKIGlobalPlayerViewController::playerDidStartLoadingObject(const Object& ob
     setPlayerState(1);
     const auto connecting = ui::L("Connecting");
     updateMessage(connecting);
-    lockScreen()->updateWithObject(object, nullptr, connecting, true);
+    updateLockScreen(object, nullptr, connecting, true);
 }
 
 void ZKIGlobalPlayerViewController::playerIsBufferingWithPercentage(std::int32_t percentage) {
     setPlayerState(1);
     const auto buffering = ui::L("Buffering", {percentage});
     updateMessage(buffering);
-    lockScreen()->updateWithObject(streamableObject_, nullptr, buffering, true);
+    // The engine reports the percentage several times a second: the lock screen hears the text
+    // when it changes (the English one shows no number), which lets it show it.
+    if (lockScreenBuffering_ == buffering) return;
+    updateLockScreen(streamableObject_, nullptr, buffering, true);
+    lockScreenBuffering_ = buffering;
 }
 
 void ZKIGlobalPlayerViewController::playerDidStartPlayingObject(const Object& object) {
@@ -269,7 +288,9 @@ void ZKIGlobalPlayerViewController::playerDidStartPlayingObject(const Object& ob
                                                                           : std::nullopt);
     setPlayerState(2);
     didStartPlaying();
-    lockScreen()->updateWithObject(streamableObject_, nullptr, std::nullopt, true);
+    // The song may have been found while the stream was still buffering (its title comes with the
+    // first bytes): it stays on the lock screen.
+    updateLockScreen(streamableObject_, shownSong_, std::nullopt, true);
 }
 
 void ZKIGlobalPlayerViewController::playerDidReceiveNewMetaInfo(const std::string& title, bool) {
@@ -283,24 +304,24 @@ void ZKIGlobalPlayerViewController::playerDidReceiveError(const std::string& err
     setMetadataStr(std::nullopt);
     setPlayerState(0);
     updateMessage(error);
-    lockScreen()->updateWithObject(streamableObject_, nullptr, std::nullopt, false);
+    updateLockScreen(streamableObject_, nullptr, std::nullopt, false);
 }
 
 void ZKIGlobalPlayerViewController::playerDidStopWithResetMessage(bool reset) {
     if (reset) setMetadataStr(std::nullopt);
     setPlayerState(0);
-    if (std::dynamic_pointer_cast<ENTRadio>(streamableObject_)) lockScreen()->updatePlayerState(false);
+    if (std::dynamic_pointer_cast<ENTRadio>(streamableObject_)) updateLockScreenState(false);
 }
 
 void ZKIGlobalPlayerViewController::playerDidEnd() {
     setMetadataStr(std::nullopt);
     setPlayerState(0);
-    lockScreen()->updatePlayerState(false);
+    updateLockScreenState(false);
 }
 
 void ZKIGlobalPlayerViewController::playerDidGeolocationDeniedToObject(const Object& object) {
     updatePlayerWithObject(object);
     ZKIPopUpManager::sharedManager()->showMessageGeolocationDenied();
-    lockScreen()->updateWithObject(streamableObject_, nullptr,
-                                   ui::L("This station is not available in your location"), false);
+    updateLockScreen(streamableObject_, nullptr, ui::L("This station is not available in your location"),
+                     false);
 }

@@ -11,6 +11,8 @@
 // when nothing followed within 15 s). Only the answer for the title heard now is shown: an answer
 // that arrives after another title, a loading, an error or a stop is dropped. An empty title looks
 // nothing up and shows no song.
+// The lock screen shows the song found with the station; when playing starts (or starts again after
+// buffering) the song already found stays there.
 //
 // The device variants extend the hooks below, each running this base first. Each report reaches the
 // full player (ZKIExpandedPlayer.h) that a variant places in expandedPlayer(): the item, the song, the
@@ -131,12 +133,18 @@ private:
     // The song the store found for the title being looked up, or none.
     void showFoundSong(const std::shared_ptr<ENTMusic>& found);
     void loadBackgroundImage(const std::optional<std::string>& url);
+    // The lock screen's two calls.
+    void updateLockScreen(const Object& object, const std::shared_ptr<ENTMusic>& song,
+                          const std::optional<std::string>& message, bool isPlaying);
+    void updateLockScreenState(bool isPlaying);
 
     Object streamableObject_;
     int playerState_ = 0;
     std::optional<std::string> metadataStr_;
     std::shared_ptr<ENTAppSongEvent> appSongEvent_;
     std::shared_ptr<ENTMusic> shownSong_;
+    // The buffering text the lock screen was last told, while nothing else followed.
+    std::optional<std::string> lockScreenBuffering_;
     bool isFirstViewDidAppear_ = false;
     // Counts the lookups, so that only the latest one's answer is shown.
     std::uint64_t lookupSerial_ = 0;

@@ -121,7 +121,9 @@ int serve(const Options& options, const Build& build, std::string_view program, 
 }
 
 int runHeadless(const Options& options, const Build& build) {
-    ui::test::Harness harness(options.device());
+    // Virtual time starts at the real date, as a served run's clock shows it: what one run stores
+    // (first opening, sessions, notifications) means the same to the next.
+    ui::test::Harness harness(options.device(), platform::SystemClock().wallNow());
     ui::test::Script driver(harness);
     build(harness, driver);
     harness.settle();

@@ -1,6 +1,7 @@
 #pragma once
 // Runs a user interface the two ways its programs offer (ui-demo's scenes, the application):
-// headless on a virtual clock, driven by a script of commands (platform/ui/test/Script.h), or served
+// headless on a virtual clock that starts at the real date and time, driven by a script of commands
+// (platform/ui/test/Script.h), or served
 // to a browser by the web renderer on the real clock until Ctrl-C or SIGTERM (which run the
 // termination path of a running application first). The options both
 // programs share are parsed here:

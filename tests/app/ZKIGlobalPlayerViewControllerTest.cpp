@@ -280,6 +280,26 @@ TEST_F(GlobalPlayerTest, EachReportSetsTheStateAndTheMessageAndTellsTheLockScree
     EXPECT_TRUE(lockScreen().empty());
 }
 
+TEST_F(GlobalPlayerTest, TheLockScreenHearsTheBufferingTextOnlyWhenItChanges) {
+    start();
+    const auto radio = station(905, "Jazz FM");
+    engine()->playerDidStartLoadingObject(radio);
+    lockScreen();
+    const std::string buffering = R"(updateWithObject {"isPlaying":true,"message":"Buffering",)"
+                                  R"("objectID":905,"song":null,"title":"Jazz FM"})";
+    for (const int percentage : {0, 20, 40, 60}) engine()->playerIsBufferingWithPercentage(percentage);
+    EXPECT_EQ(lockScreen(), std::vector<std::string>{buffering});
+    EXPECT_EQ(subtitle(), "Buffering");
+
+    // Buffering again after playing is told again.
+    engine()->playerDidStartPlayingObject(radio);
+    engine()->playerIsBufferingWithPercentage(10);
+    engine()->playerIsBufferingWithPercentage(30);
+    const auto told = lockScreen();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told.back(), buffering);
+}
+
 TEST_F(GlobalPlayerTest, AStreamSuccessIsReportedOncePerItemAndTheRatingPromptCountsStartsAndErrors) {
     start();
     const auto jazz = station(905, "Jazz FM");
@@ -359,20 +379,36 @@ TEST_F(GlobalPlayerTest, ATitleShowsTheSongTheStoreFoundWithItsArtworkAndTellsTh
     EXPECT_EQ(player->appSongEvent()->song, 4201);
     EXPECT_EQ(player->appSongEvent()->radio, 905);
 
-    // A stall and the station playing again: the song still heard comes back to the bar's line.
+    // A stall and the station playing again: the song still heard comes back to the bar's line and
+    // to the lock screen.
     engine()->playerIsBufferingWithPercentage(10);
     EXPECT_EQ(subtitle(), "Buffering");
     engine()->playerDidStartPlayingObject(radio);
     EXPECT_EQ(subtitle(), "Song One - Artist One");
+    const std::string withSong = R"(updateWithObject {"isPlaying":true,"message":null,)"
+                                 R"("objectID":905,"song":"Song One","title":"Jazz FM"})";
+    EXPECT_EQ(lockScreen(),
+              (std::vector<std::string>{R"(updateWithObject {"isPlaying":true,"message":"Buffering",)"
+                                        R"("objectID":905,"song":null,"title":"Jazz FM"})",
+                                        withSong}));
+
+    // A title heard while the stream still buffers: the song found stays once it plays.
+    engine()->playerDidStartLoadingObject(radio);
+    engine()->playerIsBufferingWithPercentage(0);
+    hear(radio, "Artist One - Song One");
+    engine()->playerIsBufferingWithPercentage(50);
+    lockScreen();
+    engine()->playerDidStartPlayingObject(radio);
+    EXPECT_EQ(lockScreen(), std::vector<std::string>{withSong});
 
     // The same title again looks nothing up; after a loading, which clears the title, it does.
     hear(radio, "Artist One - Song One");
-    EXPECT_EQ(store_.searches().size(), 1u);
+    EXPECT_EQ(store_.searches().size(), 2u);
     engine()->playerDidStartLoadingObject(radio);
     EXPECT_EQ(subtitle(), "Connecting");
     EXPECT_EQ(player->backgroungImageView()->image().name(), "artwork_placeholder");
     hear(radio, "Artist One - Song One");
-    EXPECT_EQ(store_.searches().size(), 2u);
+    EXPECT_EQ(store_.searches().size(), 3u);
 
     // A title the store does not know shows no song.
     hear(radio, "Unknown Title");

@@ -124,6 +124,30 @@ TEST_F(NowPlayingTest, ThreeUpdatesWithinTheWaitPublishOnceWithTheLastAndSetTheC
     EXPECT_FALSE(commands().nextTrackCommand().isEnabled());
 }
 
+TEST_F(NowPlayingTest, UpdatesThatKeepComingArePublishedOneSecondAfterTheFirst) {
+    // The buffering percentage, ten times a second: what waits shows all the same.
+    const auto radio = labelledStation(905, "Jazz FM", "Paris 101.1");
+    for (int tenth = 0; tenth < 10; ++tenth) {
+        EXPECT_EQ(publications_, 0) << tenth;
+        lockScreen().updateWithObject(radio, nullptr, std::string("Buffering"), true);
+        harness().advance(0.1);
+    }
+    EXPECT_EQ(publications_, 1);
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(shown()->albumTitle, "Buffering");
+
+    // The next burst counts from its own first update.
+    lockScreen().updateWithObject(radio, nullptr, std::string("Buffering"), true);
+    harness().advance(0.2);
+    lockScreen().updateWithObject(radio, songBy("Song One", "Artist One"), std::nullopt, true);
+    harness().advance(0.29);
+    EXPECT_EQ(publications_, 1);
+    harness().advance(0.01);
+    EXPECT_EQ(publications_, 2);
+    EXPECT_EQ(shown()->albumTitle, "Song One");
+    EXPECT_EQ(shown()->artist, "Artist One");
+}
+
 TEST_F(NowPlayingTest, TheAlbumTitleAndTheArtistFollowTheMessageTheSongAndTheItem) {
     auto episodeShow = std::make_shared<ENTPodcast>();
     episodeShow->setObjectID(31);

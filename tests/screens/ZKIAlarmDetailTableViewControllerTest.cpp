@@ -2,6 +2,7 @@
 // weekdays, station) and what they hand back, Done's order and Cancel, which changes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "kit/KitScenes.h"
 #include "kit/OrbelinColors.h"
 #include "kit/ZKIAlarmManager.h"
+#include "kit/ZKITasksManager.h"
 #include "platform/ui/app/AppDelegate.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controllers/FormSheet.h"
@@ -29,6 +31,7 @@
 #include "services/ZKUFavoritesManager.h"
 #include "tests/screens/ScreensTestData.h"
 #include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/TrackerHits.h"
 
 namespace {
 
@@ -265,6 +268,32 @@ TEST_F(ZKIAlarmEditorTest, DoneClosesTheSheetThenTakesTheSwitchSchedulesAndWrite
     harness().tap("alarmDetail.doneButton");
     EXPECT_TRUE(userNotifications().pendingNotificationRequests().empty());
     EXPECT_EQ(nlohmann::json::parse(fileText(ZKUAlarmManager::alarmFilePath()))["mActive"], false);
+}
+
+TEST_F(ZKIAlarmEditorTest, AnAlarmSavedOnIsReportedAndCompletesTheAlarmTask) {
+    sdks().analytics->trackerWithTrackingId("UA-00000000-9");
+    const auto tasks = ZKITasksManager::sharedManager();
+    const auto alarmReports = [this] {
+        const auto hits = kittest::sentHits(callLog());
+        return std::count(hits.begin(), hits.end(), kittest::event("PREFERENCE_CHANGED", "ALARM", ""));
+    };
+    // Saved off: nothing is set.
+    open();
+    harness().tap("alarmDetail.doneButton");
+    harness().advance(1);
+    EXPECT_EQ(alarmReports(), 0);
+    EXPECT_FALSE(tasks->taskIsCompleted(ZKITasksManager::kTaskAlarm));
+
+    open();
+    harness().tap("alarmDetail.activeSwitch");
+    harness().tap("alarmDetail.doneButton");
+    harness().advance(1);
+    EXPECT_EQ(alarmReports(), 1);
+    EXPECT_TRUE(tasks->taskIsCompleted(ZKITasksManager::kTaskAlarm));
+    const auto hits = kittest::sentHits(callLog());
+    EXPECT_NE(
+        std::find(hits.begin(), hits.end(), kittest::event("ACHIEVEMENTS", "COMPLETED_TASK", "badge_alarm")),
+        hits.end());
 }
 
 TEST_F(ZKIAlarmEditorTest, CancelLeavesTheSharedAlarmItsFileAndItsNotificationsAsTheyWere) {

@@ -187,6 +187,15 @@ TEST_F(SettingsPageTest, InChinaTheCountrySectionShowsNeitherItsHeaderNorItsRow)
     }
 }
 
+TEST_F(SettingsPageTest, SectionTitlesTakeTheTablesWidthMinusTwenty) {
+    const auto page = show();
+    auto& view = *page->tableViewController()->tableView();
+    ASSERT_EQ(view.bounds().size.width, 375);
+    const auto title = harness().viewAs<ui::Label>("settings.header.0");
+    EXPECT_EQ(title->frame(), (ui::Rect{20, 8, 355, 20}));
+    EXPECT_EQ(title->font(), (ui::Font{"Quicksand-Bold", 16}));
+}
+
 TEST_F(SettingsPageTest, TheAccountRowsFollowTheSignInFromAnywhere) {
     const auto page = show();
     auto& table = *page->tableViewController();

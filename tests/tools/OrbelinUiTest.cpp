@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -175,6 +176,20 @@ TEST_F(OrbelinUi, ACompletedTaskIsKeptInTheSettingsFile) {
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("tasks.complete takes one task type, 0 to 8"), std::string::npos)
         << refused.err;
+}
+
+TEST_F(OrbelinUi, AHeadlessRunsClockStartsAtTheRealDate) {
+    // What a run stores is dated on the clock that served runs and the e2e fixture's world use: the
+    // first opening, here, which the interstitials' grace period is counted from.
+    const auto before = std::chrono::system_clock::now();
+    const auto launched = run("advance 5; exit");
+    const auto after = std::chrono::system_clock::now();
+    ASSERT_EQ(launched.status, 0) << launched.err;
+    const auto first = platform::SettingsStore(home_.root() / "home" / "Preferences" / "standard.plist")
+                           .dateForKey("k_ad_service_firstTimeOpenApp");
+    ASSERT_TRUE(first);
+    EXPECT_GE(*first, before - std::chrono::seconds(1));
+    EXPECT_LE(*first, after);
 }
 
 TEST_F(OrbelinUi, CallViewkitPalettePrintsTheElevenColoursByNameWithTheirValues) {
@@ -559,10 +574,11 @@ TEST_F(OrbelinUi, TheRowsGalleryShowsTheListRowsInATable) {
     const auto gallery =
         run("print rows.table.row.0.0.noImageLabel.text; print rows.table.row.0.0.disclosureButton.hidden; "
             "print rows.table.row.0.3.itemName.text; print rows.table.row.0.3.itemImage.hidden; "
-            "print rows.table.row.0.10.numberLabel.text; exit",
+            "print rows.table.row.0.10.numberLabel.text; scroll rows.table 0,2000; "
+            "print searchNoResultsCell.noRadiosLabel.text; print loadingCell.loadingIndicator.hidden; exit",
             {"--gallery", "rows", "--device", "phone"});
     ASSERT_EQ(gallery.status, 0) << gallery.err;
-    EXPECT_EQ(gallery.out, "Most popular\nfalse\nChina\nfalse\n2\n");
+    EXPECT_EQ(gallery.out, "Most popular\nfalse\nChina\nfalse\n2\nNo radios with this name\nfalse\n");
 }
 
 TEST_F(OrbelinUi, ASecondProcessOpensThePlayerOfTheRunningInstanceOnTheStationOfAWidgetLink) {
@@ -615,10 +631,14 @@ TEST_F(OrbelinUi, ALinkOrAShortcutStartsTheApplicationAsItsLaunchOption) {
     ASSERT_EQ(opened.status, 0) << opened.err;
     EXPECT_EQ(opened.out.substr(0, opened.out.find('\n')), "BBC Radio 4");
 
-    const auto refused = run("exit", {"--open", "ftp://orbelin.invalid/radio/2"});
-    EXPECT_EQ(refused.status, 2);
-    EXPECT_NE(refused.err.find("--open: the application takes no links of the scheme ftp"), std::string::npos)
-        << refused.err;
+    // Links of other schemes, also the older system's own, which this one does not take.
+    for (const std::string scheme : {"ftp", "orbelinradio"}) {
+        const auto refused = run("exit", {"--open", scheme + "://orbelin.invalid/radio/2"});
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_NE(refused.err.find("--open: the application takes no links of the scheme " + scheme),
+                  std::string::npos)
+            << refused.err;
+    }
 }
 
 }  // namespace

@@ -17,7 +17,10 @@ namespace ui::test {
 
 using platform::Clock;
 
-Harness::Harness(Device device) : device_(std::move(device)), window_(std::make_shared<Window>()) {
+Harness::Harness(Device device, platform::Clock::WallTime wallStart)
+    : clock_(std::make_shared<platform::VirtualClock>(wallStart)),
+      device_(std::move(device)),
+      window_(std::make_shared<Window>()) {
     window_->makeKeyAndVisible();
     settle();
 }

@@ -37,7 +37,9 @@ namespace ui::test {
 
 class Harness {
 public:
-    explicit Harness(Device device = Device::phone());
+    // The virtual clock's wall time starts at `wallStart`.
+    explicit Harness(Device device = Device::phone(),
+                     platform::Clock::WallTime wallStart = platform::VirtualClock::kDefaultWallStart);
     ~Harness();
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
@@ -107,7 +109,7 @@ public:
     void settle();
 
 private:
-    std::shared_ptr<platform::VirtualClock> clock_ = std::make_shared<platform::VirtualClock>();
+    std::shared_ptr<platform::VirtualClock> clock_;
     platform::ScopedClock useClock_{clock_};
     Device::ScopedForTesting device_;
     std::shared_ptr<Window> window_;

@@ -53,7 +53,7 @@ Cancelable ImageLoader::load(const std::string& url, Completion completion) {
     }
     if (!isWebAddress(url)) {
         const std::string reason = "only http and https addresses are loaded";
-        log("ImageLoader: refused %s: %s", printable(url).c_str(), reason.c_str());
+        logDebug("ImageLoader: refused %s: %s", printable(url).c_str(), reason.c_str());
         deliver(waiter, {ui::Image(), reason});
         return waiter.handle;
     }
@@ -115,7 +115,7 @@ void ImageLoader::finish(const std::string& url, const std::string& key, Outcome
         memory_.insert(key, std::move(*outcome.image));
     } else {
         result.error = outcome.error;
-        log("ImageLoader: refused %s: %s", printable(url).c_str(), outcome.error.c_str());
+        logDebug("ImageLoader: refused %s: %s", printable(url).c_str(), outcome.error.c_str());
     }
     if (node.empty()) return;
     for (const auto& waiter : node.mapped()) deliver(waiter, result);

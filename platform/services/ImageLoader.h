@@ -3,8 +3,8 @@
 // a memory cache of recently used images and a disk cache (ImageDiskCache, files named by the
 // SHA-256 of the address), so an image is fetched once and a later run reads it from disk.
 //
-// What is refused, each logged with its reason and answered as an error: addresses that are not
-// http or https (file:, data:, ...); answers other than 2xx; bodies over 10 MiB (by their length or
+// What is refused, each traced with its reason (platform::logDebug) and answered as an error: addresses that
+// are not http or https (file:, data:, ...); answers other than 2xx; bodies over 10 MiB (by their length or
 // as they arrive); bodies whose first bytes are not a PNG, JPEG, GIF or WebP image (an HTML page, a
 // text). TLS is verified (the one curl set-up, platform/curl/CurlSetup.h).
 //

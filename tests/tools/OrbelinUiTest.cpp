@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -619,6 +620,33 @@ TEST_F(OrbelinUi, ALinkOrAShortcutStartsTheApplicationAsItsLaunchOption) {
     EXPECT_EQ(refused.status, 2);
     EXPECT_NE(refused.err.find("--open: the application takes no links of the scheme ftp"), std::string::npos)
         << refused.err;
+}
+
+TEST_F(OrbelinUi, AShortRunWritesOnlyWarningsAndTheTraceWhenAskedFor) {
+    // Lines of the trace, each written in the first second of a start.
+    const std::vector<std::string> trace = {
+        "InterstitialObject - restart", "BannerObject - loadNextBanner",
+        "add NotificationRequest succeeded!- kZKIRememberNotificationTab_0"};
+    struct Case {
+        const char* zkxLog;  // ZKX_LOG; nullptr: unset
+        bool traced;
+    };
+    // The resources the build ships, as a person's start finds them, in a fresh home.
+    zkxtest::ScopedEnv shipped("ZKX_RESOURCES_DIR",
+                               (std::filesystem::path(ZKX_TOOLS_DIR).parent_path() / "resources").c_str());
+    for (const auto& c : {Case{nullptr, false}, Case{"debug", true}}) {
+        SCOPED_TRACE(c.zkxLog ? c.zkxLog : "unset");
+        zkxtest::ScopedEnv level("ZKX_LOG", c.zkxLog);
+        const auto quiet = run("advance 1; exit");
+        ASSERT_EQ(quiet.status, 0) << quiet.err;
+        for (const auto& line : trace)
+            EXPECT_EQ(quiet.err.find(line) != std::string::npos, c.traced) << line << "\n" << quiet.err;
+        if (c.traced) continue;
+        // What is left is what a person should read: the pinning that is off in this deployment.
+        std::istringstream lines(quiet.err);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_TRUE(line.starts_with("ZKXorbelinAPIManager: no public keys are pinned")) << line;
+    }
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 // --reachability; the ad networks' answers of --ads-script; links and shortcuts from a second process
 // (orbelin --open, --shortcut) and as launch options.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -15,6 +17,8 @@
 #include <vector>
 
 #include "ZKXDataProvider/entities/ENTRadio.h"
+#include "platform/localsocket/LocalSocketServer.h"
+#include "platform/runloop/RunLoop.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/SettingsStore.h"
 #include "services/ZKUDefaults.h"
@@ -647,6 +651,39 @@ TEST_F(OrbelinUi, AShortRunWritesOnlyWarningsAndTheTraceWhenAskedFor) {
         for (std::string line; std::getline(lines, line);)
             EXPECT_TRUE(line.starts_with("ZKXorbelinAPIManager: no public keys are pinned")) << line;
     }
+}
+
+TEST_F(OrbelinUi, FortyIdlePeersOnTheControlSocketDoNotKeepAShortcutOut) {
+    zkxtest::TempDir runtime;
+    zkxtest::ScopedEnv useRuntime("XDG_RUNTIME_DIR", runtime.path().c_str());
+    std::vector<std::string> lines;
+    std::vector<int> idle;
+    zkxtest::ProgramRun shortcut;
+    const int status = zkxtest::runProgramByLine(
+        {zkxtest::kOrbelin, "ui", "--headless", "--sink", "null", "--script",
+         "print home.tabBar.selected; call links.await 60; exit"},
+        {}, [&](const std::string& text, pid_t) {
+            lines.push_back(text.substr(0, text.find('\n')));
+            if (lines.size() != 1) return;
+            // Connected, and never a word.
+            for (int i = 0; i < 40; ++i) {
+                const int fd =
+                    platform::LocalSocketServer::connect(runtime.path() / "orbelin" / "control.sock");
+                if (fd >= 0) idle.push_back(fd);
+            }
+            // A new peer takes the place of one idle for a second: until then it is refused at once.
+            const auto deadline =
+                std::chrono::steady_clock::now() + platform::RunLoop::scaledTimeout(std::chrono::seconds(20));
+            do {
+                shortcut = zkxtest::runProgram({zkxtest::kOrbelin, "--shortcut", "com.orbelin.recents"});
+            } while (shortcut.status != 0 && std::chrono::steady_clock::now() < deadline);
+        });
+    for (const int fd : idle) ::close(fd);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(idle.size(), 40u);
+    EXPECT_EQ(shortcut.status, 0) << shortcut.err;
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "shortcut com.orbelin.recents: handled");
 }
 
 }  // namespace

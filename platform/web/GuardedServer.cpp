@@ -296,33 +296,31 @@ private:
                 std::uint64_t count = 0;
                 [[maybe_unused]] const auto read = ::read(wakeFd_, &count, sizeof count);
             }
-            // The polled entries follow `watched` one to one until the first is taken out.
+            // The polled entries follow `watched` one to one.
             std::vector<Waiting> kept;
             for (std::size_t i = 0; i < watched.size(); ++i) {
-                if (!polled[i + 1].revents || look(watched[i], true)) kept.push_back(std::move(watched[i]));
+                if (!polled[i + 1].revents || look(watched[i])) kept.push_back(std::move(watched[i]));
             }
             watched.swap(kept);
         }
         for (const auto& waiting : watched) closeSocket(waiting.socket);
     }
 
-    // Reads what came of the request line (when `readable`) and acts on it; false once the
-    // connection has left the gate: served, refused or gone.
-    bool look(Waiting& waiting, bool readable) {
-        if (readable) {
-            const std::size_t needed = kLongestMethod + 1 + server_.pathPrefix_.size();
-            std::array<char, 256> bytes{};
-            const std::size_t wanted = std::min(bytes.size(), needed - std::min(needed, waiting.head.size()));
-            ssize_t got;
-            do {
-                got = ::recv(waiting.socket, bytes.data(), std::max<std::size_t>(wanted, 1), MSG_DONTWAIT);
-            } while (got < 0 && errno == EINTR);
-            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
-                closeSocket(waiting.socket);
-                return false;
-            }
-            if (got > 0) waiting.head.append(bytes.data(), static_cast<std::size_t>(got));
+    // Reads what came of a readable connection's request line, no further than the prefix could
+    // reach, and acts on it; false once the connection has left the gate: served, refused or gone.
+    bool look(Waiting& waiting) {
+        const std::size_t needed = kLongestMethod + 1 + server_.pathPrefix_.size();
+        std::array<char, 256> bytes{};
+        const std::size_t wanted = std::min(bytes.size(), needed - std::min(needed, waiting.head.size()));
+        ssize_t got;
+        do {
+            got = ::recv(waiting.socket, bytes.data(), std::max<std::size_t>(wanted, 1), MSG_DONTWAIT);
+        } while (got < 0 && errno == EINTR);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+            closeSocket(waiting.socket);
+            return false;
         }
+        if (got > 0) waiting.head.append(bytes.data(), static_cast<std::size_t>(got));
         switch (requestLineVerdict(waiting.head, server_.pathPrefix_)) {
             case Verdict::Pending:
                 return true;

@@ -147,10 +147,12 @@ void answerAndClose(int socket, std::string_view answer) {
     closeSocket(socket);
 }
 
-constexpr std::string_view kNotFound =
-    "HTTP/1.1 404 Not Found\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
-constexpr std::string_view kBusy =
-    "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+// An answer without a body that closes its connection.
+std::string emptyAnswer(std::string_view statusLine, const httplib::Headers& headers) {
+    std::string answer = "HTTP/1.1 " + std::string(statusLine) + "\r\n";
+    for (const auto& [name, value] : headers) answer += name + ": " + value + "\r\n";
+    return answer + "Connection: close\r\nContent-Length: 0\r\n\r\n";
+}
 
 enum class Verdict { Pending, Refuse, Serve };
 
@@ -325,7 +327,7 @@ private:
             case Verdict::Pending:
                 return true;
             case Verdict::Refuse:
-                answerAndClose(waiting.socket, kNotFound);
+                answerAndClose(waiting.socket, server_.notFound_);
                 return false;
             case Verdict::Serve:
                 break;
@@ -334,7 +336,7 @@ private:
         // Never waits for a free thread: there are as many threads as requests may be taken.
         if (stopping_ || taken_ >= workers_.size()) {
             lock.unlock();
-            answerAndClose(waiting.socket, kBusy);
+            answerAndClose(waiting.socket, server_.busy_);
             return false;
         }
         ++taken_;
@@ -377,6 +379,14 @@ thread_local GuardedServer::Connections* GuardedServer::Connections::arriving = 
 GuardedServer::GuardedServer(Limits limits, std::string pathPrefix)
     : limits_(limits), pathPrefix_(std::move(pathPrefix)) {
     new_task_queue = [this] { return new Connections(*this); };
+    set_default_headers({});
+}
+
+GuardedServer& GuardedServer::set_default_headers(httplib::Headers headers) {
+    notFound_ = emptyAnswer("404 Not Found", headers);
+    busy_ = emptyAnswer("503 Service Unavailable", headers);
+    httplib::Server::set_default_headers(std::move(headers));
+    return *this;
 }
 
 int GuardedServer::bindListening(const std::string& host, int port) {

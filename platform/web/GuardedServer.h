@@ -43,6 +43,10 @@ public:
     // kernel lets each new connection wait a second or more for its handshake to be retried.
     int bindListening(const std::string& host, int port);
 
+    // As httplib::Server's, and the headers go on the server's own 404 and 503 answers too. Before
+    // listening.
+    GuardedServer& set_default_headers(httplib::Headers headers);
+
 private:
     class Connections;
     struct Waiting;
@@ -55,6 +59,9 @@ private:
 
     const Limits limits_;
     const std::string pathPrefix_;
+    // The server's own answers, whole.
+    std::string notFound_;
+    std::string busy_;
 };
 
 }  // namespace web

@@ -62,7 +62,7 @@ void BannerObject::restart() {
     // would show (and report) a new entry each time.
     if (!showsHouseAds()) removeHouseAds();
     lastRestartTimestamp_ = platform::Clock::current()->wallSecondsSince1970();
-    platform::log("BannersObject - restart");
+    platform::logDebug("BannersObject - restart");
     retry_.invalidate();
     missedRetry_ = false;
     dropAdapter();
@@ -88,7 +88,7 @@ void BannerObject::dropAdapter() {
 }
 
 void BannerObject::loadNextBanner() {
-    platform::log("BannerObject - loadNextBanner");
+    platform::logDebug("BannerObject - loadNextBanner");
     setState(0);
     dropAdapter();
     std::shared_ptr<BannerAdapter> adapter;
@@ -104,7 +104,7 @@ void BannerObject::loadNextBanner() {
 }
 
 void BannerObject::onInitialize() {
-    platform::log("BannerObject - onInitialize");
+    platform::logDebug("BannerObject - onInitialize");
     setState(1);
     const int size = delegate_.callOptional("getBannerSize", &BannerObjectDelegate::getBannerSize)
                          .value_or(BannerObjectDelegate::kDefaultBannerSize);
@@ -112,7 +112,7 @@ void BannerObject::onInitialize() {
 }
 
 void BannerObject::onReadyToShow() {
-    platform::log("BannerObject - onReadyToShow");
+    platform::logDebug("BannerObject - onReadyToShow");
     reportedNoFill_ = false;
     removeHouseAds();
     const auto host = hostView();
@@ -122,7 +122,7 @@ void BannerObject::onReadyToShow() {
 }
 
 void BannerObject::onError() {
-    platform::log("BannerObject - onError");
+    platform::logDebug("BannerObject - onError");
     dropAdapter();
     ++index_;
     if (index_ >= priority_.size()) {
@@ -161,7 +161,7 @@ void BannerObject::onShow() {
     setState(1);
     const auto source = interstitialSourceName(adapter_ ? adapter_->networkName() : std::string());
     gaSendEvent("VIEW_ADS", "BANNER", source);
-    platform::log("BannerObject - onShow");
+    platform::logDebug("BannerObject - onShow");
     fbSendEvent({{"King", "Banner"}, {"Params", "Success"}, {"Source", source}});
 }
 

@@ -29,7 +29,7 @@ void addToSearchAdsSegment() {
     const auto& searchAds = sdk::Sdks::shared()->searchAds;
     const auto segment = platform::AppConfiguration::text("search_ads.segment");
     if (!searchAds->canAddToSegments() || segment.empty()) return;
-    platform::log("add client to segment");
+    platform::logDebug("add client to segment");
     searchAds->addToSegments({segment}, false);
 }
 

@@ -76,7 +76,7 @@ void addRequest(platform::UserNotificationRequest request) {
             if (error) {
                 platform::log("add NotificationRequest failed: %s", error->localizedDescription().c_str());
             } else {
-                platform::log("add NotificationRequest succeeded!");
+                platform::logDebug("add NotificationRequest succeeded!");
             }
         });
 }
@@ -128,7 +128,7 @@ std::optional<std::string> ZKUAlarmManager::saveAlarm(const std::shared_ptr<ENTA
     // A one-shot alarm without repeat days is stored with empty ones.
     if (!stored.contains("mRepeat")) stored["mRepeat"] = "";
     const auto path = alarmFilePath();
-    platform::log("%s", path.c_str());
+    platform::logDebug("%s", path.c_str());
     auto error = platform::AtomicFile::write(path, stored.dump());
     if (error) platform::log("ZKUAlarmManager: cannot write %s: %s", path.c_str(), error->c_str());
     auto& slot = inMemory();

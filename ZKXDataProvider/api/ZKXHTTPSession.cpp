@@ -194,12 +194,9 @@ ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configurati
         // A redirect may not take the token from HTTPS to plain HTTP.
         if (strncasecmp(configuration.baseAddress.c_str(), "http:", 5) != 0)
             setup.redirects = platform::curl::CurlSetup::Redirects::HttpsOnly;
+        setup.deadline = configuration.deadline;
         setup.apply(easy, url, received);
-        // The deadline is watched as the playlist requests' is, on the process clock.
-        platform::curl::CurlTimeLimits limits(platform::Clock::Duration::zero(), configuration.deadline);
-        received.setCancelled([&task, &limits, &received] {
-            return task.isCancelled() || limits.passed(received.headers().size() + received.body().size());
-        });
+        received.setCancelled([&task] { return task.isCancelled(); });
         easy.setOption(CURLOPT_ACCEPT_ENCODING, "gzip");
         if (!configuration.caFile.empty()) easy.setOption(CURLOPT_CAINFO, configuration.caFile.c_str());
         configuration.pinning.install(easy);
@@ -219,13 +216,13 @@ ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configurati
             easy.setOption(CURLOPT_COPYPOSTFIELDS, body.c_str());
         }
 
-        limits.start();
         const CURLcode code = easy.perform();
         if (task.isCancelled()) {
             outcome.cancelled = true;
             return outcome;
         }
-        if (limits.passed() != platform::curl::CurlTimeLimits::Passed::None)
+        if (const auto& limits = received.timeLimits();
+            limits.passed() != platform::curl::CurlTimeLimits::Passed::None)
             return fail(URLError::kTimedOut, limits.message());
         if (received.bodyTooLarge() || received.receivedTooLarge()) {
             return fail(URLError::kDataLengthExceedsMaximum, "The answer is larger than the limit of " +

@@ -41,6 +41,7 @@
 #include "ZKXDataProvider/api/ZKXDataTask.h"
 #include "ZKXDataProvider/api/ZKXPublicKeyPinning.h"
 #include "platform/Error.h"
+#include "platform/curl/CurlTimeLimits.h"
 
 class ZKXHTTPSession {
 public:
@@ -82,7 +83,7 @@ public:
     };
 
     static constexpr std::size_t kDefaultMaximumAnswerBytes = 8 * 1024 * 1024;
-    static constexpr std::chrono::seconds kDefaultDeadline{60};
+    static constexpr std::chrono::seconds kDefaultDeadline = platform::curl::kRequestDeadline;
 
     // Why `baseAddress` cannot be the base address of a session, none when it can. It must be
     // "https://host[:port]", without user, path (but a lone "/"), query or fragment; plain

@@ -64,7 +64,7 @@ bool ZKXCatalogueUpdate::isSuccess(const nlohmann::json& answer) {
 }
 
 ZKXCatalogueUpdate ZKXCatalogueUpdate::fromAnswer(const nlohmann::json& answer) {
-    platform::log("DataBaseUpdate - Parser -init");
+    platform::logDebug("DataBaseUpdate - Parser -init");
     ZKXCatalogueUpdate update;
     if (answer.is_object()) {
         if (auto it = answer.find("is_full"); it != answer.end())
@@ -87,6 +87,6 @@ ZKXCatalogueUpdate ZKXCatalogueUpdate::fromAnswer(const nlohmann::json& answer) 
         readAll<DBRadioAppList>(answer, "radio_app_list", DBRadioAppList::radioAppListFromUpdateService);
     update.radioAppListDetails = readAll<DBRadioAppListDetail>(
         answer, "radio_app_list_detail", DBRadioAppListDetail::radioAppListDetailFromUpdateService);
-    platform::log("DataBaseUpdate - Parser -finish");
+    platform::logDebug("DataBaseUpdate - Parser -finish");
     return update;
 }

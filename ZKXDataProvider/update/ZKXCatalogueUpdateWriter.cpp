@@ -54,8 +54,8 @@ bool ZKXCatalogueUpdateWriter::writeReferenceData(ZKXDatabaseQueue& queue, const
                                                   std::string* failure) {
     return queue.inTransaction(
         [&](ZKXDatabase& db, bool& rollback) {
-            platform::log("DataBaseUpdate - init");
-            platform::log("DataBaseUpdate - deletes");
+            platform::logDebug("DataBaseUpdate - init");
+            platform::logDebug("DataBaseUpdate - deletes");
             if (update.isFull) {
                 for (const char* sql :
                      {"delete from country", "delete from state", "delete from city", "delete from genre"}) {
@@ -82,22 +82,22 @@ bool ZKXCatalogueUpdateWriter::writeReferenceData(ZKXDatabaseQueue& queue, const
                     }
                 }
             }
-            platform::log("DataBaseUpdate - insert countries");
+            platform::logDebug("DataBaseUpdate - insert countries");
             if (!insertAll(db, update.countries.inserts)) {
                 rollback = true;
                 return;
             }
-            platform::log("DataBaseUpdate - insert states");
+            platform::logDebug("DataBaseUpdate - insert states");
             if (!insertAll(db, update.states.inserts)) {
                 rollback = true;
                 return;
             }
-            platform::log("DataBaseUpdate - insert cities");
+            platform::logDebug("DataBaseUpdate - insert cities");
             if (!insertAll(db, update.cities.inserts)) {
                 rollback = true;
                 return;
             }
-            platform::log("DataBaseUpdate - insert genres");
+            platform::logDebug("DataBaseUpdate - insert genres");
             rollback = !insertAll(db, update.genres.inserts);
         },
         failure);
@@ -107,7 +107,7 @@ bool ZKXCatalogueUpdateWriter::writeStations(ZKXDatabaseQueue& queue, const ZKXC
                                              std::string* failure) {
     return queue.inTransaction(
         [&](ZKXDatabase& db, bool& rollback) {
-            platform::log("DataBaseUpdate - delete radios");
+            platform::logDebug("DataBaseUpdate - delete radios");
             if (!update.radios.deletes.empty()) {
                 const std::string identifiers = identifierList(radioIdentifiers(update.radios.deletes));
                 if (!clearStationLinks(db, identifiers) ||
@@ -116,7 +116,7 @@ bool ZKXCatalogueUpdateWriter::writeStations(ZKXDatabaseQueue& queue, const ZKXC
                     return;
                 }
             }
-            platform::log("DataBaseUpdate - insert radios");
+            platform::logDebug("DataBaseUpdate - insert radios");
             if (update.radios.inserts.empty()) return;
             if (!clearStationLinks(db, identifierList(radioIdentifiers(update.radios.inserts)))) {
                 rollback = true;
@@ -153,7 +153,7 @@ bool ZKXCatalogueUpdateWriter::writeStations(ZKXDatabaseQueue& queue, const ZKXC
 bool ZKXCatalogueUpdateWriter::writeGlobalOps(ZKXDatabaseQueue& queue,
                                               const std::vector<GlobalOpsBatch>& batches,
                                               std::string* failure) {
-    platform::log("DataBaseUpdate - GlobalOps - Init");
+    platform::logDebug("DataBaseUpdate - GlobalOps - Init");
     bool allCommitted = true;
     for (const auto& batch : batches) {
         std::string batchFailure;
@@ -170,7 +170,7 @@ bool ZKXCatalogueUpdateWriter::writeGlobalOps(ZKXDatabaseQueue& queue,
         if (!committed && allCommitted && failure) *failure = batchFailure;
         allCommitted = committed && allCommitted;
     }
-    platform::log("DataBaseUpdate - GlobalOps - finish");
+    platform::logDebug("DataBaseUpdate - GlobalOps - finish");
     return allCommitted;
 }
 
@@ -190,7 +190,7 @@ bool ZKXCatalogueUpdateWriter::writeRadioLists(ZKXDatabaseQueue& queue, const ZK
             rollback = !ok;
         },
         failure);
-    if (committed) platform::log("DataBaseUpdate - Finished");
+    if (committed) platform::logDebug("DataBaseUpdate - Finished");
     return committed;
 }
 

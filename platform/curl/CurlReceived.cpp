@@ -42,6 +42,7 @@ int CurlReceived::onProgress(void* user, curl_off_t, curl_off_t downloaded, curl
         self->receivedTooLarge_ = true;
         return 1;
     }
+    if (self->timeLimits_.passed(self->headers_.size() + self->body_.size())) return 1;
     try {
         return self->cancelled_ && self->cancelled_() ? 1 : 0;
     } catch (...) {

@@ -15,6 +15,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/curl/CurlTimeLimits.h"
+
 namespace platform::curl {
 
 class CurlReceived {
@@ -39,6 +41,13 @@ public:
     // Asked while the transfer runs (about once a second, and as data
     // arrives); answering true ends it.
     void setCancelled(std::function<bool()> cancelled) { cancelled_ = std::move(cancelled); }
+    // Time limits watched as the transfer runs, counted from now; one that passes ends the
+    // transfer and timeLimits() says which.
+    void setTimeLimits(CurlTimeLimits limits) noexcept {
+        timeLimits_ = std::move(limits);
+        timeLimits_.start();
+    }
+    const CurlTimeLimits& timeLimits() const noexcept { return timeLimits_; }
 
     Body policy() const noexcept { return policy_; }
     // Every header line of every response (redirects included), line ends kept.
@@ -60,6 +69,7 @@ private:
     std::size_t maximumBodySize_ = 0;
     std::size_t maximumReceivedSize_ = 0;
     std::function<bool()> cancelled_;
+    CurlTimeLimits timeLimits_{Clock::Duration::zero(), Clock::Duration::zero()};
     std::string headers_;
     std::string body_;
     bool bodyTooLarge_ = false;

@@ -394,7 +394,7 @@ void UserNotificationCenter::deliverDueRequests() {
     const bool asks =
         receiver && receiver->respondsToSelector(UserNotificationCenterDelegate::kWillPresentSelector);
     for (const auto& notification : due) {
-        log("UserNotificationCenter: delivered \"%s\"", notification.request.identifier.c_str());
+        logDebug("UserNotificationCenter: delivered \"%s\"", notification.request.identifier.c_str());
         if (!asks) {
             show(notification);
             continue;

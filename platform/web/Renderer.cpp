@@ -48,14 +48,6 @@ bool isPageKey(std::string_view key) {
     });
 }
 
-// Compares in a time that does not depend on where the texts differ.
-bool sameSecret(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    unsigned char difference = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return difference == 0;
-}
-
 // By the file's extension; the image cache's files have none and are known by their first bytes.
 std::string mediaTypeOf(const std::filesystem::path& path, std::string_view bytes) {
     const std::string extension = path.extension().string();
@@ -82,7 +74,7 @@ struct Renderer::Impl {
     ImageTable images;
     SnapshotChannel channel;
     InputOrder inputOrder{kInputPatience};
-    GuardedServer server{GuardedServer::Limits{}};
+    GuardedServer server{GuardedServer::Limits{}, prefix()};
     std::thread listener;
     int port = 0;
     std::atomic<int> streams{0};
@@ -335,9 +327,8 @@ void Renderer::start() {
     httplib::Headers headers;
     for (const auto& [name, value] : securityHeaders()) headers.emplace(name, value);
     server.set_default_headers(std::move(headers));
-    // A connection closes after its answer: an idle one kept alive holds a server thread, and with
-    // more than four pages open (their event streams and long polls hold threads too) a tap waited
-    // for one to time out.
+    // A connection closes after its answer: each request comes on a connection of its own, whose
+    // request line the server's gate checks before a thread serves it.
     server.set_keep_alive_max_count(1);
     server.set_pre_routing_handler([&impl](const httplib::Request& request, httplib::Response& response) {
         return impl.route(request, response);

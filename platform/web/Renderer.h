@@ -1,8 +1,9 @@
 #pragma once
 // The web renderer: serves one page on 127.0.0.1 that draws the visible view tree and sends a
 // person's input back. Every address is under a per-run random token (Token.h); requests are held
-// to the rules of RequestRules.h, connections to the limits of GuardedServer.h (16 at a time, 2 s
-// idle, 5 s for a request to arrive whole).
+// to the rules of RequestRules.h, connections to the limits of GuardedServer.h (a connection whose
+// request line does not carry the token closed at once, 16 requests served at a time, 2 s idle, 5 s
+// for a request to arrive whole).
 //
 //   GET  /<t>/                 the page (HTML, script and style built into the binary)
 //   GET  /<t>/app.js, app.css

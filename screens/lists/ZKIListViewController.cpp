@@ -277,17 +277,18 @@ void ZKIListViewController::animatedTopButtonIn() {
 // ---- Loading ----------------------------------------------------------------------------------
 
 void ZKIListViewController::openMenuItem(const std::shared_ptr<ZKIMenuItem>& item) {
-    platform::log("openMenuItem - 1 - %s", item && item->screenName() ? item->screenName()->c_str() : "");
+    platform::logDebug("openMenuItem - 1 - %s",
+                       item && item->screenName() ? item->screenName()->c_str() : "");
     menuItem_ = item;
     if (menuItem_) {
-        platform::log("if (self.menuItem) {");
+        platform::logDebug("if (self.menuItem) {");
         reloadMenuItem();
     }
     if (item && item->screenName()) setScreenName(item->screenName());
 }
 
 void ZKIListViewController::reloadMenuItem() {
-    platform::log("reloadMenuItem");
+    platform::logDebug("reloadMenuItem");
     listItems_.clear();
     // Not left to show with the next list's rows or its empty message.
     filteredList_.clear();
@@ -295,7 +296,7 @@ void ZKIListViewController::reloadMenuItem() {
     awaitedLoad_ = 0;
     const auto table = tableView();
     if (!table) return;
-    platform::log("reloadMenuItem-1");
+    platform::logDebug("reloadMenuItem-1");
     const unsigned load = ++lastLoad_;
     ui::Transaction::begin();
     ui::Transaction::setCompletion([weak = platform::weakFrom(this), load] {
@@ -314,7 +315,7 @@ void ZKIListViewController::startLoad(unsigned load) {
     updateTopBar();
     const auto item = menuItem_;
     if (!item) return;
-    platform::log("subMenusWithCompletionBlock -> %s", item->menuItemName().c_str());
+    platform::logDebug("subMenusWithCompletionBlock -> %s", item->menuItemName().c_str());
     awaitedLoad_ = load;
     const auto weak = platform::weakFrom(this);
     item->subMenusWithCompletionBlock(
@@ -334,7 +335,7 @@ bool ZKIListViewController::takeAnswer(unsigned load) {
 
 void ZKIListViewController::childrenArrived(unsigned load, const ZKIMenuItem::SubMenus& subMenus) {
     if (!takeAnswer(load) || !listItems_.empty()) return;
-    platform::log("----->> Setting menu items for MENU NAME %s", menuItem_->menuItemName().c_str());
+    platform::logDebug("----->> Setting menu items for MENU NAME %s", menuItem_->menuItemName().c_str());
     Items items;
     for (const auto& subMenu : subMenus) {
         // Sections belong to the tablet's root menu, which no list shows.
@@ -568,8 +569,8 @@ void ZKIListViewController::openSubList(const std::shared_ptr<ZKIMenuItem>& item
 void ZKIListViewController::optionSelected(const std::shared_ptr<ZKIMenuItem>& item,
                                            const std::shared_ptr<ui::ImageView>& snapshot,
                                            platform::Clock::TimePoint started) {
-    platform::log("Deleted items in %f seconds",
-                  std::chrono::duration<double>(platform::Clock::current()->now() - started).count());
+    platform::logDebug("Deleted items in %f seconds",
+                       std::chrono::duration<double>(platform::Clock::current()->now() - started).count());
     if (snapshot) snapshot->layer().setTransform({.m34 = kSnapshotPerspective, .zPosition = kSnapshotDepth});
     showSpinner(true);
     if (snapshot) makeCircularBackButton(Transformations::invertedImage(snapshot->image()));
@@ -603,7 +604,7 @@ void ZKIListViewController::backButton() {
     const auto navigation = navigationDelegate();
     if (navigationDelegate_.respondsTo("canPressBackButton") && !navigation->canPressBackButton()) return;
     if (navigation) {
-        platform::log("respondsToSelector -> backPressedInListViewController");
+        platform::logDebug("respondsToSelector -> backPressedInListViewController");
         navigation->backPressedInListViewController(platform::sharedFrom(this), true);
     }
     hideKeyboard();

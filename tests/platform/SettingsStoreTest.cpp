@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Log.h"
 #include "platform/storage/PropertyListCodec.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/testing/ScopedSettingsForTesting.h"
 #include "tests/support/BinaryPlistBuilder.h"
+#include "tests/support/ScopedConsoleCapture.h"
 
 namespace {
 
@@ -47,19 +47,6 @@ fs::path withSuffix(fs::path file, const char* suffix) {
     file += suffix;
     return file;
 }
-
-// Log lines go here instead of the console while a test runs.
-class CapturedLog {
-public:
-    CapturedLog() {
-        platform::setLogSinkForTesting([this](const std::string& line) { lines_.push_back(line); });
-    }
-    ~CapturedLog() { platform::setLogSinkForTesting(nullptr); }
-    const std::vector<std::string>& lines() const { return lines_; }
-
-private:
-    std::vector<std::string> lines_;
-};
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
@@ -261,7 +248,7 @@ TEST_F(SettingsStoreTest, ACorruptFileIsSetAsideAndReadAsEmpty) {
         auto aside = withSuffix(file_, ".corrupt");
         fs::remove(aside);
         writeBytes(file_, corrupt);
-        CapturedLog log;
+        zkxtest::ScopedConsoleCapture log;
 
         SettingsStore store(file_);
         EXPECT_FALSE(store.objectForKey("key").has_value());
@@ -280,7 +267,7 @@ TEST_F(SettingsStoreTest, ACorruptFileFoundWhileWritingIsSetAside) {
     SettingsStore store(file_);
     store.setObject("before", 1);
     writeBytes(file_, "scribbled over");
-    CapturedLog log;
+    zkxtest::ScopedConsoleCapture log;
     store.setObject("after", 2);
     EXPECT_EQ(fileContents(file_), json({{"after", 2}}));
     EXPECT_EQ(readBytes(withSuffix(file_, ".corrupt")), "scribbled over");
@@ -375,7 +362,7 @@ TEST_F(SettingsStoreTest, AFailedWriteIsKeptAndWrittenLater) {
     writeBytes(blocker, "");
     auto file = blocker / "store.plist";
     SettingsStore store(file);
-    CapturedLog log;
+    zkxtest::ScopedConsoleCapture log;
 
     store.setObject("key", "value");
     EXPECT_EQ(store.stringForKey("key"), "value");

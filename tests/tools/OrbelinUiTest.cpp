@@ -5,16 +5,20 @@
 // --reachability; the ad networks' answers of --ads-script; links and shortcuts from a second process
 // (orbelin --open, --shortcut) and as launch options.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ZKXDataProvider/entities/ENTRadio.h"
+#include "platform/localsocket/LocalSocketServer.h"
+#include "platform/runloop/RunLoop.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/SettingsStore.h"
 #include "services/ZKUDefaults.h"
@@ -639,6 +643,66 @@ TEST_F(OrbelinUi, ALinkOrAShortcutStartsTheApplicationAsItsLaunchOption) {
                   std::string::npos)
             << refused.err;
     }
+}
+
+TEST_F(OrbelinUi, AShortRunWritesOnlyWarningsAndTheTraceWhenAskedFor) {
+    // Lines of the trace, each written in the first second of a start.
+    const std::vector<std::string> trace = {
+        "InterstitialObject - restart", "BannerObject - loadNextBanner",
+        "add NotificationRequest succeeded!- kZKIRememberNotificationTab_0"};
+    struct Case {
+        const char* zkxLog;  // ZKX_LOG; nullptr: unset
+        bool traced;
+    };
+    // The resources the build ships, as a person's start finds them, in a fresh home.
+    zkxtest::ScopedEnv shipped("ZKX_RESOURCES_DIR",
+                               (std::filesystem::path(ZKX_TOOLS_DIR).parent_path() / "resources").c_str());
+    for (const auto& c : {Case{nullptr, false}, Case{"debug", true}}) {
+        SCOPED_TRACE(c.zkxLog ? c.zkxLog : "unset");
+        zkxtest::ScopedEnv level("ZKX_LOG", c.zkxLog);
+        const auto quiet = run("advance 1; exit");
+        ASSERT_EQ(quiet.status, 0) << quiet.err;
+        for (const auto& line : trace)
+            EXPECT_EQ(quiet.err.find(line) != std::string::npos, c.traced) << line << "\n" << quiet.err;
+        if (c.traced) continue;
+        // What is left is what a person should read: the pinning that is off in this deployment.
+        std::istringstream lines(quiet.err);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_TRUE(line.starts_with("ZKXorbelinAPIManager: no public keys are pinned")) << line;
+    }
+}
+
+TEST_F(OrbelinUi, FortyIdlePeersOnTheControlSocketDoNotKeepAShortcutOut) {
+    zkxtest::TempDir runtime;
+    zkxtest::ScopedEnv useRuntime("XDG_RUNTIME_DIR", runtime.path().c_str());
+    std::vector<std::string> lines;
+    std::vector<int> idle;
+    zkxtest::ProgramRun shortcut;
+    const int status = zkxtest::runProgramByLine(
+        {zkxtest::kOrbelin, "ui", "--headless", "--sink", "null", "--script",
+         "print home.tabBar.selected; call links.await 60; exit"},
+        {}, [&](const std::string& text, pid_t) {
+            lines.push_back(text.substr(0, text.find('\n')));
+            if (lines.size() != 1) return;
+            // Connected, and never a word.
+            for (int i = 0; i < 40; ++i) {
+                const int fd =
+                    platform::LocalSocketServer::connect(runtime.path() / "orbelin" / "control.sock");
+                if (fd >= 0) idle.push_back(fd);
+            }
+            // A new peer takes the place of one idle for a second: until then it is refused at once.
+            const auto deadline =
+                std::chrono::steady_clock::now() + platform::RunLoop::scaledTimeout(std::chrono::seconds(20));
+            do {
+                shortcut = zkxtest::runProgram({zkxtest::kOrbelin, "--shortcut", "com.orbelin.recents"});
+            } while (shortcut.status != 0 && std::chrono::steady_clock::now() < deadline);
+        });
+    for (const int fd : idle) ::close(fd);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(idle.size(), 40u);
+    EXPECT_EQ(shortcut.status, 0) << shortcut.err;
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "shortcut com.orbelin.recents: handled");
 }
 
 }  // namespace

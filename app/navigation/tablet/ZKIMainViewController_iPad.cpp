@@ -207,8 +207,8 @@ int ZKIMainViewController_iPad::indexFromIndexPath(ui::IndexPath indexPath) cons
              ++section)
             index += static_cast<int>(menuItems_[static_cast<std::size_t>(section)].size());
     }
-    platform::log("session: %ld; row: %ld; count:%ld", static_cast<long>(indexPath.section),
-                  static_cast<long>(indexPath.row), static_cast<long>(index));
+    platform::logDebug("session: %ld; row: %ld; count:%ld", static_cast<long>(indexPath.section),
+                       static_cast<long>(indexPath.row), static_cast<long>(index));
     return index;
 }
 

@@ -18,18 +18,15 @@
 #include "app/launch/ZKIInterfaceManager.h"
 #include "app/navigation/tablet/ZKIMainViewController_iPad.h"
 #include "app/navigation/tablet/ZKISearchViewController.h"
-#include "app/tips/BTBalloon.h"
 #include "app/tips/ZKITutorialManager.h"
 #include "platform/notifications/ApplicationNotifications.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/storage/SettingsStore.h"
-#include "platform/ui/app/Application.h"
-#include "platform/ui/views/Window.h"
 #include "screens/lists/ZKILeftMenuItemCell.h"
 #include "screens/menu/ZKIPodcastMenuItem.h"
 #include "screens/settings/ZKISettingsViewController.h"
 #include "services/ZKUDefaults.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ShellEnvironment.h"
 
 namespace {
 
@@ -47,21 +44,16 @@ public:
     }
 };
 
-class TabletNavigationTest : public ::testing::Test, protected app::test::AppEnvironment {
+class TabletNavigationTest : public ::testing::Test, protected app::test::ShellEnvironment {
 protected:
-    TabletNavigationTest() : AppEnvironment(ui::Device::tablet(1024, 768)) {
-        ZKUDefaults::registerAppDefaults();
-        app::registerAppScenes();
-    }
+    TabletNavigationTest() : ShellEnvironment(ui::Device::tablet(1024, 768)) {}
 
     // The application started with the tablet's storyboard and settled; the steps noted so far are
     // forgotten.
     std::shared_ptr<ZKIMainViewController_iPad> launch() {
-        ui::Application::start(std::make_shared<ui::Application>(), std::make_shared<ui::AppDelegate>(),
-                               {.mainStoryboard = app::mainStoryboardName(), .options = {}});
-        harness().settle();
         main_ = std::dynamic_pointer_cast<ZKIMainViewController_iPad>(
-            ui::Application::keyWindow()->rootViewController());
+            launchApplication(app::mainStoryboardName()));
+        harness().settle();
         steps_->clear();
         return main_;
     }
@@ -112,8 +104,6 @@ protected:
     std::shared_ptr<sdk::CallLog> steps_ = std::make_shared<sdk::CallLog>();
     AdServicesManager::ScopedSharedInstanceForTesting ads_{std::make_shared<AdServicesManager>(steps_)};
     ZKITutorialManager::ScopedSharedInstanceForTesting tips_;
-    // Made on first use, in the window of the application the test starts.
-    BTBalloon::ScopedSharedInstanceForTesting balloon_{nullptr};
     std::shared_ptr<ZKIMainViewController_iPad> main_;
 };
 

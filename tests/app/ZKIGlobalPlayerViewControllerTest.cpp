@@ -23,7 +23,6 @@
 #include "ZKXDataProvider/entities/ENTPodcastEpisode.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ads/AppRaterManager.h"
-#include "app/AppScenes.h"
 #include "app/player/ZKIGlobalPlayerViewController_iPhone.h"
 #include "app/system/ZKINowPlayingInfoCenterManager.h"
 #include "platform/runloop/Clock.h"
@@ -38,7 +37,7 @@
 #include "tests/support/StationCatalogue.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebServiceTestSupport.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ShellEnvironment.h"
 #include "tests/support/app/TrackerHits.h"
 
 namespace {
@@ -142,11 +141,9 @@ public:
     std::vector<std::string> calls;
 };
 
-class GlobalPlayerTest : public ::testing::Test, protected app::test::AppEnvironment {
+class GlobalPlayerTest : public ::testing::Test, protected app::test::ShellEnvironment {
 protected:
     GlobalPlayerTest() {
-        ZKUDefaults::registerAppDefaults();
-        app::registerAppScenes();
         sdks().analytics->trackerWithTrackingId("UA-00000000-9");
         store_.add("Artist One - Song One", {4201, "Song One", "Artist One"});
         store_.add("Artist Two - Song Two", {4202, "Song Two", "Artist Two"});
@@ -198,10 +195,6 @@ protected:
     }
 
     MusicStore store_;
-    AppRaterManager::ScopedSharedInstanceForTesting rater_{nullptr};
-    ZKXStreamManager::ScopedSharedInstanceForTesting streams_;
-    ZKUSoundManager::ScopedSharedInstanceForTesting sound_{ZKUSoundManager::create()};
-    ZKUSoundManagerDelegateManager::ScopedSharedInstanceForTesting fanOut_{nullptr};
     std::shared_ptr<RecordingLockScreen> lockScreen_ = std::make_shared<RecordingLockScreen>();
     ZKINowPlayingInfoCenterManager::ScopedSharedInstanceForTesting useLockScreen_{lockScreen_};
     std::shared_ptr<ZKIGlobalPlayerViewController_iPhone> player_;
@@ -305,11 +298,11 @@ TEST_F(GlobalPlayerTest, AStreamSuccessIsReportedOncePerItemAndTheRatingPromptCo
     const auto jazz = station(905, "Jazz FM");
     const auto news = station(906, "News FM");
     for (const auto& radio : {jazz, jazz, news, jazz}) engine()->playerDidStartLoadingObject(radio);
-    EXPECT_EQ(kittest::sentHits(callLog()),
-              (std::vector<kittest::TrackerHit>{
-                  kittest::event("SUCCESS", "radio did play", "RadioObject - 905 (Jazz FM - )"),
-                  kittest::event("SUCCESS", "radio did play", "RadioObject - 906 (News FM - )"),
-                  kittest::event("SUCCESS", "radio did play", "RadioObject - 905 (Jazz FM - )"),
+    EXPECT_EQ(app::test::sentHits(callLog()),
+              (std::vector<app::test::TrackerHit>{
+                  app::test::event("SUCCESS", "radio did play", "RadioObject - 905 (Jazz FM - )"),
+                  app::test::event("SUCCESS", "radio did play", "RadioObject - 906 (News FM - )"),
+                  app::test::event("SUCCESS", "radio did play", "RadioObject - 905 (Jazz FM - )"),
               }));
 
     const auto rater = AppRaterManager::sharedInstance();

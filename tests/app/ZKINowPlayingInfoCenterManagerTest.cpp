@@ -16,12 +16,10 @@
 #include "app/system/ZKINowPlayingInfoCenterManager.h"
 #include "platform/runloop/RunLoop.h"
 #include "playback/ZKUSoundManager.h"
-#include "playback/ZKXStreamManager.h"
-#include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
 #include "tests/support/PngHeader.h"
 #include "tests/support/TestServer.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ShellEnvironment.h"
 
 namespace {
 
@@ -52,10 +50,9 @@ std::shared_ptr<ENTMusic> songBy(const char* title, const char* artist,
     return music;
 }
 
-class NowPlayingTest : public ::testing::Test, protected app::test::AppEnvironment {
+class NowPlayingTest : public ::testing::Test, protected app::test::ShellEnvironment {
 protected:
     NowPlayingTest() {
-        ZKUDefaults::registerAppDefaults();
         images_.on("GET", "/tvos_radios/905.png",
                    Answer{.contentType = "image/png", .body = zkxtest::pngHeaderOf(30, 30)});
         images_.on("GET", "/song.png",
@@ -85,8 +82,6 @@ protected:
         platform::NotificationCenter::defaultCenter().addObserver(
             platform::NowPlayingInfoCenter::kDidChangeNotification,
             [this](const platform::Notification&) { ++publications_; });
-    ZKXStreamManager::ScopedSharedInstanceForTesting streams_;
-    ZKUSoundManager::ScopedSharedInstanceForTesting sound_{ZKUSoundManager::create()};
     ZKINowPlayingInfoCenterManager::ScopedSharedInstanceForTesting manager_{
         ZKINowPlayingInfoCenterManager::create()};
 };

@@ -15,7 +15,6 @@
 #include "CWCrossSelling2/CWCrossSelling2QueueManager.h"
 #include "CWCrossSelling2/CWCrossSelling2State.h"
 #include "ZKXDataProvider/ZKXDataProvider.h"
-#include "kit/KitScenes.h"
 #include "kit/ZKIFormSheetViewController.h"
 #include "kit/ZKITasksManager.h"
 #include "platform/config/DeploymentSettings.h"
@@ -26,7 +25,6 @@
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/resources/Bundle.h"
 #include "platform/ui/resources/ImageCatalog.h"
-#include "screens/ScreenScenes.h"
 #include "screens/settings/ZKICountrySelectionCell.h"
 #include "screens/settings/ZKICountrySelectionViewController.h"
 #include "screens/settings/ZKISuggestNewRadio.h"
@@ -37,28 +35,24 @@
 #include "tests/support/ScopedConsoleCapture.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebServiceTestSupport.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ScreensEnvironment.h"
 #include "tests/support/app/TrackerHits.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using kittest::event;
+using app::test::event;
 using nlohmann::json;
 using zkxtest::Answer;
 
 constexpr const char* kSuggestPath = "/api/v2/kestar/suggest-radio";
 
-class SettingsSheetsTest : public ::testing::Test, protected app::test::AppEnvironment {
+class SettingsSheetsTest : public ::testing::Test, protected app::test::ScreensEnvironment {
 protected:
-    explicit SettingsSheetsTest(ui::Device device = ui::Device::phone()) : AppEnvironment(device) {
-        kit::registerKitScenes();
-        screens::registerScreenScenes();
-        ZKUDefaults::registerAppDefaults();
-        ui::Application::start(application_, std::make_shared<ui::AppDelegate>());
+    explicit SettingsSheetsTest(ui::Device device = ui::Device::phone()) : ScreensEnvironment(device) {
         application_->setURLOpener([this](const std::string& url) { return urlOpener().open(url).opened; });
         sdks().analytics->trackerWithTrackingId("UA-00000000-9");
-        harness().window()->setRootViewController(root_);
+        startApplication(root_, application_);
         harness().settle();
     }
 
@@ -73,7 +67,7 @@ protected:
         return std::dynamic_pointer_cast<Screen>(content);
     }
     static ui::Size frontSize() { return ui::FormSheet::presentedSheets().back()->frame().size; }
-    std::vector<kittest::TrackerHit> hits() { return kittest::sentHits(callLog()); }
+    std::vector<app::test::TrackerHit> hits() { return app::test::sentHits(callLog()); }
 
     std::shared_ptr<ui::Application> application_ = std::make_shared<ui::Application>();
     std::shared_ptr<ui::ViewController> root_ = [] {

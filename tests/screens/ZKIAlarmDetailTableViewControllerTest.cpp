@@ -13,24 +13,20 @@
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
-#include "kit/KitScenes.h"
 #include "kit/OrbelinColors.h"
 #include "kit/ZKIAlarmManager.h"
 #include "kit/ZKITasksManager.h"
 #include "platform/ui/app/AppDelegate.h"
-#include "platform/ui/app/Application.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/controllers/NavigationController.h"
-#include "screens/ScreenScenes.h"
 #include "screens/alarm/ZKIAlarmDetailTableViewController.h"
 #include "screens/alarm/ZKIAlarmRadioTableViewCell.h"
 #include "screens/alarm/ZKIAlarmRadioTableViewController.h"
 #include "screens/alarm/ZKIAlarmViewController.h"
 #include "services/ZKUAlarmManager.h"
-#include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
 #include "tests/screens/ScreensTestData.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ScreensEnvironment.h"
 #include "tests/support/app/TrackerHits.h"
 
 namespace {
@@ -55,14 +51,10 @@ std::string fileText(const std::filesystem::path& path) {
     return text.str();
 }
 
-class ZKIAlarmEditorTest : public ::testing::Test, protected app::test::AppEnvironment {
+class ZKIAlarmEditorTest : public ::testing::Test, protected app::test::ScreensEnvironment {
 protected:
     ZKIAlarmEditorTest() {
-        kit::registerKitScenes();
-        screens::registerScreenScenes();
-        ZKUDefaults::registerAppDefaults();
-        ui::Application::start(std::make_shared<ui::Application>(), std::make_shared<ui::AppDelegate>());
-        harness().window()->setRootViewController(std::make_shared<ui::ViewController>());
+        startApplication(std::make_shared<ui::ViewController>());
         harness().settle();
     }
 

@@ -24,7 +24,7 @@
 #include "services/ZKUFavoritesManager.h"
 #include "tests/screens/ScreensTestData.h"
 #include "tests/support/DatabaseTestSupport.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ScreensEnvironment.h"
 
 namespace {
 
@@ -40,12 +40,9 @@ using screenstest::kKexp;
 using screenstest::kUnitedStates;
 using screenstest::kWnyc;
 
-class ZKIGridTabModelTest : public ::testing::Test, protected app::test::AppEnvironment {
+class ZKIGridTabModelTest : public ::testing::Test, protected app::test::ScreensEnvironment {
 protected:
-    ZKIGridTabModelTest() {
-        ZKUDefaults::registerAppDefaults();
-        ZKUDefaults::setDefaultCountryCode(std::string("us"));
-    }
+    ZKIGridTabModelTest() { ZKUDefaults::setDefaultCountryCode(std::string("us")); }
 
     // Runs statements on the working catalogue (made from the packaged one first).
     static void catalogue(const std::string& sql, const ZKXDatabaseArguments& arguments = {}) {

@@ -13,7 +13,6 @@
 
 #include "ZKXDataProvider/ZKXLocationManager.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
-#include "kit/KitScenes.h"
 #include "kit/OrbelinColors.h"
 #include "kit/Transformations.h"
 #include "platform/Utils.h"
@@ -22,7 +21,7 @@
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/controls/SearchBar.h"
-#include "screens/ScreenScenes.h"
+#include "platform/ui/resources/Localization.h"
 #include "screens/lists/ZKIListNavigationController_iPhone.h"
 #include "screens/lists/ZKIListViewController.h"
 #include "screens/lists/ZKIMenuItemCell.h"
@@ -30,8 +29,8 @@
 #include "screens/menu/ZKIRadioItem.h"
 #include "screens/menu/radios/ZKINearRadiosMenuItem.h"
 #include "services/ZKUFavoritesManager.h"
-#include "tests/support/app/AppEnvironment.h"
 #include "tests/support/app/FakeMainViewController.h"
+#include "tests/support/app/ScreensEnvironment.h"
 
 namespace {
 
@@ -88,11 +87,10 @@ std::shared_ptr<ZKIMenuItem> stationItem(std::int64_t id, std::string title) {
     return ZKIRadioItem::radioItemWithRadio(radio);
 }
 
-class ZKIListViewControllerTest : public ::testing::Test, protected app::test::AppEnvironment {
+class ZKIListViewControllerTest : public ::testing::Test, protected app::test::ScreensEnvironment {
 protected:
-    ZKIListViewControllerTest() : AppEnvironment(ui::Device::phone(375, 667)) {
-        kit::registerKitScenes();
-        screens::registerScreenScenes();
+    ZKIListViewControllerTest()
+        : ScreensEnvironment(ui::Device::phone(375, 667), app::test::Defaults::NotRegistered) {
         list_ = std::dynamic_pointer_cast<ZKIListViewController>(
             ui::Storyboard::named("Main_iPhone")->instantiate(ZKIListViewController::kSceneIdentifier));
         harness().window()->setRootViewController(list_);
@@ -480,7 +478,7 @@ TEST_F(ZKIListViewControllerTest, TheNearMeRowWithoutAPositionOnlyWarns) {
 
 TEST_F(ZKIListViewControllerTest, AChartListEndsWithThePromotionRowWhichOpensTheStorePage) {
     const auto application = std::make_shared<ui::Application>();
-    ui::Application::start(application, std::make_shared<ui::AppDelegate>());
+    startApplication(nullptr, application);
     application->setURLOpener([this](const std::string& url) { return urlOpener().open(url).opened; });
     platform::DeploymentSettings::ScopedReplacementForTesting settings(
         nlohmann::json{{"product_site", {{"charts_app", "https://store.example/charts"}}}});

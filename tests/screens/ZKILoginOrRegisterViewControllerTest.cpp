@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "kit/KitScenes.h"
 #include "kit/OrbelinColors.h"
 #include "kit/ZKIFormSheetViewController.h"
 #include "platform/runloop/RunLoop.h"
@@ -28,7 +27,7 @@
 #include "tests/support/ScopedConsoleCapture.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebServiceTestSupport.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ScreensEnvironment.h"
 
 namespace {
 
@@ -56,11 +55,9 @@ private:
     bool closes_;
 };
 
-class SignInScreensTest : public ::testing::Test, protected app::test::AppEnvironment {
+class SignInScreensTest : public ::testing::Test, protected app::test::ScreensEnvironment {
 protected:
-    SignInScreensTest() {
-        kit::registerKitScenes();
-        screens::registerScreenScenes();
+    SignInScreensTest() : ScreensEnvironment(ui::Device::phone(), app::test::Defaults::NotRegistered) {
         server_.on("POST", "/api/v2/kestar/accounts/register-device",
                    Answer::json(R"({"error_code":0,"device_token":"device"})"));
         server_.on("POST", kLoginPath, Answer::json(R"({"error_code":0,"user_token":"user"})"));

@@ -22,7 +22,6 @@
 #include "platform/text/URL.h"
 #include "platform/ui/controllers/Nib.h"
 #include "platform/ui/resources/ImageCatalog.h"
-#include "screens/ScreenScenes.h"
 #include "screens/lists/ZKILoadingTableViewCell.h"
 #include "screens/lists/ZKIMenuItemCell.h"
 #include "screens/lists/ZKINetworkErrorView.h"
@@ -35,15 +34,15 @@
 #include "services/ZKUFavoritesManager.h"
 #include "tests/support/PngHeader.h"
 #include "tests/support/TestServer.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ScreensEnvironment.h"
 
 namespace {
 
 using Item = std::shared_ptr<ZKIMenuItem>;
 
-class ZKIMenuItemCellTest : public ::testing::Test, protected app::test::AppEnvironment {
+class ZKIMenuItemCellTest : public ::testing::Test, protected app::test::ScreensEnvironment {
 protected:
-    ZKIMenuItemCellTest() { screens::registerScreenScenes(); }
+    ZKIMenuItemCellTest() : ScreensEnvironment(ui::Device::phone(), app::test::Defaults::NotRegistered) {}
 
     static std::shared_ptr<ZKIMenuItemCell> rowFor(const Item& item, int row = 0) {
         auto cell = ZKIMenuItemCell::fromNib();

@@ -35,7 +35,7 @@
 #include "tests/screens/ScreensTestData.h"
 #include "tests/support/DatabaseTestSupport.h"
 #include "tests/support/ScopedEnv.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ScreensEnvironment.h"
 
 namespace {
 
@@ -49,12 +49,9 @@ using screenstest::kUnitedStates;
 
 const Names kRadioLists = {"Public broadcasters", "Jazz and lounge", "Listen in French"};
 
-class ZKIRadioMenuItemsTest : public ::testing::Test, protected app::test::AppEnvironment {
+class ZKIRadioMenuItemsTest : public ::testing::Test, protected app::test::ScreensEnvironment {
 protected:
-    ZKIRadioMenuItemsTest() {
-        ZKUDefaults::registerAppDefaults();
-        ZKUDefaults::setDefaultCountryCode(std::string("us"));
-    }
+    ZKIRadioMenuItemsTest() { ZKUDefaults::setDefaultCountryCode(std::string("us")); }
 
     // Runs statements on the working catalogue (made from the packaged one first).
     static void catalogue(const std::string& sql, const ZKXDatabaseArguments& arguments = {}) {

@@ -14,20 +14,17 @@
 #include "ZKXDataProvider/entities/ENTPodcast.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ZKXDataProvider/entities/ENTTop.h"
-#include "kit/KitScenes.h"
 #include "kit/ZKITasksManager.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/controls/Button.h"
-#include "screens/ScreenScenes.h"
 #include "screens/lists/ZKIMenuItemCell.h"
 #include "screens/lists/ZKIPodcastEpisodesViewController.h"
 #include "screens/search/ZKISearchView.h"
 #include "screens/settings/ZKISuggestNewRadio.h"
-#include "services/ZKUDefaults.h"
 #include "services/ZKUSearchManager.h"
-#include "tests/support/app/AppEnvironment.h"
 #include "tests/support/app/FakeMainViewController.h"
+#include "tests/support/app/ScreensEnvironment.h"
 #include "tests/support/app/TrackerHits.h"
 
 namespace {
@@ -50,12 +47,9 @@ std::shared_ptr<ENTPodcast> podcast(std::optional<std::int64_t> id, const std::s
     return show;
 }
 
-class ZKISearchViewTest : public ::testing::Test, protected app::test::AppEnvironment {
+class ZKISearchViewTest : public ::testing::Test, protected app::test::ScreensEnvironment {
 protected:
-    ZKISearchViewTest() : AppEnvironment(ui::Device::phone(375, 667)) {
-        ZKUDefaults::registerAppDefaults();
-        kit::registerKitScenes();
-        screens::registerScreenScenes();
+    ZKISearchViewTest() : ScreensEnvironment(ui::Device::phone(375, 667)) {
         sdks().analytics->trackerWithTrackingId("UA-00000000-9");
         auto root = std::make_shared<ui::ViewController>();
         root->setView(std::make_shared<ui::View>(ui::Rect{0, 0, 375, 667}));
@@ -181,8 +175,8 @@ TEST_F(ZKISearchViewTest, AStationRowReportsTheSearchPlaysWithItsTitleLabelAndCl
     const auto alpha = station(1, "Alpha FM");
     finish({podcast(501, "Jazz Talk"), alpha});
     harness().tap("searchView.tableView.row.0.1");
-    EXPECT_EQ(kittest::sentHits(callLog()),
-              std::vector<kittest::TrackerHit>{kittest::event("SEARCHED", "GENERAL", "Alpha FM")});
+    EXPECT_EQ(app::test::sentHits(callLog()),
+              std::vector<app::test::TrackerHit>{app::test::event("SEARCHED", "GENERAL", "Alpha FM")});
     ASSERT_EQ(main_->operations(), (std::vector<std::string>{"streamableObjectSelected", "hideSearchView"}));
     EXPECT_EQ(main_->calls()[0].objects, std::vector<std::shared_ptr<ENTStreamableObject>>{alpha});
     EXPECT_EQ(main_->calls()[0].label, harness().view("searchView.tableView.row.0.1.itemName"));
@@ -192,8 +186,8 @@ TEST_F(ZKISearchViewTest, APodcastRowOpensItsEpisodesAndTheSearchClosesOnceOneIs
     finish({podcast(501, "Jazz Talk")});
     harness().tap("searchView.tableView.row.0.0");
     harness().advance(ui::FormSheet::kAnimationDuration);
-    EXPECT_EQ(kittest::sentHits(callLog()),
-              std::vector<kittest::TrackerHit>{kittest::event("SEARCHED", "GENERAL", "Jazz Talk")});
+    EXPECT_EQ(app::test::sentHits(callLog()),
+              std::vector<app::test::TrackerHit>{app::test::event("SEARCHED", "GENERAL", "Jazz Talk")});
     const auto sheets = ui::FormSheet::presentedSheets();
     ASSERT_EQ(sheets.size(), 1U);
     const auto episodes = std::dynamic_pointer_cast<ZKIPodcastEpisodesViewController>(sheets[0]->content());

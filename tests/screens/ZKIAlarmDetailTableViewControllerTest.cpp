@@ -266,8 +266,8 @@ TEST_F(ZKIAlarmEditorTest, AnAlarmSavedOnIsReportedAndCompletesTheAlarmTask) {
     sdks().analytics->trackerWithTrackingId("UA-00000000-9");
     const auto tasks = ZKITasksManager::sharedManager();
     const auto alarmReports = [this] {
-        const auto hits = kittest::sentHits(callLog());
-        return std::count(hits.begin(), hits.end(), kittest::event("PREFERENCE_CHANGED", "ALARM", ""));
+        const auto hits = app::test::sentHits(callLog());
+        return std::count(hits.begin(), hits.end(), app::test::event("PREFERENCE_CHANGED", "ALARM", ""));
     };
     // Saved off: nothing is set.
     open();
@@ -282,9 +282,9 @@ TEST_F(ZKIAlarmEditorTest, AnAlarmSavedOnIsReportedAndCompletesTheAlarmTask) {
     harness().advance(1);
     EXPECT_EQ(alarmReports(), 1);
     EXPECT_TRUE(tasks->taskIsCompleted(ZKITasksManager::kTaskAlarm));
-    const auto hits = kittest::sentHits(callLog());
+    const auto hits = app::test::sentHits(callLog());
     EXPECT_NE(
-        std::find(hits.begin(), hits.end(), kittest::event("ACHIEVEMENTS", "COMPLETED_TASK", "badge_alarm")),
+        std::find(hits.begin(), hits.end(), app::test::event("ACHIEVEMENTS", "COMPLETED_TASK", "badge_alarm")),
         hits.end());
 }
 

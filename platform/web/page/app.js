@@ -1070,10 +1070,22 @@
         elements.delete(id);
       }
     }
+    copyToClipboard(snapshot.clip);
     app = snapshot.app || null;
     log = Array.isArray(snapshot.log) ? snapshot.log : null;
     drawToolbar();
     document.body.dataset.seq = String(seq);
+  }
+
+  // The application's copies go on the browser's clipboard: each one made since the page loaded (the
+  // first snapshot's is older), while the click that made it still counts as the person's.
+  let clipSeen = null;
+  function copyToClipboard(clip) {
+    const n = clip && Number.isSafeInteger(clip.n) ? clip.n : 0;
+    if (clipSeen !== null && n > clipSeen && typeof clip.s === 'string' && navigator.clipboard) {
+      navigator.clipboard.writeText(clip.s).catch((error) => console.warn(`not copied: ${error.message}`));
+    }
+    clipSeen = Math.max(clipSeen ?? n, n);
   }
 
   // ---- the toolbar ---------------------------------------------------------------------------

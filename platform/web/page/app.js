@@ -446,6 +446,9 @@
       target.style.width = sized ? px(img.w) : `calc${width}`;
       target.style.height = sized ? px(img.h) : `calc${height}`;
       target.style.transform = img.mirror ? 'scaleX(-1)' : 'none';
+      // Blurred as drawn, after the scaling: a small picture stretched over a large view gives a
+      // soft wash, not its pixels.
+      target.style.filter = img.blur > 0 ? `blur(${img.blur}px)` : '';
     };
     if (img.tint) {
       // Source-in: the image's shape filled with the colour.

@@ -3,7 +3,6 @@
 #include "kit/OrbelinColors.h"
 #include "platform/ui/app/Device.h"
 #include "platform/ui/controllers/Storyboard.h"
-#include "platform/ui/views/AutoLayout.h"
 
 void PlayerGalleryViewController::registerScenes() {
     ui::Storyboard::registerScene(kStoryboard, "player",
@@ -20,14 +19,8 @@ void PlayerGalleryViewController::loadView() {
     root->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     root->setClipsToBounds(true);
 
-    // The player's artwork, faint behind the full player, as on the phone's panel.
-    auto artwork = std::make_shared<ui::ImageView>(ui::Image());
-    artwork->setTestId("playerGallery.backgroungImageView");
-    artwork->setContentMode(ui::ContentMode::AspectFill);
-    artwork->setClipsToBounds(true);
-    artwork->setAlpha(0.25);
-    AutoLayout::addExpandingSubview(*root, artwork);
-    setBackgroungImageView(artwork);
+    // The player's artwork behind the full player, as on the phone's panel.
+    setBackgroungImageView(addFullPlayerArtwork(*root, "playerGallery.backgroungImageView"));
 
     // Below the status bar, which lies over the screen.
     auto full = ZKIExpandedPlayer::make(root->bounds());

@@ -757,8 +757,11 @@ void ZKIExpandedPlayer::shareItem() {
     const auto image = radioImageView()->image();
     auto text = ShareText::shareMessage(streamableObject());
     if (!image || text.empty()) return;
-    auto sheet =
-        std::make_shared<ui::ActivitySheet>(std::vector<ui::ActivitySheet::Item>{std::move(text), image});
+    // The link the text ends with, which the English texts leave out, shared beside it.
+    std::vector<ui::ActivitySheet::Item> items{std::move(text), image};
+    if (auto link = ShareText::shareLink(); !link.empty())
+        items.emplace_back(ui::ActivitySheet::Link{std::move(link)});
+    auto sheet = std::make_shared<ui::ActivitySheet>(std::move(items));
     sheet->setSubject(ui::L("subject_Share"));
     sheet->setExcludedActivityTypes({ui::kActivityTypePrint, ui::kActivityTypeCopyToPasteboard,
                                      ui::kActivityTypeAssignToContact, ui::kActivityTypeSaveToCameraRoll,

@@ -17,6 +17,7 @@
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/resources/ImageCatalog.h"
 #include "platform/ui/resources/Localization.h"
+#include "platform/ui/views/AutoLayout.h"
 #include "playback/ZKUSoundManager.h"
 #include "playback/ZKUSoundManagerDelegateManager.h"
 #include "services/ZKUDefaults.h"
@@ -27,6 +28,8 @@ namespace {
 
 constexpr double kArtworkSize = 34;
 constexpr double kTextLeft = 56;
+constexpr double kFullPlayerArtworkAlpha = 0.25;
+constexpr double kFullPlayerArtworkBlur = 20;
 
 std::shared_ptr<ZKINowPlayingInfoCenterManager> lockScreen() {
     return ZKINowPlayingInfoCenterManager::sharedManager();
@@ -143,6 +146,18 @@ void ZKIGlobalPlayerViewController::updatePlayerWithMetadata(const std::shared_p
                                             : std::nullopt);
     if (const auto full = expandedPlayer()) full->configureWithMetadata(song);
     ZKIWCSessionManager::sharedManager()->updateMetadata(song);
+}
+
+std::shared_ptr<ui::ImageView> ZKIGlobalPlayerViewController::addFullPlayerArtwork(
+    ui::View& holder, const std::string& testId) {
+    auto artwork = std::make_shared<ui::ImageView>(ui::Image());
+    artwork->setTestId(testId);
+    artwork->setContentMode(ui::ContentMode::AspectFill);
+    artwork->setClipsToBounds(true);
+    artwork->setAlpha(kFullPlayerArtworkAlpha);
+    artwork->setBlurRadius(kFullPlayerArtworkBlur);
+    AutoLayout::addExpandingSubview(holder, artwork);
+    return artwork;
 }
 
 void ZKIGlobalPlayerViewController::loadBackgroundImage(const std::optional<std::string>& url) {

@@ -125,6 +125,9 @@ public:
 protected:
     // The view of the player's artwork: the song's image, else the item's.
     void setBackgroungImageView(const std::shared_ptr<ui::ImageView>& view) { backgroungImageView_ = view; }
+    // The artwork behind the full player, filling `holder`: faint, and blurred at the size drawn, so
+    // that a small station logo does not show its pixels.
+    static std::shared_ptr<ui::ImageView> addFullPlayerArtwork(ui::View& holder, const std::string& testId);
     void setExpandedPlayer(const std::shared_ptr<ZKIExpandedPlayer>& player) { expandedPlayer_ = player; }
 
 private:

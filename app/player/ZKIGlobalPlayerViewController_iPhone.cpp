@@ -10,8 +10,6 @@ namespace {
 
 using ui::Edge;
 
-constexpr double kArtworkAlpha = 0.25;
-
 }  // namespace
 
 void ZKIGlobalPlayerViewController_iPhone::registerScenes(const std::string& storyboard) {
@@ -51,13 +49,7 @@ void ZKIGlobalPlayerViewController_iPhone::loadView() {
     full->pin(Edge::Trailing);
     full->pin(Edge::Bottom);
 
-    auto artwork = std::make_shared<ui::ImageView>(ui::Image());
-    artwork->setTestId("phonePlayer.backgroungImageView");
-    artwork->setContentMode(ui::ContentMode::AspectFill);
-    artwork->setClipsToBounds(true);
-    artwork->setAlpha(kArtworkAlpha);
-    AutoLayout::addExpandingSubview(*full, artwork);
-    setBackgroungImageView(artwork);
+    setBackgroungImageView(addFullPlayerArtwork(*full, "phonePlayer.backgroungImageView"));
 
     auto expanded = ZKIExpandedPlayer::make(full->bounds());
     AutoLayout::addExpandingSubview(*full, expanded);

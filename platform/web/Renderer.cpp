@@ -12,6 +12,7 @@
 #include "platform/runloop/Queue.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/ui/input/Keyboard.h"
 #include "platform/ui/input/TouchRouter.h"
 #include "platform/ui/resources/FontRegistry.h"
 #include "platform/ui/resources/ImageHeader.h"
@@ -93,6 +94,10 @@ struct Renderer::Impl {
 struct Renderer::Impl::MainSide : std::enable_shared_from_this<MainSide> {
     MainSide(ImageTable& images, SnapshotChannel& channel, RendererOptions& options)
         : snapshotter(images, options.log), channel(channel), options(options) {}
+    // The keyboard goes back to the device's own once no page tells of it.
+    ~MainSide() {
+        if (keyboardReported) ui::Keyboard::setReportedHeight(std::nullopt);
+    }
 
     void publishIfChanged() {
         if (auto json = snapshotter.next())
@@ -102,6 +107,9 @@ struct Renderer::Impl::MainSide : std::enable_shared_from_this<MainSide> {
     void handle(const InputEvent& event) {
         if (event.kind == InputEvent::Kind::Viewport) {
             viewport({event.x, event.y});
+        } else if (event.kind == InputEvent::Kind::Keyboard) {
+            keyboardReported = true;
+            ui::Keyboard::setReportedHeight(event.y);
         } else {
             apply(event, router);
         }
@@ -149,6 +157,7 @@ struct Renderer::Impl::MainSide : std::enable_shared_from_this<MainSide> {
     RendererOptions& options;
     ui::TouchRouter router;
     bool sawViewport = false;
+    bool keyboardReported = false;
     bool lookDue = false;
     bool lookingNow = false;
     platform::Clock::TimePoint lastLook{};

@@ -23,7 +23,9 @@
 //
 // Device profiles: phone and tablet keep the device's screen (the page scales it down when the
 // window is smaller); auto takes the idiom from the first viewport the page reports (narrower than
-// 700 CSS pixels: phone) and then makes the screen the viewport.
+// 700 CSS pixels: phone) and then makes the screen the viewport. In every profile the on-screen
+// keyboard is the one the page reports (ui::Keyboard::setReportedHeight): none on a desktop browser,
+// the part of the screen a touch device's keyboard covers; the idiom's fixed one again once stopped.
 //
 // Create, start and stop on the main thread. start() throws std::runtime_error when it cannot bind.
 

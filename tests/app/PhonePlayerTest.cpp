@@ -108,6 +108,10 @@ TEST_F(PhonePlayerTest, TheBarShowsTheLastStationPlayedAtStart) {
     EXPECT_EQ(barSubtitle(), radio->cityAndFrequency().value_or(""));
     EXPECT_TRUE(harness().viewAs<ui::Button>("miniPlayer.favButton")->isEnabled());
     EXPECT_EQ(harness().view("miniPlayer.playButton")->alpha(), 1);
+    // Behind the full player the artwork shows faint, and blurred at the size drawn.
+    const auto artwork = harness().viewAs<ui::ImageView>("phonePlayer.backgroungImageView");
+    EXPECT_EQ(artwork->alpha(), 0.25);
+    EXPECT_EQ(artwork->blurRadius(), 20);
 }
 
 TEST_F(PhonePlayerTest, ATapOnTheBarsHeartTogglesTheFavouriteOnce) {

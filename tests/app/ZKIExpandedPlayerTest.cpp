@@ -439,9 +439,12 @@ TEST_F(ZKIExpandedPlayerTest, TheShareButtonSharesTextAndArtworkOnlyWhenBothExis
     ASSERT_EQ(owner_->shared.size(), 1u);
     const auto& sheet = owner_->shared[0];
     ASSERT_TRUE(sheet);
-    ASSERT_EQ(sheet->items().size(), 2u);
+    ASSERT_EQ(sheet->items().size(), 3u);
     EXPECT_EQ(std::get<std::string>(sheet->items()[0]), ShareText::shareMessage(radio));
     EXPECT_EQ(std::get<ui::Image>(sheet->items()[1]).name(), player_->radioImageView()->image().name());
+    // The product's link, which the English text leaves out, goes beside it.
+    EXPECT_EQ(std::get<ui::ActivitySheet::Link>(sheet->items()[2]).url, ShareText::shareLink());
+    EXPECT_FALSE(ShareText::shareLink().empty());
     EXPECT_EQ(sheet->subject(), "Listen with Orbelin");
     EXPECT_EQ(sheet->excludedActivityTypes().size(), 8u);
     EXPECT_EQ(hits(), (std::vector<TrackerHit>{event("PLAYER", "DETAIL", F::kClickedShareButton),

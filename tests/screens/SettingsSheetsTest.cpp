@@ -15,6 +15,7 @@
 #include "CWCrossSelling2/CWCrossSelling2QueueManager.h"
 #include "CWCrossSelling2/CWCrossSelling2State.h"
 #include "ZKXDataProvider/ZKXDataProvider.h"
+#include "kit/OrbelinColors.h"
 #include "kit/ZKIFormSheetViewController.h"
 #include "kit/ZKITasksManager.h"
 #include "platform/config/DeploymentSettings.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/resources/Bundle.h"
 #include "platform/ui/resources/ImageCatalog.h"
+#include "platform/ui/views/NodeJson.h"
 #include "screens/settings/ZKICountrySelectionCell.h"
 #include "screens/settings/ZKICountrySelectionViewController.h"
 #include "screens/settings/ZKISuggestNewRadio.h"
@@ -149,6 +151,8 @@ TEST_F(CountryPickerTest, ListsTheCatalogueCountriesWithTheStoredOneSelectedEach
     EXPECT_EQ(picker->countriesTableView()->indexPathForSelectedRow(), (ui::IndexPath{0, france}));
     EXPECT_EQ(checked(*picker), std::vector{france});
     EXPECT_EQ(cell->backgroundColor(), ui::Color::white());
+    // Its check mark in the application's red, as drawn.
+    EXPECT_EQ(ui::nodeJson(*cell)["accTint"], OrbelinColors::mainRedColor().hex());
 
     // The code stored elsewhere meanwhile is the one selected when the picker next will appear.
     ZKUDefaults::setDefaultCountryCode(std::string("gb"));

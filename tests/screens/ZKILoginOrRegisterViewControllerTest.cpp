@@ -244,6 +244,16 @@ TEST_F(SignInScreensTest, InTheOnboardingTheOnboardingClosesFirstAndThenTheReque
     advance(0.2);
     EXPECT_EQ(requestsTo(kLoginPath), 1U);
 
+    // Without a network the request could not reach the service: the onboarding stays, and says so.
+    network().set(platform::NetworkStatus::NotReachable);
+    harness().tap("loginOrRegister.loginButton");
+    advance(0.2);
+    EXPECT_EQ(onboarding->completions.size(), 1U);
+    EXPECT_EQ(requestsTo(kLoginPath), 1U);
+    EXPECT_EQ(harness().alert().view().message(), "Something wrong happened!!! Please try again");
+    harness().alert().tap(0);
+    network().set(platform::NetworkStatus::ReachableViaWiFi);
+
     // A page that does not close the onboarding leaves the screen to do it: nothing to close here,
     // so the request leaves at once.
     screen->setOnboardingDelegate(std::make_shared<FakeOnboarding>(false));

@@ -141,6 +141,10 @@
   let pendingMove = null;
   // A scroll the browser made while the finger was down: that touch was no tap.
   let scrolledSinceDown = false;
+  // The field that had the focus when the touch began: it loses it once the touch has ended, so
+  // that the whole touch lands where the person saw it (a sheet the keyboard had moved goes back
+  // when the field lets the keyboard go).
+  let leftField = null;
 
   // Sliders and time pickers report their values themselves ("value" events), not as touches.
   const valueInput = (target) => target instanceof HTMLInputElement && (target.type === 'range' || target.type === 'time');
@@ -153,7 +157,7 @@
     if (!(event.target instanceof HTMLInputElement)) {
       screenEl.setPointerCapture(event.pointerId);
       event.preventDefault();
-      if (document.activeElement instanceof HTMLInputElement) document.activeElement.blur();
+      if (document.activeElement instanceof HTMLInputElement) leftField = document.activeElement;
     }
     shift = touchShift(event);
     send({ k: 'touch', ph: 'down', ...touchPoint(event) });
@@ -181,6 +185,8 @@
     }
     const up = phase === 'up' && !scrolledSinceDown;
     send(up ? { k: 'touch', ph: 'up', ...touchPoint(event) } : { k: 'touch', ph: 'cancel' });
+    if (leftField !== null && document.activeElement === leftField) leftField.blur();
+    leftField = null;
   }
   screenEl.addEventListener('pointerup', (event) => endTouch(event, 'up'));
   screenEl.addEventListener('pointercancel', (event) => endTouch(event, 'cancel'));
@@ -190,6 +196,21 @@
     place();
   }
   window.addEventListener('resize', reportViewport);
+
+  // The on-screen keyboard the page really has, as the part of the device it covers in screen
+  // points: a touch device's keyboard takes its height from the visual viewport; a desktop browser
+  // with a physical keyboard has none.
+  let keyboardSent = null;
+  function reportKeyboard() {
+    const view = window.visualViewport;
+    const keyboard = view ? Math.max(0, window.innerHeight - view.height * view.scale) : 0;
+    const deviceBottom = deviceEl.getBoundingClientRect().bottom;
+    const covered = Math.round(Math.max(0, deviceBottom - (window.innerHeight - keyboard)) / scale);
+    if (covered === keyboardSent) return;
+    keyboardSent = covered;
+    send({ k: 'keyboard', h: covered });
+  }
+  window.visualViewport?.addEventListener('resize', reportKeyboard);
 
   // ---- the device ----------------------------------------------------------------------------
 
@@ -210,6 +231,7 @@
     deviceEl.style.top = `${Math.max(0, (height - screen.h * scale) / 2)}px`;
     deviceEl.style.transform = scale === 1 ? 'none' : `scale(${scale})`;
     deviceEl.dataset.idiom = screen.idiom;
+    reportKeyboard();
   }
 
   // The application's status bar: light text on a dark bar in the light style, dark on light else.
@@ -424,6 +446,9 @@
       target.style.width = sized ? px(img.w) : `calc${width}`;
       target.style.height = sized ? px(img.h) : `calc${height}`;
       target.style.transform = img.mirror ? 'scaleX(-1)' : 'none';
+      // Blurred as drawn, after the scaling: a small picture stretched over a large view gives a
+      // soft wash, not its pixels.
+      target.style.filter = img.blur > 0 ? `blur(${img.blur}px)` : '';
     };
     if (img.tint) {
       // Source-in: the image's shape filled with the colour.
@@ -499,7 +524,12 @@
       i.spellcheck = false;
       i.addEventListener('input', () => send({ k: 'text', id: node.id, s: i.value }));
       i.addEventListener('focus', () => send({ k: 'focus', id: node.id, on: true }));
-      i.addEventListener('blur', () => send({ k: 'focus', id: node.id, on: false }));
+      // Focus going on to another field keeps the keyboard: that field's focus says so alone.
+      i.addEventListener('blur', (event) => {
+        if (!(event.relatedTarget instanceof HTMLInputElement && screenEl.contains(event.relatedTarget))) {
+          send({ k: 'focus', id: node.id, on: false });
+        }
+      });
       i.addEventListener('keydown', (event) => {
         if (event.key === 'Enter') send({ k: 'key', id: node.id, key: i.enterKeyHint === 'search' ? 'search' : 'return' });
       });
@@ -1043,10 +1073,22 @@
         elements.delete(id);
       }
     }
+    copyToClipboard(snapshot.clip);
     app = snapshot.app || null;
     log = Array.isArray(snapshot.log) ? snapshot.log : null;
     drawToolbar();
     document.body.dataset.seq = String(seq);
+  }
+
+  // The application's copies go on the browser's clipboard: each one made since the page loaded (the
+  // first snapshot's is older), while the click that made it still counts as the person's.
+  let clipSeen = null;
+  function copyToClipboard(clip) {
+    const n = clip && Number.isSafeInteger(clip.n) ? clip.n : 0;
+    if (clipSeen !== null && n > clipSeen && typeof clip.s === 'string' && navigator.clipboard) {
+      navigator.clipboard.writeText(clip.s).catch((error) => console.warn(`not copied: ${error.message}`));
+    }
+    clipSeen = Math.max(clipSeen ?? n, n);
   }
 
   // ---- the toolbar ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/app/Application.h"
+#include "platform/ui/app/Pasteboard.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/resources/ImageCatalog.h"
 #include "platform/ui/test/Harness.h"
@@ -65,6 +66,16 @@ TEST(WebSnapshotter, SendsAChangedTreeOnceAndNothingWhenNothingChanged) {
     auto focused = snapshotter.next();
     ASSERT_TRUE(focused);
     EXPECT_EQ(json::parse(*focused)["focus"], field->id());
+
+    // So is each copy to the pasteboard, the same text again included, numbered.
+    ui::Pasteboard::ScopedGeneralForTesting pasteboard;
+    EXPECT_FALSE(json::parse(*focused).contains("clip"));
+    for (const auto n : {1, 2}) {
+        pasteboard.instance().setString("Listen with me");
+        auto copied = snapshotter.next();
+        ASSERT_TRUE(copied);
+        EXPECT_EQ(json::parse(*copied)["clip"], (json{{"n", n}, {"s", "Listen with me"}}));
+    }
 }
 
 TEST(WebSnapshotter, CarriesTheApplicationsStateAndStatusBarAndTheToolsLogForTheToolbar) {

@@ -40,7 +40,8 @@ namespace {
 
 constexpr const char* kUiUsage =
     "usage: orbelin ui --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url]\n"
-    "                  [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
+    "                  [--open-browser [--dry-run]] [--toolbar] [--sink SINK] [--sdk-log FILE] "
+    "[--notifications denied]\n"
     "                  [--reachability none|wifi|cellular] [--gallery viewkit|rows|home|player] [--popup "
     "enjoy|rate|alarm|login|register|invitation]\n"
     "                  [--ads-script FILE] [--interstitial NETWORK] [--open URL | --shortcut TYPE]\n"

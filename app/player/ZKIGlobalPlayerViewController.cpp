@@ -7,16 +7,14 @@
 #include "ads/AppRaterManager.h"
 #include "app/system/ZKINowPlayingInfoCenterManager.h"
 #include "app/system/ZKIWCSessionManager.h"
-#include "kit/LabelStyle.h"
-#include "kit/OrbelinColors.h"
 #include "kit/ZKIFeebackManager.h"
 #include "kit/ZKIPopUpManager.h"
 #include "platform/SharedFrom.h"
 #include "platform/runloop/Clock.h"
 #include "platform/services/ImageLoader.h"
-#include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/resources/ImageCatalog.h"
 #include "platform/ui/resources/Localization.h"
+#include "platform/ui/views/AutoLayout.h"
 #include "playback/ZKUSoundManager.h"
 #include "playback/ZKUSoundManagerDelegateManager.h"
 #include "services/ZKUDefaults.h"
@@ -25,8 +23,7 @@
 
 namespace {
 
-constexpr double kArtworkSize = 34;
-constexpr double kTextLeft = 56;
+constexpr double kArtworkAlpha = 0.25;
 
 std::shared_ptr<ZKINowPlayingInfoCenterManager> lockScreen() {
     return ZKINowPlayingInfoCenterManager::sharedManager();
@@ -38,46 +35,18 @@ std::shared_ptr<ENTRadio> currentRadio() {
 
 }  // namespace
 
-void ZKIGlobalPlayerViewController::registerScenes(const std::string& storyboard) {
-    ui::Storyboard::registerControllerScene<ZKIGlobalPlayerViewController>(storyboard, kSceneIdentifier);
-}
-
-void ZKIGlobalPlayerViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, kBarHeight});
-    root->setTestId("player");
-    root->setBackgroundColor(OrbelinColors::mainPlayerColor());
-    root->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    ui::Shadow shadow;
-    shadow.color = OrbelinColors::shadowMenuPlayerColor();
-    shadow.opacity = 1;
-    shadow.radius = 2;
-    shadow.offset = {0, -1};
-    root->layer().setShadow(shadow);
-
-    auto artwork = std::make_shared<ui::ImageView>(ui::ImageCatalog::named("artwork_placeholder"));
-    artwork->setTestId("player.backgroungImageView");
+void ZKIGlobalPlayerViewController::placeFullPlayer(ui::View& ground, const std::string& testIdPrefix) {
+    auto artwork = std::make_shared<ui::ImageView>(ui::Image());
+    artwork->setTestId(testIdPrefix + ".backgroungImageView");
     artwork->setContentMode(ui::ContentMode::AspectFill);
-    artwork->layer().setCornerRadius(4);
     artwork->setClipsToBounds(true);
-    artwork->setFrame({12, (kBarHeight - kArtworkSize) / 2, kArtworkSize, kArtworkSize});
-    root->addSubview(artwork);
+    artwork->setAlpha(kArtworkAlpha);
+    AutoLayout::addExpandingSubview(ground, artwork);
     backgroungImageView_ = artwork;
 
-    const LabelStyle titleStyle{kQuicksandBold, 15, OrbelinColors::mainGrayColor()};
-    auto title = titleStyle.make<ZKIQuickSandBoldLabel>("player.titleLabel", "");
-    title->setFrame({kTextLeft, 5, 320 - kTextLeft - 12, 19});
-    title->setAutoresizingMask(ui::FlexibleWidth);
-    root->addSubview(title);
-    titleLabel_ = title;
-
-    const LabelStyle subtitleStyle{kQuicksandRegular, 12, OrbelinColors::letterRadionAlarmColor()};
-    auto subtitle = subtitleStyle.make<ZKIQuickSandRegularLabel>("player.subtitleLabel", "");
-    subtitle->setFrame({kTextLeft, 25, 320 - kTextLeft - 12, 16});
-    subtitle->setAutoresizingMask(ui::FlexibleWidth);
-    root->addSubview(subtitle);
-    subtitleLabel_ = subtitle;
-
-    setView(root);
+    auto full = ZKIExpandedPlayer::make(ground.bounds());
+    AutoLayout::addExpandingSubview(ground, full);
+    expandedPlayer_ = full;
 }
 
 void ZKIGlobalPlayerViewController::viewDidLoad() {
@@ -113,16 +82,6 @@ void ZKIGlobalPlayerViewController::updatePlayerWithObject(const Object& object)
     streamableObject_ = object;
     loadBackgroundImage(object ? object->imageURL() : std::nullopt);
     if (const auto full = expandedPlayer()) full->configureInfoWithObject(object);
-    const auto title = titleLabel_.lock();
-    const auto subtitle = subtitleLabel_.lock();
-    if (!title || !subtitle) return;
-    if (object) {
-        title->setText(object->title().value_or(""));
-        subtitle->setText(object->subTitle().value_or(""));
-    } else {
-        title->setText(ui::L("Orbelin Radio"));
-        subtitle->setText(ui::L("Choose a station to listen to"));
-    }
 }
 
 void ZKIGlobalPlayerViewController::updatePlayerWithMetadata(const std::shared_ptr<ENTMusic>& song) {
@@ -159,13 +118,10 @@ void ZKIGlobalPlayerViewController::loadBackgroundImage(const std::optional<std:
 }
 
 void ZKIGlobalPlayerViewController::updateMessage(const std::string& message) {
-    if (auto subtitle = subtitleLabel_.lock()) subtitle->setText(message);
     if (const auto full = expandedPlayer()) full->updateMessage(message);
 }
 
 void ZKIGlobalPlayerViewController::didStartPlaying() {
-    if (auto subtitle = subtitleLabel_.lock(); subtitle && streamableObject_)
-        subtitle->setText(streamableObject_->subTitle().value_or(""));
     if (const auto full = expandedPlayer()) full->didStartPlaying();
 }
 
@@ -180,14 +136,6 @@ void ZKIGlobalPlayerViewController::setPlayerState(int state) {
 
 void ZKIGlobalPlayerViewController::updateScrubbableCurrentTime(double, double) {
     if (const auto full = expandedPlayer()) full->updateScrubbablePlayerCurrentTime();
-}
-
-void ZKIGlobalPlayerViewController::hideTitleLabel() {
-    if (auto title = titleLabel_.lock()) title->setHidden(true);
-}
-
-void ZKIGlobalPlayerViewController::showTitleLabel() {
-    if (auto title = titleLabel_.lock()) title->setHidden(false);
 }
 
 ui::Point ZKIGlobalPlayerViewController::playerTitleLabelOriginFromView(const ui::View* view) const {

@@ -26,6 +26,12 @@ function shotsDir() {
   return shots;
 }
 
+// Waits until the network message has gone from over the tabs, for a screenshot.
+function messageGone(page) {
+  return waitInPage(page, 'the network message gone', (selector) =>
+    (document.querySelector(selector)?.getBoundingClientRect().height ?? 0) < 1, byTestId('popUp.view'));
+}
+
 // Waits until the full player's play button shows `image` (null: none, the loading ring turns).
 function showsPlayImage(page, image, what) {
   return waitInPage(page, what, ([selector, wanted]) => {
@@ -76,6 +82,7 @@ test('Radios, a genre, a list: the panel is 400 points wide with two 40-point st
     // Each earlier level ends 40 points after the one before; the third shows whole.
     assert.deepEqual(levels.map((level) => level.x + level.width - host.x), [40, 80, 400]);
 
+    await messageGone(page);
     await page.screenshot({ path: path.join(shotsDir(), 'tablet-panel-three-levels.png') });
 
     // The chosen row again: the panel slides back under the menu.
@@ -118,6 +125,7 @@ test('a tap on a station plays it in the tablet\'s player, which pauses, resumes
     assert.equal(player.x + player.width, tablet.width);
     assert.equal(content.x + content.width, player.x);
     await drawnInsideTheGrid(page);
+    await messageGone(page);
     await page.screenshot({ path: path.join(shotsDir(), 'tablet-playing.png') });
 
     await clickCentre(page, 'expandedPlayer.playButton.button');
@@ -147,6 +155,7 @@ test('in portrait too, no page of the home grid is drawn past the grid', async (
   await withOrbelin(world, '--device auto', { width: 768, height: 1024 }, async (page) => {
     await cellTitled(page, 'COUNTRY_TOP', 'Fixture FM');
     await drawnInsideTheGrid(page);
+    await messageGone(page);
     await page.screenshot({ path: path.join(shotsDir(), 'tablet-portrait.png') });
   });
 });

@@ -140,8 +140,9 @@ void ZKIGlobalPlayerViewController::updateScrubbableCurrentTime(double, double) 
 
 ui::Point ZKIGlobalPlayerViewController::playerTitleLabelOriginFromView(const ui::View* view) const {
     const auto title = getTitleLabel();
-    if (!view || !title) return {0, 0};
-    return title->convert(title->bounds().origin, view);
+    const auto superview = title ? title->superview() : nullptr;
+    if (!view || !superview) return {0, 0};
+    return superview->convert(title->frame().origin, view);
 }
 
 // ---- The song heard -----------------------------------------------------------------------------

@@ -78,8 +78,8 @@ public:
     virtual std::shared_ptr<ui::Label> getTitleLabel() const { return nullptr; }
     virtual void hideTitleLabel() {}
     virtual void showTitleLabel() {}
-    // The origin of the title label in the coordinates of `view` (of the same window); (0, 0) without
-    // a view.
+    // The origin of the title label (getTitleLabel()) in the coordinates of `view` (of the same
+    // window); (0, 0) without a view or a label, as here.
     virtual ui::Point playerTitleLabelOriginFromView(const ui::View* view) const;
     // The favourite button the favourites tip points at; none here.
     virtual std::shared_ptr<ui::View> getFavoriteButton() const { return nullptr; }

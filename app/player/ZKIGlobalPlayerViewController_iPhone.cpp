@@ -160,13 +160,6 @@ void ZKIGlobalPlayerViewController_iPhone::showTitleLabel() {
     minimizedPlayer()->showTitleLabel();
 }
 
-ui::Point ZKIGlobalPlayerViewController_iPhone::playerTitleLabelOriginFromView(const ui::View* view) const {
-    const auto title = getTitleLabel();
-    const auto superview = title ? title->superview() : nullptr;
-    if (!view || !superview) return {0, 0};
-    return superview->convert(title->frame().origin, view);
-}
-
 std::shared_ptr<ui::View> ZKIGlobalPlayerViewController_iPhone::getFavoriteButton() const {
     if (animationState_ != kClosed) {
         const auto full = expandedPlayer();

@@ -35,7 +35,8 @@ std::shared_ptr<ENTRadio> currentRadio() {
 
 }  // namespace
 
-void ZKIGlobalPlayerViewController::placeFullPlayer(ui::View& ground, const std::string& testIdPrefix) {
+void ZKIGlobalPlayerViewController::placeFullPlayer(ui::View& ground, const std::string& testIdPrefix,
+                                                    double top) {
     auto artwork = std::make_shared<ui::ImageView>(ui::Image());
     artwork->setTestId(testIdPrefix + ".backgroungImageView");
     artwork->setContentMode(ui::ContentMode::AspectFill);
@@ -45,7 +46,8 @@ void ZKIGlobalPlayerViewController::placeFullPlayer(ui::View& ground, const std:
     backgroungImageView_ = artwork;
 
     auto full = ZKIExpandedPlayer::make(ground.bounds());
-    AutoLayout::addExpandingSubview(ground, full);
+    ground.addSubview(full);
+    full->pinEdges({top, 0, 0, 0});
     expandedPlayer_ = full;
 }
 

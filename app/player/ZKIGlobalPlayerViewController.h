@@ -110,9 +110,9 @@ public:
     void viewDidAppear(bool animated) override;
 
 protected:
-    // The player's artwork, faint, and the full player over it, both filling `ground`; the artwork's
-    // test id is `testIdPrefix` + ".backgroungImageView".
-    void placeFullPlayer(ui::View& ground, const std::string& testIdPrefix);
+    // The player's artwork, faint, filling `ground`, and the full player over it, `top` points below
+    // its top; the artwork's test id is `testIdPrefix` + ".backgroungImageView".
+    void placeFullPlayer(ui::View& ground, const std::string& testIdPrefix, double top = 0);
 
 private:
     // A reset, completion or pause.

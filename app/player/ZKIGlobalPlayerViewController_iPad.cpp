@@ -14,7 +14,8 @@ void ZKIGlobalPlayerViewController_iPad::loadView() {
     root->setBackgroundColor(OrbelinColors::mainGrayColor());
     root->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     root->setClipsToBounds(true);
-    placeFullPlayer(*root, "tabletPlayer");
+    // Without its close bar, a margin above the full player's artwork.
+    placeFullPlayer(*root, "tabletPlayer", kTopMargin);
     setView(root);
 }
 

@@ -24,6 +24,7 @@ public:
     // Where the share popover points, from the view's middle.
     static constexpr double kShareOffsetX = 50;
     static constexpr double kShareOffsetY = 200;
+    static constexpr double kTopMargin = 12;
 
     static void registerScenes(const std::string& storyboard);
 

@@ -12,12 +12,12 @@
 #include "ads/InterstitialAdapter.h"
 #include "app/AppScenes.h"
 #include "app/gallery/ListRowsGalleryViewController.h"
-#include "app/gallery/PlayerGalleryViewController.h"
 #include "app/gallery/ViewKitGalleryViewController.h"
 #include "app/launch/DesktopLinks.h"
 #include "app/launch/ZKIAppDelegate.h"
 #include "app/launch/ZKIApplication.h"
 #include "app/orbelin/DebugActions.h"
+#include "app/player/ZKIGlobalPlayerViewController_iPad.h"
 #include "kit/KitScenes.h"
 #include "platform/linux/DesktopMediaControls.h"
 #include "platform/linux/DesktopNotifications.h"
@@ -40,7 +40,8 @@ namespace {
 
 constexpr const char* kUiUsage =
     "usage: orbelin ui --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url]\n"
-    "                  [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
+    "                  [--open-browser [--dry-run]] [--toolbar] [--sink SINK] [--sdk-log FILE] "
+    "[--notifications denied]\n"
     "                  [--reachability none|wifi|cellular] [--gallery viewkit|rows|home|player] [--popup "
     "enjoy|rate|alarm|login|register|invitation]\n"
     "                  [--ads-script FILE] [--interstitial NETWORK] [--open URL | --shortcut TYPE]\n"
@@ -51,9 +52,9 @@ constexpr const char* kUiUsage =
     "                  [--ads-script FILE] [--interstitial NETWORK] [--open URL | --shortcut TYPE]\n";
 
 constexpr const char* kHomeGallery = "HomeGallery";
+constexpr const char* kPlayerGallery = "PlayerGallery";
 
-// The home screen of the device's idiom alone, for screenshots of the tablet's, which no main screen
-// shows yet.
+// The home screen of the device's idiom alone.
 void registerHomeGallery() {
     ui::Storyboard::registerScene(kHomeGallery, "home",
                                   {.make =
@@ -64,6 +65,16 @@ void registerHomeGallery() {
                                    .loadView = nullptr,
                                    .segues = {},
                                    .initial = true});
+}
+
+// The tablet's player alone, the full player always open, on either idiom.
+void registerPlayerGallery() {
+    ui::Storyboard::registerScene(
+        kPlayerGallery, ZKIGlobalPlayerViewController_iPad::kSceneIdentifier,
+        {.make = [] { return std::make_shared<ZKIGlobalPlayerViewController_iPad>(); },
+         .loadView = nullptr,
+         .segues = {},
+         .initial = true});
 }
 
 int uiUsageError(const std::string& message) {
@@ -222,7 +233,7 @@ int runUi(int argc, char** argv) {
     if (gallery == "viewkit") ViewKitGalleryViewController::registerScenes();
     if (gallery == "rows") ListRowsGalleryViewController::registerScenes();
     if (gallery == "home") registerHomeGallery();
-    if (gallery == "player") PlayerGalleryViewController::registerScenes();
+    if (gallery == "player") registerPlayerGallery();
     CWCrossSelling2ActionFactory::registerMessageKinds();
     // A served run opens addresses in the desktop's browser; a script's run only records them.
     const auto opener = std::make_shared<platform::UrlOpener>(
@@ -247,7 +258,7 @@ int runUi(int argc, char** argv) {
             const std::string storyboard = gallery == "viewkit"  ? ViewKitGalleryViewController::kStoryboard
                                            : gallery == "rows"   ? ListRowsGalleryViewController::kStoryboard
                                            : gallery == "home"   ? kHomeGallery
-                                           : gallery == "player" ? PlayerGalleryViewController::kStoryboard
+                                           : gallery == "player" ? kPlayerGallery
                                                                  : app::mainStoryboardName();
             auto application = std::make_shared<ZKIApplication>();
             application->setURLOpener([opener](const std::string& url) { return opener->open(url).opened; });

@@ -3,7 +3,8 @@
 // script (platform/uirunner/UiRunner.h for the options they share).
 //
 //   orbelin ui --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url]
-//              [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE] [--notifications denied]
+//              [--open-browser [--dry-run]] [--toolbar] [--sink SINK] [--sdk-log FILE]
+//              [--notifications denied]
 //              [--reachability none|wifi|cellular] [--gallery viewkit|home] [--popup enjoy|rate|alarm]
 //              [--ads-script FILE] [--interstitial NETWORK] [--open URL | --shortcut TYPE]
 //   orbelin ui --headless [--device phone|tablet] [--screen WxH] --script 'CMD; ...'
@@ -11,6 +12,8 @@
 //              [--reachability none|wifi|cellular] [--gallery viewkit|home] [--popup enjoy|rate|alarm]
 //              [--ads-script FILE] [--interstitial NETWORK] [--open URL | --shortcut TYPE]
 //
+// A served application fills the browser window; --toolbar adds the page's developer toolbar beside
+// it (lifecycle, links, shortcuts, remote control), a phone or a tablet then keeping its own screen.
 // --sink names the audio output as in `orbelin play`; --sdk-log FILE writes every call into the
 // outside SDKs' stand-ins there, one JSON line each (0600, tokens and keys redacted);
 // --notifications denied runs as if the user had refused notifications; --reachability makes the

@@ -614,8 +614,10 @@ void ZKIExpandedPlayer::setMetadataObj(const std::shared_ptr<ENTMusic>& song) {
         loader->cancel(*artwork);
         songPanelShown_ = false;
         const auto weak = platform::weakFrom(this);
+        // Off screen (as made) the rows take their places at once, rather than fly in from nowhere
+        // when first shown.
         ui::animate(
-            kSongPanelDuration, [this] { placeWithoutSong(); },
+            window() ? kSongPanelDuration : 0, [this] { placeWithoutSong(); },
             [weak](bool) {
                 // Unless a song came meanwhile.
                 if (auto self = weak.lock(); self && !self->metadataObj_)

@@ -7,14 +7,11 @@
 #include "ads/AppRaterManager.h"
 #include "app/system/ZKINowPlayingInfoCenterManager.h"
 #include "app/system/ZKIWCSessionManager.h"
-#include "kit/LabelStyle.h"
-#include "kit/OrbelinColors.h"
 #include "kit/ZKIFeebackManager.h"
 #include "kit/ZKIPopUpManager.h"
 #include "platform/SharedFrom.h"
 #include "platform/runloop/Clock.h"
 #include "platform/services/ImageLoader.h"
-#include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/resources/ImageCatalog.h"
 #include "platform/ui/resources/Localization.h"
 #include "platform/ui/views/AutoLayout.h"
@@ -26,8 +23,8 @@
 
 namespace {
 
-constexpr double kArtworkSize = 34;
-constexpr double kTextLeft = 56;
+// The artwork behind the full player: faint, and blurred at the size drawn, so that a small station
+// logo does not show its pixels.
 constexpr double kFullPlayerArtworkAlpha = 0.25;
 constexpr double kFullPlayerArtworkBlur = 20;
 
@@ -41,46 +38,21 @@ std::shared_ptr<ENTRadio> currentRadio() {
 
 }  // namespace
 
-void ZKIGlobalPlayerViewController::registerScenes(const std::string& storyboard) {
-    ui::Storyboard::registerControllerScene<ZKIGlobalPlayerViewController>(storyboard, kSceneIdentifier);
-}
-
-void ZKIGlobalPlayerViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, kBarHeight});
-    root->setTestId("player");
-    root->setBackgroundColor(OrbelinColors::mainPlayerColor());
-    root->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    ui::Shadow shadow;
-    shadow.color = OrbelinColors::shadowMenuPlayerColor();
-    shadow.opacity = 1;
-    shadow.radius = 2;
-    shadow.offset = {0, -1};
-    root->layer().setShadow(shadow);
-
-    auto artwork = std::make_shared<ui::ImageView>(ui::ImageCatalog::named("artwork_placeholder"));
-    artwork->setTestId("player.backgroungImageView");
+void ZKIGlobalPlayerViewController::placeFullPlayer(ui::View& ground, const std::string& testIdPrefix,
+                                                    double top) {
+    auto artwork = std::make_shared<ui::ImageView>(ui::Image());
+    artwork->setTestId(testIdPrefix + ".backgroungImageView");
     artwork->setContentMode(ui::ContentMode::AspectFill);
-    artwork->layer().setCornerRadius(4);
     artwork->setClipsToBounds(true);
-    artwork->setFrame({12, (kBarHeight - kArtworkSize) / 2, kArtworkSize, kArtworkSize});
-    root->addSubview(artwork);
+    artwork->setAlpha(kFullPlayerArtworkAlpha);
+    artwork->setBlurRadius(kFullPlayerArtworkBlur);
+    AutoLayout::addExpandingSubview(ground, artwork);
     backgroungImageView_ = artwork;
 
-    const LabelStyle titleStyle{kQuicksandBold, 15, OrbelinColors::mainGrayColor()};
-    auto title = titleStyle.make<ZKIQuickSandBoldLabel>("player.titleLabel", "");
-    title->setFrame({kTextLeft, 5, 320 - kTextLeft - 12, 19});
-    title->setAutoresizingMask(ui::FlexibleWidth);
-    root->addSubview(title);
-    titleLabel_ = title;
-
-    const LabelStyle subtitleStyle{kQuicksandRegular, 12, OrbelinColors::letterRadionAlarmColor()};
-    auto subtitle = subtitleStyle.make<ZKIQuickSandRegularLabel>("player.subtitleLabel", "");
-    subtitle->setFrame({kTextLeft, 25, 320 - kTextLeft - 12, 16});
-    subtitle->setAutoresizingMask(ui::FlexibleWidth);
-    root->addSubview(subtitle);
-    subtitleLabel_ = subtitle;
-
-    setView(root);
+    auto full = ZKIExpandedPlayer::make(ground.bounds());
+    ground.addSubview(full);
+    full->pinEdges({top, 0, 0, 0});
+    expandedPlayer_ = full;
 }
 
 void ZKIGlobalPlayerViewController::viewDidLoad() {
@@ -116,16 +88,6 @@ void ZKIGlobalPlayerViewController::updatePlayerWithObject(const Object& object)
     streamableObject_ = object;
     loadBackgroundImage(object ? object->imageURL() : std::nullopt);
     if (const auto full = expandedPlayer()) full->configureInfoWithObject(object);
-    const auto title = titleLabel_.lock();
-    const auto subtitle = subtitleLabel_.lock();
-    if (!title || !subtitle) return;
-    if (object) {
-        title->setText(object->title().value_or(""));
-        subtitle->setText(object->subTitle().value_or(""));
-    } else {
-        title->setText(ui::L("Orbelin Radio"));
-        subtitle->setText(ui::L("Choose a station to listen to"));
-    }
 }
 
 void ZKIGlobalPlayerViewController::updatePlayerWithMetadata(const std::shared_ptr<ENTMusic>& song) {
@@ -148,17 +110,6 @@ void ZKIGlobalPlayerViewController::updatePlayerWithMetadata(const std::shared_p
     ZKIWCSessionManager::sharedManager()->updateMetadata(song);
 }
 
-std::shared_ptr<ui::ImageView> ZKIGlobalPlayerViewController::addFullPlayerArtwork(
-    ui::View& holder, const std::string& testId) {
-    auto artwork = std::make_shared<ui::ImageView>(ui::Image());
-    artwork->setTestId(testId);
-    artwork->setContentMode(ui::ContentMode::AspectFill);
-    artwork->setClipsToBounds(true);
-    artwork->setAlpha(kFullPlayerArtworkAlpha);
-    artwork->setBlurRadius(kFullPlayerArtworkBlur);
-    AutoLayout::addExpandingSubview(holder, artwork);
-    return artwork;
-}
 
 void ZKIGlobalPlayerViewController::loadBackgroundImage(const std::optional<std::string>& url) {
     const auto view = backgroungImageView();
@@ -174,13 +125,10 @@ void ZKIGlobalPlayerViewController::loadBackgroundImage(const std::optional<std:
 }
 
 void ZKIGlobalPlayerViewController::updateMessage(const std::string& message) {
-    if (auto subtitle = subtitleLabel_.lock()) subtitle->setText(message);
     if (const auto full = expandedPlayer()) full->updateMessage(message);
 }
 
 void ZKIGlobalPlayerViewController::didStartPlaying() {
-    if (auto subtitle = subtitleLabel_.lock(); subtitle && streamableObject_)
-        subtitle->setText(streamableObject_->subTitle().value_or(""));
     if (const auto full = expandedPlayer()) full->didStartPlaying();
 }
 
@@ -197,18 +145,11 @@ void ZKIGlobalPlayerViewController::updateScrubbableCurrentTime(double, double) 
     if (const auto full = expandedPlayer()) full->updateScrubbablePlayerCurrentTime();
 }
 
-void ZKIGlobalPlayerViewController::hideTitleLabel() {
-    if (auto title = titleLabel_.lock()) title->setHidden(true);
-}
-
-void ZKIGlobalPlayerViewController::showTitleLabel() {
-    if (auto title = titleLabel_.lock()) title->setHidden(false);
-}
-
 ui::Point ZKIGlobalPlayerViewController::playerTitleLabelOriginFromView(const ui::View* view) const {
     const auto title = getTitleLabel();
-    if (!view || !title) return {0, 0};
-    return title->convert(title->bounds().origin, view);
+    const auto superview = title ? title->superview() : nullptr;
+    if (!view || !superview) return {0, 0};
+    return superview->convert(title->frame().origin, view);
 }
 
 // ---- The song heard -----------------------------------------------------------------------------

@@ -28,6 +28,8 @@ bool Options::parse(int argc, char** argv, int& i) {
         openBrowser = true;
     } else if (argument == "--dry-run") {
         dryRun = true;
+    } else if (argument == "--toolbar") {
+        toolbar = true;
     } else if (argument == "--script" && hasValue) {
         script = argv[++i];
     } else if (argument == "--ui-port" && hasValue) {
@@ -94,7 +96,12 @@ int serve(const Options& options, const Build& build, std::string_view program, 
     const auto profile = options.autoDevice ? web::DeviceProfile::Auto
                          : options.tablet   ? web::DeviceProfile::Tablet
                                             : web::DeviceProfile::Phone;
-    web::RendererOptions rendererOptions{options.port, profile, nullptr, std::move(log)};
+    web::RendererOptions rendererOptions{.port = options.port,
+                                         .profile = profile,
+                                         .idiomChosen = nullptr,
+                                         .log = std::move(log),
+                                         .toolbar = options.toolbar,
+                                         .fillWindow = !options.toolbar && !options.screen};
     if (profile == web::DeviceProfile::Auto) {
         // Built from the main queue, which then runs its layout pass: no settle() inside.
         rendererOptions.idiomChosen = [&](ui::Idiom) { build(harness, driver); };

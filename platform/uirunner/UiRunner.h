@@ -10,11 +10,16 @@
 //   --serve [--ui-port N] [--print-url] [--open-browser [--dry-run]]
 //   --device phone|tablet|auto   (auto: the idiom of the first browser window; needs --serve)
 //   --screen WxH
+//   --toolbar                    (served: the page's developer toolbar)
 //
 // --print-url prints the page's address (with its token) on standard output; --open-browser hands
 // the browser a 0600 redirect file instead (the token stays off every command line), and with
-// --dry-run prints xdg-open's argument vector as a JSON array instead of starting it. A served run
-// hands the renderer the program's log, if it has one, for the page's toolbar.
+// --dry-run prints xdg-open's argument vector as a JSON array instead of starting it.
+//
+// A served application fills the browser window it is given: the screen takes the window's size (a
+// phone or a tablet keeps its idiom; auto takes it from the window). With --toolbar the page shows a
+// developer's toolbar beside the device (lifecycle, links, shortcuts, remote control and the
+// program's log, if it has one) and a phone or a tablet keeps its screen, as --screen does too.
 //
 // Main thread only. Errors of a run are written to standard error with the program's name.
 
@@ -42,6 +47,8 @@ struct Options {
     bool printUrl = false;
     bool openBrowser = false;
     bool dryRun = false;
+    // The page's developer toolbar; a program may turn it on before parsing.
+    bool toolbar = false;
 
     // Takes argv[i] (and its value, moving i past it) when it is one of the options above; answers
     // false for any other argument. Throws std::invalid_argument with the usage message of a bad value.

@@ -93,7 +93,7 @@ struct Renderer::Impl {
 // The main-thread half: the tree's snapshots, the touches in progress and the device profile.
 struct Renderer::Impl::MainSide : std::enable_shared_from_this<MainSide> {
     MainSide(ImageTable& images, SnapshotChannel& channel, RendererOptions& options)
-        : snapshotter(images, options.log), channel(channel), options(options) {}
+        : snapshotter(images, options.log, options.toolbar), channel(channel), options(options) {}
     // The keyboard goes back to the device's own once no page tells of it.
     ~MainSide() {
         if (keyboardReported) ui::Keyboard::setReportedHeight(std::nullopt);
@@ -117,8 +117,8 @@ struct Renderer::Impl::MainSide : std::enable_shared_from_this<MainSide> {
     }
 
     void viewport(ui::Size size) {
-        if (options.profile != DeviceProfile::Auto) return;
-        const bool first = !sawViewport;
+        if (options.profile != DeviceProfile::Auto && !options.fillWindow) return;
+        const bool first = !sawViewport && options.profile == DeviceProfile::Auto;
         sawViewport = true;
         if (first) ui::Device::setIdiom(size.width < kTabletMinimumWidth ? ui::Idiom::Phone : ui::Idiom::Pad);
         ui::Device::setScreenSize(size);

@@ -21,11 +21,12 @@
 // changed (Snapshotter.h) and publishes it as an immutable string: nothing runs while nothing
 // happens. Input is parsed on server threads and applied on the main queue.
 //
-// Device profiles: phone and tablet keep the device's screen (the page scales it down when the
-// window is smaller); auto takes the idiom from the first viewport the page reports (narrower than
-// 700 CSS pixels: phone) and then makes the screen the viewport. In every profile the on-screen
-// keyboard is the one the page reports (ui::Keyboard::setReportedHeight): none on a desktop browser,
-// the part of the screen a touch device's keyboard covers; the idiom's fixed one again once stopped.
+// Device profiles: phone and tablet keep the device's idiom, and their screen unless fillWindow
+// makes it the viewport the page reports (the page scales a kept screen down when the window is
+// smaller); auto takes the idiom from the first viewport (narrower than 700 CSS pixels: phone) and
+// then makes the screen the viewport. In every profile the on-screen keyboard is the one the page
+// reports (ui::Keyboard::setReportedHeight): none on a desktop browser, the part of the screen a touch
+// device's keyboard covers; the idiom's fixed one again once stopped.
 //
 // Create, start and stop on the main thread. start() throws std::runtime_error when it cannot bind.
 
@@ -48,6 +49,10 @@ struct RendererOptions {
     std::function<void(ui::Idiom)> idiomChosen;
     // A tool's log, which the page's toolbar shows (called on the main queue).
     std::function<std::vector<std::string>()> log;
+    // The page shows its developer toolbar beside the device.
+    bool toolbar = false;
+    // Phone and tablet: the screen takes the size of the page's viewport.
+    bool fillWindow = false;
 };
 
 class Renderer {

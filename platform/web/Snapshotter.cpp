@@ -91,6 +91,7 @@ std::optional<std::string> Snapshotter::next() {
         if (entries.size() > kLogEntries) entries.erase(entries.begin(), entries.end() - kLogEntries);
         frame["log"] = std::move(entries);
     }
+    if (toolbar_) frame["toolbar"] = true;
     std::string frameKey = frame.dump();
     const std::uint64_t generation = ui::View::changeGeneration();
     if (generation_ == generation && frameKey == frameKey_) return std::nullopt;

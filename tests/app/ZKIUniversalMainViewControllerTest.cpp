@@ -271,31 +271,35 @@ TEST_F(MainContentTest, EachPlayRoadTakesItsStepsInOrder) {
 TEST_F(MainContentTest, TheChosenTitleFliesIntoThePlayerAndThePlayerBounces) {
     const auto main = launch();
     const auto tapped = row("Jazz FM");
-    const auto playerTitle = harness().view("player.titleLabel");
-    // The player's title at the bottom of the phone's 647-point screen, above the 50-point banner.
-    EXPECT_EQ(main->playerTitleLabelOrigin(), (ui::Point{56, 647 - 50 - 46 + 5}));
+    const auto playerTitle = harness().view("miniPlayer.titleLabel");
+    // The player's title in its bar at the bottom of the phone's 647-point screen, above the 50-point
+    // banner.
+    const auto origin = main->playerTitleLabelOrigin();
+    EXPECT_EQ(origin, playerTitle->superview()->convert(playerTitle->frame().origin, main->view().get()));
+    EXPECT_GT(origin.y, 647 - 50 - 46);
+    EXPECT_LT(origin.y, 647 - 50);
     EXPECT_EQ(ZKIUniversalMainViewController::originInScreenForUIView(*tapped), (ui::Point{16, 46 + 120}));
 
     main->streamableObjectSelected(station(905, "Jazz FM"), tapped);
     const auto flying = harness().viewAs<ui::Label>("main.flyingTitle");
     EXPECT_EQ(flying->text(), "Jazz FM");
-    EXPECT_EQ(flying->font(), harness().viewAs<ui::Label>("player.titleLabel")->font());
+    EXPECT_EQ(flying->font(), harness().viewAs<ui::Label>("miniPlayer.titleLabel")->font());
     EXPECT_EQ(flying->frame(), (ui::Rect{main->playerTitleLabelOrigin(), playerTitle->frame().size}));
     const auto flight = flying->runningAnimation();
     ASSERT_TRUE(flight);
     EXPECT_EQ(flight->transition.duration, ZKIUniversalMainViewController::kTitleFlightDuration);
     EXPECT_EQ(flight->transition.spring, (ui::Spring{0.65, 10}));
     EXPECT_EQ(tapped->alpha(), 0);
-    EXPECT_TRUE(playerTitle->isHidden());
+    EXPECT_EQ(playerTitle->alpha(), 0);
 
     harness().advance(0.5);
     EXPECT_THROW(harness().view("main.flyingTitle"), std::out_of_range);
-    EXPECT_FALSE(playerTitle->isHidden());
+    EXPECT_EQ(playerTitle->alpha(), 1);
     EXPECT_EQ(tapped->alpha(), 1);
     EXPECT_EQ(steps().back(), "main.zappingAnimation");
     // The player shows what the engine loads.
     ZKXStreamManager::sharedInstance()->setCurrentPlayerStatus(ZKXStreamManager::kStatusLoading);
-    EXPECT_EQ(harness().viewAs<ui::Label>("player.titleLabel")->text(), "Jazz FM");
+    EXPECT_EQ(harness().viewAs<ui::Label>("miniPlayer.titleLabel")->text(), "Jazz FM");
 }
 
 TEST_F(MainContentTest, WithoutNetworkNothingPlaysTheTitleStaysAndFliesBackToItsRow) {
@@ -323,7 +327,7 @@ TEST_F(MainContentTest, WithoutNetworkNothingPlaysTheTitleStaysAndFliesBackToIts
     harness().advance(0.3);
     EXPECT_THROW(harness().view("main.flyingTitle"), std::out_of_range);
     EXPECT_EQ(tapped->alpha(), 1);
-    EXPECT_FALSE(harness().view("player.titleLabel")->isHidden());
+    EXPECT_EQ(harness().view("miniPlayer.titleLabel")->alpha(), 1);
     // No bounce.
     EXPECT_EQ(steps().size(), 4u);
     // The banner says why, and stays.

@@ -373,6 +373,18 @@ export async function clickCentre(page, testId) {
   await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
 }
 
+// The test id of the cell of `tab`'s grid titled `title`.
+export async function cellTitled(page, tab, title) {
+  const prefix = `home.${tab}.grid.item.`;
+  await waitInPage(page, `a cell titled ${title} in ${tab}`, ([start, wanted]) =>
+    [...document.querySelectorAll(`[data-testid^="${start}"][data-testid$=".titleLabel"]`)]
+      .some((label) => label.textContent === wanted), [prefix, title]);
+  const id = await page.evaluate(([start, wanted]) =>
+    [...document.querySelectorAll(`[data-testid^="${start}"][data-testid$=".titleLabel"]`)]
+      .find((label) => label.textContent === wanted).dataset.testid, [prefix, title]);
+  return id.slice(0, -'.titleLabel'.length);
+}
+
 // Waits for the list's shown row titled `title` and answers its test id.
 export async function rowTitled(page, title) {
   const handle = await page.waitForFunction((wanted) => {

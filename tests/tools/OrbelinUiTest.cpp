@@ -326,6 +326,18 @@ TEST_F(OrbelinUi, TheHomeScreenShowsTheBuiltInTabsAndStartsOnTheTabLastChosen) {
               "Recents, Favorites, Top, Near me\nNear me\n");
 }
 
+TEST_F(OrbelinUi, TheTabletsMainScreenShowsTheFullPlayerInItsRightColumn) {
+    // 768 x 1024, 1004 points below the status bar.
+    const auto dump =
+        run("dump; print main.playerContainer.frame; print expandedPlayer.playButton.hidden; "
+            "print expandedPlayer.closeView.hidden; exit",
+            {"--device", "tablet"});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    EXPECT_NE(dump.out.find(R"("n":"expandedPlayer.playButton")"), std::string::npos);
+    EXPECT_TRUE(dump.out.ends_with("\n448,0,320,1004\nfalse\ntrue\n"))
+        << dump.out.substr(dump.out.size() - 100);
+}
+
 TEST_F(OrbelinUi, TheNetworkMessageStaysWithoutNetworkAndClosesAfterItsTimeOtherwise) {
     struct Case {
         const char* reachability;

@@ -150,6 +150,8 @@ int showMessages(const CWCrossSelling2ServiceConfiguration& configuration, const
 int main(int argc, char** argv) {
     CWCrossSelling2ServiceConfiguration configuration;
     uirunner::Options ui;
+    // The page's toolbar shows the messages' log.
+    ui.toolbar = true;
     std::string cache;
     std::string appKeyText;
     for (int i = 1; i < argc; ++i) {

@@ -4,6 +4,7 @@
 //   ui-demo --headless --scene NAME [--device phone|tablet] [--screen WxH] [--script 'CMD; CMD; ...']
 //   ui-demo --scene NAME --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N]
 //           [--print-url] [--open-browser [--dry-run]]        (platform/uirunner/UiRunner.h)
+//   (the page's developer toolbar is always on)
 //   ui-demo --list
 //   ui-demo --l10n FORMAT [ARGS...]        (Modes.h)
 //   ui-demo --open-url URL [--dry-run]
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
         if (mode == "--sdk-demo") return uidemo::runSdkDemo(rest);
     }
     uirunner::Options options;
+    // A demonstration of the platform: its toolbar included.
+    options.toolbar = true;
     std::string sceneName;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];

@@ -2,9 +2,9 @@
 // (server-sent events, long polling as a fallback) and sends a person's input back, a touch to
 // where the application has the view drawn under the finger. Elements are kept by node id from one
 // snapshot to the next, so CSS transitions run between them; a view that comes with its animation
-// starts from the values the animation began with. Beside the device, when the window has room, a
-// toolbar moves the application to the background and back, ends it, hands it links, shortcuts and
-// remote-control buttons, and shows the tool's log. Text is only ever set as text, never as markup;
+// starts from the values the animation began with. Beside the device, when the tool asks for it and
+// the window has room, a toolbar moves the application to the background and back, ends it, hands it
+// links, shortcuts and remote-control buttons, and shows the tool's log. Text is only ever set as text, never as markup;
 // every address is relative to the page (the token's path).
 'use strict';
 
@@ -31,6 +31,7 @@
   let ended = false;
   let app = null;
   let log = null;  // the tool's log, when it has one
+  let toolbarWanted = false;  // the tool asks for the toolbar
 
   // ---- input -------------------------------------------------------------------------------
 
@@ -215,14 +216,15 @@
   // ---- the device ----------------------------------------------------------------------------
 
   // Phone and tablet: one CSS pixel per point, centred, scaled down only when the window is
-  // smaller. Auto: the screen is the window. The toolbar shows only where it leaves the device
-  // as large as it would be without it, and the device is then centred in the rest.
+  // smaller; a screen that fills the window is the window. The toolbar, when the tool asks for it,
+  // shows only where it leaves the device as large as it would be without it, and the device is then
+  // centred in the rest.
   function place() {
     const width = window.innerWidth;
     const height = window.innerHeight;
     scale = Math.min(1, width / screen.w, height / screen.h);
     const toolbarWidth = 200;  // #toolbar's width in app.css
-    const besideToolbar = width - toolbarWidth >= screen.w * scale;
+    const besideToolbar = toolbarWanted && width - toolbarWidth >= screen.w * scale;
     toolbarEl.hidden = !besideToolbar;
     const left = besideToolbar ? toolbarWidth : 0;
     deviceEl.style.width = `${screen.w}px`;
@@ -1037,8 +1039,9 @@
     if (!snapshot || snapshot.v !== 1 || snapshot.seq <= seq) return;
     seq = snapshot.seq;
     const resized = snapshot.screen.w !== screen.w || snapshot.screen.h !== screen.h ||
-      snapshot.screen.idiom !== screen.idiom;
+      snapshot.screen.idiom !== screen.idiom || (snapshot.toolbar === true) !== toolbarWanted;
     screen = snapshot.screen;
+    toolbarWanted = snapshot.toolbar === true;
     if (resized) place();
     drawStatusBar();
     const seen = new Set();

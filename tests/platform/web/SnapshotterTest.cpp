@@ -86,6 +86,9 @@ TEST(WebSnapshotter, CarriesTheApplicationsStateAndStatusBarAndTheToolsLogForThe
     const json first = json::parse(*snapshotter.next());
     EXPECT_EQ(first["app"], nullptr);
     EXPECT_EQ(first["log"], json::array());
+    // The toolbar shows only when the tool asks for it.
+    EXPECT_FALSE(first.contains("toolbar"));
+    EXPECT_EQ(json::parse(*web::Snapshotter(images, nullptr, true).next())["toolbar"], true);
 
     auto application = std::make_shared<ui::Application>();
     ui::Application::start(application, std::make_shared<ui::AppDelegate>());

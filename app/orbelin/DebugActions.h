@@ -44,15 +44,15 @@
 //                           the rows' names ("Radios > Search by Country > France"), one a line, as
 //                           the item loads them; the root menu's own rows without a path
 //
-// Main thread only. A bad argument throws ui::test::ScriptError.
+// Main thread only. A bad argument throws ui::ScriptError.
 
 #include <string_view>
 
-#include "platform/ui/test/Script.h"
+#include "platform/ui/runtime/Script.h"
 
 namespace orbelin {
 
-void registerDebugActions(ui::test::Script& script);
+void registerDebugActions(ui::Script& script);
 
 // Shows the rating prompt's pop-up `name` ("enjoy" or "rate") as `call rater.showEnjoy` does; false
 // for another name or when no main screen is up (a gallery).

@@ -7,9 +7,7 @@
 
 #include "platform/process/TerminationSignals.h"
 #include "platform/runloop/RunLoop.h"
-#include "platform/runloop/SystemClock.h"
 #include "platform/services/UrlOpener.h"
-#include "platform/testing/ScopedClock.h"
 #include "platform/ui/app/Application.h"
 #include "platform/web/RedirectFile.h"
 
@@ -37,7 +35,7 @@ bool Options::parse(int argc, char** argv, int& i) {
             throw std::invalid_argument("--ui-port: a port number from 0 to 65535");
     } else if (argument == "--screen" && hasValue) {
         try {
-            screen = ui::test::Script::parseSize(argv[++i]);
+            screen = ui::Script::parseSize(argv[++i]);
         } catch (const std::exception& error) {
             throw std::invalid_argument(std::string("--screen: ") + error.what());
         }
@@ -88,19 +86,20 @@ bool openBrowser(const web::RedirectFile& page, bool dryRun, std::string_view pr
 }
 
 int serve(const Options& options, const Build& build, std::string_view program, Log log) {
-    ui::test::Harness harness(options.device());
-    platform::ScopedClock realTime(std::make_shared<platform::SystemClock>());
-    ui::test::Script driver(harness);
+    // The real clock, and no wait for other queues' work: the page is served as soon as the first
+    // screen is built, and what comes later reaches it as it comes.
+    ui::Runtime runtime(options.device(), ui::Runtime::Time::Real);
+    ui::Script driver(runtime);
     const auto profile = options.autoDevice ? web::DeviceProfile::Auto
                          : options.tablet   ? web::DeviceProfile::Tablet
                                             : web::DeviceProfile::Phone;
     web::RendererOptions rendererOptions{options.port, profile, nullptr, std::move(log)};
     if (profile == web::DeviceProfile::Auto) {
         // Built from the main queue, which then runs its layout pass: no settle() inside.
-        rendererOptions.idiomChosen = [&](ui::Idiom) { build(harness, driver); };
+        rendererOptions.idiomChosen = [&](ui::Idiom) { build(runtime, driver); };
     } else {
-        build(harness, driver);
-        harness.settle();
+        build(runtime, driver);
+        runtime.settle();
     }
     web::Renderer renderer(std::move(rendererOptions));
     renderer.start();
@@ -121,10 +120,10 @@ int serve(const Options& options, const Build& build, std::string_view program, 
 }
 
 int runHeadless(const Options& options, const Build& build) {
-    ui::test::Harness harness(options.device());
-    ui::test::Script driver(harness);
-    build(harness, driver);
-    harness.settle();
+    ui::Runtime runtime(options.device());
+    ui::Script driver(runtime);
+    build(runtime, driver);
+    runtime.settle();
     driver.run(options.script, std::cout);
     return 0;
 }

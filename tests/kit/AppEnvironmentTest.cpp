@@ -9,9 +9,9 @@
 
 #include "platform/audio/AudioSinkFactory.h"
 #include "platform/runloop/Queue.h"
+#include "platform/runloop/VirtualClock.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/SettingsStore.h"
-#include "platform/testing/VirtualClock.h"
 #include "platform/ui/resources/Appearance.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/app/AppEnvironment.h"

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <thread>
 
-#include "platform/network/FixedNetworkState.h"
+#include "platform/network/ChosenNetworkState.h"
 #include "platform/network/KernelNetworkState.h"
 #include "platform/network/Reachability.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -173,7 +173,7 @@ TEST_F(ReachabilityTest, ChangesCallTheBlocksOnTheMonitorsQueueThenPostTheNotifi
     EXPECT_EQ(posted.size(), 3u);
 }
 
-TEST(FixedNetworkState, AMonitorOverItAnswersTheNamedStatusAndNeverChanges) {
+TEST(ChosenNetworkState, AMonitorOverItAnswersTheNamedStatusAndNeverChanges) {
     struct Case {
         const char* name;
         NetworkStatus status;
@@ -187,9 +187,9 @@ TEST(FixedNetworkState, AMonitorOverItAnswersTheNamedStatusAndNeverChanges) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto status = platform::FixedNetworkState::statusNamed(c.name);
+        const auto status = platform::ChosenNetworkState::statusNamed(c.name);
         ASSERT_EQ(status, c.status);
-        platform::ScopedNetworkStateForTesting fixed(std::make_shared<platform::FixedNetworkState>(*status));
+        platform::ScopedNetworkStateForTesting fixed(std::make_shared<platform::ChosenNetworkState>(*status));
         auto monitor = Reachability::reachabilityForInternetConnection();
         EXPECT_TRUE(monitor->startNotifier());
         EXPECT_EQ(monitor->currentReachabilityStatus(), c.status);
@@ -198,7 +198,7 @@ TEST(FixedNetworkState, AMonitorOverItAnswersTheNamedStatusAndNeverChanges) {
     }
     for (const char* other : {"", "WIFI", "ethernet", "wifi "}) {
         SCOPED_TRACE(other);
-        EXPECT_FALSE(platform::FixedNetworkState::statusNamed(other));
+        EXPECT_FALSE(platform::ChosenNetworkState::statusNamed(other));
     }
 }
 

@@ -79,7 +79,7 @@ protected:
         harness().window()->setRootViewController(root_);
         harness().settle();
     }
-    ~OnBoardingTest() override { ui::FormSheet::dismissAllForTesting(); }
+    ~OnBoardingTest() override { ui::FormSheet::dismissAll(); }
 
     // The onboarding as the main content shows it, once it has come up.
     std::shared_ptr<Pager> present(const char* storyboard = "Main_iPhone") {

@@ -1,5 +1,5 @@
 // ui-demo: the user-interface platform's gallery of scenes, run headless on a virtual clock and
-// driven by a script (see platform/ui/test/Script.h for the commands), or served to a browser.
+// driven by a script (see platform/ui/runtime/Script.h for the commands), or served to a browser.
 //
 //   ui-demo --headless --scene NAME [--device phone|tablet] [--screen WxH] [--script 'CMD; CMD; ...']
 //   ui-demo --scene NAME --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N]
@@ -101,8 +101,8 @@ int main(int argc, char** argv) {
     auto log = std::make_shared<uidemo::SceneLog>();
     return uirunner::run(
         options,
-        [&](ui::test::Harness& harness, ui::test::Script& driver) {
-            context.emplace(uidemo::SceneContext{harness, driver, log, {}});
+        [&](ui::Runtime& runtime, ui::Script& driver) {
+            context.emplace(uidemo::SceneContext{runtime, driver, log, {}});
             driver.registerValue("log", [log] { return log->take(); });
             scene->build(*context);
         },

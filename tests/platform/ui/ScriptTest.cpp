@@ -10,14 +10,14 @@
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/controls/TextField.h"
-#include "platform/ui/test/Script.h"
+#include "platform/ui/runtime/Script.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 
 namespace {
 
 using ui::Rect;
-using ui::test::Script;
+using ui::Script;
 
 TEST(UiScript, NumbersPrintWithoutTrailingZeros) {
     const std::pair<double, const char*> cases[] = {
@@ -72,7 +72,7 @@ TEST(UiScript, PrintsViewPropertiesAndRegisteredValues) {
         "print title.title"};
     for (const char* command : bad) {
         SCOPED_TRACE(command);
-        EXPECT_THROW(script.run(command, out), ui::test::ScriptError);
+        EXPECT_THROW(script.run(command, out), ui::ScriptError);
     }
 }
 
@@ -97,7 +97,7 @@ TEST(UiScript, PrintsTheValuesOfInputControlsAndTheirChangesByTouch) {
         "print volume.value; print wifiOnly.value; print tabs.value",
         out);
     EXPECT_EQ(out.str(), "0.5\noff\n-1\n0.75\non\n1\n");
-    EXPECT_THROW(script.run("print tabs.segment.0.value", out), ui::test::ScriptError);
+    EXPECT_THROW(script.run("print tabs.segment.0.value", out), ui::ScriptError);
 }
 
 TEST(UiScript, TypesPressesReturnWaitsCallsActionsAndExits) {
@@ -126,7 +126,7 @@ TEST(UiScript, TypesPressesReturnWaitsCallsActionsAndExits) {
         return joined;
     });
     std::ostringstream out;
-    EXPECT_THROW(script.run("wait late 1", out), ui::test::ScriptError);
+    EXPECT_THROW(script.run("wait late 1", out), ui::ScriptError);
     script.run(
         "type search  rock  and roll ; key search return; wait late; call echo a b; exit; call echo never",
         out);
@@ -138,7 +138,7 @@ TEST(UiScript, TypesPressesReturnWaitsCallsActionsAndExits) {
     EXPECT_TRUE(ui::Application::shared()->isTerminated());
     for (const char* bad : {"key search escape", "call nothing", "type late text", "shortcut none"}) {
         Script fresh(h);
-        EXPECT_THROW(fresh.run(bad, out), ui::test::ScriptError) << bad;
+        EXPECT_THROW(fresh.run(bad, out), ui::ScriptError) << bad;
     }
 }
 

@@ -95,6 +95,24 @@ std::string pendingNotifications() {
     return lines;
 }
 
+// The player's status as a word: loading, buffering, playing, stopped, finished or error.
+std::string playerStateName() {
+    switch (ZKUSoundManager::sharedInstance()->currentPlayerStatus()) {
+        case ZKXStreamManager::kStatusLoading:
+            return "loading";
+        case ZKXStreamManager::kStatusBuffering:
+            return "buffering";
+        case ZKXStreamManager::kStatusPlaying:
+            return "playing";
+        case ZKXStreamManager::kStatusStreamFinished:
+            return "finished";
+        case ZKXStreamManager::kStatusError:
+            return "error";
+        default:
+            return "stopped";
+    }
+}
+
 // The phone's slide-out container, when it is the root screen.
 std::shared_ptr<ZKIViewController> phoneRoot() {
     const auto window = ui::Application::keyWindow();
@@ -243,6 +261,10 @@ void registerDebugActions(ui::Script& script) {
     });
     script.registerValue("player.status", [] {
         return std::to_string(ZKUSoundManager::sharedInstance()->currentPlayerStatus());
+    });
+    script.registerValue("player.state", [] { return playerStateName(); });
+    script.registerValue("player.song", [] {
+        return ZKXStreamManager::sharedInstance()->lastMetaInfo().value_or(std::string());
     });
     script.registerValue("leftMenu.rowHeight",
                          [] { return ui::Script::formatNumber(phoneRoot()->leftVC()->heightCell()); });

@@ -186,6 +186,9 @@ int runUi(int argc, char** argv) {
             interstitial = argv[++i];
             if (!InterstitialAdapter::adapterForNetwork(*interstitial, {}, {}, 0))
                 return uiUsageError("no interstitial adapter for '" + *interstitial + "'");
+        } else if (platform::isHelpOption(argument)) {
+            std::cout << kUiUsage;
+            return 0;
         } else {
             return uiUsageError("unexpected argument '" + std::string(argument) + "'");
         }

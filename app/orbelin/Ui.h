@@ -27,7 +27,8 @@
 // prints them, oldest first, separated by blanks. --ads-script FILE gives the ad networks' stand-ins
 // their answers (platform/sdk/AdScriptFile.h; a bad line is wrong usage, named with its number);
 // --interstitial NETWORK loads that network's interstitial at once and shows it when loaded, as the
-// script command `call ads.interstitial NETWORK` does. Exit codes: 0, 1 after an error, 2 for wrong usage.
+// script command `call ads.interstitial NETWORK` does. Exit codes: 0, 1 after an error, 2 for wrong usage;
+// -h or --help prints the usage on standard output.
 // Scripts reach the debug actions of DebugActions.h.
 //
 // --open URL and --shortcut TYPE start the application with that link or home-screen shortcut as its

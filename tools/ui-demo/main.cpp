@@ -10,7 +10,7 @@
 //   ui-demo --sdk-demo [--sdk-log FILE]
 //
 // What the script prints goes to standard output, one line per print; errors go to standard error
-// with exit status 1 (a failing command) or 2 (bad usage).
+// with exit status 1 (a failing command) or 2 (bad usage); -h or --help prints the usage on standard output.
 
 #include <cstring>
 #include <iostream>
@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/process/CommandLineRun.h"
 #include "platform/uirunner/UiRunner.h"
 #include "tools/ui-demo/Modes.h"
 #include "tools/ui-demo/Scene.h"
@@ -85,6 +86,9 @@ int main(int argc, char** argv) {
             return 0;
         } else if (argument == "--scene" && i + 1 < argc) {
             sceneName = argv[++i];
+        } else if (platform::isHelpOption(argument)) {
+            std::cout << kUsage;
+            return 0;
         } else {
             return usageError("unexpected argument '" + std::string(argument) + "'");
         }

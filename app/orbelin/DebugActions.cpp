@@ -23,7 +23,6 @@
 #include "kit/ZKITasksManager.h"
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/runloop/Clock.h"
-#include "platform/runloop/RunLoop.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/views/Window.h"
@@ -138,8 +137,9 @@ std::shared_ptr<ZKIGridViewController> homeScreen() {
     return home;
 }
 
-// The children of `item` as it loads them, sections flattened; waits for children that come later.
-std::vector<std::shared_ptr<ZKIMenuItem>> childrenOf(ZKIMenuItem& item) {
+// The children of `item` as it loads them, sections flattened; waits for children that come later,
+// at most 10 s on the run's clock.
+std::vector<std::shared_ptr<ZKIMenuItem>> childrenOf(ui::Runtime& runtime, ZKIMenuItem& item) {
     std::optional<std::vector<std::shared_ptr<ZKIMenuItem>>> children;
     std::optional<std::string> failure;
     item.subMenusWithCompletionBlock(
@@ -156,7 +156,7 @@ std::vector<std::shared_ptr<ZKIMenuItem>> childrenOf(ZKIMenuItem& item) {
         },
         [&failure](const platform::Error& error) { failure = error.localizedDescription(); });
     const auto answered = [&] { return children || failure; };
-    if (!platform::RunLoop::runUntil(answered, platform::RunLoop::scaledTimeout(std::chrono::seconds(10))))
+    if (!runtime.waitUntil(answered, 10))
         throw ui::ScriptError("'" + item.menuItemName() + "' did not load its rows");
     if (failure) throw ui::ScriptError("'" + item.menuItemName() + "' failed: " + *failure);
     return *children;
@@ -164,7 +164,7 @@ std::vector<std::shared_ptr<ZKIMenuItem>> childrenOf(ZKIMenuItem& item) {
 
 // The rows of the item at the path of names (from the root menu's, separated by " > "), one name a
 // line.
-std::string menuChildren(const std::vector<std::string>& arguments) {
+std::string menuChildren(ui::Runtime& runtime, const std::vector<std::string>& arguments) {
     std::string path;
     for (const auto& word : arguments) path += (path.empty() ? "" : " ") + word;
     std::shared_ptr<ZKIMenuItem> item = std::make_shared<ZKILeftMenu>();
@@ -172,7 +172,7 @@ std::string menuChildren(const std::vector<std::string>& arguments) {
     while (start < path.size()) {
         const auto end = std::min(path.find(" > ", start), path.size());
         const auto name = path.substr(start, end - start);
-        const auto rows = childrenOf(*item);
+        const auto rows = childrenOf(runtime, *item);
         const auto found = std::find_if(rows.begin(), rows.end(),
                                         [&name](const auto& row) { return row->menuItemName() == name; });
         if (found == rows.end())
@@ -181,7 +181,8 @@ std::string menuChildren(const std::vector<std::string>& arguments) {
         start = end + 3;
     }
     std::string lines;
-    for (const auto& row : childrenOf(*item)) lines += (lines.empty() ? "" : "\n") + row->menuItemName();
+    for (const auto& row : childrenOf(runtime, *item))
+        lines += (lines.empty() ? "" : "\n") + row->menuItemName();
     return lines;
 }
 
@@ -316,7 +317,10 @@ void registerDebugActions(ui::Script& script) {
         return std::string();
     });
     script.registerValue("ads.interstitialStates", [trial] { return *trial ? (*trial)->states() : ""; });
-    script.registerAction("menu.children", menuChildren);
+    script.registerAction("menu.children",
+                          [&runtime = script.runtime()](const std::vector<std::string>& arguments) {
+                              return menuChildren(runtime, arguments);
+                          });
     script.registerAction("viewkit.palette",
                           [](const std::vector<std::string>&) { return OrbelinColors::describePalette(); });
 }

@@ -101,6 +101,12 @@ int serve(const Options& options, const Build& build, std::string_view program, 
         build(runtime, driver);
         runtime.settle();
     }
+    // SIGTERM and SIGINT end a running application the normal way (its termination path) first; from
+    // before the address is out, which a caller may answer with a signal at once.
+    platform::TerminationSignals signals([](int) {
+        if (auto application = ui::Application::shared()) application->terminate();
+        platform::RunLoop::stop();
+    });
     web::Renderer renderer(std::move(rendererOptions));
     renderer.start();
     if (options.printUrl) std::cout << renderer.url() << std::endl;
@@ -109,11 +115,6 @@ int serve(const Options& options, const Build& build, std::string_view program, 
         page.emplace(renderer.url());
         if (!openBrowser(*page, options.dryRun, program)) return 1;
     }
-    // SIGTERM and SIGINT end a running application the normal way (its termination path) first.
-    platform::TerminationSignals signals([](int) {
-        if (auto application = ui::Application::shared()) application->terminate();
-        platform::RunLoop::stop();
-    });
     platform::RunLoop::run();
     renderer.stop();
     return 0;

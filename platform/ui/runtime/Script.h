@@ -82,6 +82,8 @@ public:
     // throws to report a bad call.
     using Action = std::function<std::string(const std::vector<std::string>& arguments)>;
     void registerAction(std::string name, Action action) { actions_[std::move(name)] = std::move(action); }
+    // The run the commands step, for actions that wait as they do.
+    Runtime& runtime() const { return runtime_; }
     // Whether the script ran `exit`.
     bool exited() const { return exited_; }
     void run(std::string_view script, std::ostream& out);

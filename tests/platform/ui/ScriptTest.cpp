@@ -181,6 +181,14 @@ TEST(UiScript, ClearsSetsPickersAndSlidersAndTurnsTheScreen) {
     }
 }
 
+TEST(UiScript, AScreenWiderThanTallStartsInLandscape) {
+    ui::test::Harness h{ui::Device::phone(568, 320)};
+    EXPECT_EQ(ui::Device::current().orientation, ui::InterfaceOrientation::LandscapeRight);
+    EXPECT_EQ(h.window()->frame(), (Rect{0, 0, 568, 320}));
+    h.rotate(ui::InterfaceOrientation::Portrait);
+    EXPECT_EQ(h.window()->frame(), (Rect{0, 0, 320, 568}));
+}
+
 TEST(UiScript, AwaitsAndWatchesValuesOnTheRunsClock) {
     ui::test::Harness h;
     int count = 0;

@@ -72,9 +72,8 @@ Runtime::~Runtime() {
     Application::release();
     window_->setRootViewController(nullptr);
     window_.reset();
-    if (time_ == Time::Real) {
-        platform::RunLoop::runReady(kReadyLimit);
-    } else if (!platform::RunLoop::runUntilSettled(stallLimit_)) {
+    // The application's own work ends before the shared instances it uses do, served run or not.
+    if (!platform::RunLoop::runUntilSettled(stallLimit_)) {
         platform::log("ui::Runtime: work still running at the end: %s",
                       joined(platform::TaskQueue::runningWork()).c_str());
     }

@@ -18,7 +18,7 @@
 // that ends unmet says what was in progress.
 //
 // Time::Real (a served run): the process clock stays the real one, and a step runs only the main
-// queue's ready work; nothing waits for other queues.
+// queue's ready work; nothing waits for other queues but the run's end, as the other time does.
 //
 // Views are found by test id in the visible windows, front first; lookups of a missing view throw
 // std::out_of_range, steps that cannot run std::runtime_error. The run ends what it leaves behind:

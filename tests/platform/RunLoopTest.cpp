@@ -93,6 +93,12 @@ TEST(RunLoop, RunSleepsUntilDelayedWorkIsDue) {
     EXPECT_GE(*ranAt, deadline);
 }
 
+// The lines without their last words, " N s": how long the work has lasted.
+std::vector<std::string> withoutSeconds(std::vector<std::string> lines) {
+    for (auto& line : lines) line.erase(line.rfind(' ', line.rfind(' ') - 1));
+    return lines;
+}
+
 // What a headless run's step waits for: the application's own work and network transfers (progress
 // however long they last), not a stream that plays on nor a pause on a virtual clock; work that
 // neither finishes nor transfers fails the wait once the stall limit passed, and is named.
@@ -129,11 +135,11 @@ TEST(RunLoop, RunUntilSettledWaitsForOwnWorkAndTransfersButNotStreamsOrPauses) {
     EXPECT_FALSE(paused);
     EXPECT_TRUE(RunLoop::runUntil([] { return OutsideWork::count(OutsideWork::Kind::Pause) == 1; }, 10s));
     // In the order they began, which the two queues decide.
-    auto lines = OutsideWork::inProgress();
+    auto lines = withoutSeconds(OutsideWork::inProgress());
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines,
-              (std::vector<std::string>{"a pause of 30 s on the clock on com.test.pause for 0 s",
-                                        "the stream http://127.0.0.1:1/mount on com.test.stream for 0 s"}));
+              (std::vector<std::string>{"a pause of 30 s on the clock on com.test.pause for",
+                                        "the stream http://127.0.0.1:1/mount on com.test.stream for"}));
 
     // The pause ends when the clock moves.
     clock->advance(std::chrono::seconds(30));
@@ -142,7 +148,8 @@ TEST(RunLoop, RunUntilSettledWaitsForOwnWorkAndTransfersButNotStreamsOrPauses) {
 
     stuck.async([&] { stuckEnds.wait(); });
     EXPECT_FALSE(RunLoop::runUntilSettled(100ms));
-    EXPECT_EQ(platform::TaskQueue::runningWork(), std::vector<std::string>{"com.test.stuck for 0 s"});
+    EXPECT_EQ(withoutSeconds(platform::TaskQueue::runningWork()),
+              std::vector<std::string>{"com.test.stuck for"});
 
     stuckEnds.open();
     streamEnds.open();

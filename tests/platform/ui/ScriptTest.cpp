@@ -235,7 +235,7 @@ TEST(UiScript, WaitsFollowRealTimeWhileAStreamPlays) {
         ADD_FAILURE() << "waited for a view that never shows";
     } catch (const ui::ScriptError& error) {
         EXPECT_THAT(error.what(), testing::HasSubstr("(in progress: the stream http://127.0.0.1:1/live on "
-                                                     "com.test.stream for 0 s)"));
+                                                     "com.test.stream for "));
     }
     streamEnds.open();
     EXPECT_TRUE(platform::RunLoop::runUntilIdle());

@@ -22,7 +22,7 @@
 #include "platform/linux/DesktopMediaControls.h"
 #include "platform/linux/DesktopNotifications.h"
 #include "platform/localsocket/ControlSocket.h"
-#include "platform/network/FixedNetworkState.h"
+#include "platform/network/ChosenNetworkState.h"
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/process/CommandLineRun.h"
 #include "platform/sdk/AdScriptFile.h"
@@ -115,28 +115,27 @@ std::shared_ptr<platform::ControlSocket> listenForLinks(const std::shared_ptr<st
 
 // `call links.await [S]`: waits, in real time, at most S seconds (10; 0.1 to 600) for the next
 // request of the control socket, lets the application handle it and prints what it was.
-void registerLinksAwait(ui::test::Script& script, ui::test::Harness& harness,
+void registerLinksAwait(ui::Script& script, ui::Runtime& runtime,
                         const std::shared_ptr<platform::ControlSocket>& control,
                         const std::shared_ptr<std::string>& report) {
     auto consumed = std::make_shared<std::size_t>(0);
     script.registerAction(
-        "links.await", [&harness, control, report, consumed](const std::vector<std::string>& arguments) {
+        "links.await", [&runtime, control, report, consumed](const std::vector<std::string>& arguments) {
             double seconds = 10;
-            if (arguments.size() > 1)
-                throw ui::test::ScriptError("links.await takes at most a number of seconds");
+            if (arguments.size() > 1) throw ui::ScriptError("links.await takes at most a number of seconds");
             if (arguments.size() == 1) {
                 char* end = nullptr;
                 seconds = std::strtod(arguments[0].c_str(), &end);
                 if (*end != '\0' || !std::isfinite(seconds) || seconds < 0.1 || seconds > 600)
-                    throw ui::test::ScriptError("links.await takes seconds, 0.1 to 600");
+                    throw ui::ScriptError("links.await takes seconds, 0.1 to 600");
             }
-            if (!control) throw ui::test::ScriptError("links.await: this run has no control socket");
+            if (!control) throw ui::ScriptError("links.await: this run has no control socket");
             const auto timeout = std::chrono::milliseconds(static_cast<long>(seconds * 1000));
             if (!control->waitUntilReceivedMoreThan(*consumed, timeout))
-                throw ui::test::ScriptError("links.await: no link or shortcut came within " +
-                                            ui::test::Script::formatNumber(seconds) + " s");
+                throw ui::ScriptError("links.await: no link or shortcut came within " +
+                                      ui::Script::formatNumber(seconds) + " s");
             ++*consumed;
-            harness.settle();
+            runtime.settle();
             return *report;
         });
 }
@@ -170,7 +169,7 @@ int runUi(int argc, char** argv) {
             notificationsDenied = true;
             ++i;
         } else if (argument == "--reachability" && i + 1 < argc) {
-            reachability = platform::FixedNetworkState::statusNamed(argv[++i]);
+            reachability = platform::ChosenNetworkState::statusNamed(argv[++i]);
             if (!reachability) {
                 return uiUsageError("unknown reachability '" + std::string(argv[i]) +
                                     "' (none, wifi or cellular)");
@@ -198,6 +197,9 @@ int runUi(int argc, char** argv) {
             interstitial = argv[++i];
             if (!InterstitialAdapter::adapterForNetwork(*interstitial, {}, {}, 0))
                 return uiUsageError("no interstitial adapter for '" + *interstitial + "'");
+        } else if (platform::isHelpOption(argument)) {
+            std::cout << kUiUsage;
+            return 0;
         } else {
             return uiUsageError("unexpected argument '" + std::string(argument) + "'");
         }
@@ -220,10 +222,14 @@ int runUi(int argc, char** argv) {
         }
     }
     if (notificationsDenied) platform::UserNotificationCenter::current()->setAuthorized(false);
-    // The network as the run was told to see it, for the whole run, whatever the machine's.
+    // The network as the run was told to see it, whatever the machine's; a script's run follows the
+    // machine's until its script chooses one (`network`).
     if (reachability) {
         platform::SharedInstance<platform::NetworkState>::exchange(
-            std::make_shared<platform::FixedNetworkState>(*reachability));
+            std::make_shared<platform::ChosenNetworkState>(*reachability));
+    } else if (options.headless) {
+        platform::SharedInstance<platform::NetworkState>::exchange(
+            std::make_shared<platform::ChosenNetworkState>(platform::NetworkState::current()));
     }
     // A person sees a served run: what it delivers goes to the desktop too.
     if (options.serve) platform::DesktopNotifications::install(platform::UserNotificationCenter::current());
@@ -245,10 +251,10 @@ int runUi(int argc, char** argv) {
         launchDelivery ? app::DesktopLinks::launchOptions(*launchDelivery) : ui::LaunchOptions{};
     const int status = uirunner::run(
         options,
-        [gallery, popup, interstitial, opener, control, linkReport, launchOptions](ui::test::Harness& harness,
-                                                                                   ui::test::Script& script) {
+        [gallery, popup, interstitial, opener, control, linkReport, launchOptions](ui::Runtime& runtime,
+                                                                                   ui::Script& script) {
             registerDebugActions(script);
-            registerLinksAwait(script, harness, control, linkReport);
+            registerLinksAwait(script, runtime, control, linkReport);
             script.registerValue("app.openedURLs", [opener] {
                 std::string urls;
                 for (const auto& arguments : opener->opened())

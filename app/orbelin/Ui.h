@@ -17,7 +17,8 @@
 // --sink names the audio output as in `orbelin play`; --sdk-log FILE writes every call into the
 // outside SDKs' stand-ins there, one JSON line each (0600, tokens and keys redacted);
 // --notifications denied runs as if the user had refused notifications; --reachability makes the
-// run see no network, Wi-Fi or mobile data whatever the machine has (and never a change). A served
+// run see no network, Wi-Fi or mobile data whatever the machine has (a script changes it with
+// `network none|wifi|cellular`, which a script's run without --reachability takes too). A served
 // run shows the notifications it delivers on the desktop (when there is a session bus).
 // --gallery viewkit shows the view kit's scene (app/gallery/ViewKitGalleryViewController.h) instead of the
 // root screen, --gallery home the home screen of the device's idiom alone; the application launches
@@ -29,7 +30,8 @@
 // prints them, oldest first, separated by blanks. --ads-script FILE gives the ad networks' stand-ins
 // their answers (platform/sdk/AdScriptFile.h; a bad line is wrong usage, named with its number);
 // --interstitial NETWORK loads that network's interstitial at once and shows it when loaded, as the
-// script command `call ads.interstitial NETWORK` does. Exit codes: 0, 1 after an error, 2 for wrong usage.
+// script command `call ads.interstitial NETWORK` does. Exit codes: 0, 1 after an error, 2 for wrong usage;
+// -h or --help prints the usage on standard output.
 // Scripts reach the debug actions of DebugActions.h.
 //
 // --open URL and --shortcut TYPE start the application with that link or home-screen shortcut as its

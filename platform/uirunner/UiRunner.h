@@ -1,7 +1,7 @@
 #pragma once
 // Runs a user interface the two ways its programs offer (ui-demo's scenes, the application):
 // headless on a virtual clock that starts at the real date and time, driven by a script of commands
-// (platform/ui/test/Script.h), or served
+// (platform/ui/runtime/Script.h), or served
 // to a browser by the web renderer on the real clock until Ctrl-C or SIGTERM (which run the
 // termination path of a running application first). The options both
 // programs share are parsed here:
@@ -30,8 +30,8 @@
 #include <vector>
 
 #include "platform/ui/app/Device.h"
-#include "platform/ui/test/Harness.h"
-#include "platform/ui/test/Script.h"
+#include "platform/ui/runtime/Runtime.h"
+#include "platform/ui/runtime/Script.h"
 #include "platform/web/Renderer.h"
 
 namespace uirunner {
@@ -59,9 +59,9 @@ struct Options {
     ui::Device device() const;
 };
 
-// Builds the interface into the harness; the script driver is there for values the interface
+// Builds the interface into the run; the script driver is there for values the interface
 // registers for `print`.
-using Build = std::function<void(ui::test::Harness& harness, ui::test::Script& script)>;
+using Build = std::function<void(ui::Runtime& runtime, ui::Script& script)>;
 
 // The entries of a program's log, oldest first, which a served page's toolbar shows.
 using Log = std::function<std::vector<std::string>()>;

@@ -80,6 +80,7 @@ struct Renderer::Impl {
     int port = 0;
     std::atomic<int> streams{0};
     std::shared_ptr<MainSide> main;
+    platform::RunLoop::WorkObservation workObservation;
 
     std::string prefix() const { return "/" + token + "/"; }
     httplib::Server::HandlerResponse route(const httplib::Request& request, httplib::Response& response);
@@ -123,6 +124,10 @@ struct Renderer::Impl::MainSide : std::enable_shared_from_this<MainSide> {
         if (first) ui::Device::setIdiom(size.width < kTabletMinimumWidth ? ui::Idiom::Phone : ui::Idiom::Pad);
         ui::Device::setScreenSize(size);
         for (const auto& window : ui::Window::allWindows()) window->setFrame({{0, 0}, size});
+        // A viewport wider than tall is a screen turned on its side.
+        ui::Device::setInterfaceOrientation(size.width > size.height
+                                                ? ui::InterfaceOrientation::LandscapeRight
+                                                : ui::InterfaceOrientation::Portrait);
         if (first && options.idiomChosen) options.idiomChosen(ui::Device::current().idiom);
     }
 
@@ -356,9 +361,10 @@ void Renderer::start() {
 
     impl.main = std::make_shared<Impl::MainSide>(impl.images, impl.channel, impl.options);
     impl.main->publishIfChanged();
-    platform::RunLoop::setWorkObserver([weakMain = std::weak_ptr<Impl::MainSide>(impl.main)] {
-        if (auto main = weakMain.lock()) main->workFinished();
-    });
+    impl.workObservation =
+        platform::RunLoop::observeWork([weakMain = std::weak_ptr<Impl::MainSide>(impl.main)] {
+            if (auto main = weakMain.lock()) main->workFinished();
+        });
     impl.listener = std::thread([&server] {
         if (!server.listen_after_bind()) platform::log("web renderer: the server stopped with an error");
     });
@@ -370,7 +376,7 @@ void Renderer::stop() {
     Impl& impl = *impl_;
     if (!impl.listener.joinable()) return;
     if (impl.main) {
-        platform::RunLoop::setWorkObserver(nullptr);
+        impl.workObservation = {};
         impl.main->pendingLook.cancel();
     }
     impl.channel.close();

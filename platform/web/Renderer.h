@@ -17,7 +17,7 @@
 //   anything else              404 without detail
 //
 // Threads: the server runs on threads of its own and never touches the view model. After main-queue
-// work (RunLoop::setWorkObserver), at most every 16 ms, the main queue serialises the tree when it
+// work (RunLoop::observeWork), at most every 16 ms, the main queue serialises the tree when it
 // changed (Snapshotter.h) and publishes it as an immutable string: nothing runs while nothing
 // happens. Input is parsed on server threads and applied on the main queue.
 //

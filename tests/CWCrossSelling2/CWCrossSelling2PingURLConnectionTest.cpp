@@ -13,8 +13,8 @@
 #include "CWCrossSelling2/CWCrossSelling2PingURLConnection.h"
 #include "platform/curl/CurlTimeLimits.h"
 #include "platform/runloop/RunLoop.h"
-#include "platform/testing/ScopedClock.h"
-#include "platform/testing/VirtualClock.h"
+#include "platform/runloop/ScopedClock.h"
+#include "platform/runloop/VirtualClock.h"
 #include "tests/support/TestServer.h"
 
 namespace {

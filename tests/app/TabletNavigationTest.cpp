@@ -322,8 +322,11 @@ TEST_F(TabletNavigationTest, TheWrappersAreTitledAndTheirBackButtonClosesThePane
     EXPECT_TRUE(std::dynamic_pointer_cast<ZKISettingsViewController>(wrapper->children().at(0)));
     EXPECT_TRUE(harness().view("settings"));
 
-    harness().tap("menuWrapper.backButton");
-    harness().tap("menuWrapper.backButton");
+    // A second touch where the button showed, as the panel slides away beneath it.
+    const auto back = harness().view("menuWrapper.backButton");
+    const auto spot = back->convertToScreen(back->bounds().center());
+    harness().tap(back);
+    harness().tapAt(spot);
     harness().advance(1);
     EXPECT_TRUE(panel()->children().empty());
     EXPECT_EQ(hostOffset(), -320);

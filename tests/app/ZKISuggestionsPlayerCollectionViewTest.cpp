@@ -96,7 +96,7 @@ protected:
     }
     ~ZKISuggestionsPlayerCollectionViewTest() override {
         gate_->open();
-        ui::FormSheet::dismissAllForTesting();
+        ui::FormSheet::dismissAll();
     }
 
     void addStation(std::int64_t id, std::int64_t ord, std::int64_t genre, std::int64_t country = kCountry) {

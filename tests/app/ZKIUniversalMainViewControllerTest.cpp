@@ -360,7 +360,7 @@ TEST_F(MainContentTest, EveryFifthSessionInvitesASignedOutUserToSignIn) {
             harness().advance(0.3);
             EXPECT_FALSE(main->presentedViewController());
         }
-        ui::Application::resetForTesting();
+        ui::Application::release();
     }
 
     // Later appearances do not ask again; a return to the foreground does.
@@ -407,7 +407,7 @@ TEST_F(MainContentTest, TheFirstSessionShowsTheOnboardingOnceAndThenAsksForThePe
               ZKIUniversalMainViewController::kNotificationOptions);
 
     // The next start of the same session goes straight to the permissions.
-    ui::Application::resetForTesting();
+    ui::Application::release();
     const auto again = launch();
     EXPECT_FALSE(again->presentedViewController());
 }

@@ -217,7 +217,7 @@ TEST_F(TabletSheetsTest, OnATabletThePickerIs320PointsWideAndTheWebPage400) {
     harness().advance(0.5);
     ASSERT_TRUE(front<ZKICountrySelectionViewController>());
     EXPECT_EQ(frontSize(), (ui::Size{320, 0.7 * 1004 + ZKIFormSheetViewController::kCloseBarHeight}));
-    ui::FormSheet::dismissAllForTesting();
+    ui::FormSheet::dismissAll();
     harness().window()->makeKeyAndVisible();
 
     ZKIWebviewViewController::openCustomFormViewControllerWithNibName(ZKIWebviewViewController::kPageNibName,
@@ -259,7 +259,7 @@ TEST_F(WebPageSheetTest, EachNibShowsThePageAndOnlyTheContactOneHasTheButton) {
         // No address: the page loads nothing.
         page->openPage("");
         EXPECT_EQ(page->webview()->loads().size(), 1U);
-        ui::FormSheet::dismissAllForTesting();
+        ui::FormSheet::dismissAll();
         harness().window()->makeKeyAndVisible();
         harness().settle();
     }
@@ -343,7 +343,7 @@ TEST_F(SuggestRadioTest, ANameAndAWebsiteAreRequired) {
             EXPECT_EQ(front<ZKISuggestNewRadio>(), form) << "the form stays";
             settleRequests();
             EXPECT_TRUE(server_.requestsTo(kSuggestPath).empty());
-            ui::FormSheet::dismissAllForTesting();
+            ui::FormSheet::dismissAll();
             harness().window()->makeKeyAndVisible();
             harness().settle();
             continue;

@@ -188,7 +188,7 @@ TEST_F(SignInScreensTest, EachFormRefusesBadInputWithItsAlertAndStaysOpen) {
             EXPECT_EQ(frontScreen()->view()->testId(), form.form);
         }
         EXPECT_EQ(requestsTo(form.path), 0U);
-        ui::FormSheet::dismissAllForTesting();
+        ui::FormSheet::dismissAll();
         harness().window()->makeKeyAndVisible();
     }
     // The registration form also wants a name.

@@ -74,7 +74,7 @@ protected:
         startApplication(root_, application_);
         harness().settle();
     }
-    ~OnBoardingTest() override { ui::FormSheet::dismissAllForTesting(); }
+    ~OnBoardingTest() override { ui::FormSheet::dismissAll(); }
 
     // The onboarding as the main content shows it, once it has come up.
     std::shared_ptr<Pager> present(const char* storyboard = "Main_iPhone") {

@@ -44,7 +44,7 @@ protected:
             {"id":11,"title":"Pilot","media_url":"https://cdn.test/1.mp3"},
             {"id":12,"title":"Second","media_url":"https://cdn.test/2.mp3"}]})"));
     }
-    ~ZKIPodcastEpisodesViewControllerTest() override { ui::FormSheet::dismissAllForTesting(); }
+    ~ZKIPodcastEpisodesViewControllerTest() override { ui::FormSheet::dismissAll(); }
 
     std::shared_ptr<ZKIPodcastEpisodesViewController> open(std::optional<std::int64_t> id) {
         sheet_ = ZKIPodcastEpisodesViewController::openPopupWithPodcast(podcast(id), main_,

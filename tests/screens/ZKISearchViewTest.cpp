@@ -60,7 +60,7 @@ protected:
         harness().settle();
         callLog().clear();
     }
-    ~ZKISearchViewTest() override { ui::FormSheet::dismissAllForTesting(); }
+    ~ZKISearchViewTest() override { ui::FormSheet::dismissAll(); }
 
     // What shows: the table, the spinner, the no-result panel.
     struct Shown {
@@ -206,7 +206,7 @@ TEST_F(ZKISearchViewTest, TheNoResultPanelPutsTheKeyboardAwayAndOpensSuggestARad
     EXPECT_EQ(main_->operations(), std::vector<std::string>{"searchHideKeyBoard"});
     EXPECT_TRUE(harness().view("suggestNewRadio"));
     // A main content without the keyboard operation is not asked.
-    ui::FormSheet::dismissAllForTesting();
+    ui::FormSheet::dismissAll();
     const auto bare = std::make_shared<FakeMainViewController>(FakeMainViewController::Selectors{});
     search_->setMainDelegate(bare);
     search_->noResultButtonAction();

@@ -95,7 +95,7 @@ protected:
         return "nothing";
     }
     void closeAll(Table& table) {
-        ui::FormSheet::dismissAllForTesting();
+        ui::FormSheet::dismissAll();
         if (table.presentedViewController()) table.dismiss(false);
         harness().window()->makeKeyAndVisible();
         harness().settle();

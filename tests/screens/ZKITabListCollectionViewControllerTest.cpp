@@ -232,7 +232,7 @@ TEST_F(ZKITabListCollectionViewControllerTest, AStationTapPlaysItWithItsTitleAnd
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->podcastMenuItem()->podcast()->title(), "Fixture Talk");
     EXPECT_EQ(popup->listViewController()->contentDelegate(), main_);
-    ui::FormSheet::dismissAllForTesting();
+    ui::FormSheet::dismissAll();
 }
 
 TEST_F(ZKITabListCollectionViewControllerTest, TheDeleteButtonOfAFavouriteAsksAndYesRemovesIt) {

@@ -168,7 +168,7 @@ TEST_F(UserInfoViewTest, TheFlagFollowsTheCountryAndItsButtonOpensThePickerOutsi
     // As wide as the phone's root screen, 70 % as high, below the sheet's close bar.
     EXPECT_EQ(sheets.back()->frame().size,
               (ui::Size{375, 0.7 * 647 + ZKIFormSheetViewController::kCloseBarHeight}));
-    ui::FormSheet::dismissAllForTesting();
+    ui::FormSheet::dismissAll();
     harness().window()->makeKeyAndVisible();
 
     zkxtest::ScopedEnv region("LC_ALL", "zh_CN.UTF-8");

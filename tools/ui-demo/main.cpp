@@ -1,5 +1,5 @@
 // ui-demo: the user-interface platform's gallery of scenes, run headless on a virtual clock and
-// driven by a script (see platform/ui/test/Script.h for the commands), or served to a browser.
+// driven by a script (see platform/ui/runtime/Script.h for the commands), or served to a browser.
 //
 //   ui-demo --headless --scene NAME [--device phone|tablet] [--screen WxH] [--script 'CMD; CMD; ...']
 //   ui-demo --scene NAME --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N]
@@ -11,7 +11,7 @@
 //   ui-demo --sdk-demo [--sdk-log FILE]
 //
 // What the script prints goes to standard output, one line per print; errors go to standard error
-// with exit status 1 (a failing command) or 2 (bad usage).
+// with exit status 1 (a failing command) or 2 (bad usage); -h or --help prints the usage on standard output.
 
 #include <cstring>
 #include <iostream>
@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/process/CommandLineRun.h"
 #include "platform/uirunner/UiRunner.h"
 #include "tools/ui-demo/Modes.h"
 #include "tools/ui-demo/Scene.h"
@@ -88,6 +89,9 @@ int main(int argc, char** argv) {
             return 0;
         } else if (argument == "--scene" && i + 1 < argc) {
             sceneName = argv[++i];
+        } else if (platform::isHelpOption(argument)) {
+            std::cout << kUsage;
+            return 0;
         } else {
             return usageError("unexpected argument '" + std::string(argument) + "'");
         }
@@ -104,8 +108,8 @@ int main(int argc, char** argv) {
     auto log = std::make_shared<uidemo::SceneLog>();
     return uirunner::run(
         options,
-        [&](ui::test::Harness& harness, ui::test::Script& driver) {
-            context.emplace(uidemo::SceneContext{harness, driver, log, {}});
+        [&](ui::Runtime& runtime, ui::Script& driver) {
+            context.emplace(uidemo::SceneContext{runtime, driver, log, {}});
             driver.registerValue("log", [log] { return log->take(); });
             scene->build(*context);
         },

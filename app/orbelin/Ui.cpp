@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "CWCrossSelling2/CWCrossSelling2ActionFactory.h"
+#include "ZKXDataProvider/ZKXLocationManager.h"
 #include "ads/InterstitialAdapter.h"
 #include "app/AppScenes.h"
 #include "app/gallery/ListRowsGalleryViewController.h"
@@ -19,8 +20,10 @@
 #include "app/launch/ZKIApplication.h"
 #include "app/orbelin/DebugActions.h"
 #include "kit/KitScenes.h"
+#include "platform/SharedInstance.h"
 #include "platform/linux/DesktopMediaControls.h"
 #include "platform/linux/DesktopNotifications.h"
+#include "platform/linux/GeoClueLocationProvider.h"
 #include "platform/localsocket/ControlSocket.h"
 #include "platform/network/FixedNetworkState.h"
 #include "platform/notifications/UserNotificationCenter.h"
@@ -214,8 +217,13 @@ int runUi(int argc, char** argv) {
         platform::SharedInstance<platform::NetworkState>::exchange(
             std::make_shared<platform::FixedNetworkState>(*reachability));
     }
-    // A person sees a served run: what it delivers goes to the desktop too.
+    // A person sees a served run: what it delivers goes to the desktop too, and its position is the
+    // desktop's (unless one is set by hand).
     if (options.serve) platform::DesktopNotifications::install(platform::UserNotificationCenter::current());
+    if (options.serve) {
+        platform::SharedInstance<ZKXLocationManager>::exchange(
+            ZKXLocationManager::create(&platform::GeoClueLocationProvider::makeDesktopProvider));
+    }
     const auto mediaControls = options.serve ? platform::DesktopMediaControls::install() : nullptr;
     kit::registerKitScenes();
     app::registerAppScenes();
@@ -269,8 +277,11 @@ int runUi(int argc, char** argv) {
     // Whatever still plays stops the normal way before the process ends.
     auto sound = ZKUSoundManager::sharedInstance();
     if (sound->isPlaying()) sound->stopCurrentPlayingObject();
-    // The desktop's bus thread ends before the process does.
-    if (options.serve) platform::UserNotificationCenter::current()->setPresenter(nullptr);
+    // The desktop's bus threads end before the process does.
+    if (options.serve) {
+        platform::UserNotificationCenter::current()->setPresenter(nullptr);
+        platform::SharedInstance<ZKXLocationManager>::exchange(nullptr);
+    }
     return status;
 }
 

@@ -80,7 +80,7 @@ void okapiFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
 }
 
 // Most names are plain ASCII, which has no marks to remove: they are given back as they are, without
-// a trip through the normaliser, since a search may fold every name of the catalogue.
+// a copy, since a search may fold every name of the catalogue.
 void removeDiacriticsFunction(sqlite3_context* context, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
         sqlite3_result_value(context, argv[0]);

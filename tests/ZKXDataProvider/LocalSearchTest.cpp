@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unicode/unistr.h>
 
 #include "ZKXDataProvider/StringUtils.h"
 #include "ZKXDataProvider/ZKXDataProvider.h"
@@ -164,6 +165,15 @@ TEST(StringUtils, TextOperations) {
                             {"Радио", "Радио"},
                             {"", ""}};
     for (const auto& c : accents) EXPECT_EQ(ZKXDataProvider::removeAllAccents(c.text), c.withoutAccents);
+    // The Latin letters lose their marks one by one as the whole text would: a Greek letter after one
+    // makes the text go through the normaliser whole.
+    for (char32_t c = 0x80; c < 0x250; ++c) {
+        std::string letter;
+        icu::UnicodeString(static_cast<UChar32>(c)).toUTF8String(letter);
+        EXPECT_EQ(ZKXDataProvider::removeAllAccents(letter + "\u03A9"),
+                  *ZKXDataProvider::removeAllAccents(letter) + "\u03A9")
+            << std::hex << static_cast<unsigned>(c);
+    }
     EXPECT_EQ(ZKXDataProvider::removeAllAccents(std::nullopt), std::nullopt);
     EXPECT_EQ(ZKXDataProvider::replaceSingleQuote("Rock 'n' Roll"), "Rock  n  Roll");
     EXPECT_EQ(StringUtils::trimWhiteSpace(" \t\n\u00a0Jazz FM\u2003\r\n"), "Jazz FM");

@@ -91,9 +91,10 @@ public:
 
     // Search.
     // At most 50 visible stations, by ord, whose name contains the text
-    // (accents removed, apostrophes turned into blanks, white space trimmed),
-    // ASCII letters compared without regard to case; "%" and "_" match
-    // themselves. Synchronous.
+    // (apostrophes turned into blanks, white space trimmed), both without
+    // their diacritical marks ("cafe" and "CAFÉ" find "Le Café Crème"), ASCII
+    // letters compared without regard to case; "%" and "_" match themselves.
+    // Synchronous.
     static std::vector<std::shared_ptr<ENTRadio>> SQLSearchByTerms(const std::string& terms);
     static std::optional<std::string> removeAllAccents(const std::optional<std::string>& text);
     static std::string replaceSingleQuote(const std::string& text);

@@ -17,7 +17,10 @@
 // problem) is never copied nor replaces the working file, and the error names
 // it. The working file is readable and
 // writable by the user alone. The connection then gets the custom SQL
-// functions (CustomFuntions.h), synchronous writes NORMAL and the WAL journal.
+// functions (CustomFuntions.h), synchronous writes NORMAL and the WAL journal;
+// a working file made before the index of the station names folded their
+// diacritical marks gets the folded index (ZKXSearchStatements::
+// kFoldNameSearch), its other rows untouched.
 //
 // Query forms:
 //   synchronous    the statement runs on the database queue while the caller

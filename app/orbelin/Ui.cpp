@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "CWCrossSelling2/CWCrossSelling2ActionFactory.h"
+#include "ZKXDataProvider/ZKXLocationManager.h"
 #include "ads/InterstitialAdapter.h"
 #include "app/AppScenes.h"
 #include "app/gallery/ListRowsGalleryViewController.h"
@@ -19,8 +20,10 @@
 #include "app/orbelin/DebugActions.h"
 #include "app/player/ZKIGlobalPlayerViewController_iPad.h"
 #include "kit/KitScenes.h"
+#include "platform/SharedInstance.h"
 #include "platform/linux/DesktopMediaControls.h"
 #include "platform/linux/DesktopNotifications.h"
+#include "platform/linux/GeoClueLocationProvider.h"
 #include "platform/localsocket/ControlSocket.h"
 #include "platform/network/ChosenNetworkState.h"
 #include "platform/notifications/UserNotificationCenter.h"
@@ -231,8 +234,13 @@ int runUi(int argc, char** argv) {
         platform::SharedInstance<platform::NetworkState>::exchange(
             std::make_shared<platform::ChosenNetworkState>(platform::NetworkState::current()));
     }
-    // A person sees a served run: what it delivers goes to the desktop too.
+    // A person sees a served run: what it delivers goes to the desktop too, and its position is the
+    // desktop's (unless one is set by hand).
     if (options.serve) platform::DesktopNotifications::install(platform::UserNotificationCenter::current());
+    if (options.serve) {
+        platform::SharedInstance<ZKXLocationManager>::exchange(
+            ZKXLocationManager::create(&platform::GeoClueLocationProvider::makeDesktopProvider));
+    }
     const auto mediaControls = options.serve ? platform::DesktopMediaControls::install() : nullptr;
     kit::registerKitScenes();
     app::registerAppScenes();
@@ -286,8 +294,11 @@ int runUi(int argc, char** argv) {
     // Whatever still plays stops the normal way before the process ends.
     auto sound = ZKUSoundManager::sharedInstance();
     if (sound->isPlaying()) sound->stopCurrentPlayingObject();
-    // The desktop's bus thread ends before the process does.
-    if (options.serve) platform::UserNotificationCenter::current()->setPresenter(nullptr);
+    // The desktop's bus threads end before the process does.
+    if (options.serve) {
+        platform::UserNotificationCenter::current()->setPresenter(nullptr);
+        platform::SharedInstance<ZKXLocationManager>::exchange(nullptr);
+    }
     return status;
 }
 

@@ -484,6 +484,8 @@ void ZKIListViewController::didSelectRow(ui::TableView& table, ui::IndexPath ind
     const auto item = cells.at(static_cast<std::size_t>(indexPath.row));
     if (std::dynamic_pointer_cast<ZKINearRadiosMenuItem>(item) &&
         !ZKXLocationManager::sharedManager().hasLocationPermition()) {
+        // The row opens nothing: it does not stay chosen under the alert.
+        table.deselectRow(indexPath, true);
         std::make_shared<ui::AlertView>("", ui::L(kLocationWarning),
                                         platform::WeakDelegate<ui::AlertViewDelegate>(), "Ok")
             ->show();

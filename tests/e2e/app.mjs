@@ -440,6 +440,31 @@ export function hasListeners(world, station, count, options = {}) {
   }, options);
 }
 
+// A bus of the test's own, with nothing of the machine on it (tests/platform/linux/session-bus.conf),
+// for an application to take as its session's or its system's bus: resolves with its address and
+// stop().
+export function startPrivateBus() {
+  return new Promise((resolve, reject) => {
+    const config = path.join(sourceDir, 'tests/platform/linux/session-bus.conf');
+    const daemon = spawn('dbus-daemon', [`--config-file=${config}`, '--nofork', '--print-address'],
+      { stdio: ['ignore', 'pipe', 'pipe'] });
+    let out = '';
+    daemon.once('error', reject);
+    daemon.stdout.on('data', (chunk) => {
+      out += chunk;
+      if (!out.includes('\n')) return;
+      resolve({
+        address: out.split('\n')[0].trim(),
+        stop: () => new Promise((done) => {
+          if (daemon.exitCode !== null || daemon.signalCode !== null) return done();
+          daemon.once('exit', done);
+          daemon.kill('SIGTERM');
+        }),
+      });
+    });
+  });
+}
+
 export function temporaryDir() {
   const dir = mkdtempSync(path.join(tmpdir(), 'orbelin-e2e-'));
   return { dir, remove: () => rmSync(dir, { recursive: true, force: true }) };

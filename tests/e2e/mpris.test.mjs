@@ -7,11 +7,10 @@
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
 import { chmodSync } from 'node:fs';
-import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  commandWords, hasListeners, serve, sourceDir, startFixture, temporaryDir, waitUntil,
+  commandWords, hasListeners, serve, startFixture, startPrivateBus, temporaryDir, waitUntil,
 } from './app.mjs';
 
 // The fixture alone: no page is needed.
@@ -21,32 +20,6 @@ after(async () => {
   const status = await world.fixture?.stop();
   if (world.fixture) assert.equal(status, 0, `the fixture ended with ${status}: ${world.fixture.stderr()}`);
 });
-
-// A session bus of the test's own, with nothing of the machine on it.
-function startSessionBus() {
-  return new Promise((resolve, reject) => {
-    const config = path.join(sourceDir, 'tests/platform/linux/session-bus.conf');
-    const daemon = spawn('dbus-daemon', [`--config-file=${config}`, '--nofork', '--print-address'],
-      { stdio: ['ignore', 'pipe', 'pipe'] });
-    let out = '';
-    let err = '';
-    daemon.once('error', reject);
-    daemon.once('exit', (code) => reject(new Error(`dbus-daemon exited with ${code}: ${err}`)));
-    daemon.stderr.on('data', (chunk) => { err += chunk; });
-    daemon.stdout.on('data', (chunk) => {
-      out += chunk;
-      if (!out.includes('\n')) return;
-      resolve({
-        address: out.split('\n')[0].trim(),
-        stop: () => new Promise((done) => {
-          if (daemon.exitCode !== null || daemon.signalCode !== null) return done();
-          daemon.once('exit', done);
-          daemon.kill('SIGTERM');
-        }),
-      });
-    });
-  });
-}
 
 // Every album title the desktop is shown, one a line, as playerctl follows the player's metadata.
 function followAlbums(env) {
@@ -72,7 +45,7 @@ function run(program, args, env) {
 }
 
 test('playerctl sees the station playing, pauses it, and goes next only along a queue', async () => {
-  const bus = await startSessionBus();
+  const bus = await startPrivateBus();
   const runtime = temporaryDir();
   chmodSync(runtime.dir, 0o700);
   const desktop = { DBUS_SESSION_BUS_ADDRESS: bus.address };

@@ -466,6 +466,7 @@ TEST_F(ZKIListViewControllerTest, TheNearMeRowWithoutAPositionOnlyWarns) {
     EXPECT_EQ(list_->menuItem(), radios);
     EXPECT_EQ(stack->navigationStack().size(), 1U);
     EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(list_->tableView()->indexPathForSelectedRow(), std::nullopt) << "the row stays chosen";
     EXPECT_TRUE(main_->calls().empty());
 
     // With a position it opens, once the rows have gone.

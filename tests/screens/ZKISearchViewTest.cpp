@@ -126,22 +126,20 @@ TEST_F(ZKISearchViewTest, TheSearchManagersCallsLeadThroughTheStates) {
          {"Alpha FM"}},
         // A new search keeps the rows of the last one under the spinner.
         {"start again", [](ZKISearchView& v) { v.requestDidStart(); }, {true, true, false}, {"Alpha FM"}},
-        // No result: the panel over the rows before.
-        {"nothing",
-         [](ZKISearchView& v) { v.requestDidFinish({}, "alz"); },
-         {true, false, true},
-         {"Alpha FM"}},
-        {"start hides the panel",
-         [](ZKISearchView& v) { v.requestDidStart(); },
-         {true, true, false},
+        // No result: the panel alone; the rows of the text before go with the table.
+        {"nothing", [](ZKISearchView& v) { v.requestDidFinish({}, "alz"); }, {false, false, true}, {}},
+        {"start hides the panel", [](ZKISearchView& v) { v.requestDidStart(); }, {false, true, false}, {}},
+        {"results again",
+         [&](ZKISearchView& v) { v.requestDidFinish(found, "al"); },
+         {true, false, false},
          {"Alpha FM"}},
         {"failure",
          [](ZKISearchView& v) {
              v.requestDidFinishWithError(platform::Error{"search", 500});
          },
-         {true, false, true},
-         {"Alpha FM"}},
-        {"text cleared", [](ZKISearchView& v) { v.searchStrIsEmpty(); }, {false, false, false}, {"Alpha FM"}},
+         {false, false, true},
+         {}},
+        {"text cleared", [](ZKISearchView& v) { v.searchStrIsEmpty(); }, {false, false, false}, {}},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.call);

@@ -183,7 +183,8 @@ TEST_F(ZKITabListCollectionViewControllerTest,
     EXPECT_FALSE(page->waitingView());
     ASSERT_TRUE(page->errorView());
     EXPECT_EQ(page->errorView()->messageLabel()->text(),
-              "Allow Orbelin to use your location to find the radios near you.");
+              "Turn on Location Services in your desktop's privacy settings and allow Orbelin to use your "
+              "location to find the radios near you.");
 
     // New data from the service asks again: the spinner comes back over the error view's place.
     const int reloads = page->contentReloads();

@@ -23,25 +23,20 @@
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
 #include "tests/app/PlayerTestSupport.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ShellEnvironment.h"
 
 namespace {
 
 using Main = ZKIMainViewController_iPad;
 
-class TabletMainScreenTest : public ::testing::TestWithParam<ui::Size>, protected app::test::AppEnvironment {
+class TabletMainScreenTest : public ::testing::TestWithParam<ui::Size>, protected app::test::ShellEnvironment {
 protected:
-    TabletMainScreenTest() : AppEnvironment(ui::Device::tablet(GetParam().width, GetParam().height)) {
-        ZKUDefaults::registerAppDefaults();
-        app::registerAppScenes();
-    }
+    TabletMainScreenTest() : ShellEnvironment(ui::Device::tablet(GetParam().width, GetParam().height)) {}
 
     // The application started with the tablet's storyboard and settled.
     std::shared_ptr<Main> launch() {
-        ui::Application::start(std::make_shared<ui::Application>(), std::make_shared<ui::AppDelegate>(),
-                               {.mainStoryboard = app::mainStoryboardName(), .options = {}});
+        main_ = std::dynamic_pointer_cast<Main>(launchApplication(app::mainStoryboardName()));
         harness().advance(1);
-        main_ = std::dynamic_pointer_cast<Main>(ui::Application::keyWindow()->rootViewController());
         player_ = std::dynamic_pointer_cast<ZKIGlobalPlayerViewController_iPad>(
             main_->globalPlayerViewController());
         return main_;

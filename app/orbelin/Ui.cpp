@@ -43,12 +43,12 @@ namespace {
 
 constexpr const char* kUiUsage =
     "usage: orbelin ui --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url]\n"
-    "                  [--open-browser [--dry-run]] [--toolbar] [--sink SINK] [--sdk-log FILE] "
+    "                  [--open-browser [--dry-run]] [--toolbar] [--verbose] [--sink SINK] [--sdk-log FILE] "
     "[--notifications denied]\n"
     "                  [--reachability none|wifi|cellular] [--gallery viewkit|rows|home|player] [--popup "
     "enjoy|rate|alarm|login|register|invitation]\n"
     "                  [--ads-script FILE] [--interstitial NETWORK] [--open URL | --shortcut TYPE]\n"
-    "       orbelin ui --headless [--device phone|tablet] [--screen WxH] --script 'CMD; ...'\n"
+    "       orbelin ui --headless [--device phone|tablet] [--screen WxH] [--verbose] --script 'CMD; ...'\n"
     "                  [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
     "                  [--reachability none|wifi|cellular] [--gallery viewkit|rows|home|player] [--popup "
     "enjoy|rate|alarm|login|register|invitation]\n"

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "platform/Log.h"
 #include "platform/process/TerminationSignals.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/runloop/SystemClock.h"
@@ -29,6 +30,9 @@ bool Options::parse(int argc, char** argv, int& i) {
         dryRun = true;
     } else if (argument == "--toolbar") {
         toolbar = true;
+    } else if (argument == "--verbose") {
+        // The trace lines too, as ZKX_LOG=debug turns them on.
+        platform::setLogLevel(platform::LogLevel::Debug);
     } else if (argument == "--script" && hasValue) {
         script = argv[++i];
     } else if (argument == "--ui-port" && hasValue) {

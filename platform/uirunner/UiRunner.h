@@ -11,6 +11,7 @@
 //   --device phone|tablet|auto   (auto: the idiom of the first browser window; needs --serve)
 //   --screen WxH
 //   --toolbar                    (served: the page's developer toolbar)
+//   --verbose                    (the trace lines too, as ZKX_LOG=debug)
 //
 // --print-url prints the page's address (with its token) on standard output; --open-browser hands
 // the browser a 0600 redirect file instead (the token stays off every command line), and with

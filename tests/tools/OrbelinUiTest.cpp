@@ -664,15 +664,17 @@ TEST_F(OrbelinUi, AShortRunWritesOnlyWarningsAndTheTraceWhenAskedFor) {
         "add NotificationRequest succeeded!- kZKIRememberNotificationTab_0"};
     struct Case {
         const char* zkxLog;  // ZKX_LOG; nullptr: unset
+        std::vector<std::string> options;
         bool traced;
     };
     // The resources the build ships, as a person's start finds them, in a fresh home.
     zkxtest::ScopedEnv shipped("ZKX_RESOURCES_DIR",
                                (std::filesystem::path(ZKX_TOOLS_DIR).parent_path() / "resources").c_str());
-    for (const auto& c : {Case{nullptr, false}, Case{"debug", true}}) {
-        SCOPED_TRACE(c.zkxLog ? c.zkxLog : "unset");
+    for (const auto& c :
+         {Case{nullptr, {}, false}, Case{"debug", {}, true}, Case{nullptr, {"--verbose"}, true}}) {
+        SCOPED_TRACE(std::string(c.zkxLog ? c.zkxLog : "unset") + (c.options.empty() ? "" : " --verbose"));
         zkxtest::ScopedEnv level("ZKX_LOG", c.zkxLog);
-        const auto quiet = run("advance 1; exit");
+        const auto quiet = run("advance 1; exit", c.options);
         ASSERT_EQ(quiet.status, 0) << quiet.err;
         for (const auto& line : trace)
             EXPECT_EQ(quiet.err.find(line) != std::string::npos, c.traced) << line << "\n" << quiet.err;

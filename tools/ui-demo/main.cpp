@@ -28,10 +28,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ui-demo --headless --scene NAME [--device phone|tablet] [--screen WxH] [--script 'CMD; CMD; "
+    "usage: ui-demo --headless --scene NAME [--device phone|tablet] [--screen WxH] [--verbose] [--script "
+    "'CMD; CMD; "
     "...']\n"
     "       ui-demo --scene NAME --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N]\n"
-    "               [--print-url] [--open-browser [--dry-run]]\n"
+    "               [--print-url] [--open-browser [--dry-run]] [--verbose]\n"
     "       ui-demo --list\n"
     "       ui-demo --l10n FORMAT [ARGS...]\n"
     "       ui-demo --open-url URL [--dry-run]\n"

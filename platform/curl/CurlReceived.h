@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace platform::curl {
 
@@ -39,6 +40,11 @@ public:
     // Asked while the transfer runs (about once a second, and as data
     // arrives); answering true ends it.
     void setCancelled(std::function<bool()> cancelled) { cancelled_ = std::move(cancelled); }
+    // Hands the body's bytes to `sink` as they arrive instead of keeping them (body() stays
+    // empty; the caps still hold); `sink` answering false ends the transfer.
+    void setBodySink(std::function<bool(std::string_view bytes)> sink) { sink_ = std::move(sink); }
+    // The bytes of the body taken so far, kept or handed to the sink.
+    std::size_t bodySize() const noexcept { return bodySize_; }
 
     Body policy() const noexcept { return policy_; }
     // Every header line of every response (redirects included), line ends kept.
@@ -60,6 +66,8 @@ private:
     std::size_t maximumBodySize_ = 0;
     std::size_t maximumReceivedSize_ = 0;
     std::function<bool()> cancelled_;
+    std::function<bool(std::string_view bytes)> sink_;
+    std::size_t bodySize_ = 0;
     std::string headers_;
     std::string body_;
     bool bodyTooLarge_ = false;

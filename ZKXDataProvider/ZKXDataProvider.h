@@ -143,6 +143,17 @@ public:
     // lower-cased); nothing without a block, the empty list for no code.
     static void allRadiosforCountryCode(const std::optional<std::string>& countryCode,
                                         RadiosBlock completedBlock);
+    // The identifiers of the visible stations that allRadiosForCountryCode(),
+    // allRadiosForGenre(genre, country), allRadiosFromCity() and
+    // allRadiosFromState() answer, in the same order, read without the
+    // stations: lists read those a page at a time (radiosWithIds).
+    static std::vector<std::int64_t> radioIdsForCountryCode(const std::optional<std::string>& countryCode);
+    static std::vector<std::int64_t> radioIdsForGenre(std::int64_t genreId, std::int64_t inCountryID);
+    static std::vector<std::int64_t> radioIdsFromCity(std::int64_t cityId);
+    static std::vector<std::int64_t> radioIdsFromState(std::int64_t stateId);
+    // The stations of `radioIds` in their order, hidden ones too; none in the
+    // place of an identifier that no station has.
+    static ENTList<ENTRadio> radiosWithIds(const std::vector<std::int64_t>& radioIds);
     // Visible stations whose name is LIKE the pattern (bound unchanged), by
     // ord; none for no pattern.
     static ENTList<ENTRadio> allRadiosWithName(const std::optional<std::string>& pattern);

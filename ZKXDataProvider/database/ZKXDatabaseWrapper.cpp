@@ -419,6 +419,27 @@ void ZKXDatabaseWrapper::executeQueryWithFormat(const std::string& sql, ZKXDatab
         });
 }
 
+std::vector<std::int64_t> ZKXDatabaseWrapper::integersForQueryWithFormat(
+    const std::string& sql, const ZKXDatabaseArguments& withArguments) {
+    std::vector<std::int64_t> integers;
+    std::optional<std::string> failure;
+    inDatabase([&](ZKXDatabase& db) {
+        auto result = db.executeQuery(sql, withArguments);
+        if (result) {
+            while (result->next()) {
+                if (auto value = result->integerForColumnIndex(0)) integers.push_back(*value);
+            }
+            if (result->failed()) integers.clear();
+        }
+        if (!result || result->failed()) {
+            failure = db.lastErrorMessage();
+            platform::log("%s: executeQuery failed: %s", sql.c_str(), failure->c_str());
+        }
+    });
+    if (failure) noteFailure(*failure);
+    return integers;
+}
+
 long long ZKXDatabaseWrapper::countResultForQueryWithFormat(const std::string& sql,
                                                             const ZKXDatabaseArguments& withArguments) {
     long long count = 0;

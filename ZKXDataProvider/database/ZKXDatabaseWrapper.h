@@ -76,6 +76,10 @@ public:
     ZKXDatabaseRows executeQueryWithFormat(const std::string& sql, const ZKXDatabaseArguments& withArguments);
     void executeQueryWithFormat(const std::string& sql, ZKXDatabaseArguments withArguments,
                                 RowsBlock completedBlock);
+    // Synchronous query: the first column of each row when it holds an integer (other rows are
+    // skipped), read without building the rows.
+    std::vector<std::int64_t> integersForQueryWithFormat(const std::string& sql,
+                                                         const ZKXDatabaseArguments& withArguments);
     // The number of rows the query yields.
     long long countResultForQueryWithFormat(const std::string& sql,
                                             const ZKXDatabaseArguments& withArguments);

@@ -58,7 +58,9 @@ CREATE TABLE radio (
 -- (ord, name) lets the search by name walk stations in ord order reading
 -- only this index until a name matches.
 CREATE INDEX radio_ord_name ON radio(ord, name);
-CREATE INDEX radio_country_ord ON radio(country, ord);
+-- (country, ord, hidden) gives a country's visible stations in order from the
+-- index alone: a list reads their identifiers before it reads any station.
+CREATE INDEX radio_country_ord ON radio(country, ord, hidden);
 
 -- A trigram index of the station names without their diacritical marks
 -- (rowid = radio.id; remove_diacritics is the system's own SQL function, which

@@ -23,15 +23,20 @@ std::size_t CurlReceived::onBody(char* data, std::size_t size, std::size_t count
         self->bodyRefused_ = true;
         return 0;
     }
-    if (self->maximumBodySize_ > 0 && self->body_.size() + bytes > self->maximumBodySize_) {
+    if (self->maximumBodySize_ > 0 && self->bodySize_ + bytes > self->maximumBodySize_) {
         self->bodyTooLarge_ = true;
         return 0;
     }
     try {
-        self->body_.append(data, bytes);
-    } catch (const std::bad_alloc&) {
+        if (self->sink_) {
+            if (!self->sink_(std::string_view(data, bytes))) return 0;
+        } else {
+            self->body_.append(data, bytes);
+        }
+    } catch (...) {
         return 0;
     }
+    self->bodySize_ += bytes;
     return bytes;
 }
 
@@ -42,7 +47,7 @@ int CurlReceived::onProgress(void* user, curl_off_t, curl_off_t downloaded, curl
         self->receivedTooLarge_ = true;
         return 1;
     }
-    if (self->timeLimits_.passed(self->headers_.size() + self->body_.size())) return 1;
+    if (self->timeLimits_.passed(self->headers_.size() + self->bodySize_)) return 1;
     try {
         return self->cancelled_ && self->cancelled_() ? 1 : 0;
     } catch (...) {

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/curl/CurlTimeLimits.h"
 
@@ -48,6 +49,11 @@ public:
         timeLimits_.start();
     }
     const CurlTimeLimits& timeLimits() const noexcept { return timeLimits_; }
+    // Hands the body's bytes to `sink` as they arrive instead of keeping them (body() stays
+    // empty; the caps still hold); `sink` answering false ends the transfer.
+    void setBodySink(std::function<bool(std::string_view bytes)> sink) { sink_ = std::move(sink); }
+    // The bytes of the body taken so far, kept or handed to the sink.
+    std::size_t bodySize() const noexcept { return bodySize_; }
 
     Body policy() const noexcept { return policy_; }
     // Every header line of every response (redirects included), line ends kept.
@@ -70,6 +76,8 @@ private:
     std::size_t maximumReceivedSize_ = 0;
     std::function<bool()> cancelled_;
     CurlTimeLimits timeLimits_{Clock::Duration::zero(), Clock::Duration::zero()};
+    std::function<bool(std::string_view bytes)> sink_;
+    std::size_t bodySize_ = 0;
     std::string headers_;
     std::string body_;
     bool bodyTooLarge_ = false;

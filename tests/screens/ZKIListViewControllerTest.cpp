@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXDataProvider/ZKXLocationManager.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "kit/OrbelinColors.h"
@@ -28,7 +29,9 @@
 #include "screens/lists/ZKITopDefaultCell.h"
 #include "screens/menu/ZKIRadioItem.h"
 #include "screens/menu/radios/ZKINearRadiosMenuItem.h"
+#include "screens/menu/radios/ZKIPopularRadiosMenuItem.h"
 #include "services/ZKUFavoritesManager.h"
+#include "tests/screens/ScreensTestData.h"
 #include "tests/support/app/FakeMainViewController.h"
 #include "tests/support/app/ScreensEnvironment.h"
 
@@ -352,6 +355,35 @@ TEST_F(ZKIListViewControllerTest, APlayableRowPlaysTheShownRowsFromItOn) {
     main_.reset();
     tapRow(1);
     EXPECT_EQ(popup->dismissed, 3);
+}
+
+TEST_F(ZKIListViewControllerTest, AStationListOfAnyLengthScrollsFiltersTogglesAndPlaysItsRows) {
+    screenstest::addLongCountry(260);
+    open(std::make_shared<ZKIPopularRadiosMenuItem>(ZKXDataProvider::countryWithCountryCode("xt")));
+    ASSERT_EQ(rows(), 259);
+    const auto name = [this](int row) {
+        return harness()
+            .viewAs<ui::Label>("list.tableView.row.0." + std::to_string(row) + ".itemName")
+            ->text();
+    };
+    EXPECT_EQ(name(0), "Station 1");
+    harness().scroll("list.tableView", {0, list_->tableView()->maximumContentOffset().y});
+    EXPECT_EQ(name(258), "Café 260");
+    harness().tap("list.tableView.row.0.258.favoriteButton");
+    EXPECT_EQ(ZKXDataProvider::allFavoriteRadios().size(), 1U);
+    EXPECT_EQ(ZKXDataProvider::allFavoriteRadios().front()->title(), "Café 260");
+    EXPECT_EQ(harness().viewAs<ui::Button>("list.tableView.row.0.258.favoriteButton")->image().name(),
+              ZKIMenuItemCell::kSelectedFavoriteImage);
+
+    harness().type("list.searchBar", "#café 2");
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"Café 20", "Café 200", "Café 210", "Café 220",
+                                                      "Café 230", "Café 240", "Café 250", "Café 260"}));
+    tapRow(6);
+    ASSERT_EQ(main_->operations(), std::vector<std::string>{"playlistSelected"});
+    const auto& objects = main_->calls().front().objects;
+    ASSERT_EQ(objects.size(), 2U);
+    EXPECT_EQ(objects[0]->title(), "Café 250");
+    EXPECT_EQ(objects[1]->objectID(), screenstest::kLongCountryFirstStation + 259);
 }
 
 TEST_F(ZKIListViewControllerTest, ABranchRowGoesToTheMainContentOrDownThePhonesStack) {

@@ -3,8 +3,9 @@
 // scripts call; the phone menu's rows and where they lead; the home screen's tabs; the cross-selling
 // service's in-app messages over the application; the network message of the main screen under
 // --reachability; the ad networks' answers of --ads-script; links and shortcuts from a second process
-// (orbelin --open, --shortcut) and as launch options.
+// (orbelin --open, --shortcut) and as launch options; a served run whose house ad's picture trickles.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,23 +13,30 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ZKXDataProvider/entities/ENTRadio.h"
+#include "ads/AdServices.h"
 #include "platform/localsocket/LocalSocketServer.h"
 #include "platform/runloop/RunLoop.h"
+#include "platform/services/ImageDiskCache.h"
+#include "platform/services/ImageLoader.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/SettingsStore.h"
 #include "services/ZKUDefaults.h"
 #include "tests/support/DatabaseTestSupport.h"
+#include "tests/support/Fetch.h"
 #include "tests/support/OfflineNetwork.h"
 #include "tests/support/PngHeader.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/Wait.h"
 #include "tests/tools/ToolTestSupport.h"
 
 namespace {
@@ -717,6 +725,68 @@ TEST_F(OrbelinUi, FortyIdlePeersOnTheControlSocketDoNotKeepAShortcutOut) {
     EXPECT_EQ(shortcut.status, 0) << shortcut.err;
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], "shortcut com.orbelin.recents: handled");
+}
+
+TEST_F(OrbelinUi, AHouseAdPictureThatTricklesLeavesAServedRunServingTakingLinksAndLoadingOtherPictures) {
+    using namespace std::chrono_literals;
+    // The house ad of the stored ad settings, its picture on a host that sends two bytes a second: it
+    // would take minutes.
+    zkxtest::TestServer slowHost;
+    slowHost.on("GET", "/house/banner.png",
+                zkxtest::Answer{.contentType = "image/png",
+                                .body = zkxtest::pngHeaderOf(640, 100) + std::string(400, '\0'),
+                                .trickleBytes = 2,
+                                .trickleInterval = 1s});
+    std::filesystem::create_directories(home_.root() / "home" / "Preferences");
+    platform::SettingsStore(home_.root() / "home" / "Preferences" / "standard.plist")
+        .setObject(AdServices::kHouseAdsBannersKey,
+                   nlohmann::json::array({{{"id", 1},
+                                           {"description", "Orbelin Jazz"},
+                                           {"image_url", slowHost.url("/house/banner.png")},
+                                           {"link", "https://jazz.example/app"}}}));
+    // Every station's artwork on another host, which answers at once.
+    zkxtest::TestServer artworkHost;
+    const std::string artwork = artworkHost.url("/tvos_radios/artwork.png");
+    artworkHost.on("GET", "/tvos_radios/artwork.png",
+                   zkxtest::Answer{.contentType = "image/png", .body = zkxtest::pngHeaderOf(300, 300)});
+    zkxtest::execute(home_.packagedFile(), "UPDATE radio SET image_url = ?",
+                     {artworkHost.url("/radios/artwork.png")});
+    const platform::ImageDiskCache pictures(platform::Paths::caches() / "images",
+                                            platform::ImageLoader::kMaximumBytes);
+
+    zkxtest::TempDir runtime;
+    zkxtest::ScopedEnv useRuntime("XDG_RUNTIME_DIR", runtime.path().c_str());
+    const auto started = std::chrono::steady_clock::now();
+    bool served = false;
+    std::optional<zkxtest::FetchResult> later;
+    zkxtest::ProgramRun link;
+    const int status = zkxtest::runProgramByLine(
+        {zkxtest::kOrbelin, "ui", "--serve", "--device", "phone", "--print-url", "--sink", "null"}, {},
+        [&](const std::string& line, pid_t program) {
+            if (served || !line.starts_with("http://127.0.0.1:")) return;
+            served = true;
+            const std::string page = line.substr(0, line.find('\n'));
+            // Served while the house ad's picture is on its way, which goes on past the page's answer.
+            EXPECT_TRUE(slowHost.waitForRequests(1, platform::RunLoop::scaledTimeout(20s)));
+            EXPECT_EQ(zkxtest::fetch(page).status, 200);
+            // The stations' pictures come all the same.
+            EXPECT_TRUE(zkxtest::waitFor(
+                20s, [&] { return pictures.read(platform::ImageDiskCache::keyFor(artwork)).has_value(); }));
+            // 25 s on, the picture's fetch still held up (until its 30 s deadline): the run still
+            // serves, and takes a link from a second process.
+            std::this_thread::sleep_until(started + 25s);
+            later = zkxtest::fetch(page);
+            // A link with no instance would start one in a browser: sent only to the one that serves.
+            if (later->status == 200)
+                link = zkxtest::runProgram(
+                    {zkxtest::kOrbelin, "--open", "widget.recents.vezizarered://radio/1"});
+            kill(program, SIGTERM);
+        });
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(served) << "no address";
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->status, 200) << later->error;
+    EXPECT_EQ(link.status, 0) << link.err;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/curl/CurlReceived.h"
 
+#include <atomic>
 #include <new>
 
 namespace platform::curl {
@@ -40,7 +41,22 @@ std::size_t CurlReceived::onBody(char* data, std::size_t size, std::size_t count
     return bytes;
 }
 
+namespace {
+
+std::atomic<bool> transfersAbandoned{false};
+
+}  // namespace
+
+void CurlReceived::abandonAll() noexcept {
+    transfersAbandoned.store(true, std::memory_order_relaxed);
+}
+
+bool CurlReceived::abandoned() noexcept {
+    return transfersAbandoned.load(std::memory_order_relaxed);
+}
+
 int CurlReceived::onProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t) noexcept {
+    if (abandoned()) return 1;
     auto* self = static_cast<CurlReceived*>(user);
     if (self->maximumReceivedSize_ > 0 && downloaded > 0 &&
         static_cast<std::size_t>(downloaded) > self->maximumReceivedSize_) {

@@ -63,6 +63,12 @@ public:
     bool receivedTooLarge() const noexcept { return receivedTooLarge_; }
     bool bodyRefused() const noexcept { return bodyRefused_; }
 
+    // Ends every transfer in progress, and every later one at its start, within about a second (libcurl
+    // asks its progress callback at least that often, connecting included): for a process on its way
+    // out, which waits for no outside host. There is no way back. Thread-safe.
+    static void abandonAll() noexcept;
+    static bool abandoned() noexcept;
+
     // libcurl callbacks; user data is the CurlReceived.
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* received) noexcept;
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* received) noexcept;

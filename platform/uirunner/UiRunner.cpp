@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/Log.h"
+#include "platform/curl/CurlReceived.h"
 #include "platform/process/TerminationSignals.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/runloop/SystemClock.h"
@@ -129,6 +130,9 @@ int serve(const Options& options, const Build& build, std::string_view program, 
     }
     platform::RunLoop::run();
     renderer.stop();
+    // The end waits for the application's own work, not for outside hosts (a picture that trickles, a
+    // slow service): their transfers end now, as failures the application already handles.
+    platform::curl::CurlReceived::abandonAll();
     return 0;
 }
 
@@ -141,6 +145,7 @@ int runHeadless(const Options& options, const Build& build) {
     build(runtime, driver);
     runtime.settle();
     driver.run(options.script, std::cout);
+    platform::curl::CurlReceived::abandonAll();
     return 0;
 }
 

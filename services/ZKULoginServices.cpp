@@ -53,10 +53,9 @@ struct Outcomes {
 void postAccountRequest(const char* path, const std::optional<json>& fields,
                         const std::optional<std::string>& deviceToken, AnswerBlock accept,
                         Outcomes outcomes) {
-    const auto& [onSuccess, onError, onFailure] = outcomes;
     const auto appCodeName = ZKXConstraintManager::sharedInstance().appCodeName();
     if (appCodeName.empty() || !fields) {
-        if (onError) onError();
+        if (outcomes.onError) outcomes.onError();
         return;
     }
     json body = *fields;
@@ -64,12 +63,12 @@ void postAccountRequest(const char* path, const std::optional<json>& fields,
     if (deviceToken) body["device_token"] = *deviceToken;
     ZKXAPIorbelinAPIManager::sharedInstance()->engineWithPath(
         path, ZKXorbelinAPIManager::PostData{std::move(body)},
-        [=](const std::optional<json>& answer) {
-            auto done = accept(answer) ? onSuccess : onError;
+        [accept, outcomes](const std::optional<json>& answer) {
+            auto done = accept(answer) ? outcomes.onSuccess : outcomes.onError;
             if (done) done();
         },
-        [onError, onFailure](const platform::Error&) {
-            if (auto failed = onFailure ? onFailure : onError) failed();
+        [outcomes](const platform::Error&) {
+            if (auto failed = outcomes.onFailure ? outcomes.onFailure : outcomes.onError) failed();
         });
 }
 

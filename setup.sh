@@ -25,13 +25,12 @@ packages=(
   nlohmann-json3-dev libssl-dev zlib1g-dev libplist-dev libcpp-httplib-dev libpulse-dev libasound2-dev libicu-dev libsystemd-dev
   fonts-quicksand fonts-open-sans fonts-wqy-microhei xdg-utils dbus-daemon
 )
+# What only the tests need (run and play build without tests and benchmarks).
 if [ "$mode" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev icecast2 ffmpeg lame openssl curl libplist-utils clang-14 libclang-rt-14-dev clang-format-14
              chromium nodejs iproute2 playerctl desktop-file-utils)
   # npm comes with Debian's nodejs as a package of its own; a nodejs that bundles it needs none.
   command -v npm >/dev/null 2>&1 || packages+=(npm)
-else
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
 fi
 
 missing=()

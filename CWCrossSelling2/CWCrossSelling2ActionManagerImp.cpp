@@ -116,14 +116,20 @@ void CWCrossSelling2ActionManagerImp::executeNextPendingAction() {
     };
     // A copy: a kind may report from inside execute().
     const auto actions = unfinishedActions_;
+    // One delay runs at a time, the first in line's; those behind it wait until it has left the front.
+    bool delayRunning = false;
     for (const auto& action : actions) {
-        if (action->isExecuting() || action->isScheduled() || action->waitsForNextStart_) continue;
-        if (action->isDue()) {
+        if (action->isExecuting() || action->waitsForNextStart_) continue;
+        if (action->isScheduled()) {
+            delayRunning = true;
+        } else if (action->isDue()) {
             shownAction_ = action;
             action->execute();
             return;
+        } else if (!delayRunning) {
+            action->executeAfterDelay(action->triggerDelay(), due);
+            delayRunning = true;
         }
-        action->executeAfterDelay(action->triggerDelay(), due);
     }
 }
 

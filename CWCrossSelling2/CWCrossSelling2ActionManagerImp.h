@@ -10,13 +10,14 @@
 // are dropped; at most kMaximumPendingActions messages wait.
 //
 // Showing: while no message is on the screen, the first one in the queue whose time has come is
-// shown (a message to be shown at once, or one whose delay passed); the delays of the others run
-// meanwhile. When the user finishes a message it goes, unless it repeats and has been counted no
-// more than its "repeat_n" times: then it is shown again "repeat_t" seconds later, or, without an
-// interval, after the library's next start. A message the user asked to be reminded of later waits
-// for the library's next start, and so does one that left the screen with nothing to report (it
-// could not be shown). Every finish goes to the delegate (the tracking ping) and the queue goes on
-// with the next message.
+// shown (a message to be shown at once, or one whose delay passed); meanwhile the delay of the first
+// one still waiting runs, and the delay of each one behind it starts only when those before it are
+// gone from the front (shown and finished, or waiting for the next start). When the user finishes a message
+// it goes, unless it repeats and has been counted no more than its "repeat_n" times: then it is shown again
+// "repeat_t" seconds later, or, without an interval, after the library's next start. A message the user asked
+// to be reminded of later waits for the library's next start, and so does one that left the screen with
+// nothing to report (it could not be shown). Every finish goes to the delegate (the tracking ping) and the
+// queue goes on with the next message.
 //
 // disable(): nothing is shown or scheduled until enable(); the running delays end and the message on
 // the screen is invalidated (its kind takes it off). The messages stay queued, and enable() starts
@@ -69,8 +70,8 @@ public:
 
     // Takes one message's settings as said above; answers whether it joined the queue.
     bool parseActionFromDictionary(const nlohmann::json& settings, IgnoreIfAlreadyFinished ignore);
-    // Shows the first message whose time has come and schedules those waiting for their delay,
-    // unless a message is on the screen or the manager is disabled.
+    // Shows the first message whose time has come and starts the delay of the first one waiting for
+    // it, unless a message is on the screen or the manager is disabled.
     void executeNextPendingAction();
     void processActionsRemovalFromResponse(const nlohmann::json& answer);
     void savePendingActions() const;

@@ -59,5 +59,5 @@ void CWCrossSelling2Log::write(const char* function, const char* file, int line,
     va_end(args);
     text = withBlanksUnescaped(text);
     platform::NotificationCenter::defaultCenter().post(kLogEventNotification, {{"message", text}});
-    platform::log("%s", text.c_str());
+    platform::logDebug("%s", text.c_str());
 }

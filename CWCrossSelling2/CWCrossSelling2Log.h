@@ -2,7 +2,8 @@
 // The cross-selling library's log. A line exists only while logging is on: it starts with the
 // function, file and line that wrote it ("startConnectionWithPing [CWCrossSelling2ServerBridgeImp.cpp:88] "),
 // every "%20" in it becomes a blank, it is posted on the default notification centre as
-// "CWCS_ON_LOG_EVENT" with the user information {"message": line}, and then written to the console.
+// "CWCS_ON_LOG_EVENT" with the user information {"message": line}, and then written to the console's
+// trace (platform::logDebug: shown only when the trace is asked for).
 //
 //     CWCS_LOG("Did receive response status code %ld", status);
 //

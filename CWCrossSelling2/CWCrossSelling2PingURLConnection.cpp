@@ -6,6 +6,7 @@
 #include "platform/curl/CurlEasy.h"
 #include "platform/curl/CurlReceived.h"
 #include "platform/curl/CurlSetup.h"
+#include "platform/curl/CurlTimeLimits.h"
 #include "platform/curl/CurlUrl.h"
 #include "platform/device/AppInfo.h"
 
@@ -28,6 +29,7 @@ CWCrossSelling2PingURLConnection::Outcome CWCrossSelling2PingURLConnection::perf
         setup.userAgent = platform::AppInfo::executableName() + "/" + platform::AppInfo::buildVersion();
         setup.connectTimeoutSeconds = kTimeoutSeconds;
         setup.lowSpeedTimeSeconds = kTimeoutSeconds;
+        setup.deadline = platform::curl::kRequestDeadline;
         setup.maximumAnswerBytes = kMaximumAnswerSize;
         if (url->scheme() == "https") setup.redirects = platform::curl::CurlSetup::Redirects::HttpsOnly;
         setup.apply(easy, address_, received);
@@ -43,8 +45,10 @@ CWCrossSelling2PingURLConnection::Outcome CWCrossSelling2PingURLConnection::perf
             // A redirect whose destination never answered is no answer.
             if (outcome.statusCode >= 300 && outcome.statusCode < 400) outcome.statusCode = 0;
             const char* detail = easy.errorBuffer();
+            const std::string late = received.timeLimits().message();
             outcome.error = received.bodyTooLarge() || received.receivedTooLarge()
                                 ? std::string("the answer is too large")
+                            : !late.empty()     ? late
                             : detail[0] != '\0' ? std::string(detail)
                                                 : std::string(curl_easy_strerror(code));
         }

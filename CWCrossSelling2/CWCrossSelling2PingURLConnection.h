@@ -1,11 +1,13 @@
 #pragma once
 // One delivery attempt of a ping: a GET of its address (no body, no extra header fields, nothing
-// cached), with 30 seconds to connect and 30 seconds for each next part of the answer. TLS peers and
-// host names are verified, against the system's authorities or the given CA file. The address
-// carries the device identifier, the push token and the cookie text, so it is fetched over https
-// only, or plain http to this machine written literally (a test server; CurlUrl::
-// keepsTrafficPrivate); any other address is not sent, and a redirect from https leads to https
-// only. An answer above kMaximumAnswerSize, as it arrives or decoded, ends the transfer.
+// cached), with 30 seconds to connect, 30 seconds for each next part of the answer and, however
+// slowly the answer comes, 60 seconds in all as a request to the web service
+// (platform::curl::kRequestDeadline, on the process clock). TLS peers and host names are verified,
+// against the system's authorities or the given CA file. The address carries the device
+// identifier, the push token and the cookie text, so it is fetched over https only, or plain http
+// to this machine written literally (a test server; CurlUrl::keepsTrafficPrivate); any other
+// address is not sent, and a redirect from https leads to https only. An answer above
+// kMaximumAnswerSize, as it arrives or decoded, ends the transfer.
 //
 // The connection belongs to the bridge, which reads and sets `executing` on the library's queue;
 // perform() runs the transfer on the calling thread (the bridge's connection queue). Two

@@ -4,6 +4,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <array>
 #include <vector>
 
 #include "ZKXDataProvider/ZKXSearchStatements.h"
@@ -51,13 +52,14 @@ std::string phraseToken(std::string_view word, bool prefix) {
 
 }  // namespace
 
-std::optional<std::string> StringUtils::removeAllAccents(const std::optional<std::string>& text) {
-    if (!text) return std::nullopt;
+namespace {
+
+std::string withoutMarks(const std::string& text) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status)) return text;
-    icu::UnicodeString decomposed = nfd->normalize(fromUTF8(*text), status);
+    icu::UnicodeString decomposed = nfd->normalize(fromUTF8(text), status);
     if (U_FAILURE(status)) return text;
     icu::UnicodeString stripped;
     for (int32_t i = 0; i < decomposed.length();) {
@@ -68,6 +70,54 @@ std::optional<std::string> StringUtils::removeAllAccents(const std::optional<std
     icu::UnicodeString composed = nfc->normalize(stripped, status);
     if (U_FAILURE(status)) return text;
     return toUTF8(composed);
+}
+
+// The code points below U+0250 (ASCII and the Latin letters of Western and Central Europe) hold no
+// combining mark and none of them composes with the next one, so a text made of them alone loses
+// its marks one code point at a time: a search folds every station name it reads, and most are
+// made of these.
+constexpr char32_t kLatinEnd = 0x250;
+
+const std::array<std::string, kLatinEnd>& latinWithoutMarks() {
+    static const auto table = [] {
+        std::array<std::string, kLatinEnd> folded;
+        for (char32_t c = 0; c < kLatinEnd; ++c) {
+            std::string utf8;
+            icu::UnicodeString(static_cast<UChar32>(c)).toUTF8String(utf8);
+            folded[c] = c < 0x80 ? utf8 : withoutMarks(utf8);
+        }
+        return folded;
+    }();
+    return table;
+}
+
+// The text without its marks when it is made of those code points only.
+std::optional<std::string> latinTextWithoutMarks(std::string_view text) {
+    const auto& table = latinWithoutMarks();
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            result += static_cast<char>(byte);
+            continue;
+        }
+        // Two-byte forms of U+0080 to U+024F: lead bytes 0xC2 to 0xC9.
+        if (byte < 0xC2 || byte > 0xC9 || i + 1 >= text.size()) return std::nullopt;
+        const auto next = static_cast<unsigned char>(text[i + 1]);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        result += table[((byte & 0x1Fu) << 6) | (next & 0x3Fu)];
+        ++i;
+    }
+    return result;
+}
+
+}  // namespace
+
+std::optional<std::string> StringUtils::removeAllAccents(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    if (auto latin = latinTextWithoutMarks(*text)) return latin;
+    return withoutMarks(*text);
 }
 
 bool StringUtils::containsIgnoringCaseAndDiacritics(std::string_view text, std::string_view part) {

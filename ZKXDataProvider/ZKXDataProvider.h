@@ -91,9 +91,10 @@ public:
 
     // Search.
     // At most 50 visible stations, by ord, whose name contains the text
-    // (accents removed, apostrophes turned into blanks, white space trimmed),
-    // ASCII letters compared without regard to case; "%" and "_" match
-    // themselves. Synchronous.
+    // (apostrophes turned into blanks, white space trimmed), both without
+    // their diacritical marks ("cafe" and "CAFÉ" find "Le Café Crème"), ASCII
+    // letters compared without regard to case; "%" and "_" match themselves.
+    // Synchronous.
     static std::vector<std::shared_ptr<ENTRadio>> SQLSearchByTerms(const std::string& terms);
     static std::optional<std::string> removeAllAccents(const std::optional<std::string>& text);
     static std::string replaceSingleQuote(const std::string& text);
@@ -142,6 +143,17 @@ public:
     // lower-cased); nothing without a block, the empty list for no code.
     static void allRadiosforCountryCode(const std::optional<std::string>& countryCode,
                                         RadiosBlock completedBlock);
+    // The identifiers of the visible stations that allRadiosForCountryCode(),
+    // allRadiosForGenre(genre, country), allRadiosFromCity() and
+    // allRadiosFromState() answer, in the same order, read without the
+    // stations: lists read those a page at a time (radiosWithIds).
+    static std::vector<std::int64_t> radioIdsForCountryCode(const std::optional<std::string>& countryCode);
+    static std::vector<std::int64_t> radioIdsForGenre(std::int64_t genreId, std::int64_t inCountryID);
+    static std::vector<std::int64_t> radioIdsFromCity(std::int64_t cityId);
+    static std::vector<std::int64_t> radioIdsFromState(std::int64_t stateId);
+    // The stations of `radioIds` in their order, hidden ones too; none in the
+    // place of an identifier that no station has.
+    static ENTList<ENTRadio> radiosWithIds(const std::vector<std::int64_t>& radioIds);
     // Visible stations whose name is LIKE the pattern (bound unchanged), by
     // ord; none for no pattern.
     static ENTList<ENTRadio> allRadiosWithName(const std::optional<std::string>& pattern);

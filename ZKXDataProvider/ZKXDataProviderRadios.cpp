@@ -7,6 +7,7 @@
 #include "ZKXDataProvider/ZKXLocationManager.h"
 #include "ZKXDataProvider/ZKXNearestStations.h"
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
+#include "ZKXDataProvider/update/ZKXCatalogueUpdateWriter.h"
 #include "platform/device/DeviceFacts.h"
 #include "platform/runloop/Queue.h"
 #include "platform/text/Text.h"
@@ -23,24 +24,57 @@ constexpr const char* kRadiosByList =
 constexpr const char* kRadioWithID =
     "SELECT id, ord, name, image_url, country, geolocation_codes, ignore_metadata, hidden, has_metadata "
     "FROM radio WHERE id = ? and hidden = 0";
-constexpr const char* kRadiosForGenreInCountry =
-    "SELECT id, ord, name, image_url, country, geolocation_codes, ignore_metadata, hidden, has_metadata "
-    "FROM radio r INNER JOIN radios_genres rg ON r.id=rg.radio AND rg.genre = ? AND r.country = ? order by "
-    "r.ord";
+// The station lists that lists read a page at a time: the tables after FROM, the condition (when
+// the joins do not say it all) and whether a station can come more than once (then it is kept
+// once). The whole list selects the station columns; the identifiers alone leave hidden stations
+// out in the statement (hidden is 0 or 1, as the catalogue writes it). Both go by the catalogue's
+// order. A country is found by its code first (codes are unique), so that its stations come in
+// the order of the index on (country, ord, hidden), which holds all the identifiers need.
+struct StationList {
+    const char* from;
+    const char* where = nullptr;
+    bool once = false;
+};
+constexpr StationList kRadiosForGenreInCountry = {
+    "radio r INNER JOIN radios_genres rg ON r.id=rg.radio AND rg.genre = ? AND r.country = ?"};
+constexpr StationList kRadiosFromCity = {
+    "radio r INNER JOIN radios_cities rc ON r.id=rc.radio AND rc.city = ?", nullptr, true};
+constexpr StationList kRadiosFromState = {
+    "radio r INNER JOIN radios_cities rc ON r.id=rc.radio inner join city c on c.id = rc.city and c.state = "
+    "?",
+    nullptr, true};
+constexpr StationList kRadiosForCountryCode = {"radio r",
+                                               "r.country = (SELECT id FROM country WHERE code = ?)"};
+
+std::string stationsOf(const StationList& list, const char* columns, const char* condition) {
+    std::string sql = std::string("SELECT ") + columns + " FROM " + list.from;
+    if (list.where && condition) {
+        sql += std::string(" WHERE ") + list.where + " AND " + condition;
+    } else if (list.where || condition) {
+        sql += std::string(" WHERE ") + (list.where ? list.where : condition);
+    }
+    return sql + (list.once ? " GROUP BY r.id" : "") + " ORDER BY r.ord";
+}
+
+std::string allOf(const StationList& list) {
+    return stationsOf(list,
+                      "r.id, r.ord, r.name, r.image_url, r.country, r.geolocation_codes, r.ignore_metadata, "
+                      "r.hidden, r.has_metadata",
+                      nullptr);
+}
+
+std::string visibleIdentifiersOf(const StationList& list) {
+    return stationsOf(list, "r.id", "r.hidden IS NOT TRUE");
+}
+
+// The stations of a JSON array of identifiers, in its order.
+constexpr const char* kRadiosWithIdentifiers =
+    "SELECT r.id, r.ord, r.name, r.image_url, r.country, r.geolocation_codes, r.ignore_metadata, r.hidden, "
+    "r.has_metadata FROM json_each(?) j INNER JOIN radio r ON r.id = j.value ORDER BY j.key";
+
 constexpr const char* kRadiosForGenre =
     "SELECT id, ord, name, image_url, country, geolocation_codes, ignore_metadata, hidden, has_metadata "
     "FROM radio r INNER JOIN radios_genres rg ON r.id=rg.radio AND rg.genre = ? order by r.ord";
-constexpr const char* kRadiosFromCity =
-    "SELECT id, ord, name, image_url, country, geolocation_codes, ignore_metadata, hidden, has_metadata "
-    "FROM radio r INNER JOIN radios_cities rc ON r.id=rc.radio AND rc.city = ? group by r.id order by r.ord";
-constexpr const char* kRadiosFromState =
-    "SELECT distinct r.id, ord, r.name, image_url, r.country, geolocation_codes, ignore_metadata, hidden, "
-    "has_metadata FROM radio r INNER JOIN radios_cities rc ON r.id=rc.radio inner join city c on c.id = "
-    "rc.city and c.state = ? order by r.ord";
-constexpr const char* kRadiosForCountryCode =
-    "SELECT r.id, r.ord, r.name, r.image_url, r.country, r.geolocation_codes, r.ignore_metadata, r.hidden, "
-    "r.has_metadata FROM radio r INNER JOIN country ct ON r.country = ct.id AND ct.code = ? ORDER BY r.ord "
-    "ASC";
 constexpr const char* kRadiosWithName =
     "SELECT id, ord, name, image_url, country, geolocation_codes, ignore_metadata, hidden, has_metadata "
     "FROM radio WHERE name like ? ORDER BY ord";
@@ -137,7 +171,7 @@ std::shared_ptr<ENTRadio> ZKXDataProvider::radioWithID(std::int64_t radioId) {
 
 ENTList<ENTRadio> ZKXDataProvider::allRadiosForGenre(std::int64_t genreId, std::int64_t inCountryID) {
     return radiosFromRows(ZKXDatabaseWrapper::sharedInstance().executeQueryWithFormat(
-        kRadiosForGenreInCountry, {genreId, inCountryID}));
+        allOf(kRadiosForGenreInCountry), {genreId, inCountryID}));
 }
 
 ENTList<ENTRadio> ZKXDataProvider::allRadiosForGenre(std::int64_t genreId) {
@@ -147,31 +181,70 @@ ENTList<ENTRadio> ZKXDataProvider::allRadiosForGenre(std::int64_t genreId) {
 
 ENTList<ENTRadio> ZKXDataProvider::allRadiosFromCity(std::int64_t cityId) {
     return radiosFromRows(
-        ZKXDatabaseWrapper::sharedInstance().executeQueryWithFormat(kRadiosFromCity, {cityId}));
+        ZKXDatabaseWrapper::sharedInstance().executeQueryWithFormat(allOf(kRadiosFromCity), {cityId}));
 }
 
 ENTList<ENTRadio> ZKXDataProvider::allRadiosFromState(std::int64_t stateId) {
     return radiosFromRows(
-        ZKXDatabaseWrapper::sharedInstance().executeQueryWithFormat(kRadiosFromState, {stateId}));
+        ZKXDatabaseWrapper::sharedInstance().executeQueryWithFormat(allOf(kRadiosFromState), {stateId}));
 }
 
 void ZKXDataProvider::radiosFromState(std::int64_t stateId, std::int64_t limit, RadiosBlock completedBlock) {
     if (!completedBlock) return;
-    radiosAsync(std::string(kRadiosFromState) + " limit ?", {stateId, limit}, std::move(completedBlock),
+    radiosAsync(allOf(kRadiosFromState) + " limit ?", {stateId, limit}, std::move(completedBlock),
                 &radiosFromRows);
 }
 
 ENTList<ENTRadio> ZKXDataProvider::allRadiosForCountryCode(const std::optional<std::string>& countryCode) {
     if (!countryCode) return {};
     return radiosFromRows(ZKXDatabaseWrapper::sharedInstance().executeQueryWithFormat(
-        kRadiosForCountryCode, {platform::asciiLowercased(*countryCode)}));
+        allOf(kRadiosForCountryCode), {platform::asciiLowercased(*countryCode)}));
 }
 
 void ZKXDataProvider::allRadiosforCountryCode(const std::optional<std::string>& countryCode,
                                               RadiosBlock completedBlock) {
     if (!completedBlock) return;
     if (!countryCode) return deliverEmpty(std::move(completedBlock));
-    radiosAsync(kRadiosForCountryCode, {*countryCode}, std::move(completedBlock), &radiosFromRows);
+    radiosAsync(allOf(kRadiosForCountryCode), {*countryCode}, std::move(completedBlock), &radiosFromRows);
+}
+
+std::vector<std::int64_t> ZKXDataProvider::radioIdsForCountryCode(
+    const std::optional<std::string>& countryCode) {
+    if (!countryCode) return {};
+    return ZKXDatabaseWrapper::sharedInstance().integersForQueryWithFormat(
+        visibleIdentifiersOf(kRadiosForCountryCode), {platform::asciiLowercased(*countryCode)});
+}
+
+std::vector<std::int64_t> ZKXDataProvider::radioIdsForGenre(std::int64_t genreId, std::int64_t inCountryID) {
+    return ZKXDatabaseWrapper::sharedInstance().integersForQueryWithFormat(
+        visibleIdentifiersOf(kRadiosForGenreInCountry), {genreId, inCountryID});
+}
+
+std::vector<std::int64_t> ZKXDataProvider::radioIdsFromCity(std::int64_t cityId) {
+    return ZKXDatabaseWrapper::sharedInstance().integersForQueryWithFormat(
+        visibleIdentifiersOf(kRadiosFromCity), {cityId});
+}
+
+std::vector<std::int64_t> ZKXDataProvider::radioIdsFromState(std::int64_t stateId) {
+    return ZKXDatabaseWrapper::sharedInstance().integersForQueryWithFormat(
+        visibleIdentifiersOf(kRadiosFromState), {stateId});
+}
+
+ENTList<ENTRadio> ZKXDataProvider::radiosWithIds(const std::vector<std::int64_t>& radioIds) {
+    ENTList<ENTRadio> radios(radioIds.size());
+    if (radioIds.empty()) return radios;
+    const auto rows = ZKXDatabaseWrapper::sharedInstance().executeQueryWithFormat(
+        kRadiosWithIdentifiers, {ZKXCatalogueUpdateWriter::identifierList(radioIds)});
+    // Rows come in the identifiers' order; an identifier no station has gives no row.
+    std::size_t place = 0;
+    for (const auto& row : rows) {
+        auto radio = ENTRadio::createRadioFromDBWithHidden(&row);
+        if (!radio) continue;
+        while (place < radioIds.size() && radioIds[place] != radio->objectID()) ++place;
+        if (place == radioIds.size()) break;
+        radios[place++] = std::move(radio);
+    }
+    return radios;
 }
 
 ENTList<ENTRadio> ZKXDataProvider::allRadiosWithName(const std::optional<std::string>& pattern) {

@@ -9,7 +9,8 @@
 //
 // Positions come from a platform::LocationProvider that each effective
 // startUpdateLocation() makes anew from the factory given at creation
-// (platform::LocationProvider::makeDefault for the shared manager).
+// (platform::LocationProvider::makeDefault for the shared manager; a served
+// application puts in one whose providers ask the desktop, GeoClue).
 //
 // Threads: startUpdateLocation(), setHomeBlock() and the provider's callbacks
 // run on the main thread, where the notification is posted and the home block

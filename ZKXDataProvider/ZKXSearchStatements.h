@@ -5,24 +5,45 @@
 
 namespace ZKXSearchStatements {
 
-// Stations whose name contains the bound LIKE pattern (escape character "\"),
-// the first 50 by ord.
+// Stations whose name without its diacritical marks contains the bound LIKE
+// pattern (escape character "\"), the first 50 by ord. The pattern is folded
+// the same way, so that "cafe", "café" and "CAFÉ" find "Le Café Crème".
 inline constexpr const char* kLocalSearch =
     "SELECT id, ord, name, image_url, country, geolocation_codes, ignore_metadata, hidden, has_metadata FROM "
-    "radio WHERE name like ? ESCAPE '\\' ORDER BY ord LIMIT 50";
+    "radio WHERE remove_diacritics(name) like ? ESCAPE '\\' ORDER BY ord LIMIT 50";
 
 // The stations (at most kLocalSearchCandidateLimit) the trigram index of the
-// names offers for the bound phrase: how many, and their ids as a JSON array;
-// and the search among those ids (bound as that array), which so reads the
-// index only once.
+// folded names offers for the bound (folded) phrase: how many, and their ids
+// as a JSON array; and the search among those ids (bound as that array),
+// which so reads the index only once and checks the folded names it holds.
 inline constexpr int kLocalSearchCandidateLimit = 1000;
 inline constexpr const char* kLocalSearchCandidates =
     "SELECT count(*) AS candidates, json_group_array(candidate) AS ids FROM (SELECT rowid AS candidate FROM "
     "radio_name_search WHERE radio_name_search MATCH ? LIMIT 1000)";
 inline constexpr const char* kLocalSearchAmongCandidates =
     "SELECT r.id, r.ord, r.name, r.image_url, r.country, r.geolocation_codes, r.ignore_metadata, r.hidden, "
-    "r.has_metadata FROM json_each(?) c CROSS JOIN radio r ON r.id = c.value WHERE r.name like ? ESCAPE '\\' "
-    "ORDER BY r.ord LIMIT 50";
+    "r.has_metadata FROM json_each(?) c CROSS JOIN radio_name_search s ON s.rowid = c.value CROSS JOIN radio "
+    "r "
+    "ON r.id = c.value WHERE s.name like ? ESCAPE '\\' ORDER BY r.ord LIMIT 50";
+
+// Brings a file whose user_version is below kNameSearchVersion to the
+// schema's name index (data/catalogue/schema.sql): the two triggers that
+// fill it fold the names, and its content is made again from the stations.
+// Run in one transaction; the user's tables are not touched.
+inline constexpr int kNameSearchVersion = 1;
+inline constexpr const char* kFoldNameSearch =
+    "DROP TRIGGER IF EXISTS radio_name_search_insert;"
+    "CREATE TRIGGER radio_name_search_insert AFTER INSERT ON radio BEGIN\n"
+    "    INSERT INTO radio_name_search(rowid, name) VALUES (NEW.id, remove_diacritics(NEW.name));\n"
+    "END;"
+    "DROP TRIGGER IF EXISTS radio_name_search_update;"
+    "CREATE TRIGGER radio_name_search_update AFTER UPDATE OF id, name ON radio BEGIN\n"
+    "    DELETE FROM radio_name_search WHERE rowid = OLD.id;\n"
+    "    INSERT INTO radio_name_search(rowid, name) VALUES (NEW.id, remove_diacritics(NEW.name));\n"
+    "END;"
+    "DELETE FROM radio_name_search;"
+    "INSERT INTO radio_name_search(rowid, name) SELECT id, remove_diacritics(name) FROM radio;"
+    "PRAGMA user_version = 1;";
 
 // Ranked full-text search; binds the country name that earns the bonus, then
 // the full-text match expression.

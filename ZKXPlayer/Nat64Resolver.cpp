@@ -17,7 +17,7 @@ std::string Nat64Resolver::addressToOpen(const std::string& address) {
     try {
         url.replace_host(resolved->text, 0);
         std::string rebuilt = url.text();
-        platform::log("new url: %s", rebuilt.c_str());
+        platform::logDebug("new url: %s", rebuilt.c_str());
         return rebuilt;
     } catch (const Url::parse_error&) {
         // A resolver answer that is no address text changes nothing.

@@ -60,8 +60,9 @@ void ZKXAVPlayer::createPlayerWithURL(const platform::URL& url) {
         url_ = url;
         statusHandled_.reset();
     }
-    platform::log("Tracks player %s and currentItem %s [IS MAIN THREAD? %d]", url.absoluteString().c_str(),
-                  item ? "present" : "(null)", platform::Queue::main().isCurrent() ? 1 : 0);
+    platform::logDebug("Tracks player %s and currentItem %s [IS MAIN THREAD? %d]",
+                       url.absoluteString().c_str(), item ? "present" : "(null)",
+                       platform::Queue::main().isCurrent() ? 1 : 0);
     if (!item) {
         comunicateError();
         return;

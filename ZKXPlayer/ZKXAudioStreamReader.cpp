@@ -88,8 +88,8 @@ bool ZKXAudioStreamReader::receiveFrames() {
 
 void ZKXAudioStreamReader::skipPacket(int error) {
     avcodec_flush_buffers(decoder_.get());
-    platform::log("decode audio error, skip packet: %s\n",
-                  platform::ffmpeg::FFmpegError::text(error).c_str());
+    platform::logDebug("decode audio error, skip packet: %s\n",
+                       platform::ffmpeg::FFmpegError::text(error).c_str());
 }
 
 void ZKXAudioStreamReader::queueChunk(std::unique_ptr<ZKXAudioChunk> chunk) {

@@ -117,7 +117,7 @@ void ZKXAudioStreamRecorder::writeLameTagFrame() {
     std::vector<unsigned char> frame(kLameTagBufferSize);
     const size_t size = lame_get_lametag_frame(encoder_.get(), frame.data(), frame.size());
     if (size == 0) return;
-    platform::log("Writing LAME Tag...");
+    platform::logDebug("Writing LAME Tag...");
     if (size > frame.size()) {
         platform::log("Error writing LAME-tag frame: buffer too small: buffer size=%lu  frame size=%zu\n",
                       static_cast<unsigned long>(frame.size()), size);
@@ -130,7 +130,7 @@ void ZKXAudioStreamRecorder::writeLameTagFrame() {
         return;
     }
     if (!write(frame.data(), size)) return;
-    platform::log("done\n");
+    platform::logDebug("done\n");
     flushFile();
 }
 

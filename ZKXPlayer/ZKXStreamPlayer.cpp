@@ -16,6 +16,7 @@
 #include "platform/media/ffmpeg/Library.h"
 #include "platform/media/ffmpeg/OpenOptions.h"
 #include "platform/media/ffmpeg/Packet.h"
+#include "platform/runloop/OutsideWork.h"
 #include "platform/text/Text.h"
 
 extern "C" {
@@ -101,6 +102,8 @@ ZKXStreamPlayer::~ZKXStreamPlayer() {
 // MARK: - Open and stream selection
 
 void ZKXStreamPlayer::open(const std::string& address) {
+    // The open ends on the player's own time-out.
+    platform::OutsideWork transfer(platform::OutsideWork::Kind::Transfer, address);
     try {
         openInput(address);
     } catch (const ZKX::Exception&) {
@@ -171,6 +174,7 @@ bool ZKXStreamPlayer::isHttpAddress(const std::string& address) {
 }
 
 std::string ZKXStreamPlayer::connect(const std::string& address) {
+    platform::OutsideWork transfer(platform::OutsideWork::Kind::Transfer, address);
     try {
         loadLibrary();
         platform::ffmpeg::Library::ScopedErrorLine ffmpegError;
@@ -488,6 +492,9 @@ void ZKXStreamPlayer::stopGraph() noexcept {
 
 void ZKXStreamPlayer::decodeLoop() noexcept {
     ScopedMark mark(this, Inside::DecodeLoop);
+    // It plays until it is stopped or the stream ends: the work of the outside world, not the
+    // application's own.
+    platform::OutsideWork stream(platform::OutsideWork::Kind::Stream, connectedTo_);
     int error = 0;
     LoopExit exit;
     try {

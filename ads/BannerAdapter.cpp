@@ -165,8 +165,8 @@ void AdmobBannerAdapter::loadWithSize(int sizeCode) {
 
 void AdmobBannerAdapter::addBannerToView(const std::shared_ptr<ui::View>& host) {
     if (!host) return;
-    platform::log("frame banner view -> {{%g, %g}, {%g, %g}}", host->frame().origin.x, host->frame().origin.y,
-                  host->frame().size.width, host->frame().size.height);
+    platform::logDebug("frame banner view -> {{%g, %g}, {%g, %g}}", host->frame().origin.x,
+                       host->frame().origin.y, host->frame().size.width, host->frame().size.height);
     place(*host, Placement::Centred);
 }
 

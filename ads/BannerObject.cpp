@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/runloop/BindWeak.h"
 #include "platform/runloop/Clock.h"
+#include "platform/ui/app/Application.h"
 #include "platform/ui/views/AutoLayout.h"
 
 namespace {
@@ -57,10 +58,13 @@ void BannerObject::restartWithPriorities(std::vector<std::string> priority) {
 }
 
 void BannerObject::restart() {
-    removeHouseAds();
+    // A house ad on show stays, with its rotation, until a network fills: a new view at every round
+    // would show (and report) a new entry each time.
+    if (!showsHouseAds()) removeHouseAds();
     lastRestartTimestamp_ = platform::Clock::current()->wallSecondsSince1970();
-    platform::log("BannersObject - restart");
+    platform::logDebug("BannersObject - restart");
     retry_.invalidate();
+    missedRetry_ = false;
     dropAdapter();
     setState(0);
     index_ = 0;
@@ -72,6 +76,7 @@ void BannerObject::restart() {
 void BannerObject::destroy() {
     setState(0);
     retry_.invalidate();
+    missedRetry_ = false;
     dropAdapter();
     priority_.clear();
     delegate_.reset();
@@ -83,7 +88,7 @@ void BannerObject::dropAdapter() {
 }
 
 void BannerObject::loadNextBanner() {
-    platform::log("BannerObject - loadNextBanner");
+    platform::logDebug("BannerObject - loadNextBanner");
     setState(0);
     dropAdapter();
     std::shared_ptr<BannerAdapter> adapter;
@@ -99,7 +104,7 @@ void BannerObject::loadNextBanner() {
 }
 
 void BannerObject::onInitialize() {
-    platform::log("BannerObject - onInitialize");
+    platform::logDebug("BannerObject - onInitialize");
     setState(1);
     const int size = delegate_.callOptional("getBannerSize", &BannerObjectDelegate::getBannerSize)
                          .value_or(BannerObjectDelegate::kDefaultBannerSize);
@@ -107,7 +112,7 @@ void BannerObject::onInitialize() {
 }
 
 void BannerObject::onReadyToShow() {
-    platform::log("BannerObject - onReadyToShow");
+    platform::logDebug("BannerObject - onReadyToShow");
     reportedNoFill_ = false;
     removeHouseAds();
     const auto host = hostView();
@@ -117,7 +122,7 @@ void BannerObject::onReadyToShow() {
 }
 
 void BannerObject::onError() {
-    platform::log("BannerObject - onError");
+    platform::logDebug("BannerObject - onError");
     dropAdapter();
     ++index_;
     if (index_ >= priority_.size()) {
@@ -130,7 +135,7 @@ void BannerObject::onError() {
 void BannerObject::allNetworksFailed() {
     retry_ = platform::Timer(platform::Queue::main(), std::chrono::seconds(kRetryDelaySeconds),
                              platform::Timer::Repeat::Once,
-                             platform::bindWeak(weak_from_this(), &BannerObject::restart));
+                             platform::bindWeak(weak_from_this(), &BannerObject::retry));
     if (!reportedNoFill_) {
         gaSendEvent("NO_AD_SERVED", "BANNER", "");
         reportedNoFill_ = true;
@@ -139,11 +144,24 @@ void BannerObject::allNetworksFailed() {
     addHouseAds();
 }
 
+void BannerObject::retry() {
+    // Nobody sees a banner in the background: the round waits for the next activation.
+    if (ui::Application::isInBackground()) {
+        missedRetry_ = true;
+        return;
+    }
+    restart();
+}
+
+void BannerObject::resumeMissedRetry() {
+    if (missedRetry_) restart();
+}
+
 void BannerObject::onShow() {
     setState(1);
     const auto source = interstitialSourceName(adapter_ ? adapter_->networkName() : std::string());
     gaSendEvent("VIEW_ADS", "BANNER", source);
-    platform::log("BannerObject - onShow");
+    platform::logDebug("BannerObject - onShow");
     fbSendEvent({{"King", "Banner"}, {"Params", "Success"}, {"Source", source}});
 }
 
@@ -157,6 +175,11 @@ void BannerObject::addHouseAds() {
     const auto size = host->frame().size;
     houseAdsBanner_ = HouseAdsBanners::initWithFrame({0, 0, size.width, size.height}, weak_from_this());
     AutoLayout::addExpandingSubview(*host, houseAdsBanner_);
+}
+
+bool BannerObject::showsHouseAds() const {
+    const auto host = hostView();
+    return houseAdsBanner_ && host && houseAdsBanner_->superview() == host;
 }
 
 void BannerObject::removeHouseAds() {

@@ -1,9 +1,11 @@
 #pragma once
 // Runs the banner waterfall over the ad networks in the configured order, one adapter at a time
 // (BannerAdapter.h), and places the first banner that loads in the host's banner view. While no
-// network has filled, the host view shows a rotating house ad (HouseAdsView.h): at every restart,
-// and after a round in which every network failed, when a new round starts 10 s later, for as long
-// as none fills. "NO_AD_SERVED" / "BANNER" goes out once per run of failed rounds.
+// network has filled, the host view shows a rotating house ad (HouseAdsView.h), from the first
+// restart on, one new entry every 30 s: the same view stays through the following rounds (a new
+// one starts 10 s after a round in which every network failed, for as long as none fills) and
+// restarts, until a network fills. A round due while the application is in the background waits
+// for resumeMissedRetry(). "NO_AD_SERVED" / "BANNER" goes out once per run of failed rounds.
 //
 // `state` is 1 while the banner strip is in use, else 0; each change tells the delegate
 // (bannerWillAppear or bannerWillDisappear), which shows or hides the strip.
@@ -48,6 +50,8 @@ public:
     // Takes `priority` and starts a new round from its first network.
     void restartWithPriorities(std::vector<std::string> priority);
     void restart();
+    // At an activation: the round that came due in the background, if any, starts now.
+    void resumeMissedRetry();
     // Tells the delegate the strip is no longer in use and drops the adapter, the order and the
     // delegate.
     void destroy();
@@ -76,6 +80,9 @@ private:
     void setState(int state);
     void loadNextBanner();
     void allNetworksFailed();
+    void retry();
+    // Whether the held house ad is in the host's banner view.
+    bool showsHouseAds() const;
     void dropAdapter();
     void addHouseAds();
     void removeHouseAds();
@@ -92,4 +99,5 @@ private:
     bool reportedNoFill_ = false;
     double lastRestartTimestamp_ = 0;
     platform::Timer retry_;
+    bool missedRetry_ = false;
 };

@@ -44,7 +44,11 @@ void BannerWrapper::restart() {
 void BannerWrapper::applicationBecomeActive() {
     if (!object_) return;
     const double now = platform::Clock::current()->wallSecondsSince1970();
-    if (now - object_->lastRestartTimestamp() > kActivationRestartSeconds) restart();
+    if (now - object_->lastRestartTimestamp() > kActivationRestartSeconds) {
+        restart();
+    } else {
+        object_->resumeMissedRetry();
+    }
 }
 
 void BannerWrapper::destroy() {

@@ -2,8 +2,9 @@
 // Keeps the banner strip's waterfall going: one banner object, made with the stored banner order and
 // the ads manager as its delegate, restarted every 300 s while the application is in the foreground
 // with the order stored at that moment (so that a new order from the ad settings applies at the next
-// run, not to the one in progress), and at an activation more than 30 s after its last restart. A
-// timer that fires in the background is not renewed; the next activation resumes the cycle.
+// run, not to the one in progress), and at an activation more than 30 s after its last restart (an
+// earlier activation only starts the object's round that came due in the background). A timer that
+// fires in the background is not renewed; the next activation resumes the cycle.
 //
 // Every call is also written under "bannerWrapper" in the call log it is given, for the scenario
 // tool. Main thread only. Nothing throws but std::bad_alloc.

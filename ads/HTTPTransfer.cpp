@@ -9,6 +9,7 @@
 
 #include "platform/Log.h"
 #include "platform/curl/CurlEasy.h"
+#include "platform/curl/CurlReceived.h"
 #include "platform/curl/CurlSetup.h"
 #include "platform/curl/CurlSlist.h"
 #include "platform/curl/CurlTimeLimits.h"
@@ -295,7 +296,8 @@ private:
     static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal,
                           curl_off_t uploaded) noexcept {
         auto* self = static_cast<Transfer*>(user);
-        if (self->events_.cancelled()) return 1;  // non-zero aborts the transfer
+        // Non-zero aborts the transfer.
+        if (self->events_.cancelled() || platform::curl::CurlReceived::abandoned()) return 1;
         // Bytes going out count as much as bytes coming in: a long upload is not silence.
         if (self->timeLimits_.passed(self->arrived_ +
                                      static_cast<std::size_t>(std::max<curl_off_t>(uploaded, 0)))) {

@@ -80,7 +80,7 @@ InterstitialObject::~InterstitialObject() {
 // ---- The waterfall ----------------------------------------------------------------------------
 
 void InterstitialObject::restart() {
-    platform::log("InterstitialObject - restart");
+    platform::logDebug("InterstitialObject - restart");
     retry_.invalidate();
     dropAdapter();
     state_ = kStateLoading;
@@ -106,7 +106,7 @@ void InterstitialObject::dropAdapter() {
 // Makes the adapter of the network at `index_`; without one (past the end, or a name no adapter
 // serves) the network counts as failed.
 void InterstitialObject::loadNextNetwork() {
-    platform::log("InterstitialObject - getInterstitialAdapterClass");
+    platform::logDebug("InterstitialObject - getInterstitialAdapterClass");
     dropAdapter();
     std::shared_ptr<InterstitialAdapter> adapter;
     if (index_ < priority_.size()) {
@@ -123,7 +123,7 @@ void InterstitialObject::loadNextNetwork() {
 }
 
 void InterstitialObject::onInitialize() {
-    platform::log("InterstitialObject - onInitialize");
+    platform::logDebug("InterstitialObject - onInitialize");
     if (ui::Application::isInBackground()) {
         state_ = kStateWaiting;
         return;
@@ -138,7 +138,7 @@ void InterstitialObject::onInitialize() {
 
 void InterstitialObject::onReadyToShow() {
     state_ = kStateReady;
-    platform::log("InterstitialObject - onReadyToShow");
+    platform::logDebug("InterstitialObject - onReadyToShow");
     if (showWhenPossible_ && !allNetworkFailed_) {
         gaSendEvent("ADS_SERVICES", "SHOULD_SHOW_INTERSTITIAL", "SHOW_WHEN_POSSIBLE");
         showNow();
@@ -147,7 +147,7 @@ void InterstitialObject::onReadyToShow() {
 }
 
 void InterstitialObject::onError() {
-    platform::log("InterstitialObject - onError");
+    platform::logDebug("InterstitialObject - onError");
     dropAdapter();
     ++index_;
     if (index_ >= priority_.size()) {
@@ -161,7 +161,7 @@ void InterstitialObject::onError() {
 }
 
 void InterstitialObject::onShow() {
-    platform::log("InterstitialObject - onShow");
+    platform::logDebug("InterstitialObject - onShow");
     state_ = kStateShowing;
     showWhenPossible_ = false;
     // The wrapper may stop and drop this object from its callback.
@@ -172,7 +172,7 @@ void InterstitialObject::onShow() {
 }
 
 void InterstitialObject::onDismiss() {
-    platform::log("InterstitialObject - onDismiss");
+    platform::logDebug("InterstitialObject - onDismiss");
     const auto self = shared_from_this();
     dropAdapter();
     delegate_.call(&InterstitialObjectDelegate::onDismiss, *this);
@@ -189,7 +189,7 @@ bool InterstitialObject::showNow() {
         onInitialize();
         return false;
     }
-    platform::log("InterstitialObject - showNow");
+    platform::logDebug("InterstitialObject - showNow");
     if (state_ != kStateReady) {
         gaSendEvent("NO_AD_SERVED", "SHOULD_SHOW_INTERSTITIAL_BUT", "NOT_READY");
         noAdServed();
@@ -206,7 +206,7 @@ bool InterstitialObject::showNow() {
     const auto adapter = adapter_;
     if (!adapter) {
         gaSendEvent("NO_AD_SERVED", "SHOULD_SHOW_INTERSTITIAL_BUT", "ADAPTER_DONT_EXIST");
-        platform::log("InterstitialObject - showNow - restart");
+        platform::logDebug("InterstitialObject - showNow - restart");
         restart();
         return false;
     }

@@ -41,16 +41,17 @@ void NotificationsManager::scheduleRememberNotification(const std::vector<std::s
             .body = randomText(texts),
             .timeInterval = (index + 1) * kRememberNotificationInterval,
         };
-        center->addNotificationRequest(request, [identifier = request.identifier,
-                                                 interval = request.timeInterval](
-                                                    std::optional<platform::Error> error) {
-            if (error) {
-                platform::log("add NotificationRequest failed!- %s - %f: %s", identifier.c_str(), interval,
-                              error->localizedDescription().c_str());
-            } else {
-                platform::log("add NotificationRequest succeeded!- %s - %f", identifier.c_str(), interval);
-            }
-        });
+        center->addNotificationRequest(
+            request, [identifier = request.identifier,
+                      interval = request.timeInterval](std::optional<platform::Error> error) {
+                if (error) {
+                    platform::log("add NotificationRequest failed!- %s - %f: %s", identifier.c_str(),
+                                  interval, error->localizedDescription().c_str());
+                } else {
+                    platform::logDebug("add NotificationRequest succeeded!- %s - %f", identifier.c_str(),
+                                       interval);
+                }
+            });
     }
 }
 

@@ -3,41 +3,14 @@
 // both sizes should cost the same; the counters say how many cells exist and how many heap bytes
 // the table holds once built (the table's own data, not the data source's).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "bench/CountedHeap.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/test/Harness.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/NodeJson.h"
-
-namespace {
-
-std::atomic<long long> heapBytes{0};
-
-}  // namespace
-
-// Every allocation of the process is counted, so that the bytes a table holds can be read.
-void* operator new(std::size_t size) {
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (!block) throw std::bad_alloc();
-    heapBytes += static_cast<long long>(malloc_usable_size(block));
-    return block;
-}
-
-void operator delete(void* block) noexcept {
-    if (!block) return;
-    heapBytes -= static_cast<long long>(malloc_usable_size(block));
-    std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept {
-    operator delete(block);
-}
 
 namespace {
 
@@ -82,9 +55,9 @@ void BM_TableBuild(benchmark::State& state) {
     long long held = 0;
     std::size_t cells = 0;
     for (auto _ : state) {
-        const long long before = heapBytes.load();
+        const long long before = countedheap::heapBytes.load();
         Table t(harness, count);
-        held = heapBytes.load() - before;
+        held = countedheap::heapBytes.load() - before;
         cells = t.table->cellCount();
     }
     state.counters["cells"] = static_cast<double>(cells);

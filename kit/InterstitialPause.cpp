@@ -9,8 +9,8 @@ InterstitialPause::Operations& InterstitialPause::operations() {
     return *installed;
 }
 
-void InterstitialPause::install(Operations operations) {
-    InterstitialPause::operations() = std::move(operations);
+InterstitialPause::Operations InterstitialPause::install(Operations operations) {
+    return std::exchange(InterstitialPause::operations(), std::move(operations));
 }
 
 void InterstitialPause::pauseInterstitials() {

@@ -6,6 +6,7 @@
 // Main thread only. Nothing throws.
 
 #include <functional>
+#include <utility>
 
 namespace kit {
 
@@ -20,8 +21,20 @@ public:
         std::function<void()> resume;
     };
 
-    // Installs the operations (empty ones uninstall them).
-    static void install(Operations operations);
+    // Installs the operations (empty ones uninstall them) and answers the ones they replace.
+    static Operations install(Operations operations);
+
+    // Installs `operations` while alive, then puts the previous ones back.
+    class ScopedForTesting {
+    public:
+        explicit ScopedForTesting(Operations operations) : previous_(install(std::move(operations))) {}
+        ~ScopedForTesting() { install(std::move(previous_)); }
+        ScopedForTesting(const ScopedForTesting&) = delete;
+        ScopedForTesting& operator=(const ScopedForTesting&) = delete;
+
+    private:
+        Operations previous_;
+    };
 
     static void pauseInterstitials();
     static void resumeInterstitials();

@@ -9,8 +9,8 @@ std::function<void()>& PlaybackStop::installed() {
     return *stop;
 }
 
-void PlaybackStop::install(std::function<void()> stop) {
-    installed() = std::move(stop);
+std::function<void()> PlaybackStop::install(std::function<void()> stop) {
+    return std::exchange(installed(), std::move(stop));
 }
 
 void PlaybackStop::stopCurrentPlayingObject() {

@@ -29,7 +29,7 @@ void addToSearchAdsSegment() {
     const auto& searchAds = sdk::Sdks::shared()->searchAds;
     const auto segment = platform::AppConfiguration::text("search_ads.segment");
     if (!searchAds->canAddToSegments() || segment.empty()) return;
-    platform::log("add client to segment");
+    platform::logDebug("add client to segment");
     searchAds->addToSegments({segment}, false);
 }
 
@@ -58,6 +58,11 @@ void ZKIFeebackManager::sendReportSleepTime() {
 
 void ZKIFeebackManager::sendReportSettingsPlayAuto(bool playAuto) {
     sendCategoryEvent("PREFERENCE_CHANGED", "PLAY_AUTO", playAuto ? "true" : "false");
+}
+
+void ZKIFeebackManager::sendReportSetupAlarm() {
+    sendCategoryEvent("PREFERENCE_CHANGED", "ALARM", "");
+    completeTask(ZKITasksManager::kTaskAlarm);
 }
 
 void ZKIFeebackManager::sendReportSocialLoginOrbelin() {

@@ -63,6 +63,8 @@ public:
     static void sendReportSleepTime();
     // "PREFERENCE_CHANGED" / "PLAY_AUTO" / "true" or "false".
     static void sendReportSettingsPlayAuto(bool playAuto);
+    // "PREFERENCE_CHANGED" / "ALARM"; completes the alarm task.
+    static void sendReportSetupAlarm();
 
     // "SOCIAL" / "LOGGED_IN" / "ORBELIN", "FACEBOOK" or "GMAIL"; each completes the login task.
     static void sendReportSocialLoginOrbelin();

@@ -14,7 +14,9 @@
 namespace {
 
 constexpr double kMessageFontSize = 14;
-constexpr double kMessageInset = 12;
+// Clear of the 36-point back button 8 points in that a list's header holds under the banner, and so
+// about kPhoneLineLength characters a line on a phone, as the banner's height reckons.
+constexpr double kMessageInset = 52;
 
 }  // namespace
 

@@ -1,6 +1,9 @@
 #include "platform/Log.h"
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -19,9 +22,18 @@ LogSink& sink() {
     return s;
 }
 
+std::atomic<LogLevel>& lowestLevel() {
+    static std::atomic<LogLevel> level = [] {
+        const char* asked = std::getenv("ZKX_LOG");
+        return asked && std::strcmp(asked, "debug") == 0 ? LogLevel::Debug : LogLevel::Warning;
+    }();
+    return level;
+}
+
 }  // namespace
 
-void logv(const char* format, va_list args) {
+void logv(LogLevel level, const char* format, va_list args) {
+    if (level < lowestLevel().load(std::memory_order_relaxed)) return;
     va_list copy;
     va_copy(copy, args);
     int size = std::vsnprintf(nullptr, 0, format, copy);
@@ -45,8 +57,23 @@ void logv(const char* format, va_list args) {
 void log(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    logv(format, args);
+    logv(LogLevel::Warning, format, args);
     va_end(args);
+}
+
+void logDebug(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    logv(LogLevel::Debug, format, args);
+    va_end(args);
+}
+
+void setLogLevel(LogLevel lowest) {
+    lowestLevel().store(lowest);
+}
+
+LogLevel logLevel() {
+    return lowestLevel().load();
 }
 
 void setLogSinkForTesting(LogSink s) {

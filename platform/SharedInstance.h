@@ -7,26 +7,62 @@
 //   using ScopedSharedInstanceForTesting = platform::SharedInstance<Manager>::ScopedReplacement;
 //
 // The slot is never destroyed, so an instance still referenced by queued work at exit stays valid.
+// Every slot notes itself in SharedInstanceSlots when it is filled, so that a test's guard
+// (platform/testing/ScopedSharedInstances.h) empties them all, the last filled first.
 // Threads: any; the slot has its own lock, held while the first instance is made. Throws what the
 // factory throws and std::bad_alloc.
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace platform {
+
+// The slots that hold an instance, in the order they were filled. Thread-safe; a slot's lock is
+// taken before this registry's, never after.
+class SharedInstanceSlots {
+public:
+    // What the registry can do with a slot whatever its type.
+    struct Slot {
+        // Empties the slot and answers what it held.
+        std::shared_ptr<void> (*take)();
+        // Puts back what take() answered.
+        void (*put)(std::shared_ptr<void>);
+    };
+    struct Filled {
+        const Slot* slot;
+        // Grows with each fill of any slot (fillCount()).
+        std::uint64_t fill;
+    };
+
+    SharedInstanceSlots() = delete;
+
+    // The filled slots, the first filled first.
+    static std::vector<Filled> filled();
+    // How many times a slot was filled so far: the fill number of the next one.
+    static std::uint64_t fillCount();
+
+    // For SharedInstance: `slot` now holds an instance (or none).
+    static void noteFilled(const Slot& slot);
+    static void noteEmptied(const Slot& slot);
+};
 
 template <class T>
 class SharedInstance {
 public:
     SharedInstance() = delete;
 
-    // The instance in the slot; `make()` fills an empty slot first.
+    // The instance in the slot; `make()` fills an empty slot first (an empty answer leaves it empty).
     template <class Make>
     static std::shared_ptr<T> get(Make&& make) {
         std::lock_guard lock(mutex());
         auto& shared = slot();
-        if (!shared) shared = make();
+        if (!shared) {
+            shared = make();
+            if (shared) SharedInstanceSlots::noteFilled(registered());
+        }
         return shared;
     }
 
@@ -34,6 +70,11 @@ public:
     // answers what was there.
     static std::shared_ptr<T> exchange(std::shared_ptr<T> replacement) {
         std::lock_guard lock(mutex());
+        if (replacement) {
+            SharedInstanceSlots::noteFilled(registered());
+        } else if (slot()) {
+            SharedInstanceSlots::noteEmptied(registered());
+        }
         return std::exchange(slot(), std::move(replacement));
     }
 
@@ -62,6 +103,14 @@ private:
     static std::shared_ptr<T>& slot() {
         static auto* shared = new std::shared_ptr<T>;
         return *shared;
+    }
+    static const SharedInstanceSlots::Slot& registered() {
+        static const SharedInstanceSlots::Slot registered{
+            [] { return std::shared_ptr<void>(exchange(nullptr)); },
+            [](std::shared_ptr<void> instance) {
+                exchange(std::static_pointer_cast<T>(std::move(instance)));
+            }};
+        return registered;
     }
 };
 

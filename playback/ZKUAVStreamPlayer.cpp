@@ -36,9 +36,9 @@ void ZKUAVStreamPlayer::createPlayerWithURL(const std::string& url, bool autoPla
     tracksPlayer_ = platform::media::MediaPlayer::playerWithURL(*address);
     tracksPlayer_->setAllowsExternalPlayback(true);
     const auto item = tracksPlayer_->currentItem();
-    platform::log("Tracks player %s and currentItem %s [IS MAIN THREAD? %d]",
-                  address->absoluteString().c_str(), item ? "present" : "(null)",
-                  platform::Queue::main().isCurrent() ? 1 : 0);
+    platform::logDebug("Tracks player %s and currentItem %s [IS MAIN THREAD? %d]",
+                       address->absoluteString().c_str(), item ? "present" : "(null)",
+                       platform::Queue::main().isCurrent() ? 1 : 0);
     statusHandled_ = Item::Status::Unknown;
     if (item) {
         for (const Item::Key key : {Item::Key::DidPlayToEndTime, Item::Key::Status,

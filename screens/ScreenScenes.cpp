@@ -17,9 +17,11 @@
 #include "screens/home/ZKITabListCollectionViewCell.h"
 #include "screens/home/ZKIWaitingCollectionView.h"
 #include "screens/lists/ZKIListViewController.h"
+#include "screens/lists/ZKILoadingTableViewCell.h"
 #include "screens/lists/ZKIMenuItemCell.h"
 #include "screens/lists/ZKINetworkErrorView.h"
 #include "screens/lists/ZKIPodcastEpisodesViewController.h"
+#include "screens/lists/ZKISearchNoResultsCell.h"
 #include "screens/lists/ZKITopDefaultCell.h"
 #include "screens/onboarding/ZKIOnBoardingViewController.h"
 #include "screens/settings/ZKIAudioEqualizerViewController.h"
@@ -36,6 +38,8 @@ void registerScreenScenes() {
     ZKIMenuItemCell::registerScenes();
     ZKITopDefaultCell::registerScenes();
     ZKINetworkErrorView::registerScenes();
+    ZKISearchNoResultsCell::registerScenes();
+    ZKILoadingTableViewCell::registerScenes();
     ZKITabListCollectionViewCell::registerScenes();
     ZKIWaitingCollectionView::registerScenes();
     for (const char* storyboard : {"Main_iPhone", "Main_iPad"}) {

@@ -4,11 +4,11 @@
 // tablet's), the list screen "ZKIListViewController" and the settings page "SettingsVC", also in
 // the storyboard "Settings"; the sign-in screens of the storyboard "Settings" (the sign-in and
 // registration forms, the older sign-in form and the sign-in navigation "setting_nav_login_vc"); and
-// the nibs of the list rows and states ("ZKIMenuItemCell", "ZKITopDefaultCell", "ZKINetworkErrorView")
-// and of the account header and its account views; the country picker, the suggest-a-radio form, the
-// web page sheet's nibs and the tasks screens (ZKIAchievementsViewController.h); the equaliser sheet
-// and the alarm editor with its pickers (storyboard "Settings"); the onboarding. The shell's registration
-// calls registerScreenScenes() before its own.
+// the nibs of the list rows and states ("ZKIMenuItemCell", "ZKITopDefaultCell", "ZKINetworkErrorView",
+// "ZKISearchNoResultsCell", "ZKILoadingTableViewCell") and of the account header and its account views; the
+// country picker, the suggest-a-radio form, the web page sheet's nibs and the tasks screens
+// (ZKIAchievementsViewController.h); the equaliser sheet and the alarm editor with its pickers (storyboard
+// "Settings"); the onboarding. The shell's registration calls registerScreenScenes() before its own.
 //
 // Main thread only.
 

@@ -43,12 +43,53 @@ ZKXDate alarmTimeDaysAhead(const ENTAlarm& alarm, ZKXDate now, int days) {
     return alarm.date(noon.date(now) + days * 24h);
 }
 
-// 0 for Sunday to 6 for Saturday, in the device's time zone.
-int weekdayIndex(ZKXDate date) {
-    std::time_t seconds = std::chrono::system_clock::to_time_t(date);
+std::tm localTime(ZKXDate date) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(date);
     std::tm local{};
     localtime_r(&seconds, &local);
-    return local.tm_wday;
+    return local;
+}
+
+// 0 for Sunday to 6 for Saturday, in the device's time zone.
+int weekdayIndex(ZKXDate date) {
+    return localTime(date).tm_wday;
+}
+
+// Every week at the date's weekday and time of day, in the device's time zone.
+platform::CalendarTrigger weeklyAt(ZKXDate date) {
+    const auto local = localTime(date);
+    return {.weekday = local.tm_wday + 1, .hour = local.tm_hour, .minute = local.tm_min};
+}
+
+// Every week at the first ring's weekday and the alarm's own time: a first ring that falls into a
+// daylight-saving gap, and so comes an hour later, does not move the later ones.
+platform::CalendarTrigger weeklyAt(ZKXDate firstRing, const ENTAlarm& alarm) {
+    auto trigger = weeklyAt(firstRing);
+    const platform::CalendarTrigger own{
+        .weekday = trigger.weekday, .hour = alarm.hour, .minute = alarm.minute};
+    return own.isValid() ? own : trigger;
+}
+
+void addRequest(platform::UserNotificationRequest request) {
+    platform::UserNotificationCenter::current()->addNotificationRequest(
+        std::move(request), [](std::optional<platform::Error> error) {
+            if (error) {
+                platform::log("add NotificationRequest failed: %s", error->localizedDescription().c_str());
+            } else {
+                platform::logDebug("add NotificationRequest succeeded!");
+            }
+        });
+}
+
+// A weekday of a repeating alarm: it rings every week, also across daylight-saving changes, which
+// an interval would not.
+void addDayRequest(ZKXDate firstRing, const std::string& identifier, const ZKUAlarmManager::BodyText& body,
+                   const platform::CalendarTrigger& weekly) {
+    addRequest({.identifier = identifier,
+                .body = ZKUAlarmManager::notificationBody(firstRing, body),
+                .soundName = ZKUAlarmManager::kAlarmSoundName,
+                .calendarTrigger = weekly,
+                .repeats = true});
 }
 
 std::optional<std::shared_ptr<ENTAlarm>> readAlarmFile(const fs::path& path) {
@@ -87,7 +128,7 @@ std::optional<std::string> ZKUAlarmManager::saveAlarm(const std::shared_ptr<ENTA
     // A one-shot alarm without repeat days is stored with empty ones.
     if (!stored.contains("mRepeat")) stored["mRepeat"] = "";
     const auto path = alarmFilePath();
-    platform::log("%s", path.c_str());
+    platform::logDebug("%s", path.c_str());
     auto error = platform::AtomicFile::write(path, stored.dump());
     if (error) platform::log("ZKUAlarmManager: cannot write %s: %s", path.c_str(), error->c_str());
     auto& slot = inMemory();
@@ -115,14 +156,15 @@ void ZKUAlarmManager::registerAlarm(const std::shared_ptr<ENTAlarm>& alarm, cons
         return;
     }
     const std::string days = alarm->repeatDays.value_or("");
-    int requested = 0;
-    for (int day = 0; day < kScheduledDays && requested < kMaximumRequestedDays; ++day) {
+    // One notification per chosen weekday, repeating every week: a week from today covers them all.
+    for (int day = 0; day < kDaysInAWeek; ++day) {
         ZKXDate date = alarmTimeDaysAhead(*alarm, now, day);
         auto weekday = static_cast<std::size_t>(weekdayIndex(date));
         if (weekday >= days.size() || days[weekday] != '1') continue;
-        // Counted even when today's time has passed and nothing is scheduled.
-        createNotificationForDate(date, identifierToIndex(day), body);
-        ++requested;
+        // Today's time has passed: the first ring is a week later.
+        const int first = date > now ? day : day + kDaysInAWeek;
+        const ZKXDate ring = alarmTimeDaysAhead(*alarm, now, first);
+        addDayRequest(ring, identifierToIndex(first), body, weeklyAt(ring, *alarm));
     }
 }
 
@@ -130,22 +172,15 @@ void ZKUAlarmManager::createNotificationForDate(ZKXDate date, const std::string&
                                                 const BodyText& body) {
     const ZKXDate now = wallNow();
     if (date <= now) return;
-    double interval = std::chrono::duration<double>(date - now).count();
-    platform::UserNotificationRequest request{
-        .identifier = andIdentifier,
-        .body = notificationBody(date, body),
-        .soundName = kAlarmSoundName,
-        .timeInterval = std::max(interval, kMinimumTriggerInterval),
-        .repeats = isDayIdentifier(andIdentifier),
-    };
-    platform::UserNotificationCenter::current()->addNotificationRequest(
-        std::move(request), [](std::optional<platform::Error> error) {
-            if (error) {
-                platform::log("add NotificationRequest failed: %s", error->localizedDescription().c_str());
-            } else {
-                platform::log("add NotificationRequest succeeded!");
-            }
-        });
+    if (isDayIdentifier(andIdentifier)) {
+        addDayRequest(date, andIdentifier, body, weeklyAt(date));
+        return;
+    }
+    const double interval = std::chrono::duration<double>(date - now).count();
+    addRequest({.identifier = andIdentifier,
+                .body = notificationBody(date, body),
+                .soundName = kAlarmSoundName,
+                .timeInterval = std::max(interval, kMinimumTriggerInterval)});
 }
 
 void ZKUAlarmManager::cancelNotifications() {

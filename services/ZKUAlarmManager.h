@@ -5,8 +5,9 @@
 //
 // A one-shot alarm (no "1" in its repeat days) gets one notification, "Start Orbelin", today at its
 // time or tomorrow when that has passed. A repeating alarm gets one notification per chosen weekday,
-// "Start Orbelin - <day>" for the day 0 to 20 from today, at most eight days; today's day counts
-// towards the eight even when its time has passed and it is not scheduled. Notifications are
+// "Start Orbelin - <day>" for its first ring on day 0 to 13 from today (a week later when today's
+// time has passed), which then rings every week on that weekday at the alarm's time in the device's
+// time zone, daylight-saving changes included (a weekly calendar trigger). Notifications are
 // renewed by registering the alarm again (at every change and when the application ends).
 //
 // A notification's body tells its time as "HH:mm" (platform/text/DateFormatter.h); the application
@@ -32,9 +33,10 @@ class ZKUAlarmManager {
 public:
     static constexpr const char* kAlarmFileName = "Alarm.Data";
     static constexpr const char* kAlarmSoundName = "alarm1.mp3";
-    // Days looked at for a repeating alarm, and the most of them that get a notification.
+    // The day indices of the alarm's identifiers (identifiersForAlarm), of which a repeating alarm
+    // uses the first two weeks.
     static constexpr int kScheduledDays = 21;
-    static constexpr int kMaximumRequestedDays = 8;
+    static constexpr int kDaysInAWeek = 7;
     // The shortest trigger interval, in seconds; sooner notifications wait this long.
     static constexpr double kMinimumTriggerInterval = 60;
 
@@ -59,7 +61,9 @@ public:
     // Cancels the alarm's notifications, then schedules those of an active alarm (see above).
     static void registerAlarm(const std::shared_ptr<ENTAlarm>& alarm, const BodyText& body = englishBody);
     // Schedules one alarm notification at `date` under `andIdentifier`; nothing when `date` is not
-    // later than now. Those of the days of a repeating alarm repeat; any other identifier rings once.
+    // later than now. Those of the days of a repeating alarm ring at the next time of the date's
+    // weekday and time of day, then every week; any other identifier rings once, at least
+    // kMinimumTriggerInterval seconds from now.
     static void createNotificationForDate(ZKXDate date, const std::string& andIdentifier,
                                           const BodyText& body = englishBody);
     // Removes the pending notifications whose identifiers are the alarm's; others stay.

@@ -117,7 +117,7 @@ void ZKUDeviceServicesManager::sendPushToken(const std::optional<std::string>& p
         };
         self->apiManager_->engineWithPath(
             "push-token", ZKXorbelinAPIManager::PostData{std::move(body)},
-            [](const std::optional<json>&) { platform::log("Push token was sent"); }, nullptr);
+            [](const std::optional<json>&) { platform::logDebug("Push token was sent"); }, nullptr);
     });
 }
 

@@ -67,7 +67,7 @@ ZKXDataProvider::DetailRow keepRowWhen(bool stillUsed) {
 }
 
 template <class T>
-std::vector<std::shared_ptr<T>> firstOf(std::vector<std::shared_ptr<T>> list, std::size_t count) {
+std::vector<T> firstOf(std::vector<T> list, std::size_t count) {
     if (list.size() > count) list.resize(count);
     return list;
 }
@@ -287,8 +287,11 @@ void ZKUFavoritesManager::initUpdateWidgetRecentInfo() {
 }
 
 std::vector<std::shared_ptr<ENTRadio>> ZKUFavoritesManager::defaultRecommendedRadios() {
-    return firstOf(ZKXDataProvider::allRadiosForCountryCode(ZKUDefaults::currentCountry()->countryCode),
-                   kDefaultListSize);
+    // The first stations alone are read, not the country's whole list (a start reads them).
+    auto ids = ZKXDataProvider::radioIdsForCountryCode(ZKUDefaults::currentCountry()->countryCode);
+    auto radios = ZKXDataProvider::radiosWithIds(firstOf(std::move(ids), kDefaultListSize));
+    std::erase(radios, nullptr);
+    return radios;
 }
 
 std::vector<std::shared_ptr<ENTRadio>> ZKUFavoritesManager::defaultYouMayLike() {

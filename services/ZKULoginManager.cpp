@@ -23,9 +23,11 @@ void ZKULoginManager::registerUser(const Text& email, const Text& password, cons
                                                            &Delegate::didRegisterWithOrbelin);
                                self.didSignIn();
                            }),
-        platform::bindWeak(weak, [](ZKULoginManager& self) {
-            self.delegate_.callOptional("didRegisterError", &Delegate::didRegisterError);
-        }));
+        platform::bindWeak(weak,
+                           [](ZKULoginManager& self) {
+                               self.delegate_.callOptional("didRegisterError", &Delegate::didRegisterError);
+                           }),
+        requestFailed());
 }
 
 void ZKULoginManager::loginUser(const Text& email, const Text& password) {
@@ -39,9 +41,12 @@ void ZKULoginManager::loginUser(const Text& email, const Text& password) {
                                                            &Delegate::didLoginWithOrbelin);
                                self.didSignIn();
                            }),
-        platform::bindWeak(weak, [](ZKULoginManager& self) {
-            self.delegate_.callOptional("didOrbelinLoginError", &Delegate::didOrbelinLoginError);
-        }));
+        platform::bindWeak(weak,
+                           [](ZKULoginManager& self) {
+                               self.delegate_.callOptional("didOrbelinLoginError",
+                                                           &Delegate::didOrbelinLoginError);
+                           }),
+        requestFailed());
 }
 
 void ZKULoginManager::registerUserFacebook(const Text& facebookId, const Text& authToken,
@@ -55,7 +60,7 @@ void ZKULoginManager::registerUserFacebook(const Text& facebookId, const Text& a
     ZKULoginServices::registerUserFacebook(
         facebookId, authToken, userName,
         socialSignInSucceeded(userName, userPicture, "didLoginWithFacebook", &Delegate::didLoginWithFacebook),
-        socialSignInFailed());
+        requestFailed());
 }
 
 void ZKULoginManager::loginUserGoogle(const Text& accessToken, const Text& userName,
@@ -63,7 +68,7 @@ void ZKULoginManager::loginUserGoogle(const Text& accessToken, const Text& userN
     ZKULoginServices::registerUserGmail(
         accessToken,
         socialSignInSucceeded(userName, userPicture, "didLoginWithGoogle", &Delegate::didLoginWithGoogle),
-        socialSignInFailed());
+        requestFailed());
 }
 
 std::function<void()> ZKULoginManager::socialSignInSucceeded(const Text& userName, const Text& userPicture,
@@ -77,7 +82,7 @@ std::function<void()> ZKULoginManager::socialSignInSucceeded(const Text& userNam
     });
 }
 
-std::function<void()> ZKULoginManager::socialSignInFailed() {
+std::function<void()> ZKULoginManager::requestFailed() {
     return platform::bindWeak(weak_from_this(), [](ZKULoginManager& self) {
         self.delegate_.callOptional("didSomethingWrongHappenedError",
                                     &Delegate::didSomethingWrongHappenedError);

@@ -9,6 +9,11 @@
 // refusal or no network included), drops the queue, removes the stored user and the local
 // favourites, signs out of the social networks through the delegate and posts the notification.
 //
+// An own-account login or registration that the service refuses tells the delegate
+// didOrbelinLoginError or didRegisterError; one that failed on the way (no answer, an error status,
+// a body that is not JSON) tells it didSomethingWrongHappenedError: the password or the address was
+// never checked.
+//
 // Threads: main thread only. The shared instance lives for the process; tests replace it with
 // ScopedSharedInstanceForTesting. Throws std::bad_alloc and what the web-service client throws when
 // a request cannot be started.
@@ -79,7 +84,9 @@ private:
     using Delegate = ZKULoginManagerDelegate;
     std::function<void()> socialSignInSucceeded(const Text& userName, const Text& userPicture,
                                                 const char* selector, void (Delegate::*operation)());
-    std::function<void()> socialSignInFailed();
+    // A failed Facebook or Google sign-in, and an own-account request that failed on the way (no
+    // answer, an error status): the delegate hears didSomethingWrongHappenedError.
+    std::function<void()> requestFailed();
 
     platform::WeakDelegate<ZKULoginManagerDelegate> delegate_;
 };

@@ -39,15 +39,23 @@ std::optional<std::string> userTokenOf(const std::optional<json>& answer) {
 // Whether an answer counts; what it stores is the caller's.
 using AnswerBlock = std::function<bool(const std::optional<json>& answer)>;
 
+// The blocks of a request: success, a refusal, and a request that failed on the way (none: the
+// refusal's).
+struct Outcomes {
+    ZKULoginServices::Block onSuccess;
+    ZKULoginServices::Block onError;
+    ZKULoginServices::Block onFailure;
+};
+
 // POSTs `fields` with the code name (and the device token, when given); none of them missing, the
 // answer decides between the blocks. No `fields` means an input is missing: the error block runs
 // and nothing is sent.
 void postAccountRequest(const char* path, const std::optional<json>& fields,
                         const std::optional<std::string>& deviceToken, AnswerBlock accept,
-                        ZKULoginServices::Block onSuccess, ZKULoginServices::Block onError) {
+                        Outcomes outcomes) {
     const auto appCodeName = ZKXConstraintManager::sharedInstance().appCodeName();
     if (appCodeName.empty() || !fields) {
-        if (onError) onError();
+        if (outcomes.onError) outcomes.onError();
         return;
     }
     json body = *fields;
@@ -55,19 +63,18 @@ void postAccountRequest(const char* path, const std::optional<json>& fields,
     if (deviceToken) body["device_token"] = *deviceToken;
     ZKXAPIorbelinAPIManager::sharedInstance()->engineWithPath(
         path, ZKXorbelinAPIManager::PostData{std::move(body)},
-        [=](const std::optional<json>& answer) {
-            auto done = accept(answer) ? onSuccess : onError;
+        [accept, outcomes](const std::optional<json>& answer) {
+            auto done = accept(answer) ? outcomes.onSuccess : outcomes.onError;
             if (done) done();
         },
-        [onError](const platform::Error&) {
-            if (onError) onError();
+        [outcomes](const platform::Error&) {
+            if (auto failed = outcomes.onFailure ? outcomes.onFailure : outcomes.onError) failed();
         });
 }
 
 // The sign-in requests: 0.1 s on the main queue, the device token (the empty text when none can be
 // had, which counts as present), then the POST; a success stores the user.
-void sendAccountRequest(const char* path, std::optional<json> fields, Profile profile,
-                        ZKULoginServices::Block onSuccess, ZKULoginServices::Block onError) {
+void sendAccountRequest(const char* path, std::optional<json> fields, Profile profile, Outcomes outcomes) {
     platform::Queue::main().after(kLoginRequestDelay, [=] {
         ZKUDeviceServicesManager::sharedInstance()->requestDeviceTokenIfNeeded(
             [=](const std::string& deviceToken) {
@@ -77,43 +84,43 @@ void sendAccountRequest(const char* path, std::optional<json> fields, Profile pr
                         ZKULoginServices::setUserDefault(token, profile.email, profile.name, std::nullopt);
                     return token.has_value();
                 };
-                postAccountRequest(path, fields, deviceToken, storeUser, onSuccess, onError);
+                postAccountRequest(path, fields, deviceToken, storeUser, outcomes);
             });
     });
 }
 
 // The password-reset requests: no device token, and nothing stored.
-void sendResetRequest(const char* path, std::optional<json> fields, ZKULoginServices::Block onSuccess,
-                      ZKULoginServices::Block onError) {
+void sendResetRequest(const char* path, std::optional<json> fields, Outcomes outcomes) {
     platform::Queue::main().after(kLoginRequestDelay, [=] {
         auto succeeded = [](const std::optional<json>& answer) {
             return answer && ZKUServiceAnswer::succeeded(*answer);
         };
-        postAccountRequest(path, fields, std::nullopt, succeeded, onSuccess, onError);
+        postAccountRequest(path, fields, std::nullopt, succeeded, outcomes);
     });
 }
 
 // The e-mail and the password's digest; only the digest leaves this function.
 void sendPasswordRequest(const char* path, const Text& email, const Text& password, Profile profile,
-                         ZKULoginServices::Block onSuccess, ZKULoginServices::Block onError) {
+                         Outcomes outcomes) {
     std::optional<json> fields;
     if (email && password) {
         fields = json{{"email", *email}, {"password", ZKULoginServices::encryptString_sha256(*password)}};
     }
-    sendAccountRequest(path, std::move(fields), std::move(profile), std::move(onSuccess), std::move(onError));
+    sendAccountRequest(path, std::move(fields), std::move(profile), std::move(outcomes));
 }
 
 }  // namespace
 
 void ZKULoginServices::registerUser(const Text& email, const Text& password, const Text& userName,
-                                    Block onSuccess, Block onError) {
-    sendPasswordRequest(kRegisterPath, email, password, Profile{email, userName}, std::move(onSuccess),
-                        std::move(onError));
+                                    Block onSuccess, Block onError, Block onFailure) {
+    sendPasswordRequest(kRegisterPath, email, password, Profile{email, userName},
+                        {std::move(onSuccess), std::move(onError), std::move(onFailure)});
 }
 
-void ZKULoginServices::loginUser(const Text& email, const Text& password, Block onSuccess, Block onError) {
-    sendPasswordRequest(kLoginPath, email, password, Profile{email, std::nullopt}, std::move(onSuccess),
-                        std::move(onError));
+void ZKULoginServices::loginUser(const Text& email, const Text& password, Block onSuccess, Block onError,
+                                 Block onFailure) {
+    sendPasswordRequest(kLoginPath, email, password, Profile{email, std::nullopt},
+                        {std::move(onSuccess), std::move(onError), std::move(onFailure)});
 }
 
 void ZKULoginServices::registerUserFacebook(const Text& facebookId, const Text& authToken, const Text&,
@@ -121,19 +128,22 @@ void ZKULoginServices::registerUserFacebook(const Text& facebookId, const Text& 
     // The user name is not sent; the login manager stores it after the answer.
     std::optional<json> fields;
     if (facebookId && authToken) fields = json{{"facebook_id", *facebookId}, {"authtoken", *authToken}};
-    sendAccountRequest(kRegisterPath, std::move(fields), Profile{}, std::move(onSuccess), std::move(onError));
+    sendAccountRequest(kRegisterPath, std::move(fields), Profile{},
+                       {std::move(onSuccess), std::move(onError), nullptr});
 }
 
 void ZKULoginServices::registerUserGmail(const Text& accessToken, Block onSuccess, Block onError) {
     std::optional<json> fields;
     if (accessToken) fields = json{{"googleplus_accesstoken", *accessToken}};
-    sendAccountRequest(kRegisterPath, std::move(fields), Profile{}, std::move(onSuccess), std::move(onError));
+    sendAccountRequest(kRegisterPath, std::move(fields), Profile{},
+                       {std::move(onSuccess), std::move(onError), nullptr});
 }
 
 void ZKULoginServices::requestPasswordReset(const Text& email, Block onSuccess, Block onError) {
     std::optional<json> fields;
     if (email) fields = json{{"email", *email}};
-    sendResetRequest(kRequestPasswordResetPath, std::move(fields), std::move(onSuccess), std::move(onError));
+    sendResetRequest(kRequestPasswordResetPath, std::move(fields),
+                     {std::move(onSuccess), std::move(onError), nullptr});
 }
 
 void ZKULoginServices::resetPassword(const Text& email, const Text& resetCode, const Text& password,
@@ -144,7 +154,8 @@ void ZKULoginServices::resetPassword(const Text& email, const Text& resetCode, c
                       {"pwd_reset_code", *resetCode},
                       {"new_password", encryptString_sha256(*password)}};
     }
-    sendResetRequest(kResetPasswordPath, std::move(fields), std::move(onSuccess), std::move(onError));
+    sendResetRequest(kResetPasswordPath, std::move(fields),
+                     {std::move(onSuccess), std::move(onError), nullptr});
 }
 
 std::string ZKULoginServices::encryptString_sha256(const std::string& text) {

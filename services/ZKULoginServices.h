@@ -12,8 +12,9 @@
 // block and sends nothing. The password travels only as its SHA-256 digest in lower-case hex.
 // Success is an answer whose "error_code" is 0 or absent and that holds a non-empty text
 // "user_token": the user is stored (token, e-mail, name, picture; a value not given is removed) and
-// the success block runs. Anything else, a failed request included, runs the error block and leaves
-// the stored user as it was. A cancelled request reports nothing.
+// the success block runs. Anything else runs the error block and leaves the stored user as it was;
+// a request that failed on the way (no answer, an error status, a body that is not JSON) runs the
+// failure block instead when one is given. A cancelled request reports nothing.
 //
 // Passwords, digests and tokens are never logged; the user's token is stored only in the standard
 // settings store (owner-only file) under "kUserToken".
@@ -39,11 +40,12 @@ public:
     ZKULoginServices() = delete;
 
     static void registerUser(const Text& email, const Text& password, const Text& userName, Block onSuccess,
-                             Block onError);
+                             Block onError, Block onFailure = nullptr);
     static void registerUserFacebook(const Text& facebookId, const Text& authToken, const Text& userName,
                                      Block onSuccess, Block onError);
     static void registerUserGmail(const Text& accessToken, Block onSuccess, Block onError);
-    static void loginUser(const Text& email, const Text& password, Block onSuccess, Block onError);
+    static void loginUser(const Text& email, const Text& password, Block onSuccess, Block onError,
+                          Block onFailure = nullptr);
 
     // "accounts/request-password-reset" with "email" and "app_codename", and "accounts/reset-password"
     // with "email", "app_codename", "pwd_reset_code" and the new password's digest as "new_password":

@@ -132,6 +132,7 @@ ZKXHTTPSession::Configuration ZKXHTTPSession::Configuration::forThisDevice(std::
 struct ZKXHTTPSession::Outcome {
     bool cancelled = false;
     std::optional<nlohmann::json> object;
+    bool hasBody = false;
     std::optional<platform::Error> error;
 };
 
@@ -142,25 +143,52 @@ std::shared_ptr<ZKXDataTask> ZKXHTTPSession::dataTask(Method method, std::string
                                                       std::optional<std::string> jsonBody,
                                                       SuccessBlock success, ErrorBlock failure,
                                                       std::size_t maximumAnswerBytes) const {
+    return start(method, std::move(pathAndQuery), std::move(jsonBody), std::nullopt, maximumAnswerBytes,
+                 [success = std::move(success), failure = std::move(failure)](Outcome& outcome) {
+                     if (outcome.error) {
+                         if (failure) failure(*outcome.error);
+                     } else if (success) {
+                         success(outcome.object);
+                     }
+                 });
+}
+
+std::shared_ptr<ZKXDataTask> ZKXHTTPSession::downloadTask(Method method, std::string pathAndQuery,
+                                                          std::optional<std::string> jsonBody,
+                                                          std::filesystem::path file,
+                                                          FileSuccessBlock success, ErrorBlock failure,
+                                                          std::size_t maximumAnswerBytes) const {
+    return start(method, std::move(pathAndQuery), std::move(jsonBody), std::move(file), maximumAnswerBytes,
+                 [success = std::move(success), failure = std::move(failure)](Outcome& outcome) {
+                     if (outcome.error) {
+                         if (failure) failure(*outcome.error);
+                     } else if (success) {
+                         success(outcome.hasBody);
+                     }
+                 });
+}
+
+std::shared_ptr<ZKXDataTask> ZKXHTTPSession::start(Method method, std::string pathAndQuery,
+                                                   std::optional<std::string> jsonBody,
+                                                   std::optional<std::filesystem::path> file,
+                                                   std::size_t maximumAnswerBytes,
+                                                   std::function<void(Outcome& outcome)> deliver) const {
     auto task = std::make_shared<ZKXDataTask>();
     // A queue of its own: a slow or stalled answer holds up no other request and no shared pool.
     // Dropping the handle at once lets its thread end after this one piece of work.
     platform::Queue::serial("com.calderwood.requests.service")
         .async([configuration = configuration_, task, method,
                 url = configuration_->baseAddress + pathAndQuery, body = std::move(jsonBody),
-                maximumAnswerBytes, success = std::move(success), failure = std::move(failure)]() mutable {
-            Outcome outcome = perform(*configuration, method, url, body, maximumAnswerBytes, *task);
+                file = std::move(file), maximumAnswerBytes, deliver = std::move(deliver)]() mutable {
+            Outcome outcome = perform(*configuration, method, url, body, maximumAnswerBytes, *task,
+                                      file ? &*file : nullptr);
             // The thread ends after this request: its TLS library state goes now, not when the
             // thread winds down, which may be after the process began to exit.
             OPENSSL_thread_stop();
             if (outcome.cancelled) return;
-            platform::Queue::main().async(task->delivery_.wrap(
-                [outcome = std::move(outcome), success = std::move(success), failure = std::move(failure)] {
-                    if (outcome.error) {
-                        if (failure) failure(*outcome.error);
-                    } else if (success) {
-                        success(outcome.object);
-                    }
+            platform::Queue::main().async(
+                task->delivery_.wrap([outcome = std::move(outcome), deliver = std::move(deliver)]() mutable {
+                    deliver(outcome);
                 }));
         });
     return task;
@@ -169,7 +197,8 @@ std::shared_ptr<ZKXDataTask> ZKXHTTPSession::dataTask(Method method, std::string
 ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configuration, Method method,
                                                 const std::string& url,
                                                 const std::optional<std::string>& jsonBody,
-                                                std::size_t maximumAnswerBytes, const ZKXDataTask& task) {
+                                                std::size_t maximumAnswerBytes, const ZKXDataTask& task,
+                                                const std::filesystem::path* file) {
     Outcome outcome;
     auto fail = [&outcome](long code, std::string description) {
         outcome.error = URLError::make(code, std::move(description));
@@ -182,6 +211,18 @@ ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configurati
             return outcome;
         }
         platform::curl::CurlReceived received;
+        // The body of a download goes to its file as it arrives; the first two bytes are kept to
+        // tell an empty answer.
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> sink(nullptr, &std::fclose);
+        std::string start;
+        if (file) {
+            sink.reset(std::fopen(file->c_str(), "wb"));
+            if (!sink) return fail(URLError::kCannotCreateFile, "cannot write " + file->string());
+            received.setBodySink([&sink, &start](std::string_view bytes) {
+                if (start.size() < 2) start.append(bytes.substr(0, 2 - start.size()));
+                return std::fwrite(bytes.data(), 1, bytes.size(), sink.get()) == bytes.size();
+            });
+        }
         platform::curl::CurlEasy easy;
         platform::curl::CurlSetup setup;
         setup.userAgent = configuration.userAgent;
@@ -194,12 +235,9 @@ ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configurati
         // A redirect may not take the token from HTTPS to plain HTTP.
         if (strncasecmp(configuration.baseAddress.c_str(), "http:", 5) != 0)
             setup.redirects = platform::curl::CurlSetup::Redirects::HttpsOnly;
+        setup.deadline = configuration.deadline;
         setup.apply(easy, url, received);
-        // The deadline is watched as the playlist requests' is, on the process clock.
-        platform::curl::CurlTimeLimits limits(platform::Clock::Duration::zero(), configuration.deadline);
-        received.setCancelled([&task, &limits, &received] {
-            return task.isCancelled() || limits.passed(received.headers().size() + received.body().size());
-        });
+        received.setCancelled([&task] { return task.isCancelled(); });
         easy.setOption(CURLOPT_ACCEPT_ENCODING, "gzip");
         if (!configuration.caFile.empty()) easy.setOption(CURLOPT_CAINFO, configuration.caFile.c_str());
         configuration.pinning.install(easy);
@@ -219,13 +257,13 @@ ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configurati
             easy.setOption(CURLOPT_COPYPOSTFIELDS, body.c_str());
         }
 
-        limits.start();
         const CURLcode code = easy.perform();
         if (task.isCancelled()) {
             outcome.cancelled = true;
             return outcome;
         }
-        if (limits.passed() != platform::curl::CurlTimeLimits::Passed::None)
+        if (const auto& limits = received.timeLimits();
+            limits.passed() != platform::curl::CurlTimeLimits::Passed::None)
             return fail(URLError::kTimedOut, limits.message());
         if (received.bodyTooLarge() || received.receivedTooLarge()) {
             return fail(URLError::kDataLengthExceedsMaximum, "The answer is larger than the limit of " +
@@ -244,6 +282,12 @@ ZKXHTTPSession::Outcome ZKXHTTPSession::perform(const Configuration& configurati
         if (!isJsonType(type)) {
             return fail(URLError::kCannotDecodeContentData,
                         "Request failed: unacceptable content-type: " + type);
+        }
+        if (file) {
+            if (std::fflush(sink.get()) != 0)
+                return fail(URLError::kCannotWriteToFile, "cannot write " + file->string());
+            outcome.hasBody = !(received.bodySize() == 0 || (received.bodySize() == 1 && start == " "));
+            return outcome;
         }
         const std::string& body = received.body();
         if (body.empty() || body == " ") return outcome;

@@ -32,6 +32,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -41,12 +42,15 @@
 #include "ZKXDataProvider/api/ZKXDataTask.h"
 #include "ZKXDataProvider/api/ZKXPublicKeyPinning.h"
 #include "platform/Error.h"
+#include "platform/curl/CurlTimeLimits.h"
 
 class ZKXHTTPSession {
 public:
     enum class Method { Get, Post };
 
     using SuccessBlock = std::function<void(const std::optional<nlohmann::json>& responseObject)>;
+    // A download's success: whether the body has content (neither empty nor a single blank).
+    using FileSuccessBlock = std::function<void(bool hasBody)>;
     using ErrorBlock = std::function<void(const platform::Error& error)>;
 
     struct Configuration {
@@ -82,7 +86,7 @@ public:
     };
 
     static constexpr std::size_t kDefaultMaximumAnswerBytes = 8 * 1024 * 1024;
-    static constexpr std::chrono::seconds kDefaultDeadline{60};
+    static constexpr std::chrono::seconds kDefaultDeadline = platform::curl::kRequestDeadline;
 
     // Why `baseAddress` cannot be the base address of a session, none when it can. It must be
     // "https://host[:port]", without user, path (but a lone "/"), query or fragment; plain
@@ -104,11 +108,26 @@ public:
                                           std::optional<std::string> jsonBody, SuccessBlock success,
                                           ErrorBlock failure, std::size_t maximumAnswerBytes = 0) const;
 
+    // As dataTask(), but the answer's body is written to `file` (created or emptied) as it arrives
+    // rather than held, and not read: the success block gets whether it has content, and the
+    // caller reads it as JSON (its depth bounded) itself. For answers too large to hold.
+    std::shared_ptr<ZKXDataTask> downloadTask(Method method, std::string pathAndQuery,
+                                              std::optional<std::string> jsonBody, std::filesystem::path file,
+                                              FileSuccessBlock success, ErrorBlock failure,
+                                              std::size_t maximumAnswerBytes = 0) const;
+
 private:
     struct Outcome;
+    // `file`: where the body goes (none: it is held and parsed).
     static Outcome perform(const Configuration& configuration, Method method, const std::string& url,
                            const std::optional<std::string>& jsonBody, std::size_t maximumAnswerBytes,
-                           const ZKXDataTask& task);
+                           const ZKXDataTask& task, const std::filesystem::path* file);
+    // Runs the request on a thread of its own and hands its outcome to `deliver` on the main queue.
+    std::shared_ptr<ZKXDataTask> start(Method method, std::string pathAndQuery,
+                                       std::optional<std::string> jsonBody,
+                                       std::optional<std::filesystem::path> file,
+                                       std::size_t maximumAnswerBytes,
+                                       std::function<void(Outcome& outcome)> deliver) const;
 
     std::shared_ptr<const Configuration> configuration_;
 };

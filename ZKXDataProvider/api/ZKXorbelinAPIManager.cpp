@@ -75,6 +75,17 @@ std::shared_ptr<ZKXDataTask> ZKXorbelinAPIManager::engineWithPath(const std::str
         std::nullopt, std::move(completionHandle), std::move(errorHandler), maximumAnswerBytes);
 }
 
+std::shared_ptr<ZKXDataTask> ZKXorbelinAPIManager::downloadWithPath(
+    const std::string& path, GetData getData, std::filesystem::path file,
+    ZKXHTTPSession::FileSuccessBlock completionHandle, ErrorBlock errorHandler,
+    std::size_t maximumAnswerBytes) const {
+    if (!sessionManager_) throw std::logic_error("this web-service client has no session");
+    return sessionManager_->downloadTask(
+        ZKXHTTPSession::Method::Get, ZKXQueryString::pathWithQuery(baseURLPath() + path, getData.parameters),
+        std::nullopt, std::move(file), std::move(completionHandle), std::move(errorHandler),
+        maximumAnswerBytes);
+}
+
 std::shared_ptr<ZKXDataTask> ZKXorbelinAPIManager::engineWithPath(const std::string& path, PostData postData,
                                                                   SuccessBlock completionHandle,
                                                                   ErrorBlock errorHandler) const {

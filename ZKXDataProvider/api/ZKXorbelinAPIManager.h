@@ -40,6 +40,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -82,6 +83,12 @@ public:
                                                 std::size_t maximumAnswerBytes = 0) const;
     std::shared_ptr<ZKXDataTask> engineWithPath(const std::string& path, PostData postData,
                                                 SuccessBlock completionHandle, ErrorBlock errorHandler) const;
+    // The GET with its answer written to `file` rather than held (ZKXHTTPSession::downloadTask).
+    std::shared_ptr<ZKXDataTask> downloadWithPath(const std::string& path, GetData getData,
+                                                  std::filesystem::path file,
+                                                  ZKXHTTPSession::FileSuccessBlock completionHandle,
+                                                  ErrorBlock errorHandler,
+                                                  std::size_t maximumAnswerBytes = 0) const;
 
 protected:
     // A client on the host whose base address the "web_service" setting `hostKey` gives. A zero

@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
 
+#include "ZKXDataProvider/StringUtils.h"
 #include "ZKXDataProvider/database/ZKXDatabase.h"
 #include "ZKXDataProvider/database/ZKXDatabaseQueue.h"
 
@@ -73,6 +77,28 @@ void okapiFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
         return;
     }
     sqlite3_result_double(context, *score);
+}
+
+// Most names are plain ASCII, which has no marks to remove: they are given back as they are, without
+// a copy, since a search may fold every name of the catalogue.
+void removeDiacriticsFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        sqlite3_result_value(context, argv[0]);
+        return;
+    }
+    const auto* bytes = sqlite3_value_text(argv[0]);
+    const std::string_view text(reinterpret_cast<const char*>(bytes),
+                                static_cast<std::size_t>(sqlite3_value_bytes(argv[0])));
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        sqlite3_result_value(context, argv[0]);
+        return;
+    }
+    try {
+        const auto folded = StringUtils::removeAllAccents(std::string(text)).value_or("");
+        sqlite3_result_text(context, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(context);
+    }
 }
 
 }  // namespace
@@ -148,6 +174,10 @@ bool CustomFuntions::addCustomFunctions(ZKXDatabase& database) {
     ok = database.makeFunction("rank", 6, true, rankFunction) && ok;
     ok = database.makeFunction("okapi_bm25f", -1, true, okapiFunction) && ok;
     return ok;
+}
+
+bool CustomFuntions::addSchemaFunctions(ZKXDatabase& database) {
+    return database.makeFunction("remove_diacritics", 1, true, removeDiacriticsFunction);
 }
 
 bool CustomFuntions::addCustomFunctions(ZKXDatabaseQueue& queue) {

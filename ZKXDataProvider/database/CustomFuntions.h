@@ -17,6 +17,14 @@
 //       A matchinfo blob shorter than its own header announces is an error;
 //       a zero row count, average length or row length gives 0.
 //
+// And one function the catalogue's schema itself calls (the triggers that fill
+// the trigger-kept name index), which every connection gets when it opens
+// (ZKXDatabase::open), since a connection without it could not write a station:
+//
+//   remove_diacritics(text)           the text without its diacritical marks
+//       (StringUtils::removeAllAccents: case and width stay); NULL for NULL,
+//       any other value as it is.
+//
 // Threads: the functions keep no state and run on the connection's thread.
 // Nothing throws; registration failures are reported by the result.
 
@@ -32,6 +40,8 @@ public:
     // Registers distance, rank and okapi_bm25f; whether all three were taken.
     static bool addCustomFunctions(ZKXDatabase& database);
     static bool addCustomFunctions(ZKXDatabaseQueue& queue);
+    // Registers remove_diacritics; whether it was taken.
+    static bool addSchemaFunctions(ZKXDatabase& database);
     // "PRAGMA synchronous = NORMAL;" then "PRAGMA journal_mode = WAL;", each
     // run as a query whose result is closed unread.
     static void addPragmas(ZKXDatabaseQueue& queue);

@@ -3,6 +3,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "ZKXDataProvider/database/CustomFuntions.h"
 #include "ZKXDataProvider/sqlite/SqliteError.h"
 #include "platform/Log.h"
 
@@ -44,8 +45,12 @@ std::unique_ptr<ZKXDatabase> ZKXDatabase::open(const std::filesystem::path& path
     if (mode == OpenMode::ReadWrite) flags = SQLITE_OPEN_READWRITE;
     if (mode == OpenMode::ReadWriteCreate) flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     try {
-        return std::unique_ptr<ZKXDatabase>(
+        std::unique_ptr<ZKXDatabase> database(
             new ZKXDatabase(path, sqlite::Connection::open(path.string(), flags)));
+        // The schema's triggers call it: without it no station could be written.
+        if (!CustomFuntions::addSchemaFunctions(*database))
+            platform::log("ZKXDatabase: %s: %s", path.c_str(), database->lastErrorMessage().c_str());
+        return database;
     } catch (const sqlite::Error& e) {
         platform::log("ZKXDatabase: cannot open %s", e.what());
         return nullptr;

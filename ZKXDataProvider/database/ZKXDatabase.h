@@ -31,7 +31,8 @@ public:
 
     // Opens the file; none when SQLite cannot open it (the reason is logged).
     // Opening is lazy in SQLite: a file that is not a database opens, and its
-    // first statement fails.
+    // first statement fails. The connection has the functions the catalogue's
+    // schema calls (CustomFuntions::addSchemaFunctions).
     static std::unique_ptr<ZKXDatabase> open(const std::filesystem::path& path, OpenMode mode);
     ~ZKXDatabase();
     ZKXDatabase(const ZKXDatabase&) = delete;

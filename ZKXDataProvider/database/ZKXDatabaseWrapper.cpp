@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "ZKXDataProvider/ZKXSearchStatements.h"
 #include "ZKXDataProvider/database/CustomFuntions.h"
 #include "platform/Log.h"
 #include "platform/Utils.h"
@@ -226,6 +227,34 @@ Preparation copyPackagedFile() {
     return failed("cannot rename " + temporary.string() + ": " + ec.message());
 }
 
+// The integer in the first row's `column`; none without one.
+std::optional<std::int64_t> integerOf(ZKXDatabase& db, const char* sql, std::string_view column) {
+    auto result = db.executeQuery(sql);
+    if (!result || !result->next()) return std::nullopt;
+    return ZKXRowValue::integer(result->resultDictionary(), column);
+}
+
+// A working file made before the name index folded diacritical marks gets the
+// folded index; a file without the index is not the catalogue and is left alone.
+void foldNameSearch(ZKXDatabaseQueue& queue) {
+    bool outdated = false;
+    queue.inDatabase([&](ZKXDatabase& db) {
+        outdated =
+            integerOf(db, "PRAGMA user_version", "user_version").value_or(0) <
+                ZKXSearchStatements::kNameSearchVersion &&
+            integerOf(db, "SELECT count(*) AS found FROM sqlite_master WHERE name = 'radio_name_search'",
+                      "found") == 1;
+    });
+    if (!outdated) return;
+    std::string failure;
+    const bool folded = queue.inTransaction(
+        [](ZKXDatabase& db, bool& rollback) {
+            rollback = !db.executeStatements(ZKXSearchStatements::kFoldNameSearch);
+        },
+        &failure);
+    if (!folded) platform::log("ZKXDatabaseWrapper: the name index was not folded: %s", failure.c_str());
+}
+
 }  // namespace
 
 // Creation and the shared instance.
@@ -287,6 +316,7 @@ void ZKXDatabaseWrapper::reloadDataBase() {
         if (queue) {
             CustomFuntions::addCustomFunctions(*queue);
             CustomFuntions::addPragmas(*queue);
+            foldNameSearch(*queue);
         }
     } catch (const std::exception& e) {
         platform::log("ZKXDatabaseWrapper: cannot open the database: %s", e.what());
@@ -387,6 +417,27 @@ void ZKXDatabaseWrapper::executeQueryWithFormat(const std::string& sql, ZKXDatab
             platform::Queue::main().async(
                 [block = std::move(block), rows = std::move(rows)]() mutable { block(std::move(rows)); });
         });
+}
+
+std::vector<std::int64_t> ZKXDatabaseWrapper::integersForQueryWithFormat(
+    const std::string& sql, const ZKXDatabaseArguments& withArguments) {
+    std::vector<std::int64_t> integers;
+    std::optional<std::string> failure;
+    inDatabase([&](ZKXDatabase& db) {
+        auto result = db.executeQuery(sql, withArguments);
+        if (result) {
+            while (result->next()) {
+                if (auto value = result->integerForColumnIndex(0)) integers.push_back(*value);
+            }
+            if (result->failed()) integers.clear();
+        }
+        if (!result || result->failed()) {
+            failure = db.lastErrorMessage();
+            platform::log("%s: executeQuery failed: %s", sql.c_str(), failure->c_str());
+        }
+    });
+    if (failure) noteFailure(*failure);
+    return integers;
 }
 
 long long ZKXDatabaseWrapper::countResultForQueryWithFormat(const std::string& sql,

@@ -17,7 +17,10 @@
 // problem) is never copied nor replaces the working file, and the error names
 // it. The working file is readable and
 // writable by the user alone. The connection then gets the custom SQL
-// functions (CustomFuntions.h), synchronous writes NORMAL and the WAL journal.
+// functions (CustomFuntions.h), synchronous writes NORMAL and the WAL journal;
+// a working file made before the index of the station names folded their
+// diacritical marks gets the folded index (ZKXSearchStatements::
+// kFoldNameSearch), its other rows untouched.
 //
 // Query forms:
 //   synchronous    the statement runs on the database queue while the caller
@@ -73,6 +76,10 @@ public:
     ZKXDatabaseRows executeQueryWithFormat(const std::string& sql, const ZKXDatabaseArguments& withArguments);
     void executeQueryWithFormat(const std::string& sql, ZKXDatabaseArguments withArguments,
                                 RowsBlock completedBlock);
+    // Synchronous query: the first column of each row when it holds an integer (other rows are
+    // skipped), read without building the rows.
+    std::vector<std::int64_t> integersForQueryWithFormat(const std::string& sql,
+                                                         const ZKXDatabaseArguments& withArguments);
     // The number of rows the query yields.
     long long countResultForQueryWithFormat(const std::string& sql,
                                             const ZKXDatabaseArguments& withArguments);

@@ -83,6 +83,12 @@ std::optional<std::string> ZKXResultSet::stringForColumn(std::string_view name) 
     return std::nullopt;
 }
 
+std::optional<std::int64_t> ZKXResultSet::integerForColumnIndex(int index) const {
+    if (!statement_ || !onRow_ || index < 0 || index >= statement_->columnCount()) return std::nullopt;
+    if (statement_->columnType(index) != SQLITE_INTEGER) return std::nullopt;
+    return statement_->columnInt64(index);
+}
+
 void ZKXResultSet::close() {
     onRow_ = false;
     if (!statement_) return;

@@ -8,6 +8,7 @@
 // only, and never after the connection is closed or destroyed. Nothing
 // throws apart from allocation failure.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,8 @@ public:
     // The current row's column `name` as text (numbers as their decimal text);
     // none for NULL or an unknown column.
     std::optional<std::string> stringForColumn(std::string_view name) const;
+    // The current row's column `index` (from 0) when it holds an integer; none otherwise.
+    std::optional<std::int64_t> integerForColumnIndex(int index) const;
 
     void close();
 

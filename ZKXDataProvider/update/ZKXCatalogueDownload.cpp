@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <utility>
 
 #include "ZKXDataProvider/ZKXConstraintManager.h"
@@ -14,11 +15,13 @@
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "platform/Log.h"
 #include "platform/config/DeploymentSettings.h"
+#include "platform/curl/CurlURLError.h"
 #include "platform/device/AppInfo.h"
 #include "platform/device/DeviceFacts.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/runloop/Clock.h"
 #include "platform/runloop/Queue.h"
+#include "platform/storage/Paths.h"
 #include "platform/text/Text.h"
 
 namespace {
@@ -72,78 +75,85 @@ void finish(const std::shared_ptr<Run>& run) {
     if (run->completion) platform::Queue::main().async([run] { run->completion(run->summary); });
 }
 
-template <class Record>
-Summary::Changes changesOf(const ZKXCatalogueUpdate::Changes<Record>& changes) {
-    return {changes.inserts.size(), changes.deletes.size()};
-}
-
 // Keeps why the first transaction that did not commit was rolled back.
 void noteRollback(Summary& summary, bool committed, const char* what, const std::string& failure) {
     if (!committed && !summary.rollbackReason) summary.rollbackReason = std::string(what) + ": " + failure;
 }
 
-// The rest of the answer, once the stored stations have been read.
-void writeChangesAndLists(const std::shared_ptr<Run>& run,
-                          const std::shared_ptr<const ZKXCatalogueUpdate>& update,
-                          const std::shared_ptr<ZKXDatabaseQueue>& queue, const ZKXDatabaseRows& rows) {
-    const auto stations = ENTRadio::createAllRadiosDicFromDB(rows, ENTRadio::Hidden::Keep);
-    const auto batches = ZKXCatalogueDownload::globalOpsBatches(update->globalOps, stations);
-    for (const auto& batch : batches) run->summary.globalOpsBatches.push_back(batch.size());
+// The order-and-visibility changes that differ from the stored stations, read and compared a batch
+// at a time, each batch written in its transaction.
+void writeGlobalOps(Summary& summary, const ZKXCatalogueUpdate& update, ZKXDatabaseQueue& queue) {
+    platform::logDebug("DataBaseUpdate - GlobalOps - Init");
+    bool committed = true;
     std::string failure;
-    run->summary.globalOpsCommitted = ZKXCatalogueUpdateWriter::writeGlobalOps(*queue, batches, &failure);
-    noteRollback(run->summary, run->summary.globalOpsCommitted, "order and visibility changes", failure);
-    run->summary.radioListsCommitted =
-        ZKXCatalogueUpdateWriter::writeRadioLists(*queue, *update, run->summary.locale, &failure);
-    noteRollback(run->summary, run->summary.radioListsCommitted, "radio lists", failure);
-    if (run->summary.radioListsCommitted) {
-        platform::Queue::main().async([] {
-            platform::NotificationCenter::defaultCenter().post(ZKXCatalogueDownload::kNewDataNotification);
-        });
-    }
+    ZKXCatalogueDownload::GlobalOpsBatches batches([&](ZKXCatalogueUpdateWriter::GlobalOpsBatch batch) {
+        summary.globalOpsBatches.push_back(batch.size());
+        std::string batchFailure;
+        if (ZKXCatalogueUpdateWriter::writeGlobalOpsBatch(queue, batch, &batchFailure)) return;
+        if (committed) failure = batchFailure;
+        committed = false;
+    });
+    std::vector<std::shared_ptr<DBGlobalOps>> read;
+    const auto compare = [&] {
+        std::vector<std::int64_t> identifiers;
+        for (const auto& op : read) identifiers.push_back(op->radioId);
+        const auto rows = ZKXDatabaseWrapper::sharedInstance().executeQueryWithFormat(
+            "select * from radio where id in (select value from json_each(?))",
+            {ZKXCatalogueUpdateWriter::identifierList(identifiers)});
+        batches.add(read, ENTRadio::createAllRadiosDicFromDB(rows, ENTRadio::Hidden::Keep));
+        read.clear();
+    };
+    update.forEach<DBGlobalOps>([&](const std::shared_ptr<DBGlobalOps>& op, bool) {
+        read.push_back(op);
+        if (read.size() == ZKXCatalogueDownload::kGlobalOpsBatchSize) compare();
+        return true;
+    });
+    compare();
+    batches.finish();
+    platform::logDebug("DataBaseUpdate - GlobalOps - finish");
+    summary.globalOpsCommitted = committed;
+    noteRollback(summary, committed, "order and visibility changes", failure);
 }
 
-void handleAnswer(const std::shared_ptr<Run>& run, const nlohmann::json& answer) {
+void handleAnswer(const std::shared_ptr<Run>& run, const ZKXCatalogueAnswer& answer) {
     char received[64];
     std::snprintf(received, sizeof received, "%f", wallSeconds());
     ZKXDataProvider::setSettingWithKey(ZKXSettingsKeys::kLastReceived, std::string(received));
     run->summary.answered = true;
-    if (!ZKXCatalogueUpdate::isSuccess(answer)) return finish(run);
+    if (!ZKXCatalogueUpdate::isSuccess(answer)) return;
     run->summary.accepted = true;
 
-    auto update = std::make_shared<const ZKXCatalogueUpdate>(ZKXCatalogueUpdate::fromAnswer(answer));
+    const auto update = ZKXCatalogueUpdate::fromAnswer(answer);
     Summary& summary = run->summary;
-    summary.isFull = update->isFull;
-    summary.timestamp = update->timestamp;
-    summary.countries = changesOf(update->countries);
-    summary.states = changesOf(update->states);
-    summary.cities = changesOf(update->cities);
-    summary.genres = changesOf(update->genres);
-    summary.radios = changesOf(update->radios);
-    summary.radioLists = update->radioAppLists.size();
-    summary.radioListMembers = update->radioAppListDetails.size();
+    summary.isFull = update.isFull;
+    summary.timestamp = update.timestamp;
+    summary.countries = update.countries;
+    summary.states = update.states;
+    summary.cities = update.cities;
+    summary.genres = update.genres;
+    summary.radios = update.radios;
+    summary.radioLists = update.radioAppLists;
+    summary.radioListMembers = update.radioAppListDetails;
 
     auto queue = ZKXDatabaseWrapper::sharedInstance().dataQueue();
     if (!queue) {
         platform::log("DataBaseUpdate - no database to write to");
-        return finish(run);
+        return;
     }
     std::string failure;
-    summary.referenceCommitted = ZKXCatalogueUpdateWriter::writeReferenceData(*queue, *update, &failure);
+    summary.referenceCommitted = ZKXCatalogueUpdateWriter::writeReferenceData(*queue, update, &failure);
     noteRollback(summary, summary.referenceCommitted, "reference data", failure);
-    summary.stationsCommitted = ZKXCatalogueUpdateWriter::writeStations(*queue, *update, &failure);
+    summary.stationsCommitted = ZKXCatalogueUpdateWriter::writeStations(*queue, update, &failure);
     noteRollback(summary, summary.stationsCommitted, "stations", failure);
-    // The stored stations come back on the main queue; the writing goes on on a global queue.
-    ZKXDatabaseWrapper::sharedInstance().executeQuery(
-        "select * from radio", [run, update, queue](ZKXDatabaseRows rows) {
-            platform::Queue::global().async([run, update, queue, rows = std::move(rows)] {
-                try {
-                    writeChangesAndLists(run, update, queue, rows);
-                } catch (...) {
-                    logStopped();
-                }
-                finish(run);
-            });
+    writeGlobalOps(summary, update, *queue);
+    summary.radioListsCommitted =
+        ZKXCatalogueUpdateWriter::writeRadioLists(*queue, update, summary.locale, &failure);
+    noteRollback(summary, summary.radioListsCommitted, "radio lists", failure);
+    if (summary.radioListsCommitted) {
+        platform::Queue::main().async([] {
+            platform::NotificationCenter::defaultCenter().post(ZKXCatalogueDownload::kNewDataNotification);
         });
+    }
 }
 
 // The largest catalogue answer taken: the deployment setting
@@ -156,29 +166,61 @@ std::size_t maximumAnswerBytes() {
     return platform::DeploymentSettings::positiveIntegerOr(limit, ZKXCatalogueDownload::kMaximumAnswerBytes);
 }
 
+// Where the answer is written as it arrives; it is read from there as a stream and removed once
+// the update has ended. One update runs at a time.
+std::filesystem::path answerFile() {
+    return platform::Paths::caches() / "catalogue-answer.json";
+}
+
+void endWithAnswerRemoved(const std::shared_ptr<Run>& run) {
+    std::error_code ignored;
+    std::filesystem::remove(answerFile(), ignored);
+    finish(run);
+}
+
+// Reads the downloaded answer; one that is not JSON (or nests too deep) fails the request, as an
+// answer held whole would.
+void readAnswer(const std::shared_ptr<Run>& run, bool hasBody) {
+    std::optional<ZKXCatalogueAnswer> answer = ZKXCatalogueAnswer(nlohmann::json());
+    if (hasBody) {
+        std::string why;
+        answer = ZKXCatalogueAnswer::inFile(answerFile(), &why);
+        if (!answer) {
+            run->summary.requestError = platform::URLError::make(platform::URLError::kCannotParseResponse,
+                                                                 "The answer cannot be read: " + why)
+                                            .localizedDescription();
+            return endWithAnswerRemoved(run);
+        }
+    }
+    handleAnswer(run, *answer);
+    endWithAnswerRemoved(run);
+}
+
 void sendRequest(const std::shared_ptr<Run>& run, nlohmann::json parameters) {
     try {
-        ZKXAPIorbelinAPIManager::sharedInstance()->engineWithPath(
-            "radios", ZKXorbelinAPIManager::GetData{std::move(parameters)},
-            [run](const std::optional<nlohmann::json>& answer) {
-                platform::Queue::global().async([run, answer = answer.value_or(nullptr)] {
+        std::error_code ignored;
+        std::filesystem::create_directories(answerFile().parent_path(), ignored);
+        ZKXAPIorbelinAPIManager::sharedInstance()->downloadWithPath(
+            "radios", ZKXorbelinAPIManager::GetData{std::move(parameters)}, answerFile(),
+            [run](bool hasBody) {
+                platform::Queue::global().async([run, hasBody] {
                     try {
-                        handleAnswer(run, answer);
+                        readAnswer(run, hasBody);
                     } catch (...) {
                         logStopped();
-                        finish(run);
+                        endWithAnswerRemoved(run);
                     }
                 });
             },
             // A failed request is not reported; the throttles decide when to try again.
             [run](const platform::Error& error) {
                 run->summary.requestError = error.localizedDescription();
-                finish(run);
+                endWithAnswerRemoved(run);
             },
             maximumAnswerBytes());
     } catch (...) {
         logStopped();
-        finish(run);
+        endWithAnswerRemoved(run);
     }
 }
 
@@ -193,21 +235,30 @@ std::string ZKXCatalogueDownload::deviceLocale() {
     return locale.region ? locale.language + "_" + *locale.region : locale.language;
 }
 
-std::vector<ZKXCatalogueUpdateWriter::GlobalOpsBatch> ZKXCatalogueDownload::globalOpsBatches(
-    const std::vector<std::shared_ptr<DBGlobalOps>>& globalOps,
-    const std::map<std::string, std::shared_ptr<ENTRadio>>& stations) {
-    std::vector<ZKXCatalogueUpdateWriter::GlobalOpsBatch> batches;
-    ZKXCatalogueUpdateWriter::GlobalOpsBatch batch;
+void ZKXCatalogueDownload::GlobalOpsBatches::add(const std::vector<std::shared_ptr<DBGlobalOps>>& globalOps,
+                                                 const Stations& stations) {
     for (const auto& op : globalOps) {
         if (!op) continue;
         auto found = stations.find(std::to_string(op->radioId));
         if (found == stations.end() || !found->second) continue;
         const ENTRadio& station = *found->second;
         if (station.hidden() == op->hidden && station.ord() == op->nOrd) continue;
-        batch.push_back(op);
-        if (batch.size() == kGlobalOpsBatchSize) batches.push_back(std::exchange(batch, {}));
+        batch_.push_back(op);
+        if (batch_.size() == kGlobalOpsBatchSize) full_(std::exchange(batch_, {}));
     }
-    batches.push_back(std::move(batch));
+}
+
+void ZKXCatalogueDownload::GlobalOpsBatches::finish() {
+    full_(std::exchange(batch_, {}));
+}
+
+std::vector<ZKXCatalogueUpdateWriter::GlobalOpsBatch> ZKXCatalogueDownload::globalOpsBatches(
+    const std::vector<std::shared_ptr<DBGlobalOps>>& globalOps, const GlobalOpsBatches::Stations& stations) {
+    std::vector<ZKXCatalogueUpdateWriter::GlobalOpsBatch> batches;
+    GlobalOpsBatches cutter(
+        [&batches](GlobalOpsBatches::Batch batch) { batches.push_back(std::move(batch)); });
+    cutter.add(globalOps, stations);
+    cutter.finish();
     return batches;
 }
 

@@ -13,15 +13,19 @@
 //     partial request ("full" 0); when different, a full request ("full" 1) whatever the age;
 //   - nothing while an earlier update is still running (two updates never interleave);
 //   - otherwise "last_requested" is written and the request leaves from a global queue.
-// Answer (on a global queue): "last_received" is written first; an answer whose "error_code" is not
-// 0 ends there. Then the reference data, the stations, the order-and-visibility changes (compared
-// with the stored stations, hidden ones included, so an unchanged station costs no statement, and
-// written in transactions of at most 5000) and the radio lists with the new timestamp and locale,
-// each in a transaction of its own. A failed request, a refused answer or a failed transaction is
-// never reported to anyone: the next activation tries again when the throttles allow.
+// Answer: written to "<caches>/catalogue-answer.json" as it arrives (within the size cap) and read
+// from there as a stream, an entry at a time, on a global queue (ZKXCatalogueAnswer.h): an answer
+// that is not one JSON document within the depth bound fails the request. "last_received" is
+// written first; an answer whose "error_code" is not 0 ends there. Then the reference data, the
+// stations, the order-and-visibility changes (compared with the stored stations, hidden ones
+// included, a batch at a time, so an unchanged station costs no statement, and written in
+// transactions of at most 5000) and the radio lists with the new timestamp and locale, each in a
+// transaction of its own. The file is removed when the update ends. A failed request, a refused
+// answer or a failed transaction is never reported to anyone: the next activation tries again when
+// the throttles allow.
 //
-// The main queue must be run (platform::RunLoop) for an update to finish: answers and the read of
-// the stored stations come back through it.
+// The main queue must be run (platform::RunLoop) for an update to finish: the request's outcome
+// comes back through it.
 //
 // Threads: start() on any thread other than the database queue's; the rest runs on global queues
 // and the main queue. Nothing here throws apart from allocation failure.
@@ -37,6 +41,7 @@
 
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ZKXDataProvider/update/DBGlobalOps.h"
+#include "ZKXDataProvider/update/ZKXCatalogueUpdate.h"
 #include "ZKXDataProvider/update/ZKXCatalogueUpdateWriter.h"
 
 class ZKXCatalogueDownload {
@@ -53,10 +58,7 @@ public:
 
     // What one update did, for whoever asked to be told (the developer tool).
     struct Summary {
-        struct Changes {
-            std::size_t inserted = 0;
-            std::size_t deleted = 0;
-        };
+        using Changes = ZKXCatalogueUpdate::Changes;
         bool full = false;                        // the request asked for the whole catalogue
         std::string locale;                       // the device locale the request carried
         bool answered = false;                    // an answer came (a failed request gives none)
@@ -94,10 +96,26 @@ public:
     // when the device names no region.
     static std::string deviceLocale();
 
-    // The changes of `globalOps` that differ from the stations of `stations` (by decimal
-    // identifier text), in order, cut into batches of kGlobalOpsBatchSize; the last batch is
-    // closed at the end even when empty. Changes of stations not stored are left out.
+    // The order-and-visibility changes that differ from their stored stations, in order, cut into
+    // batches of kGlobalOpsBatchSize as they come: `full` gets each batch once it is full and, at
+    // finish(), the last one, even when empty. Changes of stations not stored are left out.
+    class GlobalOpsBatches {
+    public:
+        using Batch = ZKXCatalogueUpdateWriter::GlobalOpsBatch;
+        // Stations by decimal identifier text.
+        using Stations = std::map<std::string, std::shared_ptr<ENTRadio>>;
+
+        explicit GlobalOpsBatches(std::function<void(Batch batch)> full) : full_(std::move(full)) {}
+        // The next changes, with (at least) their stored stations.
+        void add(const std::vector<std::shared_ptr<DBGlobalOps>>& globalOps, const Stations& stations);
+        void finish();
+
+    private:
+        std::function<void(Batch batch)> full_;
+        Batch batch_;
+    };
+    // The batches of `globalOps` all at once.
     static std::vector<ZKXCatalogueUpdateWriter::GlobalOpsBatch> globalOpsBatches(
         const std::vector<std::shared_ptr<DBGlobalOps>>& globalOps,
-        const std::map<std::string, std::shared_ptr<ENTRadio>>& stations);
+        const GlobalOpsBatches::Stations& stations);
 };

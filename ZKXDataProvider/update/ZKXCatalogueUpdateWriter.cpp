@@ -1,5 +1,8 @@
 #include "ZKXDataProvider/update/ZKXCatalogueUpdateWriter.h"
 
+#include <functional>
+#include <optional>
+
 #include "ZKXDataProvider/ZKXSettingsKeys.h"
 #include "platform/Log.h"
 
@@ -7,20 +10,32 @@ namespace {
 
 constexpr const char* kIn = " in (select value from json_each(?))";
 constexpr const char* kMergeNameIndex = "INSERT INTO radio_name_search(radio_name_search) VALUES('optimize')";
+// Identifiers bound at once to one statement.
+constexpr std::size_t kIdentifiersAtOnce = 1000;
 
-template <class Record, class Id>
-std::vector<std::int64_t> identifiersOf(const std::vector<std::shared_ptr<Record>>& records, Id id) {
-    std::vector<std::int64_t> identifiers;
-    identifiers.reserve(records.size());
-    for (const auto& record : records) {
-        if (auto value = id(*record)) identifiers.push_back(*value);
+// Identifiers gathered as records come and run through `statements` a few hundred at a time (as
+// one JSON array text), so that no list of them grows with the answer.
+class IdentifierBatches {
+public:
+    explicit IdentifierBatches(std::function<bool(const std::string& identifiers)> statements)
+        : statements_(std::move(statements)) {}
+
+    // False when a batch's statements failed.
+    bool add(const std::optional<std::int64_t>& identifier) {
+        if (identifier) identifiers_.push_back(*identifier);
+        return identifiers_.size() < kIdentifiersAtOnce || flush();
     }
-    return identifiers;
-}
+    bool flush() {
+        if (identifiers_.empty()) return true;
+        const bool ok = statements_(ZKXCatalogueUpdateWriter::identifierList(identifiers_));
+        identifiers_.clear();
+        return ok;
+    }
 
-std::vector<std::int64_t> radioIdentifiers(const std::vector<std::shared_ptr<DBRadio>>& radios) {
-    return identifiersOf(radios, [](const DBRadio& r) { return r.objectID(); });
-}
+private:
+    std::function<bool(const std::string& identifiers)> statements_;
+    std::vector<std::int64_t> identifiers_;
+};
 
 // Runs the statements that remove the stations' links; false at the first failure.
 bool clearStationLinks(ZKXDatabase& db, const std::string& identifiers) {
@@ -31,10 +46,46 @@ bool clearStationLinks(ZKXDatabase& db, const std::string& identifiers) {
     return true;
 }
 
+// Removes the records of a kind whose entries are not enabled, from `table` by `id`.
+template <class Record, class Id>
+bool deleteDisabled(ZKXDatabase& db, const ZKXCatalogueUpdate& update, const char* table, Id id) {
+    IdentifierBatches deletes([&](const std::string& identifiers) {
+        return db.executeUpdate(std::string("delete from ") + table + " where id" + kIn, {identifiers});
+    });
+    return update.forEach<Record>([&](const std::shared_ptr<Record>& record, bool enabled) {
+        return enabled || deletes.add(id(*record));
+    }) && deletes.flush();
+}
+
+// Inserts the records of a kind whose entries are enabled (every record of the kinds without).
 template <class Record>
-bool insertAll(ZKXDatabase& db, const std::vector<std::shared_ptr<Record>>& records) {
-    for (const auto& record : records) {
-        if (!db.executeUpdate(Record::kInsertStatement, record->argsToInsertToDatabase())) return false;
+bool insertEnabled(ZKXDatabase& db, const ZKXCatalogueUpdate& update) {
+    return update.forEach<Record>([&db](const std::shared_ptr<Record>& record, bool enabled) {
+        return !enabled || db.executeUpdate(Record::kInsertStatement, record->argsToInsertToDatabase());
+    });
+}
+
+bool insertStation(ZKXDatabase& db, const DBRadio& radio) {
+    const std::int64_t radioId = radio.objectID().value_or(0);
+    bool ok = db.executeUpdate(DBRadio::kInsertStatement, radio.argsToInsertToDatabase());
+    for (const auto& city : radio.dbcities) {
+        ok = ok && db.executeUpdate(DBCityRadio::kInsertStatement,
+                                    city->argsToInsertToDatabaseWithRadioId(radioId));
+    }
+    for (const auto& genre : radio.dbgenres) {
+        ok = ok && db.executeUpdate(DBGenreRadio::kInsertStatement,
+                                    genre->argsToInsertToDatabaseWithRadioId(radioId));
+    }
+    for (const auto& stream : radio.dbstreams) {
+        ok = ok &&
+             db.executeUpdate(DBStream::kInsertStatement, stream->argsToInsertToDatabaseWithRadioId(radioId));
+    }
+    return ok;
+}
+
+bool writeGlobalOpsBatch(ZKXDatabase& db, const ZKXCatalogueUpdateWriter::GlobalOpsBatch& batch) {
+    for (const auto& op : batch) {
+        if (!db.executeUpdate(DBGlobalOps::kUpdateStatement, op->argsToInsertToDatabase())) return false;
     }
     return true;
 }
@@ -54,8 +105,8 @@ bool ZKXCatalogueUpdateWriter::writeReferenceData(ZKXDatabaseQueue& queue, const
                                                   std::string* failure) {
     return queue.inTransaction(
         [&](ZKXDatabase& db, bool& rollback) {
-            platform::log("DataBaseUpdate - init");
-            platform::log("DataBaseUpdate - deletes");
+            platform::logDebug("DataBaseUpdate - init");
+            platform::logDebug("DataBaseUpdate - deletes");
             if (update.isFull) {
                 for (const char* sql :
                      {"delete from country", "delete from state", "delete from city", "delete from genre"}) {
@@ -64,41 +115,34 @@ bool ZKXCatalogueUpdateWriter::writeReferenceData(ZKXDatabaseQueue& queue, const
                         return;
                     }
                 }
-            } else {
-                const std::pair<const char*, std::vector<std::int64_t>> deletes[] = {
-                    {"country",
-                     identifiersOf(update.countries.deletes, [](const DBCountry& r) { return r.countryID; })},
-                    {"state",
-                     identifiersOf(update.states.deletes, [](const DBState& r) { return r.objectID; })},
-                    {"city", identifiersOf(update.cities.deletes, [](const DBCity& r) { return r.cityID; })},
-                    {"genre",
-                     identifiersOf(update.genres.deletes, [](const DBGenre& r) { return r.genreID; })}};
-                for (const auto& [table, identifiers] : deletes) {
-                    if (identifiers.empty()) continue;
-                    if (!db.executeUpdate(std::string("delete from ") + table + " where id" + kIn,
-                                          {identifierList(identifiers)})) {
-                        rollback = true;
-                        return;
-                    }
-                }
-            }
-            platform::log("DataBaseUpdate - insert countries");
-            if (!insertAll(db, update.countries.inserts)) {
+            } else if (!deleteDisabled<DBCountry>(db, update, "country",
+                                                  [](const DBCountry& r) { return r.countryID; }) ||
+                       !deleteDisabled<DBState>(db, update, "state",
+                                                [](const DBState& r) { return r.objectID; }) ||
+                       !deleteDisabled<DBCity>(db, update, "city",
+                                               [](const DBCity& r) { return r.cityID; }) ||
+                       !deleteDisabled<DBGenre>(db, update, "genre",
+                                                [](const DBGenre& r) { return r.genreID; })) {
                 rollback = true;
                 return;
             }
-            platform::log("DataBaseUpdate - insert states");
-            if (!insertAll(db, update.states.inserts)) {
+            platform::logDebug("DataBaseUpdate - insert countries");
+            if (!insertEnabled<DBCountry>(db, update)) {
                 rollback = true;
                 return;
             }
-            platform::log("DataBaseUpdate - insert cities");
-            if (!insertAll(db, update.cities.inserts)) {
+            platform::logDebug("DataBaseUpdate - insert states");
+            if (!insertEnabled<DBState>(db, update)) {
                 rollback = true;
                 return;
             }
-            platform::log("DataBaseUpdate - insert genres");
-            rollback = !insertAll(db, update.genres.inserts);
+            platform::logDebug("DataBaseUpdate - insert cities");
+            if (!insertEnabled<DBCity>(db, update)) {
+                rollback = true;
+                return;
+            }
+            platform::logDebug("DataBaseUpdate - insert genres");
+            rollback = !insertEnabled<DBGenre>(db, update);
         },
         failure);
 }
@@ -107,40 +151,33 @@ bool ZKXCatalogueUpdateWriter::writeStations(ZKXDatabaseQueue& queue, const ZKXC
                                              std::string* failure) {
     return queue.inTransaction(
         [&](ZKXDatabase& db, bool& rollback) {
-            platform::log("DataBaseUpdate - delete radios");
-            if (!update.radios.deletes.empty()) {
-                const std::string identifiers = identifierList(radioIdentifiers(update.radios.deletes));
-                if (!clearStationLinks(db, identifiers) ||
-                    !db.executeUpdate(std::string("delete from radio where id") + kIn, {identifiers})) {
-                    rollback = true;
-                    return;
-                }
-            }
-            platform::log("DataBaseUpdate - insert radios");
-            if (update.radios.inserts.empty()) return;
-            if (!clearStationLinks(db, identifierList(radioIdentifiers(update.radios.inserts)))) {
+            platform::logDebug("DataBaseUpdate - delete radios");
+            IdentifierBatches deletes([&db](const std::string& identifiers) {
+                return clearStationLinks(db, identifiers) &&
+                       db.executeUpdate(std::string("delete from radio where id") + kIn, {identifiers});
+            });
+            if (!update.forEach<DBRadio>([&](const std::shared_ptr<DBRadio>& radio, bool enabled) {
+                    return enabled || deletes.add(radio->objectID());
+                }) ||
+                !deletes.flush()) {
                 rollback = true;
                 return;
             }
-            for (const auto& radio : update.radios.inserts) {
-                const std::int64_t radioId = radio->objectID().value_or(0);
-                bool ok = db.executeUpdate(DBRadio::kInsertStatement, radio->argsToInsertToDatabase());
-                for (const auto& city : radio->dbcities) {
-                    ok = ok && db.executeUpdate(DBCityRadio::kInsertStatement,
-                                                city->argsToInsertToDatabaseWithRadioId(radioId));
-                }
-                for (const auto& genre : radio->dbgenres) {
-                    ok = ok && db.executeUpdate(DBGenreRadio::kInsertStatement,
-                                                genre->argsToInsertToDatabaseWithRadioId(radioId));
-                }
-                for (const auto& stream : radio->dbstreams) {
-                    ok = ok && db.executeUpdate(DBStream::kInsertStatement,
-                                                stream->argsToInsertToDatabaseWithRadioId(radioId));
-                }
-                if (!ok) {
-                    rollback = true;
-                    return;
-                }
+            platform::logDebug("DataBaseUpdate - insert radios");
+            if (update.radios.inserted == 0) return;
+            // Every inserted station's links go before any is inserted, as when one station comes
+            // twice its links are those of both entries.
+            IdentifierBatches clears(
+                [&db](const std::string& identifiers) { return clearStationLinks(db, identifiers); });
+            if (!update.forEach<DBRadio>([&](const std::shared_ptr<DBRadio>& radio, bool enabled) {
+                    return !enabled || clears.add(radio->objectID());
+                }) ||
+                !clears.flush() ||
+                !update.forEach<DBRadio>([&](const std::shared_ptr<DBRadio>& radio, bool enabled) {
+                    return !enabled || insertStation(db, *radio);
+                })) {
+                rollback = true;
+                return;
             }
             // Each write of stations leaves a segment in the trigram index of the names, which a
             // search then reads for every trigram of its text: merged into one, a long text's
@@ -153,25 +190,22 @@ bool ZKXCatalogueUpdateWriter::writeStations(ZKXDatabaseQueue& queue, const ZKXC
 bool ZKXCatalogueUpdateWriter::writeGlobalOps(ZKXDatabaseQueue& queue,
                                               const std::vector<GlobalOpsBatch>& batches,
                                               std::string* failure) {
-    platform::log("DataBaseUpdate - GlobalOps - Init");
+    platform::logDebug("DataBaseUpdate - GlobalOps - Init");
     bool allCommitted = true;
     for (const auto& batch : batches) {
         std::string batchFailure;
-        const bool committed = queue.inTransaction(
-            [&](ZKXDatabase& db, bool& rollback) {
-                for (const auto& op : batch) {
-                    if (!db.executeUpdate(DBGlobalOps::kUpdateStatement, op->argsToInsertToDatabase())) {
-                        rollback = true;
-                        return;
-                    }
-                }
-            },
-            &batchFailure);
+        const bool committed = writeGlobalOpsBatch(queue, batch, &batchFailure);
         if (!committed && allCommitted && failure) *failure = batchFailure;
         allCommitted = committed && allCommitted;
     }
-    platform::log("DataBaseUpdate - GlobalOps - finish");
+    platform::logDebug("DataBaseUpdate - GlobalOps - finish");
     return allCommitted;
+}
+
+bool ZKXCatalogueUpdateWriter::writeGlobalOpsBatch(ZKXDatabaseQueue& queue, const GlobalOpsBatch& batch,
+                                                   std::string* failure) {
+    return queue.inTransaction(
+        [&](ZKXDatabase& db, bool& rollback) { rollback = !::writeGlobalOpsBatch(db, batch); }, failure);
 }
 
 bool ZKXCatalogueUpdateWriter::writeRadioLists(ZKXDatabaseQueue& queue, const ZKXCatalogueUpdate& update,
@@ -179,8 +213,9 @@ bool ZKXCatalogueUpdateWriter::writeRadioLists(ZKXDatabaseQueue& queue, const ZK
     bool committed = queue.inTransaction(
         [&](ZKXDatabase& db, bool& rollback) {
             bool ok = db.executeUpdate("delete from radio_list_detail") &&
-                      db.executeUpdate("delete from radio_list") && insertAll(db, update.radioAppLists) &&
-                      insertAll(db, update.radioAppListDetails);
+                      db.executeUpdate("delete from radio_list") &&
+                      insertEnabled<DBRadioAppList>(db, update) &&
+                      insertEnabled<DBRadioAppListDetail>(db, update);
             if (ok && update.timestamp) {
                 ok = db.executeUpdate(ZKXSettingsKeys::kSetSettingStatement,
                                       {ZKXSettingsKeys::kServerTimestamp, *update.timestamp});
@@ -190,7 +225,7 @@ bool ZKXCatalogueUpdateWriter::writeRadioLists(ZKXDatabaseQueue& queue, const ZK
             rollback = !ok;
         },
         failure);
-    if (committed) platform::log("DataBaseUpdate - Finished");
+    if (committed) platform::logDebug("DataBaseUpdate - Finished");
     return committed;
 }
 
@@ -198,7 +233,14 @@ bool ZKXCatalogueUpdateWriter::writeAnswer(ZKXDatabaseQueue& queue, const ZKXCat
                                            const std::string& locale) {
     bool ok = writeReferenceData(queue, update);
     ok = writeStations(queue, update) && ok;
-    ok = writeGlobalOps(queue, {update.globalOps}) && ok;
+    // The global changes as one batch, unchanged or not.
+    platform::logDebug("DataBaseUpdate - GlobalOps - Init");
+    ok = queue.inTransaction([&](ZKXDatabase& db, bool& rollback) {
+        rollback = !update.forEach<DBGlobalOps>([&db](const std::shared_ptr<DBGlobalOps>& op, bool) {
+            return db.executeUpdate(DBGlobalOps::kUpdateStatement, op->argsToInsertToDatabase());
+        });
+    }) && ok;
+    platform::logDebug("DataBaseUpdate - GlobalOps - finish");
     ok = writeRadioLists(queue, update, locale) && ok;
     return ok;
 }

@@ -10,7 +10,9 @@
 //      batch (a failed batch is rolled back, the next still runs);
 //   4. writeRadioLists: the radio lists replaced whole, with the server
 //      timestamp (when the answer has one) and the catalogue locale.
-// The first failed statement of a transaction rolls it back and ends it.
+// The first failed statement of a transaction rolls it back and ends it. The answer's entries are
+// walked inside the transactions (ZKXCatalogueUpdate), never held: identifiers to delete are bound
+// a thousand at a time.
 // Every value is bound; identifier lists are bound as one JSON array text.
 // The progress lines are logged as "DataBaseUpdate - ...".
 //
@@ -42,6 +44,9 @@ public:
     // Answers whether every batch committed (`failure`: why the first that did not).
     static bool writeGlobalOps(ZKXDatabaseQueue& queue, const std::vector<GlobalOpsBatch>& batches,
                                std::string* failure = nullptr);
+    // One batch in its transaction, without the progress lines.
+    static bool writeGlobalOpsBatch(ZKXDatabaseQueue& queue, const GlobalOpsBatch& batch,
+                                    std::string* failure = nullptr);
     // Also logs "DataBaseUpdate - Finished" when it committed.
     static bool writeRadioLists(ZKXDatabaseQueue& queue, const ZKXCatalogueUpdate& update,
                                 const std::string& locale, std::string* failure = nullptr);

@@ -69,7 +69,7 @@ ZKXGraphAU::Status ZKXGraphAU::setStreamFormat(const StreamFormat& format, Scope
 }
 
 ZKXGraphAU::Status ZKXGraphAU::setBypass(uint8_t bypass) {
-    platform::log("BYPASS: %d", bypass);
+    platform::logDebug("BYPASS: %d", bypass);
     Status result = applyBypass(bypass != 0);
     ZKXAudioUnitError::check(result, "AudioUnitSetProperty failed");
     return result;

@@ -13,8 +13,10 @@
 #include "platform/SharedFrom.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/resources/Localization.h"
+#include "screens/lists/ZKILoadingTableViewCell.h"
 #include "screens/lists/ZKIMenuItemCell.h"
 #include "screens/lists/ZKINetworkErrorView.h"
+#include "screens/lists/ZKISearchNoResultsCell.h"
 #include "screens/lists/ZKITopDefaultCell.h"
 #include "screens/menu/ZKIPodcastEpisodeMenuItem.h"
 #include "screens/menu/ZKIRadioItem.h"
@@ -29,6 +31,14 @@ using ui::Edge;
 constexpr double kTitleBarHeight = 56;
 constexpr const char* kItemCell = "ItemCell";
 constexpr const char* kTopDefaultCell = "TopDefaultCell";
+constexpr const char* kNoResultsCell = "NoResultsCell";
+constexpr const char* kLoadingCell = "LoadingCell";
+// After the items: the promotion row, then the two spare rows.
+constexpr int kPromotionRow = 0;
+constexpr int kNoResultsRow = 1;
+constexpr int kLoadingRow = 2;
+constexpr int kRowsAfterItems = 3;
+constexpr double kNoResultsRowHeight = 88;
 
 // The first `count` rows `item` loads before it returns.
 std::vector<std::shared_ptr<ZKIMenuItem>> firstRows(ZKIMenuItem& item, std::size_t count) {
@@ -115,6 +125,8 @@ void ListRowsGalleryViewController::viewDidLoad() {
     auto table = table_.lock();
     table->registerNib(ZKIMenuItemCell::kNibName, kItemCell);
     table->registerNib(ZKITopDefaultCell::kNibName, kTopDefaultCell);
+    table->registerNib(ZKISearchNoResultsCell::kNibName, kNoResultsCell);
+    table->registerNib(ZKILoadingTableViewCell::kNibName, kLoadingCell);
     table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
     table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
     if (auto error = ZKINetworkErrorView::customView()) {
@@ -129,13 +141,21 @@ void ListRowsGalleryViewController::viewDidLoad() {
 }
 
 int ListRowsGalleryViewController::numberOfRows(ui::TableView&, int) {
-    // The promotion row last.
-    return static_cast<int>(items_.size()) + 1;
+    return static_cast<int>(items_.size()) + kRowsAfterItems;
 }
 
 std::shared_ptr<ui::TableViewCell> ListRowsGalleryViewController::cellForRow(ui::TableView& table,
                                                                              ui::IndexPath indexPath) {
-    if (indexPath.row == static_cast<int>(items_.size())) return table.dequeue(kTopDefaultCell, indexPath);
+    switch (indexPath.row - static_cast<int>(items_.size())) {
+        case kPromotionRow:
+            return table.dequeue(kTopDefaultCell, indexPath);
+        case kNoResultsRow:
+            return table.dequeue(kNoResultsCell, indexPath);
+        case kLoadingRow:
+            return table.dequeue(kLoadingCell, indexPath);
+        default:
+            break;
+    }
     auto cell = std::static_pointer_cast<ZKIMenuItemCell>(table.dequeue(kItemCell, indexPath));
     cell->nameOutlets("rows.table.row.0." + std::to_string(indexPath.row));
     // The songs are ranked as in a chart list of their own.
@@ -144,8 +164,9 @@ std::shared_ptr<ui::TableViewCell> ListRowsGalleryViewController::cellForRow(ui:
     return cell;
 }
 
-double ListRowsGalleryViewController::heightForRow(ui::TableView&, ui::IndexPath) {
-    return ZKIMenuItemCell::kRowHeight;
+double ListRowsGalleryViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    const bool noResults = indexPath.row - static_cast<int>(items_.size()) == kNoResultsRow;
+    return noResults ? kNoResultsRowHeight : ZKIMenuItemCell::kRowHeight;
 }
 
 bool ListRowsGalleryViewController::respondsToSelector(std::string_view selector) const {

@@ -3,8 +3,8 @@
 // table instead of the root screen, so that their look can be seen before the list screen shows
 // them: the radios menu's first rows (no image, an arrow), countries with their flags, the current
 // country's first stations (artwork or placeholder, the city and frequency, the favourite toggle),
-// two chart songs with their rank, a podcast episode (no accessory) and the promotion row; the
-// network-error view closes the table.
+// two chart songs with their rank, a podcast episode (no accessory), the promotion row and the two
+// spare rows no list shows yet (no results, loading); the network-error view closes the table.
 //
 // Test ids: "rows" (the view), "rows.title", "rows.table" (rows "rows.table.row.0.N", their outlets
 // "rows.table.row.0.N.NAME"), "networkError". It is the initial scene of the storyboard kStoryboard,

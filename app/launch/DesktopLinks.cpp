@@ -38,11 +38,10 @@ std::vector<std::string> lowerCaseTexts(const nlohmann::json& list) {
 }  // namespace
 
 std::vector<std::string> DesktopLinks::schemes() {
-    std::vector<std::string> schemes = {ZKIAppDelegate::kWidgetScheme, ZKIAppDelegate::kCustomScheme};
-    const auto deepLinks =
-        platform::asciiLowercased(platform::AppConfiguration::text("deep_links.url_scheme"));
-    if (!deepLinks.empty() && !contains(schemes, deepLinks)) schemes.push_back(deepLinks);
-    return schemes;
+    // The system this application answers as hands the delegate's link handling only the recents
+    // widget's links (ZKIAppDelegate.h): "orbelinradio" and the deep-link scheme are the older
+    // system's, and a link of theirs would only be refused by the running instance.
+    return {ZKIAppDelegate::kWidgetScheme};
 }
 
 std::vector<std::string> DesktopLinks::universalLinkHosts() {

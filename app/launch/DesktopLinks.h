@@ -2,9 +2,8 @@
 // What the desktop hands the application from outside (`orbelin --open URL`, `orbelin --shortcut
 // TYPE`, the desktop entry's links and actions), checked before the application sees any of it:
 //
-// - a link of one of the application's schemes (schemes(): the recents widget's, "orbelinradio" and
-//   the deep-link scheme of the configuration, "deep_links"."url_scheme") goes to the application as
-//   a link;
+// - a link of one of the application's schemes (schemes(): the recents widget's, the only one whose
+//   links it takes on the system it answers as) goes to the application as a link;
 // - an http or https link whose host is one of the configuration's "universal_links"."hosts" goes as
 //   a web page the user was reading (a universal link);
 // - a shortcut type must be one of the application's four home-screen shortcuts;

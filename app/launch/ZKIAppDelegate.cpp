@@ -179,7 +179,7 @@ void ZKIAppDelegate::applicationDidEnterBackground(ui::Application&) {
 
 void ZKIAppDelegate::applicationWillTerminate(ui::Application&) {
     // The trace that tells a run's end went the normal way.
-    platform::log("ZKIAppDelegate: applicationWillTerminate");
+    platform::logDebug("ZKIAppDelegate: applicationWillTerminate");
     ZKIAlarmManager::registerAlarm(ZKIAlarmManager::currentAlarm());
     ZKXAppEventsManager::sharedInstance()->registerSessionEnd();
     SessionManager::sharedManager()->finishSession();
@@ -338,8 +338,8 @@ void ZKIAppDelegate::alarmAlertView(const std::string& text) {
 }
 
 void ZKIAppDelegate::alertViewDidDismissWithButtonIndex(ui::AlertView& alert, int index) {
-    platform::log("alert_Tag: %li and buttonIndex: %li", static_cast<long>(alert.tag()),
-                  static_cast<long>(index));
+    platform::logDebug("alert_Tag: %li and buttonIndex: %li", static_cast<long>(alert.tag()),
+                       static_cast<long>(index));
     if (alert.tag() != kAlarmAlertTag) return;
     const auto sound = ZKUSoundManager::sharedInstance();
     switch (index) {

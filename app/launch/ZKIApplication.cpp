@@ -37,7 +37,7 @@ void ZKIApplication::remoteControlReceived(const RemoteControlEvent& event) {
             sound->pauseCurrentPlayingObject();
             break;
         case RemoteCommand::PlayNext:
-            platform::log("Received - UIEventSubtypeRemoteControlNextTrack");
+            platform::logDebug("Received - UIEventSubtypeRemoteControlNextTrack");
             sound->playNextObject();
             break;
         case RemoteCommand::None:
@@ -53,6 +53,6 @@ void ZKIApplication::remoteControlReceived(const RemoteControlEvent& event) {
 
 void ZKIApplication::logUnknownEventOnce(const RemoteControlEvent& event) {
     if (!loggedUnknownEvents_.insert({event.type, event.subtype}).second) return;
-    platform::log("ZKIApplication: remote-control event of type %d and subtype %d ignored", event.type,
-                  event.subtype);
+    platform::logDebug("ZKIApplication: remote-control event of type %d and subtype %d ignored", event.type,
+                       event.subtype);
 }

@@ -147,11 +147,11 @@ void ZKIUniversalMainViewController::registerScenes(const std::string& storyboar
                                    .segues = baseSegues(),
                                    .initial = true});
     registerEmbeddedScenes(storyboard);
+    ZKIGlobalPlayerViewController_iPhone::registerScenes(storyboard);
 }
 
 void ZKIUniversalMainViewController::registerEmbeddedScenes(const std::string& storyboard) {
     ZKIPopUpViewController::registerScenes(storyboard);
-    ZKIGlobalPlayerViewController::registerScenes(storyboard);
     ui::Storyboard::registerScene(storyboard, kPubIdentifier,
                                   {.make = [] { return std::make_shared<ui::ViewController>(); },
                                    .loadView = loadPubHost,
@@ -202,14 +202,13 @@ void ZKIUniversalMainViewController::loadView() {
     pub->pin(Edge::Bottom);
     pubContrainerheight_ = pub->pin(Edge::Height, tablet ? kTabletBannerHeight : kPhoneBannerHeight);
 
-    auto player =
-        std::make_shared<ui::View>(ui::Rect{0, 452, 320, ZKIGlobalPlayerViewController::kBarHeight});
+    auto player = std::make_shared<ui::View>(ui::Rect{0, 452, 320, ZKIMinimizedPlayer::kHeight});
     player->setTestId("main.playerContainer");
     root->addSubview(player);
     player->pin(Edge::Leading);
     player->pin(Edge::Trailing);
     player->pin(Edge::Bottom, pub, Edge::Top);
-    player->pin(Edge::Height, ZKIGlobalPlayerViewController::kBarHeight);
+    player->pin(Edge::Height, ZKIMinimizedPlayer::kHeight);
 
     auto content = std::make_shared<ui::View>(ui::Rect{0, kTopBarHeight, 320, 406});
     content->setTestId("main.container");

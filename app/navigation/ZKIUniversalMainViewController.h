@@ -9,8 +9,8 @@
 // shows the network-state messages in its message banner, and invites the user to sign in, shows the
 // onboarding or asks for the permissions when it appears.
 //
-// Its scene (kSceneIdentifier, the initial scene of the main storyboards until the phone's and the
-// tablet's own main screens exist) embeds the message banner ("PopUpSegue"), the advertising
+// Its own scene (kSceneIdentifier: a plain screen with a top bar and the phone's player; the
+// device's main screens have theirs) embeds the message banner ("PopUpSegue"), the advertising
 // banner's host ("embedPub") and the player ("global_player_segue") in the containers
 // "main.popUpContainer", "main.pubContainer" and "main.playerContainer"; "main.container" holds the
 // content and "main.titleLabel" the top title. It presents the onboarding ("onBordingInitId") and
@@ -43,6 +43,7 @@
 #include "ads/AppRaterDelegate.h"
 #include "app/launch/ZKIMainInterfaceDelegate.h"
 #include "app/player/ZKIGlobalPlayerViewController.h"
+#include "app/player/ZKIGlobalPlayerViewController_iPhone.h"
 #include "kit/ZKIMainViewControllerProtocol.h"
 #include "kit/ZKIPopUpViewController.h"
 #include "kit/ZKITutorialDelegate.h"
@@ -94,11 +95,11 @@ public:
     using Make = std::function<std::shared_ptr<ZKIUniversalMainViewController>()>;
     static void registerScenes(const std::string& storyboard, Make make = nullptr);
     // The segues of this class's scene, for a device's scene that adds its own: the message banner,
-    // the advertising banner's host and the player (of the scene `player`), embedded in the
-    // containers named above, and the sign-in invitation.
+    // the advertising banner's host and the player (of the scene `player`; this class's own scene
+    // has the phone's), embedded in the containers named above, and the sign-in invitation.
     static std::vector<ui::SegueDescription> baseSegues(
-        const char* player = ZKIGlobalPlayerViewController::kSceneIdentifier);
-    // Registers the scenes this class's scene embeds and presents in `storyboard`.
+        const char* player = ZKIGlobalPlayerViewController_iPhone::kSceneIdentifier);
+    // Registers the scenes this class's scene embeds and presents in `storyboard`, the player aside.
     static void registerEmbeddedScenes(const std::string& storyboard);
 
     // The message of a status-bar data-network type: 0 none, 1 2G, 2 3G, 3 4G, 4 LTE, 5 Wi-Fi

@@ -23,7 +23,6 @@
 #include "kit/ZKITasksManager.h"
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/runloop/Clock.h"
-#include "platform/runloop/RunLoop.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/views/Window.h"
@@ -46,8 +45,8 @@ int taskType(const std::vector<std::string>& arguments) {
         if (error != std::errc() || end != text.data() + text.size()) type = -1;
     }
     if (type < 0 || type >= ZKITasksManager::kTaskCount) {
-        throw ui::test::ScriptError("tasks.complete takes one task type, 0 to " +
-                                    std::to_string(ZKITasksManager::kTaskCount - 1));
+        throw ui::ScriptError("tasks.complete takes one task type, 0 to " +
+                              std::to_string(ZKITasksManager::kTaskCount - 1));
     }
     return type;
 }
@@ -59,8 +58,7 @@ int minutesAhead(const std::vector<std::string>& arguments) {
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), minutes);
         if (error != std::errc() || end != text.data() + text.size()) minutes = 0;
     }
-    if (minutes < 1 || minutes > 1440)
-        throw ui::test::ScriptError("alarm.setInMinutes takes minutes, 1 to 1440");
+    if (minutes < 1 || minutes > 1440) throw ui::ScriptError("alarm.setInMinutes takes minutes, 1 to 1440");
     return minutes;
 }
 
@@ -78,7 +76,7 @@ void setAlarmInMinutes(int minutes) {
     alarm->active = true;
     ZKIAlarmManager::registerAlarm(alarm);
     if (const auto error = ZKIAlarmManager::saveAlarm(alarm))
-        throw ui::test::ScriptError("the alarm could not be saved: " + *error);
+        throw ui::ScriptError("the alarm could not be saved: " + *error);
 }
 
 std::string pendingNotifications() {
@@ -89,12 +87,29 @@ std::string pendingNotifications() {
     std::string lines;
     for (const auto& request : requests) {
         if (!lines.empty()) lines += '\n';
-        lines +=
-            request.identifier + " in " +
-            ui::test::Script::formatNumber(std::chrono::duration<double>(request.fireDate - now).count()) +
-            " s";
+        lines += request.identifier + " in " +
+                 ui::Script::formatNumber(std::chrono::duration<double>(request.fireDate - now).count()) +
+                 " s";
     }
     return lines;
+}
+
+// The player's status as a word: loading, buffering, playing, stopped, finished or error.
+std::string playerStateName() {
+    switch (ZKUSoundManager::sharedInstance()->currentPlayerStatus()) {
+        case ZKXStreamManager::kStatusLoading:
+            return "loading";
+        case ZKXStreamManager::kStatusBuffering:
+            return "buffering";
+        case ZKXStreamManager::kStatusPlaying:
+            return "playing";
+        case ZKXStreamManager::kStatusStreamFinished:
+            return "finished";
+        case ZKXStreamManager::kStatusError:
+            return "error";
+        default:
+            return "stopped";
+    }
 }
 
 // The phone's slide-out container, when it is the root screen.
@@ -102,7 +117,7 @@ std::shared_ptr<ZKIViewController> phoneRoot() {
     const auto window = ui::Application::keyWindow();
     const auto root =
         window ? std::dynamic_pointer_cast<ZKIViewController>(window->rootViewController()) : nullptr;
-    if (!root) throw ui::test::ScriptError("the phone's menu is not on screen");
+    if (!root) throw ui::ScriptError("the phone's menu is not on screen");
     return root;
 }
 
@@ -118,12 +133,13 @@ std::shared_ptr<ZKIGridViewController> findHome(const std::shared_ptr<ui::ViewCo
 std::shared_ptr<ZKIGridViewController> homeScreen() {
     const auto window = ui::Application::keyWindow();
     auto home = findHome(window ? window->rootViewController() : nullptr);
-    if (!home) throw ui::test::ScriptError("the home screen is not on screen");
+    if (!home) throw ui::ScriptError("the home screen is not on screen");
     return home;
 }
 
-// The children of `item` as it loads them, sections flattened; waits for children that come later.
-std::vector<std::shared_ptr<ZKIMenuItem>> childrenOf(ZKIMenuItem& item) {
+// The children of `item` as it loads them, sections flattened; waits for children that come later,
+// at most 10 s on the run's clock.
+std::vector<std::shared_ptr<ZKIMenuItem>> childrenOf(ui::Runtime& runtime, ZKIMenuItem& item) {
     std::optional<std::vector<std::shared_ptr<ZKIMenuItem>>> children;
     std::optional<std::string> failure;
     item.subMenusWithCompletionBlock(
@@ -140,15 +156,15 @@ std::vector<std::shared_ptr<ZKIMenuItem>> childrenOf(ZKIMenuItem& item) {
         },
         [&failure](const platform::Error& error) { failure = error.localizedDescription(); });
     const auto answered = [&] { return children || failure; };
-    if (!platform::RunLoop::runUntil(answered, platform::RunLoop::scaledTimeout(std::chrono::seconds(10))))
-        throw ui::test::ScriptError("'" + item.menuItemName() + "' did not load its rows");
-    if (failure) throw ui::test::ScriptError("'" + item.menuItemName() + "' failed: " + *failure);
+    if (!runtime.waitUntil(answered, 10))
+        throw ui::ScriptError("'" + item.menuItemName() + "' did not load its rows");
+    if (failure) throw ui::ScriptError("'" + item.menuItemName() + "' failed: " + *failure);
     return *children;
 }
 
 // The rows of the item at the path of names (from the root menu's, separated by " > "), one name a
 // line.
-std::string menuChildren(const std::vector<std::string>& arguments) {
+std::string menuChildren(ui::Runtime& runtime, const std::vector<std::string>& arguments) {
     std::string path;
     for (const auto& word : arguments) path += (path.empty() ? "" : " ") + word;
     std::shared_ptr<ZKIMenuItem> item = std::make_shared<ZKILeftMenu>();
@@ -156,16 +172,17 @@ std::string menuChildren(const std::vector<std::string>& arguments) {
     while (start < path.size()) {
         const auto end = std::min(path.find(" > ", start), path.size());
         const auto name = path.substr(start, end - start);
-        const auto rows = childrenOf(*item);
+        const auto rows = childrenOf(runtime, *item);
         const auto found = std::find_if(rows.begin(), rows.end(),
                                         [&name](const auto& row) { return row->menuItemName() == name; });
         if (found == rows.end())
-            throw ui::test::ScriptError("'" + item->menuItemName() + "' has no row named '" + name + "'");
+            throw ui::ScriptError("'" + item->menuItemName() + "' has no row named '" + name + "'");
         item = *found;
         start = end + 3;
     }
     std::string lines;
-    for (const auto& row : childrenOf(*item)) lines += (lines.empty() ? "" : "\n") + row->menuItemName();
+    for (const auto& row : childrenOf(runtime, *item))
+        lines += (lines.empty() ? "" : "\n") + row->menuItemName();
     return lines;
 }
 
@@ -211,7 +228,7 @@ bool ringAlarm() {
     return true;
 }
 
-void registerDebugActions(ui::test::Script& script) {
+void registerDebugActions(ui::Script& script) {
     script.registerAction("tasks.complete", [](const std::vector<std::string>& arguments) {
         ZKITasksManager::sharedManager()->completeTask(taskType(arguments));
         return std::string();
@@ -226,7 +243,7 @@ void registerDebugActions(ui::test::Script& script) {
          {std::pair{"rater.showEnjoy", "enjoy"}, std::pair{"rater.showRate", "rate"}}) {
         script.registerAction(action, [popup](const std::vector<std::string>&) {
             if (!showRatingPopup(popup))
-                throw ui::test::ScriptError("there is no main screen to show the pop-up over");
+                throw ui::ScriptError("there is no main screen to show the pop-up over");
             return std::string();
         });
     }
@@ -246,8 +263,12 @@ void registerDebugActions(ui::test::Script& script) {
     script.registerValue("player.status", [] {
         return std::to_string(ZKUSoundManager::sharedInstance()->currentPlayerStatus());
     });
+    script.registerValue("player.state", [] { return playerStateName(); });
+    script.registerValue("player.song", [] {
+        return ZKXStreamManager::sharedInstance()->lastMetaInfo().value_or(std::string());
+    });
     script.registerValue("leftMenu.rowHeight",
-                         [] { return ui::test::Script::formatNumber(phoneRoot()->leftVC()->heightCell()); });
+                         [] { return ui::Script::formatNumber(phoneRoot()->leftVC()->heightCell()); });
     script.registerValue("leftMenu.isShowing",
                          [] { return phoneRoot()->leftIsShowing() ? "true" : "false"; });
     script.registerValue("leftMenu.items", [] {
@@ -285,18 +306,21 @@ void registerDebugActions(ui::test::Script& script) {
     script.registerValue("notifications.pending", pendingNotifications);
     auto trial = std::make_shared<std::shared_ptr<InterstitialTrial>>();
     script.registerAction("ads.interstitial", [trial](const std::vector<std::string>& arguments) {
-        if (arguments.size() != 1) throw ui::test::ScriptError("ads.interstitial takes one network name");
+        if (arguments.size() != 1) throw ui::ScriptError("ads.interstitial takes one network name");
         auto started = InterstitialTrial::start(arguments[0]);
         if (!started) {
-            throw ui::test::ScriptError("no interstitial for '" + arguments[0] +
-                                        "': no adapter serves that name, or the ads have not started");
+            throw ui::ScriptError("no interstitial for '" + arguments[0] +
+                                  "': no adapter serves that name, or the ads have not started");
         }
         // The one before is done with: its ad goes away.
         *trial = std::move(started);
         return std::string();
     });
     script.registerValue("ads.interstitialStates", [trial] { return *trial ? (*trial)->states() : ""; });
-    script.registerAction("menu.children", menuChildren);
+    script.registerAction("menu.children",
+                          [&runtime = script.runtime()](const std::vector<std::string>& arguments) {
+                              return menuChildren(runtime, arguments);
+                          });
     script.registerAction("viewkit.palette",
                           [](const std::vector<std::string>&) { return OrbelinColors::describePalette(); });
 }

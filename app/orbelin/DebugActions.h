@@ -13,9 +13,13 @@
 //                           the rating prompt's state and last session, the sessions counted
 //   print settings.sleepTime   the sleep timer's stored choice (0 to 2, -1 for none)
 //   call player.reportPlaying  the stream manager reports playing, as it does once a station's audio
-//                              flows (a stream's queues never idle, so a script cannot play one)
+//                              flows
 //   print player.status        the sound manager's player status (0 stopped, 1 playing, 100 loading,
 //                              200 buffering, -1 error)
+//   print player.state         the same as a word: loading, buffering, playing, stopped, finished,
+//                              error (`watch player.state` records the states a station goes through)
+//   print player.song          the last song title the station's stream sent, as sent (empty before
+//                              one came)
 //   print leftMenu.rowHeight   the phone menu's row height
 //   print leftMenu.isShowing   whether the phone menu is open ("true" or "false")
 //   print leftMenu.items       the titles of the phone menu's rows, in order, separated by ", "
@@ -44,15 +48,15 @@
 //                           the rows' names ("Radios > Search by Country > France"), one a line, as
 //                           the item loads them; the root menu's own rows without a path
 //
-// Main thread only. A bad argument throws ui::test::ScriptError.
+// Main thread only. A bad argument throws ui::ScriptError.
 
 #include <string_view>
 
-#include "platform/ui/test/Script.h"
+#include "platform/ui/runtime/Script.h"
 
 namespace orbelin {
 
-void registerDebugActions(ui::test::Script& script);
+void registerDebugActions(ui::Script& script);
 
 // Shows the rating prompt's pop-up `name` ("enjoy" or "rate") as `call rater.showEnjoy` does; false
 // for another name or when no main screen is up (a gallery).

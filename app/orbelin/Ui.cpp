@@ -9,20 +9,23 @@
 #include <string_view>
 
 #include "CWCrossSelling2/CWCrossSelling2ActionFactory.h"
+#include "ZKXDataProvider/ZKXLocationManager.h"
 #include "ads/InterstitialAdapter.h"
 #include "app/AppScenes.h"
 #include "app/gallery/ListRowsGalleryViewController.h"
-#include "app/gallery/PlayerGalleryViewController.h"
 #include "app/gallery/ViewKitGalleryViewController.h"
 #include "app/launch/DesktopLinks.h"
 #include "app/launch/ZKIAppDelegate.h"
 #include "app/launch/ZKIApplication.h"
 #include "app/orbelin/DebugActions.h"
+#include "app/player/ZKIGlobalPlayerViewController_iPad.h"
 #include "kit/KitScenes.h"
+#include "platform/SharedInstance.h"
 #include "platform/linux/DesktopMediaControls.h"
 #include "platform/linux/DesktopNotifications.h"
+#include "platform/linux/GeoClueLocationProvider.h"
 #include "platform/localsocket/ControlSocket.h"
-#include "platform/network/FixedNetworkState.h"
+#include "platform/network/ChosenNetworkState.h"
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/process/CommandLineRun.h"
 #include "platform/sdk/AdScriptFile.h"
@@ -40,20 +43,21 @@ namespace {
 
 constexpr const char* kUiUsage =
     "usage: orbelin ui --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url]\n"
-    "                  [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
+    "                  [--open-browser [--dry-run]] [--toolbar] [--verbose] [--sink SINK] [--sdk-log FILE] "
+    "[--notifications denied]\n"
     "                  [--reachability none|wifi|cellular] [--gallery viewkit|rows|home|player] [--popup "
     "enjoy|rate|alarm|login|register|invitation]\n"
     "                  [--ads-script FILE] [--interstitial NETWORK] [--open URL | --shortcut TYPE]\n"
-    "       orbelin ui --headless [--device phone|tablet] [--screen WxH] --script 'CMD; ...'\n"
+    "       orbelin ui --headless [--device phone|tablet] [--screen WxH] [--verbose] --script 'CMD; ...'\n"
     "                  [--sink SINK] [--sdk-log FILE] [--notifications denied]\n"
     "                  [--reachability none|wifi|cellular] [--gallery viewkit|rows|home|player] [--popup "
     "enjoy|rate|alarm|login|register|invitation]\n"
     "                  [--ads-script FILE] [--interstitial NETWORK] [--open URL | --shortcut TYPE]\n";
 
 constexpr const char* kHomeGallery = "HomeGallery";
+constexpr const char* kPlayerGallery = "PlayerGallery";
 
-// The home screen of the device's idiom alone, for screenshots of the tablet's, which no main screen
-// shows yet.
+// The home screen of the device's idiom alone.
 void registerHomeGallery() {
     ui::Storyboard::registerScene(kHomeGallery, "home",
                                   {.make =
@@ -64,6 +68,16 @@ void registerHomeGallery() {
                                    .loadView = nullptr,
                                    .segues = {},
                                    .initial = true});
+}
+
+// The tablet's player alone, the full player always open, on either idiom.
+void registerPlayerGallery() {
+    ui::Storyboard::registerScene(
+        kPlayerGallery, ZKIGlobalPlayerViewController_iPad::kSceneIdentifier,
+        {.make = [] { return std::make_shared<ZKIGlobalPlayerViewController_iPad>(); },
+         .loadView = nullptr,
+         .segues = {},
+         .initial = true});
 }
 
 int uiUsageError(const std::string& message) {
@@ -104,28 +118,27 @@ std::shared_ptr<platform::ControlSocket> listenForLinks(const std::shared_ptr<st
 
 // `call links.await [S]`: waits, in real time, at most S seconds (10; 0.1 to 600) for the next
 // request of the control socket, lets the application handle it and prints what it was.
-void registerLinksAwait(ui::test::Script& script, ui::test::Harness& harness,
+void registerLinksAwait(ui::Script& script, ui::Runtime& runtime,
                         const std::shared_ptr<platform::ControlSocket>& control,
                         const std::shared_ptr<std::string>& report) {
     auto consumed = std::make_shared<std::size_t>(0);
     script.registerAction(
-        "links.await", [&harness, control, report, consumed](const std::vector<std::string>& arguments) {
+        "links.await", [&runtime, control, report, consumed](const std::vector<std::string>& arguments) {
             double seconds = 10;
-            if (arguments.size() > 1)
-                throw ui::test::ScriptError("links.await takes at most a number of seconds");
+            if (arguments.size() > 1) throw ui::ScriptError("links.await takes at most a number of seconds");
             if (arguments.size() == 1) {
                 char* end = nullptr;
                 seconds = std::strtod(arguments[0].c_str(), &end);
                 if (*end != '\0' || !std::isfinite(seconds) || seconds < 0.1 || seconds > 600)
-                    throw ui::test::ScriptError("links.await takes seconds, 0.1 to 600");
+                    throw ui::ScriptError("links.await takes seconds, 0.1 to 600");
             }
-            if (!control) throw ui::test::ScriptError("links.await: this run has no control socket");
+            if (!control) throw ui::ScriptError("links.await: this run has no control socket");
             const auto timeout = std::chrono::milliseconds(static_cast<long>(seconds * 1000));
             if (!control->waitUntilReceivedMoreThan(*consumed, timeout))
-                throw ui::test::ScriptError("links.await: no link or shortcut came within " +
-                                            ui::test::Script::formatNumber(seconds) + " s");
+                throw ui::ScriptError("links.await: no link or shortcut came within " +
+                                      ui::Script::formatNumber(seconds) + " s");
             ++*consumed;
-            harness.settle();
+            runtime.settle();
             return *report;
         });
 }
@@ -159,7 +172,7 @@ int runUi(int argc, char** argv) {
             notificationsDenied = true;
             ++i;
         } else if (argument == "--reachability" && i + 1 < argc) {
-            reachability = platform::FixedNetworkState::statusNamed(argv[++i]);
+            reachability = platform::ChosenNetworkState::statusNamed(argv[++i]);
             if (!reachability) {
                 return uiUsageError("unknown reachability '" + std::string(argv[i]) +
                                     "' (none, wifi or cellular)");
@@ -187,6 +200,9 @@ int runUi(int argc, char** argv) {
             interstitial = argv[++i];
             if (!InterstitialAdapter::adapterForNetwork(*interstitial, {}, {}, 0))
                 return uiUsageError("no interstitial adapter for '" + *interstitial + "'");
+        } else if (platform::isHelpOption(argument)) {
+            std::cout << kUiUsage;
+            return 0;
         } else {
             return uiUsageError("unexpected argument '" + std::string(argument) + "'");
         }
@@ -209,20 +225,29 @@ int runUi(int argc, char** argv) {
         }
     }
     if (notificationsDenied) platform::UserNotificationCenter::current()->setAuthorized(false);
-    // The network as the run was told to see it, for the whole run, whatever the machine's.
+    // The network as the run was told to see it, whatever the machine's; a script's run follows the
+    // machine's until its script chooses one (`network`).
     if (reachability) {
         platform::SharedInstance<platform::NetworkState>::exchange(
-            std::make_shared<platform::FixedNetworkState>(*reachability));
+            std::make_shared<platform::ChosenNetworkState>(*reachability));
+    } else if (options.headless) {
+        platform::SharedInstance<platform::NetworkState>::exchange(
+            std::make_shared<platform::ChosenNetworkState>(platform::NetworkState::current()));
     }
-    // A person sees a served run: what it delivers goes to the desktop too.
+    // A person sees a served run: what it delivers goes to the desktop too, and its position is the
+    // desktop's (unless one is set by hand).
     if (options.serve) platform::DesktopNotifications::install(platform::UserNotificationCenter::current());
+    if (options.serve) {
+        platform::SharedInstance<ZKXLocationManager>::exchange(
+            ZKXLocationManager::create(&platform::GeoClueLocationProvider::makeDesktopProvider));
+    }
     const auto mediaControls = options.serve ? platform::DesktopMediaControls::install() : nullptr;
     kit::registerKitScenes();
     app::registerAppScenes();
     if (gallery == "viewkit") ViewKitGalleryViewController::registerScenes();
     if (gallery == "rows") ListRowsGalleryViewController::registerScenes();
     if (gallery == "home") registerHomeGallery();
-    if (gallery == "player") PlayerGalleryViewController::registerScenes();
+    if (gallery == "player") registerPlayerGallery();
     CWCrossSelling2ActionFactory::registerMessageKinds();
     // A served run opens addresses in the desktop's browser; a script's run only records them.
     const auto opener = std::make_shared<platform::UrlOpener>(
@@ -234,10 +259,10 @@ int runUi(int argc, char** argv) {
         launchDelivery ? app::DesktopLinks::launchOptions(*launchDelivery) : ui::LaunchOptions{};
     const int status = uirunner::run(
         options,
-        [gallery, popup, interstitial, opener, control, linkReport, launchOptions](ui::test::Harness& harness,
-                                                                                   ui::test::Script& script) {
+        [gallery, popup, interstitial, opener, control, linkReport, launchOptions](ui::Runtime& runtime,
+                                                                                   ui::Script& script) {
             registerDebugActions(script);
-            registerLinksAwait(script, harness, control, linkReport);
+            registerLinksAwait(script, runtime, control, linkReport);
             script.registerValue("app.openedURLs", [opener] {
                 std::string urls;
                 for (const auto& arguments : opener->opened())
@@ -247,7 +272,7 @@ int runUi(int argc, char** argv) {
             const std::string storyboard = gallery == "viewkit"  ? ViewKitGalleryViewController::kStoryboard
                                            : gallery == "rows"   ? ListRowsGalleryViewController::kStoryboard
                                            : gallery == "home"   ? kHomeGallery
-                                           : gallery == "player" ? PlayerGalleryViewController::kStoryboard
+                                           : gallery == "player" ? kPlayerGallery
                                                                  : app::mainStoryboardName();
             auto application = std::make_shared<ZKIApplication>();
             application->setURLOpener([opener](const std::string& url) { return opener->open(url).opened; });
@@ -269,8 +294,11 @@ int runUi(int argc, char** argv) {
     // Whatever still plays stops the normal way before the process ends.
     auto sound = ZKUSoundManager::sharedInstance();
     if (sound->isPlaying()) sound->stopCurrentPlayingObject();
-    // The desktop's bus thread ends before the process does.
-    if (options.serve) platform::UserNotificationCenter::current()->setPresenter(nullptr);
+    // The desktop's bus threads end before the process does.
+    if (options.serve) {
+        platform::UserNotificationCenter::current()->setPresenter(nullptr);
+        platform::SharedInstance<ZKXLocationManager>::exchange(nullptr);
+    }
     return status;
 }
 

@@ -3,7 +3,8 @@
 // script (platform/uirunner/UiRunner.h for the options they share).
 //
 //   orbelin ui --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N] [--print-url]
-//              [--open-browser [--dry-run]] [--sink SINK] [--sdk-log FILE] [--notifications denied]
+//              [--open-browser [--dry-run]] [--toolbar] [--sink SINK] [--sdk-log FILE]
+//              [--notifications denied]
 //              [--reachability none|wifi|cellular] [--gallery viewkit|home] [--popup enjoy|rate|alarm]
 //              [--ads-script FILE] [--interstitial NETWORK] [--open URL | --shortcut TYPE]
 //   orbelin ui --headless [--device phone|tablet] [--screen WxH] --script 'CMD; ...'
@@ -11,10 +12,13 @@
 //              [--reachability none|wifi|cellular] [--gallery viewkit|home] [--popup enjoy|rate|alarm]
 //              [--ads-script FILE] [--interstitial NETWORK] [--open URL | --shortcut TYPE]
 //
+// A served application fills the browser window; --toolbar adds the page's developer toolbar beside
+// it (lifecycle, links, shortcuts, remote control), a phone or a tablet then keeping its own screen.
 // --sink names the audio output as in `orbelin play`; --sdk-log FILE writes every call into the
 // outside SDKs' stand-ins there, one JSON line each (0600, tokens and keys redacted);
 // --notifications denied runs as if the user had refused notifications; --reachability makes the
-// run see no network, Wi-Fi or mobile data whatever the machine has (and never a change). A served
+// run see no network, Wi-Fi or mobile data whatever the machine has (a script changes it with
+// `network none|wifi|cellular`, which a script's run without --reachability takes too). A served
 // run shows the notifications it delivers on the desktop (when there is a session bus).
 // --gallery viewkit shows the view kit's scene (app/gallery/ViewKitGalleryViewController.h) instead of the
 // root screen, --gallery home the home screen of the device's idiom alone; the application launches
@@ -26,7 +30,8 @@
 // prints them, oldest first, separated by blanks. --ads-script FILE gives the ad networks' stand-ins
 // their answers (platform/sdk/AdScriptFile.h; a bad line is wrong usage, named with its number);
 // --interstitial NETWORK loads that network's interstitial at once and shows it when loaded, as the
-// script command `call ads.interstitial NETWORK` does. Exit codes: 0, 1 after an error, 2 for wrong usage.
+// script command `call ads.interstitial NETWORK` does. Exit codes: 0, 1 after an error, 2 for wrong usage;
+// -h or --help prints the usage on standard output.
 // Scripts reach the debug actions of DebugActions.h.
 //
 // --open URL and --shortcut TYPE start the application with that link or home-screen shortcut as its

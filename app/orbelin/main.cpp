@@ -4,6 +4,7 @@
 //   orbelin search TEXT
 //   orbelin ui --serve|--headless ...        (Ui.h)
 //   orbelin --open [URL] | --shortcut TYPE   (Links.h)
+//   orbelin -h | --help                       the usage on standard output
 
 #include <csignal>
 #include <iostream>
@@ -12,16 +13,18 @@
 #include "app/orbelin/Links.h"
 #include "app/orbelin/Play.h"
 #include "app/orbelin/Ui.h"
+#include "platform/process/CommandLineRun.h"
 
 namespace {
 
-void printUsage() {
-    std::cerr << "usage:\n"
-                 "  orbelin play [STATION-ID|NAME|ADDRESS] [--record] [--sink null|wav:FILE|pulse|alsa|auto] "
-                 "[--seconds N]\n"
-                 "  orbelin search TEXT\n"
-                 "  orbelin ui --serve|--headless ... (see orbelin ui with no option)\n"
-                 "  orbelin --open [URL] | --shortcut TYPE\n";
+void printUsage(std::ostream& out = std::cerr) {
+    out << "usage:\n"
+           "  orbelin play [STATION-ID|NAME|ADDRESS] [--record] [--sink null|wav:FILE|pulse|alsa|auto] "
+           "[--seconds N]\n"
+           "  orbelin search TEXT\n"
+           "  orbelin ui --serve|--headless ... (see orbelin ui with no option)\n"
+           "  orbelin --open [URL] | --shortcut TYPE\n"
+           "  orbelin -h | --help\n";
 }
 
 }  // namespace
@@ -34,6 +37,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string command = argv[1];
+    if (platform::isHelpOption(command)) {
+        printUsage(std::cout);
+        return 0;
+    }
     orbelin::Args args(argv + 2, argv + argc);
     try {
         if (command == "play") return orbelin::runPlay(args);

@@ -19,8 +19,12 @@ std::string lastStationTitle() {
 
 }  // namespace
 
+std::string ShareText::shareLink() {
+    return platform::AppConfiguration::text("share.short_link");
+}
+
 std::string ShareText::shareMessage(const std::shared_ptr<ENTStreamableObject>& object) {
-    const auto link = platform::AppConfiguration::text("share.short_link");
+    const auto link = shareLink();
     if (!object || std::dynamic_pointer_cast<ENTRadio>(object))
         return ui::L("I'm listening to %@ with Orbelin!", {lastStationTitle(), link});
     const auto song = object->title().value_or("");

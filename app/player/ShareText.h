@@ -21,4 +21,6 @@ public:
     ShareText() = delete;
 
     static std::string shareMessage(const std::shared_ptr<ENTStreamableObject>& object);
+    // The product's short link that every text ends with.
+    static std::string shareLink();
 };

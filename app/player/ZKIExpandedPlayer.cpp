@@ -614,8 +614,10 @@ void ZKIExpandedPlayer::setMetadataObj(const std::shared_ptr<ENTMusic>& song) {
         loader->cancel(*artwork);
         songPanelShown_ = false;
         const auto weak = platform::weakFrom(this);
+        // Off screen (as made) the rows take their places at once, rather than fly in from nowhere
+        // when first shown.
         ui::animate(
-            kSongPanelDuration, [this] { placeWithoutSong(); },
+            window() ? kSongPanelDuration : 0, [this] { placeWithoutSong(); },
             [weak](bool) {
                 // Unless a song came meanwhile.
                 if (auto self = weak.lock(); self && !self->metadataObj_)
@@ -757,8 +759,11 @@ void ZKIExpandedPlayer::shareItem() {
     const auto image = radioImageView()->image();
     auto text = ShareText::shareMessage(streamableObject());
     if (!image || text.empty()) return;
-    auto sheet =
-        std::make_shared<ui::ActivitySheet>(std::vector<ui::ActivitySheet::Item>{std::move(text), image});
+    // The link the text ends with, which the English texts leave out, shared beside it.
+    std::vector<ui::ActivitySheet::Item> items{std::move(text), image};
+    if (auto link = ShareText::shareLink(); !link.empty())
+        items.emplace_back(ui::ActivitySheet::Link{std::move(link)});
+    auto sheet = std::make_shared<ui::ActivitySheet>(std::move(items));
     sheet->setSubject(ui::L("subject_Share"));
     sheet->setExcludedActivityTypes({ui::kActivityTypePrint, ui::kActivityTypeCopyToPasteboard,
                                      ui::kActivityTypeAssignToContact, ui::kActivityTypeSaveToCameraRoll,

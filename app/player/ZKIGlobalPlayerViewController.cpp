@@ -7,16 +7,14 @@
 #include "ads/AppRaterManager.h"
 #include "app/system/ZKINowPlayingInfoCenterManager.h"
 #include "app/system/ZKIWCSessionManager.h"
-#include "kit/LabelStyle.h"
-#include "kit/OrbelinColors.h"
 #include "kit/ZKIFeebackManager.h"
 #include "kit/ZKIPopUpManager.h"
 #include "platform/SharedFrom.h"
 #include "platform/runloop/Clock.h"
 #include "platform/services/ImageLoader.h"
-#include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/resources/ImageCatalog.h"
 #include "platform/ui/resources/Localization.h"
+#include "platform/ui/views/AutoLayout.h"
 #include "playback/ZKUSoundManager.h"
 #include "playback/ZKUSoundManagerDelegateManager.h"
 #include "services/ZKUDefaults.h"
@@ -25,8 +23,10 @@
 
 namespace {
 
-constexpr double kArtworkSize = 34;
-constexpr double kTextLeft = 56;
+// The artwork behind the full player: faint, and blurred at the size drawn, so that a small station
+// logo does not show its pixels.
+constexpr double kFullPlayerArtworkAlpha = 0.25;
+constexpr double kFullPlayerArtworkBlur = 20;
 
 std::shared_ptr<ZKINowPlayingInfoCenterManager> lockScreen() {
     return ZKINowPlayingInfoCenterManager::sharedManager();
@@ -38,46 +38,21 @@ std::shared_ptr<ENTRadio> currentRadio() {
 
 }  // namespace
 
-void ZKIGlobalPlayerViewController::registerScenes(const std::string& storyboard) {
-    ui::Storyboard::registerControllerScene<ZKIGlobalPlayerViewController>(storyboard, kSceneIdentifier);
-}
-
-void ZKIGlobalPlayerViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, kBarHeight});
-    root->setTestId("player");
-    root->setBackgroundColor(OrbelinColors::mainPlayerColor());
-    root->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    ui::Shadow shadow;
-    shadow.color = OrbelinColors::shadowMenuPlayerColor();
-    shadow.opacity = 1;
-    shadow.radius = 2;
-    shadow.offset = {0, -1};
-    root->layer().setShadow(shadow);
-
-    auto artwork = std::make_shared<ui::ImageView>(ui::ImageCatalog::named("artwork_placeholder"));
-    artwork->setTestId("player.backgroungImageView");
+void ZKIGlobalPlayerViewController::placeFullPlayer(ui::View& ground, const std::string& testIdPrefix,
+                                                    double top) {
+    auto artwork = std::make_shared<ui::ImageView>(ui::Image());
+    artwork->setTestId(testIdPrefix + ".backgroungImageView");
     artwork->setContentMode(ui::ContentMode::AspectFill);
-    artwork->layer().setCornerRadius(4);
     artwork->setClipsToBounds(true);
-    artwork->setFrame({12, (kBarHeight - kArtworkSize) / 2, kArtworkSize, kArtworkSize});
-    root->addSubview(artwork);
+    artwork->setAlpha(kFullPlayerArtworkAlpha);
+    artwork->setBlurRadius(kFullPlayerArtworkBlur);
+    AutoLayout::addExpandingSubview(ground, artwork);
     backgroungImageView_ = artwork;
 
-    const LabelStyle titleStyle{kQuicksandBold, 15, OrbelinColors::mainGrayColor()};
-    auto title = titleStyle.make<ZKIQuickSandBoldLabel>("player.titleLabel", "");
-    title->setFrame({kTextLeft, 5, 320 - kTextLeft - 12, 19});
-    title->setAutoresizingMask(ui::FlexibleWidth);
-    root->addSubview(title);
-    titleLabel_ = title;
-
-    const LabelStyle subtitleStyle{kQuicksandRegular, 12, OrbelinColors::letterRadionAlarmColor()};
-    auto subtitle = subtitleStyle.make<ZKIQuickSandRegularLabel>("player.subtitleLabel", "");
-    subtitle->setFrame({kTextLeft, 25, 320 - kTextLeft - 12, 16});
-    subtitle->setAutoresizingMask(ui::FlexibleWidth);
-    root->addSubview(subtitle);
-    subtitleLabel_ = subtitle;
-
-    setView(root);
+    auto full = ZKIExpandedPlayer::make(ground.bounds());
+    ground.addSubview(full);
+    full->pinEdges({top, 0, 0, 0});
+    expandedPlayer_ = full;
 }
 
 void ZKIGlobalPlayerViewController::viewDidLoad() {
@@ -93,7 +68,7 @@ void ZKIGlobalPlayerViewController::viewDidLoad() {
     // The whole 64-bit id: catalogue ids do not fit 32 bits.
     if (const auto id = ZKUDefaults::lastRadioPlayed()) lastRadio = ZKXDataProvider::radioWithID(*id);
     updatePlayerWithObject(lastRadio);
-    lockScreen()->updateWithObject(lastRadio, nullptr, std::nullopt, false);
+    updateLockScreen(lastRadio, nullptr, std::nullopt, false);
     ZKUSoundManager::sharedInstance()->restartPlayer();
 }
 
@@ -113,16 +88,6 @@ void ZKIGlobalPlayerViewController::updatePlayerWithObject(const Object& object)
     streamableObject_ = object;
     loadBackgroundImage(object ? object->imageURL() : std::nullopt);
     if (const auto full = expandedPlayer()) full->configureInfoWithObject(object);
-    const auto title = titleLabel_.lock();
-    const auto subtitle = subtitleLabel_.lock();
-    if (!title || !subtitle) return;
-    if (object) {
-        title->setText(object->title().value_or(""));
-        subtitle->setText(object->subTitle().value_or(""));
-    } else {
-        title->setText(ui::L("Orbelin Radio"));
-        subtitle->setText(ui::L("Choose a station to listen to"));
-    }
 }
 
 void ZKIGlobalPlayerViewController::updatePlayerWithMetadata(const std::shared_ptr<ENTMusic>& song) {
@@ -145,6 +110,7 @@ void ZKIGlobalPlayerViewController::updatePlayerWithMetadata(const std::shared_p
     ZKIWCSessionManager::sharedManager()->updateMetadata(song);
 }
 
+
 void ZKIGlobalPlayerViewController::loadBackgroundImage(const std::optional<std::string>& url) {
     const auto view = backgroungImageView();
     if (!view) return;
@@ -159,13 +125,10 @@ void ZKIGlobalPlayerViewController::loadBackgroundImage(const std::optional<std:
 }
 
 void ZKIGlobalPlayerViewController::updateMessage(const std::string& message) {
-    if (auto subtitle = subtitleLabel_.lock()) subtitle->setText(message);
     if (const auto full = expandedPlayer()) full->updateMessage(message);
 }
 
 void ZKIGlobalPlayerViewController::didStartPlaying() {
-    if (auto subtitle = subtitleLabel_.lock(); subtitle && streamableObject_)
-        subtitle->setText(streamableObject_->subTitle().value_or(""));
     if (const auto full = expandedPlayer()) full->didStartPlaying();
 }
 
@@ -182,18 +145,11 @@ void ZKIGlobalPlayerViewController::updateScrubbableCurrentTime(double, double) 
     if (const auto full = expandedPlayer()) full->updateScrubbablePlayerCurrentTime();
 }
 
-void ZKIGlobalPlayerViewController::hideTitleLabel() {
-    if (auto title = titleLabel_.lock()) title->setHidden(true);
-}
-
-void ZKIGlobalPlayerViewController::showTitleLabel() {
-    if (auto title = titleLabel_.lock()) title->setHidden(false);
-}
-
 ui::Point ZKIGlobalPlayerViewController::playerTitleLabelOriginFromView(const ui::View* view) const {
     const auto title = getTitleLabel();
-    if (!view || !title) return {0, 0};
-    return title->convert(title->bounds().origin, view);
+    const auto superview = title ? title->superview() : nullptr;
+    if (!view || !superview) return {0, 0};
+    return superview->convert(title->frame().origin, view);
 }
 
 // ---- The song heard -----------------------------------------------------------------------------
@@ -228,7 +184,7 @@ void ZKIGlobalPlayerViewController::showFoundSong(const std::shared_ptr<ENTMusic
     auto song = ENTMusic::createFromTop(*found);
     song->setCountryCode(ZKUDeviceInfo::currentCountryCode());
     updatePlayerWithMetadata(song);
-    lockScreen()->updateWithObject(streamableObject_, song, std::nullopt, true);
+    updateLockScreen(streamableObject_, song, std::nullopt, true);
 }
 
 void ZKIGlobalPlayerViewController::setAppSongEvent(std::shared_ptr<ENTAppSongEvent> event) {
@@ -244,6 +200,21 @@ void ZKIGlobalPlayerViewController::setAppSongEvent(std::shared_ptr<ENTAppSongEv
     appSongEvent_ = std::move(event);
 }
 
+// ---- The lock screen ---------------------------------------------------------------------------
+
+void ZKIGlobalPlayerViewController::updateLockScreen(const Object& object,
+                                                     const std::shared_ptr<ENTMusic>& song,
+                                                     const std::optional<std::string>& message,
+                                                     bool isPlaying) {
+    lockScreenBuffering_.reset();
+    lockScreen()->updateWithObject(object, song, message, isPlaying);
+}
+
+void ZKIGlobalPlayerViewController::updateLockScreenState(bool isPlaying) {
+    lockScreenBuffering_.reset();
+    lockScreen()->updatePlayerState(isPlaying);
+}
+
 // ---- The engine's reports -----------------------------------------------------------------------
 
 void ZKIGlobalPlayerViewController::playerDidStartLoadingObject(const Object& object) {
@@ -254,14 +225,18 @@ void ZKIGlobalPlayerViewController::playerDidStartLoadingObject(const Object& ob
     setPlayerState(1);
     const auto connecting = ui::L("Connecting");
     updateMessage(connecting);
-    lockScreen()->updateWithObject(object, nullptr, connecting, true);
+    updateLockScreen(object, nullptr, connecting, true);
 }
 
 void ZKIGlobalPlayerViewController::playerIsBufferingWithPercentage(std::int32_t percentage) {
     setPlayerState(1);
     const auto buffering = ui::L("Buffering", {percentage});
     updateMessage(buffering);
-    lockScreen()->updateWithObject(streamableObject_, nullptr, buffering, true);
+    // The engine reports the percentage several times a second: the lock screen hears the text
+    // when it changes (the English one shows no number), which lets it show it.
+    if (lockScreenBuffering_ == buffering) return;
+    updateLockScreen(streamableObject_, nullptr, buffering, true);
+    lockScreenBuffering_ = buffering;
 }
 
 void ZKIGlobalPlayerViewController::playerDidStartPlayingObject(const Object& object) {
@@ -269,7 +244,9 @@ void ZKIGlobalPlayerViewController::playerDidStartPlayingObject(const Object& ob
                                                                           : std::nullopt);
     setPlayerState(2);
     didStartPlaying();
-    lockScreen()->updateWithObject(streamableObject_, nullptr, std::nullopt, true);
+    // The song may have been found while the stream was still buffering (its title comes with the
+    // first bytes): it stays on the lock screen.
+    updateLockScreen(streamableObject_, shownSong_, std::nullopt, true);
 }
 
 void ZKIGlobalPlayerViewController::playerDidReceiveNewMetaInfo(const std::string& title, bool) {
@@ -283,24 +260,24 @@ void ZKIGlobalPlayerViewController::playerDidReceiveError(const std::string& err
     setMetadataStr(std::nullopt);
     setPlayerState(0);
     updateMessage(error);
-    lockScreen()->updateWithObject(streamableObject_, nullptr, std::nullopt, false);
+    updateLockScreen(streamableObject_, nullptr, std::nullopt, false);
 }
 
 void ZKIGlobalPlayerViewController::playerDidStopWithResetMessage(bool reset) {
     if (reset) setMetadataStr(std::nullopt);
     setPlayerState(0);
-    if (std::dynamic_pointer_cast<ENTRadio>(streamableObject_)) lockScreen()->updatePlayerState(false);
+    if (std::dynamic_pointer_cast<ENTRadio>(streamableObject_)) updateLockScreenState(false);
 }
 
 void ZKIGlobalPlayerViewController::playerDidEnd() {
     setMetadataStr(std::nullopt);
     setPlayerState(0);
-    lockScreen()->updatePlayerState(false);
+    updateLockScreenState(false);
 }
 
 void ZKIGlobalPlayerViewController::playerDidGeolocationDeniedToObject(const Object& object) {
     updatePlayerWithObject(object);
     ZKIPopUpManager::sharedManager()->showMessageGeolocationDenied();
-    lockScreen()->updateWithObject(streamableObject_, nullptr,
-                                   ui::L("This station is not available in your location"), false);
+    updateLockScreen(streamableObject_, nullptr, ui::L("This station is not available in your location"),
+                     false);
 }

@@ -11,20 +11,19 @@
 // when nothing followed within 15 s). Only the answer for the title heard now is shown: an answer
 // that arrives after another title, a loading, an error or a stop is dropped. An empty title looks
 // nothing up and shows no song.
+// The lock screen shows the song found with the station; when playing starts (or starts again after
+// buffering) the song already found stays there.
 //
 // The device variants extend the hooks below, each running this base first. Each report reaches the
 // full player (ZKIExpandedPlayer.h) that a variant places in expandedPlayer(): the item, the song, the
 // player state, the message, the seek position and the borders of its controls; this base is its
 // delegate. The phone's (ZKIGlobalPlayerViewController_iPhone.h) adds the mini player and the panel's
-// gestures. Without a variant (the tablet, until its navigation is built) this base shows a placeholder
-// bar: the item's title and subtitle (or the player's message), or an invitation to choose a station
-// while there is none. The main content controller embeds it at the bottom of its screen (segue
-// "global_player_segue") and flies a chosen row's title into its title label.
+// gestures; the tablet's (ZKIGlobalPlayerViewController_iPad.h) shows the full player always. The main
+// content controller embeds a variant (segue "global_player_segue") and flies a chosen row's title
+// into its title label; this base has no view of its own and answers the title and tip hooks with
+// nothing.
 //
-// Test ids of the placeholder bar: "player", "player.backgroungImageView", "player.titleLabel",
-// "player.subtitleLabel".
-//
-// Made with std::make_shared (the scene does it). Main thread only. Nothing here throws but
+// Made with std::make_shared (a variant's scene does it). Main thread only. Nothing here throws but
 // std::bad_alloc and what the services it calls throw.
 
 #include <cstdint>
@@ -36,8 +35,6 @@
 #include "ZKXDataProvider/entities/ENTAppSongEvent.h"
 #include "ZKXDataProvider/entities/ENTMusic.h"
 #include "app/player/ZKIExpandedPlayer.h"
-#include "kit/ZKIQuickSandBoldLabel.h"
-#include "kit/ZKIQuickSandRegularLabel.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/views/ImageView.h"
 #include "playback/ZKUSoundManagerDelegate.h"
@@ -46,13 +43,8 @@ class ZKIGlobalPlayerViewController : public ui::ViewController,
                                       public ZKUSoundManagerDelegate,
                                       public ZKIExpandedPlayerDelegate {
 public:
-    static constexpr const char* kSceneIdentifier = "ZKIGlobalPlayerViewController";
-    static constexpr double kBarHeight = 46;
     // A song heard at most this long, and followed by no other, was zapped past.
     static constexpr double kZappingSeconds = 15;
-
-    // Registers the player's scene under kSceneIdentifier in `storyboard`.
-    static void registerScenes(const std::string& storyboard);
 
     // The item the player shows; none before any.
     const Object& streamableObject() const { return streamableObject_; }
@@ -69,7 +61,7 @@ public:
     // The song shown; none when none.
     const std::shared_ptr<ENTMusic>& shownSong() const { return shownSong_; }
     std::shared_ptr<ui::ImageView> backgroungImageView() const { return backgroungImageView_.lock(); }
-    // The full player; none in the placeholder bar.
+    // The full player; none until a variant placed it.
     std::shared_ptr<ZKIExpandedPlayer> expandedPlayer() const { return expandedPlayer_.lock(); }
 
     // Hooks that the device variants extend.
@@ -84,12 +76,12 @@ public:
     // Looks the stored title up (none or empty: shows no song).
     virtual void updateMetadata();
 
-    // For the main content controller's title animation and the first-use tips.
-    virtual std::shared_ptr<ui::Label> getTitleLabel() const { return titleLabel_.lock(); }
-    virtual void hideTitleLabel();
-    virtual void showTitleLabel();
-    // The origin of the title label in the coordinates of `view` (of the same window); (0, 0) without
-    // a view.
+    // For the main content controller's title animation and the first-use tips: nothing here.
+    virtual std::shared_ptr<ui::Label> getTitleLabel() const { return nullptr; }
+    virtual void hideTitleLabel() {}
+    virtual void showTitleLabel() {}
+    // The origin of the title label (getTitleLabel()) in the coordinates of `view` (of the same
+    // window); (0, 0) without a view or a label, as here.
     virtual ui::Point playerTitleLabelOriginFromView(const ui::View* view) const;
     // The favourite button the favourites tip points at; none here.
     virtual std::shared_ptr<ui::View> getFavoriteButton() const { return nullptr; }
@@ -113,7 +105,6 @@ public:
     void updateScrubbableCurrentTime(double currentTime, double totalTime) override;
     bool respondsToSelector(std::string_view selector) const override;
 
-    void loadView() override;
     // The start: this player becomes the engine's device listener and shows the last station played;
     // the engine plays it again only when it was already playing.
     void viewDidLoad() override;
@@ -121,9 +112,9 @@ public:
     void viewDidAppear(bool animated) override;
 
 protected:
-    // The view of the player's artwork: the song's image, else the item's.
-    void setBackgroungImageView(const std::shared_ptr<ui::ImageView>& view) { backgroungImageView_ = view; }
-    void setExpandedPlayer(const std::shared_ptr<ZKIExpandedPlayer>& player) { expandedPlayer_ = player; }
+    // The player's artwork, faint, filling `ground`, and the full player over it, `top` points below
+    // its top; the artwork's test id is `testIdPrefix` + ".backgroungImageView".
+    void placeFullPlayer(ui::View& ground, const std::string& testIdPrefix, double top = 0);
 
 private:
     // A reset, completion or pause.
@@ -131,17 +122,21 @@ private:
     // The song the store found for the title being looked up, or none.
     void showFoundSong(const std::shared_ptr<ENTMusic>& found);
     void loadBackgroundImage(const std::optional<std::string>& url);
+    // The lock screen's two calls.
+    void updateLockScreen(const Object& object, const std::shared_ptr<ENTMusic>& song,
+                          const std::optional<std::string>& message, bool isPlaying);
+    void updateLockScreenState(bool isPlaying);
 
     Object streamableObject_;
     int playerState_ = 0;
     std::optional<std::string> metadataStr_;
     std::shared_ptr<ENTAppSongEvent> appSongEvent_;
     std::shared_ptr<ENTMusic> shownSong_;
+    // The buffering text the lock screen was last told, while nothing else followed.
+    std::optional<std::string> lockScreenBuffering_;
     bool isFirstViewDidAppear_ = false;
     // Counts the lookups, so that only the latest one's answer is shown.
     std::uint64_t lookupSerial_ = 0;
     std::weak_ptr<ui::ImageView> backgroungImageView_;
     std::weak_ptr<ZKIExpandedPlayer> expandedPlayer_;
-    std::weak_ptr<ZKIQuickSandBoldLabel> titleLabel_;
-    std::weak_ptr<ZKIQuickSandRegularLabel> subtitleLabel_;
 };

@@ -4,13 +4,10 @@
 #include "kit/ZKIFeebackManager.h"
 #include "platform/SharedFrom.h"
 #include "platform/ui/controllers/Storyboard.h"
-#include "platform/ui/views/AutoLayout.h"
 
 namespace {
 
 using ui::Edge;
-
-constexpr double kArtworkAlpha = 0.25;
 
 }  // namespace
 
@@ -41,7 +38,8 @@ void ZKIGlobalPlayerViewController_iPhone::loadView() {
     minimizedPlayer_ = bar;
 
     // The full player, over the player's artwork faint on a dark ground.
-    auto full = std::make_shared<ui::View>(ui::Rect{0, kBarHeight, 320, 500 - kBarHeight});
+    auto full = std::make_shared<ui::View>(
+        ui::Rect{0, ZKIMinimizedPlayer::kHeight, 320, 500 - ZKIMinimizedPlayer::kHeight});
     full->setTestId("phonePlayer.full");
     full->setBackgroundColor(OrbelinColors::mainGrayColor());
     full->setClipsToBounds(true);
@@ -50,18 +48,7 @@ void ZKIGlobalPlayerViewController_iPhone::loadView() {
     full->pin(Edge::Leading);
     full->pin(Edge::Trailing);
     full->pin(Edge::Bottom);
-
-    auto artwork = std::make_shared<ui::ImageView>(ui::Image());
-    artwork->setTestId("phonePlayer.backgroungImageView");
-    artwork->setContentMode(ui::ContentMode::AspectFill);
-    artwork->setClipsToBounds(true);
-    artwork->setAlpha(kArtworkAlpha);
-    AutoLayout::addExpandingSubview(*full, artwork);
-    setBackgroungImageView(artwork);
-
-    auto expanded = ZKIExpandedPlayer::make(full->bounds());
-    AutoLayout::addExpandingSubview(*full, expanded);
-    setExpandedPlayer(expanded);
+    placeFullPlayer(*full, "phonePlayer");
 
     // A tap on the bar beside its controls; the text area takes its own.
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
@@ -171,13 +158,6 @@ void ZKIGlobalPlayerViewController_iPhone::hideTitleLabel() {
 void ZKIGlobalPlayerViewController_iPhone::showTitleLabel() {
     ZKIGlobalPlayerViewController::showTitleLabel();
     minimizedPlayer()->showTitleLabel();
-}
-
-ui::Point ZKIGlobalPlayerViewController_iPhone::playerTitleLabelOriginFromView(const ui::View* view) const {
-    const auto title = getTitleLabel();
-    const auto superview = title ? title->superview() : nullptr;
-    if (!view || !superview) return {0, 0};
-    return superview->convert(title->frame().origin, view);
 }
 
 std::shared_ptr<ui::View> ZKIGlobalPlayerViewController_iPhone::getFavoriteButton() const {

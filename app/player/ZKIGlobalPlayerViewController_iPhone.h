@@ -75,7 +75,6 @@ public:
     std::shared_ptr<ui::Label> getTitleLabel() const override;
     void hideTitleLabel() override;
     void showTitleLabel() override;
-    ui::Point playerTitleLabelOriginFromView(const ui::View* view) const override;
     // The bar's heart while the panel is closed, the full player's station heart while it is open.
     std::shared_ptr<ui::View> getFavoriteButton() const override;
     void closeExpandedPlayer() override;

@@ -1,5 +1,7 @@
 #include "app/system/ZKINowPlayingInfoCenterManager.h"
 
+#include <algorithm>
+
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "app/system/Update.h"
 #include "platform/runloop/Clock.h"
@@ -129,15 +131,23 @@ std::optional<ZKINowPlayingInfoCenterManager::Info> ZKINowPlayingInfoCenterManag
 void ZKINowPlayingInfoCenterManager::updateWithPlayerInfo(std::optional<Info> info) {
     publication_.cancel();
     nowInfo_ = std::move(info);
+    using platform::Clock;
+    const auto now = Clock::current()->now();
+    if (!burstStart_) burstStart_ = now;
+    // Updates that never pause (the buffering percentage, several a second) would otherwise keep
+    // everything from the desktop for as long as they come.
+    const auto latest = *burstStart_ + Clock::fromSeconds(kLongestWaitSeconds);
+    const auto delay =
+        std::clamp(latest - now, Clock::Duration::zero(), Clock::fromSeconds(kPublicationDelaySeconds));
     const std::weak_ptr weak(weak_from_this());
-    publication_ =
-        platform::Queue::main().after(platform::Clock::fromSeconds(kPublicationDelaySeconds), [weak] {
-            if (const auto self = weak.lock()) self->updateCurrentNowInfo();
-        });
+    publication_ = platform::Queue::main().after(delay, [weak] {
+        if (const auto self = weak.lock()) self->updateCurrentNowInfo();
+    });
     updateFavoriteButton();
 }
 
 void ZKINowPlayingInfoCenterManager::updateCurrentNowInfo() {
+    burstStart_.reset();
     Update::disableControls();
     platform::NowPlayingInfoCenter::defaultCenter()->setNowPlayingInfo(std::move(nowInfo_));
     nowInfo_.reset();

@@ -12,9 +12,11 @@
 //   artist                 the song's artist, only with a song and no message
 //   artwork                the song's image, else the item's (a station's television image), once the
 //                          image loader has it
-// Each update replaces what waits and publishes 0.3 s after the last of a burst; the state and the
-// artwork build on what waits, else on what is shown. Before each publication the play and pause
-// commands are enabled and the next-track command follows the sound manager's queue (Update.h).
+// Each update replaces what waits and publishes 0.3 s after the last of a burst, or 1 s after its
+// first when updates keep coming (the buffering percentage), so that what waits is shown all the
+// same; the state and the artwork build on what waits, else on what is shown. Before each publication the
+// play and pause commands are enabled and the next-track command follows the sound manager's queue
+// (Update.h).
 //
 // The like and dislike commands ("Add to Favorites", "Remove from Favorites") add or remove the item
 // playing; only the one that applies is enabled.
@@ -30,6 +32,7 @@
 #include "ZKXDataProvider/entities/ENTStreamableObject.h"
 #include "platform/SharedInstance.h"
 #include "platform/runloop/Cancelable.h"
+#include "platform/runloop/Clock.h"
 #include "platform/services/NowPlayingInfoCenter.h"
 #include "platform/services/RemoteCommandCenter.h"
 #include "platform/ui/resources/Image.h"
@@ -39,8 +42,10 @@ public:
     using Info = platform::NowPlayingInfo;
     using Object = std::shared_ptr<ENTStreamableObject>;
 
-    // How long a burst of updates is gathered before it is published.
+    // How long a burst of updates is gathered before it is published: this long after its last
+    // update, at most the longest wait after its first.
     static constexpr double kPublicationDelaySeconds = 0.3;
+    static constexpr double kLongestWaitSeconds = 1.0;
 
     static std::shared_ptr<ZKINowPlayingInfoCenterManager> sharedManager();
     // A manager with the like and dislike commands set up.
@@ -75,5 +80,7 @@ private:
 
     std::optional<Info> nowInfo_;
     platform::Cancelable publication_;
+    // When the first update of the burst waiting was submitted; none when nothing waits.
+    std::optional<platform::Clock::TimePoint> burstStart_;
     platform::Cancelable artworkLoad_;
 };

@@ -5,6 +5,10 @@
 -- written from the service's answers carry no NOT NULL: a JSON null there is
 -- stored as NULL rather than failing the whole update transaction.
 
+-- The version of the schema's own parts that an older working file is
+-- brought up to when it opens (see radio_name_search).
+PRAGMA user_version = 1;
+
 -- Catalogue ---------------------------------------------------------------
 
 CREATE TABLE country (
@@ -54,23 +58,29 @@ CREATE TABLE radio (
 -- (ord, name) lets the search by name walk stations in ord order reading
 -- only this index until a name matches.
 CREATE INDEX radio_ord_name ON radio(ord, name);
-CREATE INDEX radio_country_ord ON radio(country, ord);
+-- (country, ord, hidden) gives a country's visible stations in order from the
+-- index alone: a list reads their identifiers before it reads any station.
+CREATE INDEX radio_country_ord ON radio(country, ord, hidden);
 
--- A trigram index of the station names (rowid = radio.id): the search by
--- name takes its candidates from it when the text is selective, instead of
--- reading every name. Kept in step with radio by the triggers below; the
--- first one also covers "insert or replace", whose implicit delete of the
--- old row fires no delete trigger.
+-- A trigram index of the station names without their diacritical marks
+-- (rowid = radio.id; remove_diacritics is the system's own SQL function, which
+-- every connection of the system has): the search by name takes its
+-- candidates from it when the text is selective, instead of reading every
+-- name. Kept in step with radio by the triggers below; the first one also
+-- covers "insert or replace", whose implicit delete of the old row fires no
+-- delete trigger. A file made before the names were folded (user_version 0)
+-- gets these triggers and a folded index when it is opened
+-- (ZKXSearchStatements::kFoldNameSearch).
 CREATE VIRTUAL TABLE radio_name_search USING fts5(name, tokenize='trigram');
 CREATE TRIGGER radio_name_search_replace BEFORE INSERT ON radio BEGIN
     DELETE FROM radio_name_search WHERE rowid = NEW.id;
 END;
 CREATE TRIGGER radio_name_search_insert AFTER INSERT ON radio BEGIN
-    INSERT INTO radio_name_search(rowid, name) VALUES (NEW.id, NEW.name);
+    INSERT INTO radio_name_search(rowid, name) VALUES (NEW.id, remove_diacritics(NEW.name));
 END;
 CREATE TRIGGER radio_name_search_update AFTER UPDATE OF id, name ON radio BEGIN
     DELETE FROM radio_name_search WHERE rowid = OLD.id;
-    INSERT INTO radio_name_search(rowid, name) VALUES (NEW.id, NEW.name);
+    INSERT INTO radio_name_search(rowid, name) VALUES (NEW.id, remove_diacritics(NEW.name));
 END;
 CREATE TRIGGER radio_name_search_delete AFTER DELETE ON radio BEGIN
     DELETE FROM radio_name_search WHERE rowid = OLD.id;

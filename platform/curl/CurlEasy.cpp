@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/curl/CurlGlobal.h"
+#include "platform/runloop/OutsideWork.h"
 
 namespace platform::curl {
 
@@ -30,6 +31,10 @@ CurlEasy& CurlEasy::operator=(CurlEasy&& other) noexcept {
 }
 
 CURLcode CurlEasy::perform() noexcept {
+    char* url = nullptr;
+    curl_easy_getinfo(handle_, CURLINFO_EFFECTIVE_URL, &url);
+    // A run stepping a script waits for the transfer, which ends on its own deadline.
+    OutsideWork transfer(OutsideWork::Kind::Transfer, url ? url : "");
     return curl_easy_perform(handle_);
 }
 

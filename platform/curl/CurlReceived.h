@@ -14,6 +14,9 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
+
+#include "platform/curl/CurlTimeLimits.h"
 
 namespace platform::curl {
 
@@ -39,6 +42,18 @@ public:
     // Asked while the transfer runs (about once a second, and as data
     // arrives); answering true ends it.
     void setCancelled(std::function<bool()> cancelled) { cancelled_ = std::move(cancelled); }
+    // Time limits watched as the transfer runs, counted from now; one that passes ends the
+    // transfer and timeLimits() says which.
+    void setTimeLimits(CurlTimeLimits limits) noexcept {
+        timeLimits_ = std::move(limits);
+        timeLimits_.start();
+    }
+    const CurlTimeLimits& timeLimits() const noexcept { return timeLimits_; }
+    // Hands the body's bytes to `sink` as they arrive instead of keeping them (body() stays
+    // empty; the caps still hold); `sink` answering false ends the transfer.
+    void setBodySink(std::function<bool(std::string_view bytes)> sink) { sink_ = std::move(sink); }
+    // The bytes of the body taken so far, kept or handed to the sink.
+    std::size_t bodySize() const noexcept { return bodySize_; }
 
     Body policy() const noexcept { return policy_; }
     // Every header line of every response (redirects included), line ends kept.
@@ -47,6 +62,12 @@ public:
     bool bodyTooLarge() const noexcept { return bodyTooLarge_; }
     bool receivedTooLarge() const noexcept { return receivedTooLarge_; }
     bool bodyRefused() const noexcept { return bodyRefused_; }
+
+    // Ends every transfer in progress, and every later one at its start, within about a second (libcurl
+    // asks its progress callback at least that often, connecting included): for a process on its way
+    // out, which waits for no outside host. There is no way back. Thread-safe.
+    static void abandonAll() noexcept;
+    static bool abandoned() noexcept;
 
     // libcurl callbacks; user data is the CurlReceived.
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* received) noexcept;
@@ -60,6 +81,9 @@ private:
     std::size_t maximumBodySize_ = 0;
     std::size_t maximumReceivedSize_ = 0;
     std::function<bool()> cancelled_;
+    CurlTimeLimits timeLimits_{Clock::Duration::zero(), Clock::Duration::zero()};
+    std::function<bool(std::string_view bytes)> sink_;
+    std::size_t bodySize_ = 0;
     std::string headers_;
     std::string body_;
     bool bodyTooLarge_ = false;

@@ -13,6 +13,7 @@ void CurlSetup::apply(CurlEasy& easy, const std::string& url, CurlReceived& rece
     easy.setOption(CURLOPT_XFERINFODATA, static_cast<void*>(&received));
     received.setMaximumBodySize(maximumAnswerBytes);
     received.setMaximumReceivedSize(maximumAnswerBytes);
+    received.setTimeLimits(CurlTimeLimits(Clock::Duration::zero(), deadline));
 }
 
 void CurlSetup::applyDefaults(CurlEasy& easy, const std::string& url) const {

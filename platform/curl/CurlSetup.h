@@ -2,7 +2,7 @@
 // The one place that sets libcurl's defaults for a transfer of this system:
 // the address, the user agent, no signals, a connect time-out, a low-speed
 // limit (so that a server that accepts and then never answers fails within
-// the time-out), an optional deadline for the whole transfer, http and https
+// the time-out), optional deadlines for the whole transfer, http and https
 // only (redirects included), a redirect cap, TLS peer and host verification,
 // the caps on the answer's size, and the header, body and progress callbacks
 // into a CurlReceived (which enforces the caps). Callers add what is theirs
@@ -12,6 +12,7 @@
 // A plain value: copy it freely, from any thread. apply throws CurlError when
 // libcurl refuses an option.
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -35,6 +36,11 @@ struct CurlSetup {
     // The whole transfer, connecting included, ends with
     // CURLE_OPERATION_TIMEDOUT after this many seconds; 0: no deadline.
     long timeoutSeconds = 0;
+    // The same on the process clock (Clock::current(): a test moves virtual
+    // time instead of waiting), counted from apply(): the transfer ends with
+    // CURLE_ABORTED_BY_CALLBACK and the CurlReceived's timeLimits() say so.
+    // Zero: no such deadline.
+    std::chrono::seconds deadline{0};
     // The largest answer taken: its body may pass this many bytes neither as
     // it arrives (compressed) nor once decoded; the transfer then ends and the
     // CurlReceived says which cap stopped it. 0: no limit.

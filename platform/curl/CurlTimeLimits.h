@@ -7,6 +7,7 @@
 //
 // Used by the thread that runs the transfer. Nothing here throws.
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -14,6 +15,9 @@
 #include "platform/runloop/Clock.h"
 
 namespace platform::curl {
+
+// The deadline of a request to a web service, and of a ping, however slowly its server answers.
+inline constexpr std::chrono::seconds kRequestDeadline{60};
 
 class CurlTimeLimits {
 public:

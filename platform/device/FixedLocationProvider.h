@@ -1,6 +1,7 @@
 #pragma once
-// A LocationProvider for a machine without a positioning service: the
-// position is set by hand.
+// A LocationProvider whose position is set by hand: for a program without a
+// desktop, for tests, and in place of the desktop's location service when a
+// position is set (GeoClueLocationProvider::makeDesktopProvider).
 //
 // startUpdatingLocation() looks, in this order, at the environment variable
 // ZKX_LOCATION and at the standard settings store's text under

@@ -9,9 +9,11 @@
 //     provider->requestWhenInUseAuthorization();
 //     provider->startUpdatingLocation();
 //
-// makeDefault() gives this machine's provider, FixedLocationProvider: a fixed
-// position from the environment or the settings store, or none. Tests give
-// their code a fake (tests/support/FakeLocationProvider.h).
+// makeDefault() gives the provider of a program without a desktop,
+// FixedLocationProvider: a fixed position from the environment or the settings
+// store, or none. A served application asks the desktop's location service
+// instead (platform/linux/GeoClueLocationProvider.h). Tests give their code a
+// fake (tests/support/FakeLocationProvider.h).
 //
 // Threads: a provider is created, set up and destroyed on the main thread,
 // and calls its delegate there; a provider that is destroyed calls nothing

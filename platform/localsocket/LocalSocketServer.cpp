@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -83,8 +84,12 @@ bool peerIsUs(int fd) {
 }  // namespace
 
 struct LocalSocketServer::State {
+    using Clock = std::chrono::steady_clock;
+
     struct Connection {
         int fd = -1;
+        // When a byte last came from the peer or went to it (this thread only).
+        Clock::time_point lastActive;
         LineBuffer in{kMaximumLine};
         std::string out;        // guarded by mutex
         bool drop = false;      // guarded by mutex: too much piled up for the peer
@@ -92,6 +97,7 @@ struct LocalSocketServer::State {
     };
 
     Handlers handlers;
+    Limits limits;
     int listenFd = -1;
     int wakeFd = -1;
     ino_t socketInode = 0;
@@ -99,6 +105,8 @@ struct LocalSocketServer::State {
     std::map<ConnectionId, Connection> connections;
     ConnectionId nextId = 1;
     bool stopping = false;  // guarded by mutex
+    // A refusal for want of room was logged since a peer last found room (this thread only).
+    bool saidFull = false;
     std::thread thread;
 
     ~State() {
@@ -125,7 +133,13 @@ struct LocalSocketServer::State {
     }
 
     void run() noexcept;
+    // Drops the peers idle for too long and answers how long poll() may wait for the next one to
+    // be (-1: forever). Caller holds the mutex.
+    int dropIdlePeers(Clock::time_point now);
     void acceptPeers();
+    // Makes room for one more peer by dropping the one idle the longest, when it has been idle long
+    // enough; false when every peer is busy. Caller holds the mutex.
+    bool replaceIdlePeer(Clock::time_point now);
     // Reads what the peer sent into `lines`; false when the connection is to go.
     bool readFrom(ConnectionId id, Connection& connection, std::vector<std::string>& lines);
     // Caller holds the mutex.
@@ -141,11 +155,18 @@ std::optional<std::filesystem::path> LocalSocketServer::runtimePath(std::string_
 
 std::unique_ptr<LocalSocketServer> LocalSocketServer::listen(const std::filesystem::path& path,
                                                              Handlers handlers, std::string* why) {
+    return listen(path, std::move(handlers), why, Limits{});
+}
+
+std::unique_ptr<LocalSocketServer> LocalSocketServer::listen(const std::filesystem::path& path,
+                                                             Handlers handlers, std::string* why,
+                                                             Limits limits) {
     sockaddr_un address{};
     if (!socketAddress(path, address, why) || !securedFolder(path.parent_path(), why)) return nullptr;
 
     auto state = std::make_unique<State>();
     state->handlers = std::move(handlers);
+    state->limits = limits;
     state->listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     state->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (state->listenFd < 0 || state->wakeFd < 0) {
@@ -266,9 +287,11 @@ void LocalSocketServer::State::run() noexcept {
         ids.clear();
         polled.push_back({wakeFd, POLLIN, 0});
         polled.push_back({listenFd, POLLIN, 0});
+        int timeout = -1;
         {
             std::lock_guard lock(mutex);
             if (stopping) return;
+            timeout = dropIdlePeers(Clock::now());
             for (auto it = connections.begin(); it != connections.end();) {
                 if (it->second.drop) {
                     platform::log("LocalSocketServer: dropped a peer that does not read");
@@ -282,7 +305,7 @@ void LocalSocketServer::State::run() noexcept {
                 ++it;
             }
         }
-        if (::poll(polled.data(), polled.size(), -1) < 0) {
+        if (::poll(polled.data(), polled.size(), timeout) < 0) {
             if (errno == EINTR) continue;
             platform::log("LocalSocketServer: poll failed: %s", std::strerror(errno));
             return;
@@ -319,6 +342,35 @@ void LocalSocketServer::State::run() noexcept {
     }
 }
 
+int LocalSocketServer::State::dropIdlePeers(Clock::time_point now) {
+    auto next = Clock::time_point::max();
+    for (auto it = connections.begin(); it != connections.end();) {
+        const auto until = it->second.lastActive + limits.idle;
+        if (until <= now) {
+            platform::logDebug("LocalSocketServer: dropped an idle peer");
+            ::close(it->second.fd);
+            it = connections.erase(it);
+            continue;
+        }
+        next = std::min(next, until);
+        ++it;
+    }
+    if (next == Clock::time_point::max()) return -1;
+    // Rounded up, so that the peer is idle long enough when poll() returns.
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next - now).count());
+}
+
+bool LocalSocketServer::State::replaceIdlePeer(Clock::time_point now) {
+    const auto idlest = std::min_element(
+        connections.begin(), connections.end(),
+        [](const auto& a, const auto& b) { return a.second.lastActive < b.second.lastActive; });
+    if (idlest == connections.end() || now - idlest->second.lastActive < limits.replaceable) return false;
+    platform::logDebug("LocalSocketServer: a new peer takes the place of an idle one");
+    ::close(idlest->second.fd);
+    connections.erase(idlest);
+    return true;
+}
+
 void LocalSocketServer::State::acceptPeers() {
     for (;;) {
         const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -337,14 +389,22 @@ void LocalSocketServer::State::acceptPeers() {
         ConnectionId id = 0;
         {
             std::lock_guard lock(mutex);
-            if (connections.size() >= kMaximumConnections) {
-                platform::log("LocalSocketServer: refused a peer: %zu are connected", connections.size());
+            const auto now = Clock::now();
+            if (connections.size() >= kMaximumConnections && !replaceIdlePeer(now)) {
+                // Once until a peer finds room again: a program that keeps connecting does not fill the log.
+                if (!saidFull)
+                    platform::log("LocalSocketServer: refused a peer: %zu are connected and busy",
+                                  connections.size());
+                saidFull = true;
                 ::close(fd);
                 continue;
             }
+            saidFull = false;
             id = nextId++;
-            connections[id].fd = fd;
-            connections[id].admitted = !handlers.connected;
+            auto& connection = connections[id];
+            connection.fd = fd;
+            connection.lastActive = now;
+            connection.admitted = !handlers.connected;
         }
         if (handlers.connected) handlers.connected(id);
     }
@@ -361,6 +421,7 @@ bool LocalSocketServer::State::readFrom(ConnectionId, Connection& connection,
             if (errno == EINTR) continue;
             return errno == EAGAIN || errno == EWOULDBLOCK;
         }
+        connection.lastActive = Clock::now();
         if (!connection.in.append(std::string_view(chunk, static_cast<std::size_t>(count)))) {
             platform::log("LocalSocketServer: dropped a peer whose line is longer than %zu bytes",
                           kMaximumLine);
@@ -379,6 +440,7 @@ bool LocalSocketServer::State::writeTo(Connection& connection) {
             return errno == EAGAIN || errno == EWOULDBLOCK;
         }
         connection.out.erase(0, static_cast<std::size_t>(count));
+        connection.lastActive = Clock::now();
     }
     return true;
 }

@@ -9,7 +9,12 @@
 // - every peer's user (SO_PEERCRED) must be ours, else it is dropped at once;
 // - lines of text in both directions, each at most kMaximumLine bytes: a peer that sends a longer
 //   one is dropped; one that does not read what we send and lets kMaximumPending bytes pile up is
-//   dropped too, so that nothing ever waits for a peer.
+//   dropped too, so that nothing ever waits for a peer;
+// - at most kMaximumConnections peers at a time, and none of them kept idle: a peer that has sent
+//   nothing and been sent nothing for Limits::idle is dropped, and when every place is taken a new
+//   peer takes the place of the one idle the longest, once that one has been idle for
+//   Limits::replaceable; with every peer busy, the new one is refused (closed) at once. Programs that
+//   connect and say nothing cannot keep a link or a shortcut out.
 //
 //   auto server = LocalSocketServer::listen(path, {.received = [](Id peer, std::string line) {...}}, &why);
 //   server->send(peer, "{\"type\":\"reply\"}");
@@ -19,6 +24,7 @@
 // destructor stops the thread (call it outside the handlers), closes every connection and removes
 // the socket. Nothing throws but std::bad_alloc and std::system_error when the thread cannot start.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -45,6 +51,11 @@ public:
     static constexpr std::size_t kMaximumPending = 8 << 20;
     static constexpr std::size_t kMaximumConnections = 16;
 
+    struct Limits {
+        std::chrono::milliseconds idle{30000};
+        std::chrono::milliseconds replaceable{1000};
+    };
+
     // $XDG_RUNTIME_DIR/orbelin/<name>; none when XDG_RUNTIME_DIR is not an absolute path.
     static std::optional<std::filesystem::path> runtimePath(std::string_view name);
 
@@ -52,6 +63,8 @@ public:
     // it cannot.
     static std::unique_ptr<LocalSocketServer> listen(const std::filesystem::path& path, Handlers handlers,
                                                      std::string* why = nullptr);
+    static std::unique_ptr<LocalSocketServer> listen(const std::filesystem::path& path, Handlers handlers,
+                                                     std::string* why, Limits limits);
 
     // A connected, blocking client socket (close-on-exec) to the server at `path`, whose user must
     // be ours; -1, with the reason in `why` and errno (ENOENT or ECONNREFUSED when nothing listens

@@ -101,7 +101,7 @@ MediaDecoder::Read MediaDecoder::readSamples(std::vector<int16_t>& samples, std:
             const int sent = avcodec_send_packet(decoder_.get(), packet_.get());
             // A packet the decoder refuses is skipped; the next one may decode.
             if (sent < 0 && sent != AVERROR(EAGAIN))
-                platform::log("media player: skipped a packet: %s", FFmpegError::text(sent).c_str());
+                platform::logDebug("media player: skipped a packet: %s", FFmpegError::text(sent).c_str());
         }
         packet_.unref();
     }

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -30,6 +31,12 @@ std::optional<Error> refusal(const UserNotificationRequest& request, bool author
                                         UserNotificationCenter::kNotificationsNotAllowed,
                                         "Notifications are not allowed for this application");
     }
+    if (request.calendarTrigger) {
+        if (request.calendarTrigger->isValid()) return std::nullopt;
+        return ::Utils::errorWithDomain(UserNotificationCenter::kErrorDomain,
+                                        UserNotificationCenter::kInvalidTrigger,
+                                        "calendar trigger out of range");
+    }
     if (!(request.timeInterval > 0)) {
         return ::Utils::errorWithDomain(UserNotificationCenter::kErrorDomain,
                                         UserNotificationCenter::kInvalidTrigger,
@@ -47,8 +54,18 @@ Clock::WallTime::duration wallDuration(double seconds) {
     return std::chrono::duration_cast<Clock::WallTime::duration>(Clock::fromSeconds(seconds));
 }
 
+// The first time the request fires when added at `now`.
+Clock::WallTime firstFireDate(const UserNotificationRequest& request, Clock::WallTime now) {
+    if (request.calendarTrigger) return request.calendarTrigger->nextDateAfter(now);
+    return now + wallDuration(request.timeInterval);
+}
+
 // Moves a repeating request's fire date to its first firing after `now`.
 void moveRepeatingPast(UserNotificationRequest& request, Clock::WallTime now) {
+    if (request.calendarTrigger) {
+        request.fireDate = request.calendarTrigger->nextDateAfter(now);
+        return;
+    }
     const auto period = wallDuration(request.timeInterval);
     request.fireDate += ((now - request.fireDate) / period + 1) * period;
 }
@@ -56,15 +73,35 @@ void moveRepeatingPast(UserNotificationRequest& request, Clock::WallTime now) {
 json storeJson(const std::vector<UserNotificationRequest>& requests) {
     auto list = json::array();
     for (const auto& request : requests) {
-        list.push_back(
-            {{"identifier", request.identifier},
-             {"body", request.body},
-             {"sound", request.soundName},
-             {"interval", request.timeInterval},
-             {"repeats", request.repeats},
-             {"fire_date", std::chrono::duration<double>(request.fireDate.time_since_epoch()).count()}});
+        json entry = {
+            {"identifier", request.identifier},
+            {"body", request.body},
+            {"sound", request.soundName},
+            {"interval", request.timeInterval},
+            {"repeats", request.repeats},
+            {"fire_date", std::chrono::duration<double>(request.fireDate.time_since_epoch()).count()}};
+        if (const auto& calendar = request.calendarTrigger) {
+            entry["calendar"] = {
+                {"weekday", calendar->weekday}, {"hour", calendar->hour}, {"minute", calendar->minute}};
+        }
+        list.push_back(std::move(entry));
     }
     return {{"requests", std::move(list)}};
+}
+
+// The calendar trigger of a stored request; none when the entry's "calendar" is not one.
+std::optional<CalendarTrigger> parseCalendar(const json& calendar) {
+    if (!calendar.is_object()) return std::nullopt;
+    int parts[3] = {};
+    const char* names[] = {"weekday", "hour", "minute"};
+    for (int i = 0; i < 3; ++i) {
+        const auto part = calendar.find(names[i]);
+        if (part == calendar.end() || !part->is_number_integer()) return std::nullopt;
+        const auto value = part->get<std::int64_t>();
+        if (value < 0 || value > 59) return std::nullopt;
+        parts[i] = static_cast<int>(value);
+    }
+    return CalendarTrigger{.weekday = parts[0], .hour = parts[1], .minute = parts[2]};
 }
 
 // The requests of a store file; none when it is not one the centre wrote.
@@ -94,6 +131,10 @@ std::optional<std::vector<UserNotificationRequest>> parseStore(std::string_view 
                                         .soundName = sound->get<std::string>(),
                                         .timeInterval = interval->get<double>(),
                                         .repeats = repeats->get<bool>()};
+        if (const auto calendar = entry.find("calendar"); calendar != entry.end()) {
+            request.calendarTrigger = parseCalendar(*calendar);
+            if (!request.calendarTrigger) return std::nullopt;
+        }
         if (refusal(request, true) || !std::isfinite(request.timeInterval)) return std::nullopt;
         request.fireDate = Clock::WallTime(std::chrono::round<Clock::WallTime::duration>(
             std::chrono::duration<double>(fireDate->get<double>())));
@@ -118,6 +159,32 @@ struct CompletionWatch {
 };
 
 }  // namespace
+
+bool CalendarTrigger::isValid() const {
+    return weekday >= 1 && weekday <= 7 && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59;
+}
+
+Clock::WallTime CalendarTrigger::nextDateAfter(Clock::WallTime after) const {
+    const std::time_t from = std::chrono::system_clock::to_time_t(after);
+    std::tm today{};
+    localtime_r(&from, &today);
+    // A week and a day: the weekday's time today may have passed.
+    for (int ahead = 0; ahead <= 7; ++ahead) {
+        std::tm day{};
+        day.tm_year = today.tm_year;
+        day.tm_mon = today.tm_mon;
+        day.tm_mday = today.tm_mday + ahead;
+        day.tm_hour = hour;
+        day.tm_min = minute;
+        // The zone's offset on that day, not today's.
+        day.tm_isdst = -1;
+        const std::time_t at = std::mktime(&day);
+        if (at != -1 && day.tm_wday == weekday - 1 && at > from)
+            return std::chrono::system_clock::from_time_t(at);
+    }
+    // Only a trigger out of range gets here; it is refused before it is added.
+    return after + std::chrono::hours(24 * 7);
+}
 
 std::shared_ptr<UserNotificationCenter> UserNotificationCenter::withStoreFile(std::filesystem::path file) {
     auto center = std::make_shared<UserNotificationCenter>();
@@ -205,7 +272,7 @@ void UserNotificationCenter::addNotificationRequest(UserNotificationRequest requ
         std::lock_guard lock(mutex_);
         error = refusal(request, authorized_);
         if (!error) {
-            request.fireDate = Clock::current()->wallNow() + wallDuration(request.timeInterval);
+            request.fireDate = firstFireDate(request, Clock::current()->wallNow());
             std::erase_if(pending_,
                           [&](const auto& pending) { return pending.identifier == request.identifier; });
             pending_.push_back(std::move(request));
@@ -327,7 +394,7 @@ void UserNotificationCenter::deliverDueRequests() {
     const bool asks =
         receiver && receiver->respondsToSelector(UserNotificationCenterDelegate::kWillPresentSelector);
     for (const auto& notification : due) {
-        log("UserNotificationCenter: delivered \"%s\"", notification.request.identifier.c_str());
+        logDebug("UserNotificationCenter: delivered \"%s\"", notification.request.identifier.c_str());
         if (!asks) {
             show(notification);
             continue;

@@ -1,8 +1,8 @@
 #pragma once
 // Scheduled user notifications, in place of the phone's user-notification centre: requests with an
-// identifier, a body, a sound and a time-interval trigger are added, listed while pending, removed by
-// identifier, and delivered when they come due; the user's answer to a delivered notification reaches
-// the centre's delegate.
+// identifier, a body, a sound and a trigger (a time interval, or a weekday and time of the calendar)
+// are added, listed while pending, removed by identifier, and delivered when they come due; the
+// user's answer to a delivered notification reaches the centre's delegate.
 //
 //     platform::UserNotificationRequest request{.identifier = "daily", .body = "Wake up",
 //                                               .timeInterval = 3600};
@@ -24,7 +24,8 @@
 // change replaces it. A centre made with the default constructor (tests) keeps nothing on disk.
 //
 // Delivery: a run-loop timer on the main queue, measured by the process clock, fires at the earliest
-// fire date. Due requests leave the pending list (a repeating one moves on by its interval); a
+// fire date. Due requests leave the pending list (a repeating one moves on by its interval, or to the
+// next time its calendar trigger names); a
 // delegate that implements willPresentNotification decides whether each is shown
 // (UserNotificationCenterDelegate.h); those shown join the delivered list and go to the presenter, if
 // one is installed (UserNotificationPresenter.h: the desktop's notifications).
@@ -55,13 +56,29 @@
 
 namespace platform {
 
+// A calendar trigger: the weekday (1 Sunday to 7 Saturday), hour and minute at which a request fires,
+// read in the device's time zone when the fire date is worked out, so that daylight-saving changes
+// keep the time of day. Repeating, it fires every week.
+struct CalendarTrigger {
+    int weekday = 1;
+    int hour = 0;
+    int minute = 0;
+
+    bool isValid() const;
+    // The first such time later than `after`.
+    Clock::WallTime nextDateAfter(Clock::WallTime after) const;
+
+    friend bool operator==(const CalendarTrigger&, const CalendarTrigger&) = default;
+};
+
 struct UserNotificationRequest {
     std::string identifier{};
     std::string body{};
     // A sound resource of the application; empty for the default sound.
     std::string soundName{};
-    // The trigger: seconds from the time the request is added.
+    // The trigger: seconds from the time the request is added, unless a calendar trigger is given.
     double timeInterval = 0;
+    std::optional<CalendarTrigger> calendarTrigger{};
     bool repeats = false;
     // Set by the centre when the request is added: the first time it fires.
     Clock::WallTime fireDate{};
@@ -106,7 +123,8 @@ public:
     void setAuthorized(bool authorized);
 
     // Refuses (with an error, adding nothing) while not authorised, and a time interval that is not
-    // positive or a repeating one under 60 s, as the phone's trigger does.
+    // positive or a repeating one under 60 s, as the phone's trigger does, or a calendar trigger out
+    // of range.
     void addNotificationRequest(UserNotificationRequest request, Completion completion = nullptr);
     // In the order they were added.
     std::vector<UserNotificationRequest> pendingNotificationRequests() const;

@@ -11,6 +11,10 @@
 
 namespace platform {
 
+bool isHelpOption(std::string_view argument) {
+    return argument == "-h" || argument == "--help";
+}
+
 std::optional<double> secondsOption(const std::string& program, const std::string& text) {
     try {
         size_t used = 0;

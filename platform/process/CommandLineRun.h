@@ -10,8 +10,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
+
+// Whether a command-line argument asks for the program's usage: "-h" or "--help" (which the
+// programs print on standard output, exiting 0).
+bool isHelpOption(std::string_view argument);
 
 // The longest run a program accepts: a week, in seconds.
 constexpr double kMaximumRunSeconds = 7 * 24 * 3600;

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
+#include "platform/runloop/OutsideWork.h"
 #include "platform/runloop/Scheduler.h"
 #include "platform/runloop/TaskQueue.h"
 
@@ -20,9 +23,18 @@ constexpr auto kPollInterval = std::chrono::milliseconds(5);
 std::atomic<bool> stopRequested{false};
 
 // Main thread only.
-std::function<void()>& workObserver() {
-    static std::function<void()> observer;
-    return observer;
+std::vector<std::shared_ptr<std::function<void()>>>& workObservers() {
+    static auto* observers = new std::vector<std::shared_ptr<std::function<void()>>>;
+    return *observers;
+}
+
+void notifyWorkObservers() {
+    auto& observers = workObservers();
+    // An observer may drop its own observation, or another's, while it runs.
+    for (std::size_t i = 0; i < observers.size(); ++i) {
+        const auto observer = observers[i];
+        (*observer)();
+    }
 }
 
 void requireMainThread(const char* operation) {
@@ -51,7 +63,7 @@ bool runMain(Until until, const std::function<bool()>& done, std::chrono::steady
         if (satisfied()) return true;
         if (until == Until::Done && stopRequested.exchange(false)) return false;
         if (main->runOne()) {
-            if (auto& observer = workObserver()) observer();
+            notifyWorkObservers();
             continue;
         }
         auto now = std::chrono::steady_clock::now();
@@ -78,6 +90,41 @@ bool RunLoop::runUntilIdle(std::chrono::milliseconds timeout) {
     return runMain(Until::Idle, nullptr, std::chrono::steady_clock::now() + scaledTimeout(timeout));
 }
 
+bool RunLoop::runUntilSettled(std::chrono::milliseconds stall) {
+    requireMainThread("runUntilSettled");
+    auto& main = TaskQueue::main();
+    TaskQueue::WatchFinishedWork watch;
+    auto finished = TaskQueue::finishedCount();
+    auto moved = std::chrono::steady_clock::now();
+    for (;;) {
+        const auto seen = main->wakeCount();
+        // Delayed work may be due without the scheduler's thread having handed it over yet.
+        Scheduler::instance().timeChanged();
+        if (TaskQueue::ownWorkIdle()) return true;
+        if (main->runOne()) {
+            notifyWorkObservers();
+            continue;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (const auto count = TaskQueue::finishedCount();
+            count != finished || OutsideWork::count(OutsideWork::Kind::Transfer) > 0) {
+            finished = count;
+            moved = now;
+        } else if (now - moved >= stall) {
+            return false;
+        }
+        main->waitForWake(seen, now + kPollInterval);
+    }
+}
+
+void RunLoop::runReady(std::chrono::milliseconds limit) {
+    requireMainThread("runReady");
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end && TaskQueue::main()->runOne()) {
+        notifyWorkObservers();
+    }
+}
+
 std::chrono::milliseconds RunLoop::scaledTimeout(std::chrono::milliseconds timeout) {
     static const double scale = [] {
         const char* text = std::getenv("ZKX_TEST_TIMEOUT_SCALE");
@@ -89,9 +136,23 @@ std::chrono::milliseconds RunLoop::scaledTimeout(std::chrono::milliseconds timeo
     return std::chrono::duration_cast<std::chrono::milliseconds>(timeout * scale);
 }
 
-void RunLoop::setWorkObserver(std::function<void()> observer) {
-    requireMainThread("setWorkObserver");
-    workObserver() = std::move(observer);
+RunLoop::WorkObservation RunLoop::observeWork(std::function<void()> observer) {
+    requireMainThread("observeWork");
+    auto entry = std::make_shared<std::function<void()>>(std::move(observer));
+    workObservers().push_back(entry);
+    return WorkObservation(entry);
+}
+
+RunLoop::WorkObservation::~WorkObservation() {
+    if (entry_) std::erase(workObservers(), entry_);
+}
+
+RunLoop::WorkObservation& RunLoop::WorkObservation::operator=(WorkObservation&& other) noexcept {
+    if (this != &other) {
+        if (entry_) std::erase(workObservers(), entry_);
+        entry_ = std::move(other.entry_);
+    }
+    return *this;
 }
 
 void RunLoop::stop() {

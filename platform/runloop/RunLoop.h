@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace platform {
 
@@ -31,13 +32,36 @@ public:
     // Do not call it from inside main-queue work: that work counts as running.
     static bool runUntilIdle(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+    // Runs main-queue work until the application's own work is done (TaskQueue::ownWorkIdle(): no
+    // ready work, none running but streams and pauses, see OutsideWork.h), however long that takes
+    // while it moves: while work finishes on some queue or a network transfer is in progress.
+    // Answers false when nothing moved for `stall` (real time, not scaled). Delayed work that is not
+    // due yet does not count. Do not call it from inside main-queue work.
+    static bool runUntilSettled(std::chrono::milliseconds stall);
+
+    // Runs the main-queue work that is ready and what it makes ready at once, for at most `limit`
+    // (real time); other queues' work is not waited for.
+    static void runReady(std::chrono::milliseconds limit);
+
     // Makes the running run() or runUntil() return; when none runs, the next one returns at once.
     static void stop();
 
     // Runs `observer` on the main thread after each piece of main-queue work the loop runs, so that a
-    // watcher of main-thread state (the renderer) needs no timer while nothing happens. One observer
-    // at a time; an empty function removes it.
-    static void setWorkObserver(std::function<void()> observer);
+    // watcher of main-thread state (the renderer, a script's watch) needs no timer while nothing
+    // happens; observers run in the order they came, while their observation lives.
+    class WorkObservation {
+    public:
+        WorkObservation() = default;
+        WorkObservation(WorkObservation&& other) noexcept = default;
+        WorkObservation& operator=(WorkObservation&& other) noexcept;
+        ~WorkObservation();
+
+    private:
+        friend class RunLoop;
+        explicit WorkObservation(std::shared_ptr<std::function<void()>> entry) : entry_(std::move(entry)) {}
+        std::shared_ptr<std::function<void()>> entry_;
+    };
+    [[nodiscard]] static WorkObservation observeWork(std::function<void()> observer);
 
     // `timeout` times ZKX_TEST_TIMEOUT_SCALE: for the tests' other waits with a deadline.
     static std::chrono::milliseconds scaledTimeout(std::chrono::milliseconds timeout);

@@ -1,11 +1,23 @@
 #include "platform/runloop/Sleeper.h"
 
+#include <cstdio>
+#include <string>
 #include <utility>
 
+#include "platform/runloop/OutsideWork.h"
 #include "platform/runloop/Queue.h"
 #include "platform/runloop/SystemClock.h"
 
 namespace platform {
+namespace {
+
+std::string secondsText(Clock::Duration duration) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", std::chrono::duration<double>(duration).count());
+    return text;
+}
+
+}  // namespace
 
 Sleeper::Sleeper() : state_(std::make_shared<State>()) {}
 
@@ -17,6 +29,9 @@ bool Sleeper::sleepFor(Clock::Duration duration) {
     std::unique_lock lock(state_->mutex);
     if (state_->interrupted) return false;
     if (duration <= Clock::Duration::zero() || std::exchange(state_->woken, false)) return true;
+    // A run stepping a script does not wait for the pause: on its VirtualClock it ends only when
+    // the run moves the clock.
+    OutsideWork waiting(OutsideWork::Kind::Pause, secondsText(duration));
     const auto clock = Clock::current();
     if (dynamic_cast<const SystemClock*>(clock.get())) {
         state_->changed.wait_until(lock, clock->now() + duration,

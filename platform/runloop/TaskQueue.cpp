@@ -19,6 +19,24 @@ thread_local const TaskQueue* tlsCurrent = nullptr;
 
 // Work posted and not yet finished, on every queue.
 std::atomic<long> outstanding{0};
+// The same less the running work that outside work took out of the application's own.
+std::atomic<long> ownOutstanding{0};
+std::atomic<unsigned long> finished{0};
+
+// A worker thread, while its loop runs: what it runs now, for runningWork().
+struct Worker {
+    const TaskQueue* queue = nullptr;
+    // The start of the running piece of work (steady clock ticks), 0 while none runs.
+    std::atomic<std::chrono::steady_clock::rep> since{0};
+    // Whether outside work took the running piece out of the application's own.
+    std::atomic<bool> excused{false};
+};
+thread_local Worker* tlsWorker = nullptr;
+std::mutex workersMutex;
+std::vector<Worker*>& workers() {
+    static auto* all = new std::vector<Worker*>;
+    return *all;
+}
 
 // The run loops waiting for a condition that work on other queues may set.
 std::atomic<int> finishedWorkWatchers{0};
@@ -83,6 +101,7 @@ bool TaskQueue::tryPost(Task& task) {
         if (closed_) return false;
         tasks_.push_back(std::move(task));
         ++outstanding;
+        ++ownOutstanding;
         ++wakeCount_;
     }
     changed_.notify_one();
@@ -101,15 +120,62 @@ bool TaskQueue::allIdle() {
     return outstanding.load() == 0;
 }
 
+bool TaskQueue::ownWorkIdle() {
+    return ownOutstanding.load() == 0;
+}
+
+unsigned long TaskQueue::finishedCount() {
+    return finished.load();
+}
+
+std::vector<std::string> TaskQueue::runningWork() {
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<std::string> lines;
+    std::lock_guard lock(workersMutex);
+    for (const auto* worker : workers()) {
+        const auto since = worker->since.load();
+        if (since == 0 || worker->excused.load()) continue;
+        const auto seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(
+                now - std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(since)))
+                .count();
+        lines.push_back(worker->queue->label_ + " for " + std::to_string(seconds) + " s");
+    }
+    return lines;
+}
+
+bool TaskQueue::excuseCurrentWork() {
+    if (!tlsWorker || tlsWorker->since.load() == 0 || tlsWorker->excused.load()) return false;
+    tlsWorker->excused = true;
+    --ownOutstanding;
+    return true;
+}
+
+void TaskQueue::resumeCurrentWork() {
+    ++ownOutstanding;
+    tlsWorker->excused = false;
+}
+
 void TaskQueue::runTask(Task& task) {
+    if (tlsWorker) tlsWorker->since = std::chrono::steady_clock::now().time_since_epoch().count();
     runCatching(label_.c_str(), task);
     // Destroy what the work captured before it counts as finished.
     task = nullptr;
+    if (tlsWorker) tlsWorker->since = 0;
+    ++finished;
+    --ownOutstanding;
     --outstanding;
 }
 
 void TaskQueue::workerLoop(std::shared_ptr<TaskQueue> self) {
     tlsCurrent = self.get();
+    Worker worker;
+    worker.queue = self.get();
+    {
+        std::lock_guard lock(workersMutex);
+        workers().push_back(&worker);
+    }
+    tlsWorker = &worker;
     for (;;) {
         Task task;
         {
@@ -123,6 +189,11 @@ void TaskQueue::workerLoop(std::shared_ptr<TaskQueue> self) {
         // The run loop may be waiting for this work (runUntilIdle, a predicate it sets).
         if (finishedWorkWatchers.load() > 0) main()->wake();
     }
+    {
+        std::lock_guard lock(workersMutex);
+        std::erase(workers(), &worker);
+    }
+    tlsWorker = nullptr;
     tlsCurrent = nullptr;
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -42,6 +43,15 @@ public:
 
     // True when no posted work is waiting or running on any queue.
     static bool allIdle();
+    // True when no posted work is waiting on any queue and none is running but work inside outside
+    // work that is not waited for (OutsideWork.h: a stream, a pause): the application's own work is
+    // done.
+    static bool ownWorkIdle();
+    // Moves whenever a piece of work finishes, on any queue.
+    static unsigned long finishedCount();
+    // The workers' queues that run the application's own work now, with how long the piece has run
+    // ("com.calderwood.database for 12 s"), for a run that says what it waited for.
+    static std::vector<std::string> runningWork();
 
     // Main queue, main thread only: the run loop's side.
     bool runOne();
@@ -63,6 +73,13 @@ public:
     };
 
 private:
+    friend class OutsideWork;
+    // The calling worker's running work stops counting as the application's own (answers whether
+    // it did: not on the main thread or a thread that is no queue's, nor when it had already
+    // stopped), and counts again.
+    static bool excuseCurrentWork();
+    static void resumeCurrentWork();
+
     explicit TaskQueue(std::string label);
     void startWorkers(int count);
     static void workerLoop(std::shared_ptr<TaskQueue> self);

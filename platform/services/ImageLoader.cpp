@@ -1,5 +1,6 @@
 #include "platform/services/ImageLoader.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -29,8 +30,12 @@ bool isWebAddress(const std::string& url) {
 ImageLoader::ImageLoader(Options options)
     : options_(std::move(options)),
       disk_(std::make_shared<const ImageDiskCache>(options_.cacheFolder, options_.maximumBytes)),
-      memory_(options_.memoryBudgetBytes),
-      worker_(Queue::serial("image-loader")) {}
+      memory_(options_.memoryBudgetBytes) {
+    for (std::size_t i = 0; i < std::max<std::size_t>(options_.fetchesAtOnce, 1); ++i) {
+        workers_.push_back(Queue::serial("image-loader-" + std::to_string(i + 1)));
+        idleWorkers_.push_back(i);
+    }
+}
 
 ImageLoader::~ImageLoader() {
     for (auto& [url, waiters] : inFlight_) {
@@ -53,20 +58,37 @@ Cancelable ImageLoader::load(const std::string& url, Completion completion) {
     }
     if (!isWebAddress(url)) {
         const std::string reason = "only http and https addresses are loaded";
-        log("ImageLoader: refused %s: %s", printable(url).c_str(), reason.c_str());
+        logDebug("ImageLoader: refused %s: %s", printable(url).c_str(), reason.c_str());
         deliver(waiter, {ui::Image(), reason});
         return waiter.handle;
     }
     auto& waiters = inFlight_[url];
     waiters.push_back(waiter);
     if (waiters.size() > 1) return waiter.handle;  // joins the fetch under way
-    worker_.async([self = weak_from_this(), disk = disk_, options = options_, url, key] {
-        Outcome outcome = fetch(*disk, options, url, key);
-        Queue::main().async([self, url, key, outcome = std::move(outcome)]() mutable {
-            if (auto loader = self.lock()) loader->finish(url, key, std::move(outcome));
-        });
-    });
+    waitingFetches_.push_back(url);
+    startFetches();
     return waiter.handle;
+}
+
+void ImageLoader::startFetches() {
+    while (!idleWorkers_.empty() && !waitingFetches_.empty()) {
+        const std::size_t worker = idleWorkers_.back();
+        idleWorkers_.pop_back();
+        std::string url = std::move(waitingFetches_.front());
+        waitingFetches_.pop_front();
+        std::string key = ImageDiskCache::keyFor(url);
+        workers_[worker].async([self = weak_from_this(), disk = disk_, options = options_,
+                                url = std::move(url), key = std::move(key), worker] {
+            Outcome outcome = fetch(*disk, options, url, key);
+            Queue::main().async([self, url, key, worker, outcome = std::move(outcome)]() mutable {
+                auto loader = self.lock();
+                if (!loader) return;
+                loader->idleWorkers_.push_back(worker);
+                loader->finish(url, key, std::move(outcome));
+                loader->startFetches();
+            });
+        });
+    }
 }
 
 ImageLoader::Outcome ImageLoader::fetch(const ImageDiskCache& disk, const Options& options,
@@ -78,10 +100,12 @@ ImageLoader::Outcome ImageLoader::fetch(const ImageDiskCache& disk, const Option
         // The image's limit caps the body as it arrives and once decoded.
         platform::curl::CurlSetup curl = options.curl;
         curl.maximumAnswerBytes = options.maximumBytes;
+        curl.deadline = options.deadline;
         curl.apply(easy, url, received);
         // Refused before the body comes when the answer states its length.
         easy.setOption(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maximumBytes));
         const CURLcode code = easy.perform();
+        if (std::string late = received.timeLimits().message(); !late.empty()) return {std::nullopt, late};
         if (received.bodyTooLarge() || received.receivedTooLarge() || code == CURLE_FILESIZE_EXCEEDED) {
             return {std::nullopt, "larger than " + std::to_string(options.maximumBytes) + " bytes"};
         }
@@ -115,7 +139,7 @@ void ImageLoader::finish(const std::string& url, const std::string& key, Outcome
         memory_.insert(key, std::move(*outcome.image));
     } else {
         result.error = outcome.error;
-        log("ImageLoader: refused %s: %s", printable(url).c_str(), outcome.error.c_str());
+        logDebug("ImageLoader: refused %s: %s", printable(url).c_str(), outcome.error.c_str());
     }
     if (node.empty()) return;
     for (const auto& waiter : node.mapped()) deliver(waiter, result);

@@ -1,12 +1,14 @@
 #pragma once
-// Loads images from http and https addresses for image views: libcurl on a worker queue of its own,
-// a memory cache of recently used images and a disk cache (ImageDiskCache, files named by the
-// SHA-256 of the address), so an image is fetched once and a later run reads it from disk.
+// Loads images from http and https addresses for image views: libcurl on worker queues of its own,
+// a few fetches at a time, each ended at its deadline however slowly its host answers (so that a
+// slow host holds back no other picture for long), a memory cache of recently used images and a
+// disk cache (ImageDiskCache, files named by the SHA-256 of the address), so an image is fetched
+// once and a later run reads it from disk.
 //
-// What is refused, each logged with its reason and answered as an error: addresses that are not
-// http or https (file:, data:, ...); answers other than 2xx; bodies over 10 MiB (by their length or
+// What is refused, each traced with its reason (platform::logDebug) and answered as an error: addresses that
+// are not http or https (file:, data:, ...); answers other than 2xx; bodies over 10 MiB (by their length or
 // as they arrive); bodies whose first bytes are not a PNG, JPEG, GIF or WebP image (an HTML page, a
-// text). TLS is verified (the one curl set-up, platform/curl/CurlSetup.h).
+// text); fetches past their deadline. TLS is verified (the one curl set-up, platform/curl/CurlSetup.h).
 //
 // Results reach the caller on the main queue. Several loads of one address while it is being
 // fetched share the fetch. Each load can be cancelled; setImage() cancels the view's previous load,
@@ -17,7 +19,9 @@
 // The loader must outlive nothing it started: work still running when it goes delivers nothing.
 // Nothing throws but std::bad_alloc.
 
+#include <chrono>
 #include <cstddef>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -48,6 +52,10 @@ public:
         std::size_t memoryBudgetBytes = 32 * 1024 * 1024;
         platform::curl::CurlSetup curl{
             .userAgent = "ImageLoader", .connectTimeoutSeconds = 15, .lowSpeedTimeSeconds = 20};
+        // Fetches under way at the same time, each on a thread of its own; the others wait their turn.
+        std::size_t fetchesAtOnce = 4;
+        // How long a fetch may take in all, however slowly its host answers, on the process clock.
+        std::chrono::seconds deadline{30};
     };
 
     // The image, or none with the reason (already logged).
@@ -92,14 +100,19 @@ private:
 
     static Outcome fetch(const ImageDiskCache& disk, const Options& options, const std::string& url,
                          const std::string& key);
+    // Starts the waiting fetches that free workers can take.
+    void startFetches();
     void finish(const std::string& url, const std::string& key, Outcome outcome);
     void deliver(const Waiter& waiter, const Result& result);
 
     const Options options_;
     const std::shared_ptr<const ImageDiskCache> disk_;
     mutable ImageMemoryCache memory_;
-    Queue worker_;
-    // Addresses being fetched and who waits for them (main thread).
+    std::vector<Queue> workers_;
+    // The workers without a fetch, and the addresses waiting for one, oldest first (main thread).
+    std::vector<std::size_t> idleWorkers_;
+    std::deque<std::string> waitingFetches_;
+    // Addresses being fetched or waiting for it, and who waits for them (main thread).
     std::map<std::string, std::vector<Waiter>> inFlight_;
     // Each view's current load, by view id (main thread).
     std::map<std::uint64_t, Cancelable> viewLoads_;

@@ -12,8 +12,11 @@
 
 #include "platform/Log.h"
 #include "platform/config/AppConfiguration.h"
+#include "platform/runloop/Queue.h"
 #include "platform/text/Text.h"
 #include "platform/text/URL.h"
+#include "platform/ui/controllers/AlertView.h"
+#include "platform/ui/resources/Localization.h"
 
 extern char** environ;
 
@@ -22,8 +25,26 @@ namespace {
 
 constexpr const char* kProgram = "xdg-open";
 
+// Tells the person that nothing on this computer opened `url`, naming where it leads: the recipients
+// of a mail link, else the address itself.
+void tellNotOpened(const std::string& url) {
+    std::string message;
+    if (UrlOpener::schemeOf(url) == "mailto") {
+        const std::string_view rest = std::string_view(url).substr(std::strlen("mailto:"));
+        const std::string recipients = percentDecoded(rest.substr(0, rest.find('?')));
+        message = recipients.empty()
+                      ? ui::L("No mail application could open the message.")
+                      : ui::L("No mail application could open the message. Write to %@.", {recipients});
+    } else {
+        message = ui::L("Nothing on this computer could open %@.", {url});
+    }
+    std::make_shared<ui::AlertView>("", message, platform::WeakDelegate<ui::AlertViewDelegate>(), ui::L("Ok"))
+        ->show();
+}
+
 // Starts the program and reaps it on a thread of its own, so no child is left a zombie; answers the
-// error text when it could not start.
+// error text when it could not start. A program that ends in failure had nothing open the address
+// (xdg-open: no tool or no application for it, or the one it ran failed): the person hears of it.
 std::optional<std::string> spawn(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -35,9 +56,14 @@ std::optional<std::string> spawn(const std::vector<std::string>& arguments) {
     const int error = posix_spawnp(&pid, kProgram, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) return std::string(std::strerror(error));
-    std::thread([pid] {
+    std::thread([pid, url = arguments.back()] {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+            log("UrlOpener: %s found nothing to open an address with scheme %s (status %d)", kProgram,
+                UrlOpener::schemeOf(url).value_or("(none)").c_str(), WEXITSTATUS(status));
+            Queue::main().async([url] { tellNotOpened(url); });
         }
     }).detach();
     return std::nullopt;
@@ -106,6 +132,7 @@ UrlOpener::Outcome UrlOpener::open(std::string_view url) {
     if (auto error = spawn(outcome.arguments)) {
         outcome.reason = "cannot start xdg-open: " + *error;
         log("UrlOpener: %s", outcome.reason.c_str());
+        tellNotOpened(std::string(url));
         return outcome;
     }
     outcome.opened = true;

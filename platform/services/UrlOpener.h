@@ -4,7 +4,10 @@
 // (by default https, http and mailto; the configuration's "open_url_schemes" replaces the list, so a
 // deployment adds its store's scheme there). The address is checked (no blanks, control or non-ASCII
 // characters) and passed as the one argument of xdg-open, started with posix_spawnp: never through a
-// shell, so no address can run a command.
+// shell, so no address can run a command. When nothing on the desktop opens an allowed address
+// (xdg-open cannot start, or ends in failure: no application for it), the person is told so in an
+// alert naming where it leads (a mail link's recipients, else the address), as the phone's system
+// says that it has no application for an address.
 //
 // In dry-run mode nothing is started: the argument vector is only recorded, for tests and for
 // `ui-demo --open-url ... --dry-run`. Every vector handed out is kept in opened().

@@ -41,6 +41,8 @@ bool startsWithFileScheme(std::string_view text) {
     return startsWithIgnoringAsciiCase(text, kFileScheme);
 }
 
+}  // namespace
+
 std::string percentDecoded(std::string_view text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -53,8 +55,6 @@ std::string percentDecoded(std::string_view text) {
     }
     return out;
 }
-
-}  // namespace
 
 std::string percentEscapedForAddress(std::string_view text) {
     size_t i = 0;

@@ -19,6 +19,8 @@ namespace platform {
 // controls, non-ASCII, quotes, angle brackets, a '%' that starts no escape);
 // escapes already in it are kept, so an address is never escaped twice.
 std::string percentEscapedForAddress(std::string_view text);
+// `text` with every escape ('%' and two hex digits) turned back into its byte; the rest as it is.
+std::string percentDecoded(std::string_view text);
 
 class URL {
 public:

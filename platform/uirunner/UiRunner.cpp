@@ -5,11 +5,12 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "platform/Log.h"
+#include "platform/curl/CurlReceived.h"
 #include "platform/process/TerminationSignals.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/runloop/SystemClock.h"
 #include "platform/services/UrlOpener.h"
-#include "platform/testing/ScopedClock.h"
 #include "platform/ui/app/Application.h"
 #include "platform/web/RedirectFile.h"
 
@@ -28,6 +29,11 @@ bool Options::parse(int argc, char** argv, int& i) {
         openBrowser = true;
     } else if (argument == "--dry-run") {
         dryRun = true;
+    } else if (argument == "--toolbar") {
+        toolbar = true;
+    } else if (argument == "--verbose") {
+        // The trace lines too, as ZKX_LOG=debug turns them on.
+        platform::setLogLevel(platform::LogLevel::Debug);
     } else if (argument == "--script" && hasValue) {
         script = argv[++i];
     } else if (argument == "--ui-port" && hasValue) {
@@ -37,7 +43,7 @@ bool Options::parse(int argc, char** argv, int& i) {
             throw std::invalid_argument("--ui-port: a port number from 0 to 65535");
     } else if (argument == "--screen" && hasValue) {
         try {
-            screen = ui::test::Script::parseSize(argv[++i]);
+            screen = ui::Script::parseSize(argv[++i]);
         } catch (const std::exception& error) {
             throw std::invalid_argument(std::string("--screen: ") + error.what());
         }
@@ -88,20 +94,32 @@ bool openBrowser(const web::RedirectFile& page, bool dryRun, std::string_view pr
 }
 
 int serve(const Options& options, const Build& build, std::string_view program, Log log) {
-    ui::test::Harness harness(options.device());
-    platform::ScopedClock realTime(std::make_shared<platform::SystemClock>());
-    ui::test::Script driver(harness);
+    // The real clock, and no wait for other queues' work: the page is served as soon as the first
+    // screen is built, and what comes later reaches it as it comes.
+    ui::Runtime runtime(options.device(), ui::Runtime::Time::Real);
+    ui::Script driver(runtime);
     const auto profile = options.autoDevice ? web::DeviceProfile::Auto
                          : options.tablet   ? web::DeviceProfile::Tablet
                                             : web::DeviceProfile::Phone;
-    web::RendererOptions rendererOptions{options.port, profile, nullptr, std::move(log)};
+    web::RendererOptions rendererOptions{.port = options.port,
+                                         .profile = profile,
+                                         .idiomChosen = nullptr,
+                                         .log = std::move(log),
+                                         .toolbar = options.toolbar,
+                                         .fillWindow = !options.toolbar && !options.screen};
     if (profile == web::DeviceProfile::Auto) {
         // Built from the main queue, which then runs its layout pass: no settle() inside.
-        rendererOptions.idiomChosen = [&](ui::Idiom) { build(harness, driver); };
+        rendererOptions.idiomChosen = [&](ui::Idiom) { build(runtime, driver); };
     } else {
-        build(harness, driver);
-        harness.settle();
+        build(runtime, driver);
+        runtime.settle();
     }
+    // SIGTERM and SIGINT end a running application the normal way (its termination path) first; from
+    // before the address is out, which a caller may answer with a signal at once.
+    platform::TerminationSignals signals([](int) {
+        if (auto application = ui::Application::shared()) application->terminate();
+        platform::RunLoop::stop();
+    });
     web::Renderer renderer(std::move(rendererOptions));
     renderer.start();
     if (options.printUrl) std::cout << renderer.url() << std::endl;
@@ -110,22 +128,24 @@ int serve(const Options& options, const Build& build, std::string_view program, 
         page.emplace(renderer.url());
         if (!openBrowser(*page, options.dryRun, program)) return 1;
     }
-    // SIGTERM and SIGINT end a running application the normal way (its termination path) first.
-    platform::TerminationSignals signals([](int) {
-        if (auto application = ui::Application::shared()) application->terminate();
-        platform::RunLoop::stop();
-    });
     platform::RunLoop::run();
     renderer.stop();
+    // The end waits for the application's own work, not for outside hosts (a picture that trickles, a
+    // slow service): their transfers end now, as failures the application already handles.
+    platform::curl::CurlReceived::abandonAll();
     return 0;
 }
 
 int runHeadless(const Options& options, const Build& build) {
-    ui::test::Harness harness(options.device());
-    ui::test::Script driver(harness);
-    build(harness, driver);
-    harness.settle();
+    // Virtual time starts at the real date, as a served run's clock shows it: what one run stores
+    // (first opening, sessions, notifications) means the same to the next.
+    ui::Runtime runtime(options.device(), ui::Runtime::Time::Virtual, ui::Runtime::kStallLimit,
+                        platform::SystemClock().wallNow());
+    ui::Script driver(runtime);
+    build(runtime, driver);
+    runtime.settle();
     driver.run(options.script, std::cout);
+    platform::curl::CurlReceived::abandonAll();
     return 0;
 }
 

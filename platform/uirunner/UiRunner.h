@@ -1,6 +1,7 @@
 #pragma once
 // Runs a user interface the two ways its programs offer (ui-demo's scenes, the application):
-// headless on a virtual clock, driven by a script of commands (platform/ui/test/Script.h), or served
+// headless on a virtual clock that starts at the real date and time, driven by a script of commands
+// (platform/ui/runtime/Script.h), or served
 // to a browser by the web renderer on the real clock until Ctrl-C or SIGTERM (which run the
 // termination path of a running application first). The options both
 // programs share are parsed here:
@@ -9,11 +10,17 @@
 //   --serve [--ui-port N] [--print-url] [--open-browser [--dry-run]]
 //   --device phone|tablet|auto   (auto: the idiom of the first browser window; needs --serve)
 //   --screen WxH
+//   --toolbar                    (served: the page's developer toolbar)
+//   --verbose                    (the trace lines too, as ZKX_LOG=debug)
 //
 // --print-url prints the page's address (with its token) on standard output; --open-browser hands
 // the browser a 0600 redirect file instead (the token stays off every command line), and with
-// --dry-run prints xdg-open's argument vector as a JSON array instead of starting it. A served run
-// hands the renderer the program's log, if it has one, for the page's toolbar.
+// --dry-run prints xdg-open's argument vector as a JSON array instead of starting it.
+//
+// A served application fills the browser window it is given: the screen takes the window's size (a
+// phone or a tablet keeps its idiom; auto takes it from the window). With --toolbar the page shows a
+// developer's toolbar beside the device (lifecycle, links, shortcuts, remote control and the
+// program's log, if it has one) and a phone or a tablet keeps its screen, as --screen does too.
 //
 // Main thread only. Errors of a run are written to standard error with the program's name.
 
@@ -24,8 +31,8 @@
 #include <vector>
 
 #include "platform/ui/app/Device.h"
-#include "platform/ui/test/Harness.h"
-#include "platform/ui/test/Script.h"
+#include "platform/ui/runtime/Runtime.h"
+#include "platform/ui/runtime/Script.h"
 #include "platform/web/Renderer.h"
 
 namespace uirunner {
@@ -41,6 +48,8 @@ struct Options {
     bool printUrl = false;
     bool openBrowser = false;
     bool dryRun = false;
+    // The page's developer toolbar; a program may turn it on before parsing.
+    bool toolbar = false;
 
     // Takes argv[i] (and its value, moving i past it) when it is one of the options above; answers
     // false for any other argument. Throws std::invalid_argument with the usage message of a bad value.
@@ -51,9 +60,9 @@ struct Options {
     ui::Device device() const;
 };
 
-// Builds the interface into the harness; the script driver is there for values the interface
+// Builds the interface into the run; the script driver is there for values the interface
 // registers for `print`.
-using Build = std::function<void(ui::test::Harness& harness, ui::test::Script& script)>;
+using Build = std::function<void(ui::Runtime& runtime, ui::Script& script)>;
 
 // The entries of a program's log, oldest first, which a served page's toolbar shows.
 using Log = std::function<std::vector<std::string>()>;

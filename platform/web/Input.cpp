@@ -149,6 +149,10 @@ InputEvent parseEvent(const json& event) {
         input.y = finiteNumber(event, "h");
         if (input.x < 1 || input.y < 1 || input.x > 10000 || input.y > 10000)
             throw BadInput{"the viewport size is out of range"};
+    } else if (kind == "keyboard") {
+        input.kind = InputEvent::Kind::Keyboard;
+        input.y = finiteNumber(event, "h");
+        if (input.y < 0 || input.y > 10000) throw BadInput{"the keyboard's height is out of range"};
     } else if (kind == "scroll") {
         input.kind = InputEvent::Kind::Scroll;
         input.id = viewId(event);
@@ -291,6 +295,8 @@ void apply(const InputEvent& event, ui::TouchRouter& router) {
     }
     switch (event.kind) {
         case InputEvent::Kind::Viewport:
+            return;
+        case InputEvent::Kind::Keyboard:
             return;
         case InputEvent::Kind::App:
         case InputEvent::Kind::Open:

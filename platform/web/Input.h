@@ -8,6 +8,8 @@
 //   {"k":"value","id":..,"v":0.42,"ph":"begin|change|end"}     a slider dragged
 //   {"k":"value","id":..,"v":"07:30"}                          a time picked
 //   {"k":"viewport","w":..,"h":..}                             CSS pixels of the browser window
+//   {"k":"keyboard","h":..}                                    screen points an on-screen keyboard
+//                                                              covers (0: none, as on a desktop)
 //   {"k":"scroll","id":..,"x":..,"y":..,"drag":"begin|end|none"}
 //                                                              a scroll view's new offset (points);
 //                                                              "end" once the scroll settled
@@ -42,7 +44,20 @@ class TouchRouter;
 namespace web {
 
 struct InputEvent {
-    enum class Kind { Touch, Text, Key, Focus, Value, Viewport, App, Open, Shortcut, Remote, Scroll };
+    enum class Kind {
+        Touch,
+        Text,
+        Key,
+        Focus,
+        Value,
+        Viewport,
+        Keyboard,
+        App,
+        Open,
+        Shortcut,
+        Remote,
+        Scroll
+    };
     enum class Phase { Down, Move, Up, Cancel };
     enum class Lifecycle { Background, Foreground, Terminate };
     enum class Remote { TogglePlayPause, NextTrack };
@@ -69,8 +84,8 @@ inline constexpr std::size_t kMaximumInputText = 4096;
 std::optional<std::vector<InputEvent>> parseInput(std::string_view body, std::string* why);
 
 // Main thread: touches go to `router`, text, keys, focus, values and scrolls to the view with the event's id,
-// the toolbar's events to the running application (none running: dropped). Viewport events are the renderer's
-// own (the device profile) and are not handled here.
+// the toolbar's events to the running application (none running: dropped). Viewport and keyboard events
+// are the renderer's own (the device profile) and are not handled here.
 void apply(const InputEvent& event, ui::TouchRouter& router);
 
 }  // namespace web

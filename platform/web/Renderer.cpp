@@ -12,6 +12,7 @@
 #include "platform/runloop/Queue.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/ui/input/Keyboard.h"
 #include "platform/ui/input/TouchRouter.h"
 #include "platform/ui/resources/FontRegistry.h"
 #include "platform/ui/resources/ImageHeader.h"
@@ -48,14 +49,6 @@ bool isPageKey(std::string_view key) {
     });
 }
 
-// Compares in a time that does not depend on where the texts differ.
-bool sameSecret(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    unsigned char difference = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return difference == 0;
-}
-
 // By the file's extension; the image cache's files have none and are known by their first bytes.
 std::string mediaTypeOf(const std::filesystem::path& path, std::string_view bytes) {
     const std::string extension = path.extension().string();
@@ -82,11 +75,12 @@ struct Renderer::Impl {
     ImageTable images;
     SnapshotChannel channel;
     InputOrder inputOrder{kInputPatience};
-    GuardedServer server{GuardedServer::Limits{}};
+    GuardedServer server{GuardedServer::Limits{}, prefix()};
     std::thread listener;
     int port = 0;
     std::atomic<int> streams{0};
     std::shared_ptr<MainSide> main;
+    platform::RunLoop::WorkObservation workObservation;
 
     std::string prefix() const { return "/" + token + "/"; }
     httplib::Server::HandlerResponse route(const httplib::Request& request, httplib::Response& response);
@@ -101,7 +95,11 @@ struct Renderer::Impl {
 // The main-thread half: the tree's snapshots, the touches in progress and the device profile.
 struct Renderer::Impl::MainSide : std::enable_shared_from_this<MainSide> {
     MainSide(ImageTable& images, SnapshotChannel& channel, RendererOptions& options)
-        : snapshotter(images, options.log), channel(channel), options(options) {}
+        : snapshotter(images, options.log, options.toolbar), channel(channel), options(options) {}
+    // The keyboard goes back to the device's own once no page tells of it.
+    ~MainSide() {
+        if (keyboardReported) ui::Keyboard::setReportedHeight(std::nullopt);
+    }
 
     void publishIfChanged() {
         if (auto snapshot = snapshotter.next()) {
@@ -115,6 +113,9 @@ struct Renderer::Impl::MainSide : std::enable_shared_from_this<MainSide> {
     void handle(const InputEvent& event) {
         if (event.kind == InputEvent::Kind::Viewport) {
             viewport({event.x, event.y});
+        } else if (event.kind == InputEvent::Kind::Keyboard) {
+            keyboardReported = true;
+            ui::Keyboard::setReportedHeight(event.y);
         } else {
             apply(event, router);
         }
@@ -125,12 +126,16 @@ struct Renderer::Impl::MainSide : std::enable_shared_from_this<MainSide> {
     }
 
     void viewport(ui::Size size) {
-        if (options.profile != DeviceProfile::Auto) return;
-        const bool first = !sawViewport;
+        if (options.profile != DeviceProfile::Auto && !options.fillWindow) return;
+        const bool first = !sawViewport && options.profile == DeviceProfile::Auto;
         sawViewport = true;
         if (first) ui::Device::setIdiom(size.width < kTabletMinimumWidth ? ui::Idiom::Phone : ui::Idiom::Pad);
         ui::Device::setScreenSize(size);
         for (const auto& window : ui::Window::allWindows()) window->setFrame({{0, 0}, size});
+        // A viewport wider than tall is a screen turned on its side.
+        ui::Device::setInterfaceOrientation(size.width > size.height
+                                                ? ui::InterfaceOrientation::LandscapeRight
+                                                : ui::InterfaceOrientation::Portrait);
         if (first && options.idiomChosen) options.idiomChosen(ui::Device::current().idiom);
     }
 
@@ -165,6 +170,7 @@ struct Renderer::Impl::MainSide : std::enable_shared_from_this<MainSide> {
     RendererOptions& options;
     ui::TouchRouter router;
     bool sawViewport = false;
+    bool keyboardReported = false;
     bool lookDue = false;
     bool lookingNow = false;
     platform::Clock::TimePoint lastLook{};
@@ -372,9 +378,8 @@ void Renderer::start() {
     httplib::Headers headers;
     for (const auto& [name, value] : securityHeaders()) headers.emplace(name, value);
     server.set_default_headers(std::move(headers));
-    // A connection closes after its answer: an idle one kept alive holds a server thread, and with
-    // more than four pages open (their event streams and long polls hold threads too) a tap waited
-    // for one to time out.
+    // A connection closes after its answer: each request comes on a connection of its own, whose
+    // request line the server's gate checks before a thread serves it.
     server.set_keep_alive_max_count(1);
     server.set_pre_routing_handler([&impl](const httplib::Request& request, httplib::Response& response) {
         return impl.route(request, response);
@@ -393,9 +398,10 @@ void Renderer::start() {
 
     impl.main = std::make_shared<Impl::MainSide>(impl.images, impl.channel, impl.options);
     impl.main->publishIfChanged();
-    platform::RunLoop::setWorkObserver([weakMain = std::weak_ptr<Impl::MainSide>(impl.main)] {
-        if (auto main = weakMain.lock()) main->workFinished();
-    });
+    impl.workObservation =
+        platform::RunLoop::observeWork([weakMain = std::weak_ptr<Impl::MainSide>(impl.main)] {
+            if (auto main = weakMain.lock()) main->workFinished();
+        });
     impl.listener = std::thread([&server] {
         if (!server.listen_after_bind()) platform::log("web renderer: the server stopped with an error");
     });
@@ -407,7 +413,7 @@ void Renderer::stop() {
     Impl& impl = *impl_;
     if (!impl.listener.joinable()) return;
     if (impl.main) {
-        platform::RunLoop::setWorkObserver(nullptr);
+        impl.workObservation = {};
         impl.main->pendingLook.cancel();
     }
     impl.channel.close();

@@ -1,8 +1,9 @@
 #pragma once
 // The web renderer: serves one page on 127.0.0.1 that draws the visible view tree and sends a
 // person's input back. Every address is under a per-run random token (Token.h); requests are held
-// to the rules of RequestRules.h, connections to the limits of GuardedServer.h (16 at a time, 2 s
-// idle, 5 s for a request to arrive whole).
+// to the rules of RequestRules.h, connections to the limits of GuardedServer.h (a connection whose
+// request line does not carry the token closed at once, 16 requests served at a time, 2 s idle, 5 s
+// for a request to arrive whole).
 //
 //   GET  /<t>/                 the page (HTML, script and style built into the binary), with the
 //                              latest snapshot in it as a JSON data block (id "snapshot")
@@ -19,13 +20,16 @@
 //   anything else              404 without detail
 //
 // Threads: the server runs on threads of its own and never touches the view model. After main-queue
-// work (RunLoop::setWorkObserver), at most every 16 ms, the main queue serialises the tree when it
+// work (RunLoop::observeWork), at most every 16 ms, the main queue serialises the tree when it
 // changed (Snapshotter.h) and publishes it as an immutable string: nothing runs while nothing
 // happens. Input is parsed on server threads and applied on the main queue.
 //
-// Device profiles: phone and tablet keep the device's screen (the page scales it down when the
-// window is smaller); auto takes the idiom from the first viewport the page reports (narrower than
-// 700 CSS pixels: phone) and then makes the screen the viewport.
+// Device profiles: phone and tablet keep the device's idiom, and their screen unless fillWindow
+// makes it the viewport the page reports (the page scales a kept screen down when the window is
+// smaller); auto takes the idiom from the first viewport (narrower than 700 CSS pixels: phone) and
+// then makes the screen the viewport. In every profile the on-screen keyboard is the one the page
+// reports (ui::Keyboard::setReportedHeight): none on a desktop browser, the part of the screen a touch
+// device's keyboard covers; the idiom's fixed one again once stopped.
 //
 // Create, start and stop on the main thread. start() throws std::runtime_error when it cannot bind.
 
@@ -48,6 +52,10 @@ struct RendererOptions {
     std::function<void(ui::Idiom)> idiomChosen;
     // A tool's log, which the page's toolbar shows (called on the main queue).
     std::function<std::vector<std::string>()> log;
+    // The page shows its developer toolbar beside the device.
+    bool toolbar = false;
+    // Phone and tablet: the screen takes the size of the page's viewport.
+    bool fillWindow = false;
 };
 
 class Renderer {

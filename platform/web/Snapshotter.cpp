@@ -5,6 +5,7 @@
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/app/Device.h"
+#include "platform/ui/app/Pasteboard.h"
 #include "platform/ui/resources/ImageCatalog.h"
 #include "platform/ui/views/NodeJson.h"
 #include "platform/ui/views/View.h"
@@ -102,11 +103,14 @@ std::optional<Snapshotter::Snapshot> Snapshotter::next() {
     json frame = {{"screen", screenJson()},
                   {"focus", focused ? json(focused->id()) : json()},
                   {"app", applicationJson()}};
+    if (const auto pasteboard = ui::Pasteboard::general(); pasteboard->changeCount() > 0)
+        frame["clip"] = {{"n", pasteboard->changeCount()}, {"s", pasteboard->string()}};
     if (log_) {
         auto entries = log_();
         if (entries.size() > kLogEntries) entries.erase(entries.begin(), entries.end() - kLogEntries);
         frame["log"] = std::move(entries);
     }
+    if (toolbar_) frame["toolbar"] = true;
     std::string frameKey = frame.dump();
     const std::uint64_t generation = ui::View::changeGeneration();
     if (generation_ == generation && frameKey == frameKey_) return std::nullopt;

@@ -4,13 +4,15 @@
 //   {"v":1,"seq":412,"screen":{"w":375,"h":667,"idiom":"phone","scale":2,"rtl":false,"statusBar":true,
 //    "statusBarStyle":"default"},"focus":57,
 //    "app":{"state":"active","badge":0,"shortcuts":[{"type":"..","title":".."}]},
-//    "log":["select 3","select 5"],
+//    "log":["select 3","select 5"],"clip":{"n":2,"s":"I'm listening to Jazz FM with Orbelin!"},"toolbar":true,
 //    "windows":[{"id":1,"level":0,"key":true,"root":{node...}}]}
 //
 // "app" is null while no application runs; its state is active, inactive, background or terminated.
 // The status bar shows unless the application hides it, in its style ("default": dark text on a
 // light bar, "light": light text on a dark one). "log" holds the last entries of the tool's log
-// (kLogEntries), when the tool has one.
+// (kLogEntries), when the tool has one. "clip" is the pasteboard's last copy and its number, once
+// anything was copied: the page puts a copy made after it loaded on the browser's clipboard.
+// "toolbar" is there, true, when the page is to show its developer toolbar.
 // Named images and images the image loader keeps in its disk cache get "i", their number in the
 // image table (the page loads img/<i>); paths and cache keys never leave the process. A snapshot is
 // made only when something changed since the last one (a view property, the tree, the screen, the
@@ -46,7 +48,8 @@ public:
     using Log = std::function<std::vector<std::string>()>;
     static constexpr std::size_t kLogEntries = 50;
 
-    explicit Snapshotter(ImageTable& images, Log log = nullptr) : images_(images), log_(std::move(log)) {}
+    explicit Snapshotter(ImageTable& images, Log log = nullptr, bool toolbar = false)
+        : images_(images), log_(std::move(log)), toolbar_(toolbar) {}
 
     struct Snapshot {
         // The whole tree.
@@ -62,6 +65,7 @@ public:
 private:
     ImageTable& images_;
     Log log_;
+    bool toolbar_ = false;
     std::uint64_t seq_ = 0;
     std::optional<std::uint64_t> generation_;
     std::string frameKey_;

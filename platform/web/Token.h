@@ -4,9 +4,13 @@
 // kernel gives no randomness.
 
 #include <string>
+#include <string_view>
 
 namespace web {
 
 std::string randomToken();
+
+// Whether `a` and `b` are the same, compared in a time that does not depend on where they differ.
+bool sameSecret(std::string_view a, std::string_view b);
 
 }  // namespace web

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/network/NetworkState.h"
 #include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/resources/Format.h"
 #include "platform/ui/resources/Localization.h"
@@ -16,6 +17,8 @@ std::optional<std::string> LoginFormCheck::failure(const std::vector<std::string
         return ui::format(ui::L("The password must have at least %@ characters"), {kMinimumPasswordLength});
     if (email.find('@') == std::string::npos || email.find('.') == std::string::npos)
         return ui::L("Invalid email");
+    if (platform::NetworkState::current()->status() == platform::NetworkStatus::NotReachable)
+        return ui::L("Something wrong happened!!! Please try again");
     return std::nullopt;
 }
 

@@ -1,15 +1,18 @@
 #pragma once
-// The one input check of the sign-in and registration forms. The checks run in this order and the
-// first that fails decides (messages localised):
+// The one check of the sign-in and registration forms before they send. The checks run in this
+// order and the first that fails decides (messages localised):
 //
 //   1  a required field is empty          "Please fill in all fields"
 //   2  the password is shorter than 5     "The password must have at least %@ characters" (with 5)
 //      characters (not bytes)
 //   3  the e-mail holds no "@"            "Invalid email"
 //   4  the e-mail holds no "."            "Invalid email"
+//   5  the network cannot be reached      "Something wrong happened!!! Please try again"
+//      (platform::NetworkState)
 //
 // A failure shows an alert titled "Error" with the message and the button "Ok", no delegate; the
-// form stays open and sends nothing.
+// form stays open (and so does the onboarding around it) and sends nothing: a request that could
+// not reach the service must not close the form and then be taken for a wrong password.
 //
 // Main thread only (the alert). Nothing here throws but std::bad_alloc.
 

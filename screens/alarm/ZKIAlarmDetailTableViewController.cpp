@@ -6,6 +6,7 @@
 #include "kit/OrbelinColors.h"
 #include "kit/QuicksandTypeface.h"
 #include "kit/ZKIAlarmManager.h"
+#include "kit/ZKIFeebackManager.h"
 #include "kit/ZKIQuickSandBoldButton.h"
 #include "kit/ZKIQuickSandRegularLabel.h"
 #include "platform/SharedFrom.h"
@@ -216,6 +217,8 @@ void ZKIAlarmDetailTableViewController::alarmDoneButton() {
     if (auto toggle = activeSwitch()) alarm_->active = toggle->isOn();
     ZKIAlarmManager::registerAlarm(alarm_);
     ZKIAlarmManager::saveAlarm(alarm_);
+    // A saved alarm that is on is a set alarm: it earns the alarm task.
+    if (alarm_->isActive()) ZKIFeebackManager::sendReportSetupAlarm();
 }
 
 void ZKIAlarmDetailTableViewController::alarmCancelButton() {

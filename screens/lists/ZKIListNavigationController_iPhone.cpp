@@ -5,7 +5,7 @@
 void ZKIListNavigationController_iPhone::openListMenuItem(const std::shared_ptr<ZKIMenuItem>& item) {
     if (auto list = listViewController()) list->openMenuItem(item);
     if (!item) return;
-    platform::log("openListMenuItem - %s", item->menuItemName().c_str());
+    platform::logDebug("openListMenuItem - %s", item->menuItemName().c_str());
     navigationStack_.push_back(item);
 }
 
@@ -20,7 +20,7 @@ void ZKIListNavigationController_iPhone::backPressedInListViewController(
         podcastList().callOptional("pressBackButton", &ZKIPodcastListEpisodesDelegate::pressBackButton);
         return;
     }
-    platform::log("openMenuItem - 0 -> stack count -> %zu", navigationStack_.size());
+    platform::logDebug("openMenuItem - 0 -> stack count -> %zu", navigationStack_.size());
     const auto list = listViewController();
     if (!list) return;
     list->openMenuItem(navigationStack_.empty() ? nullptr : navigationStack_.back());

@@ -2,9 +2,7 @@
 
 #include <chrono>
 #include <numbers>
-#include <variant>
 
-#include "ZKXDataProvider/StringUtils.h"
 #include "ZKXDataProvider/ZKXLocationManager.h"
 #include "kit/LabelStyle.h"
 #include "kit/OrbelinColors.h"
@@ -277,25 +275,26 @@ void ZKIListViewController::animatedTopButtonIn() {
 // ---- Loading ----------------------------------------------------------------------------------
 
 void ZKIListViewController::openMenuItem(const std::shared_ptr<ZKIMenuItem>& item) {
-    platform::log("openMenuItem - 1 - %s", item && item->screenName() ? item->screenName()->c_str() : "");
+    platform::logDebug("openMenuItem - 1 - %s",
+                       item && item->screenName() ? item->screenName()->c_str() : "");
     menuItem_ = item;
     if (menuItem_) {
-        platform::log("if (self.menuItem) {");
+        platform::logDebug("if (self.menuItem) {");
         reloadMenuItem();
     }
     if (item && item->screenName()) setScreenName(item->screenName());
 }
 
 void ZKIListViewController::reloadMenuItem() {
-    platform::log("reloadMenuItem");
-    listItems_.clear();
+    platform::logDebug("reloadMenuItem");
+    listItems_ = {};
     // Not left to show with the next list's rows or its empty message.
-    filteredList_.clear();
+    filteredList_ = {};
     // Answers of an earlier load are dropped from now on.
     awaitedLoad_ = 0;
     const auto table = tableView();
     if (!table) return;
-    platform::log("reloadMenuItem-1");
+    platform::logDebug("reloadMenuItem-1");
     const unsigned load = ++lastLoad_;
     ui::Transaction::begin();
     ui::Transaction::setCompletion([weak = platform::weakFrom(this), load] {
@@ -314,12 +313,12 @@ void ZKIListViewController::startLoad(unsigned load) {
     updateTopBar();
     const auto item = menuItem_;
     if (!item) return;
-    platform::log("subMenusWithCompletionBlock -> %s", item->menuItemName().c_str());
+    platform::logDebug("subMenusWithCompletionBlock -> %s", item->menuItemName().c_str());
     awaitedLoad_ = load;
     const auto weak = platform::weakFrom(this);
-    item->subMenusWithCompletionBlock(
-        [weak, load](const ZKIMenuItem::SubMenus& subMenus) {
-            if (const auto me = weak.lock()) me->childrenArrived(load, subMenus);
+    item->rowsWithCompletionBlock(
+        [weak, load](const Rows& rows) {
+            if (const auto me = weak.lock()) me->childrenArrived(load, rows);
         },
         [weak, load](const platform::Error& error) {
             if (const auto me = weak.lock()) me->loadFailed(load, error);
@@ -332,17 +331,11 @@ bool ZKIListViewController::takeAnswer(unsigned load) {
     return true;
 }
 
-void ZKIListViewController::childrenArrived(unsigned load, const ZKIMenuItem::SubMenus& subMenus) {
+void ZKIListViewController::childrenArrived(unsigned load, const Rows& rows) {
     if (!takeAnswer(load) || !listItems_.empty()) return;
-    platform::log("----->> Setting menu items for MENU NAME %s", menuItem_->menuItemName().c_str());
-    Items items;
-    for (const auto& subMenu : subMenus) {
-        // Sections belong to the tablet's root menu, which no list shows.
-        if (const auto* item = std::get_if<std::shared_ptr<ZKIMenuItem>>(&subMenu); item && *item)
-            items.push_back(*item);
-    }
+    platform::logDebug("----->> Setting menu items for MENU NAME %s", menuItem_->menuItemName().c_str());
     const auto table = tableView();
-    if (items.empty()) {
+    if (rows.empty()) {
         showSpinner(false);
         const auto message = menuItem_->emptyMessage();
         if (!message || !table) return;
@@ -353,7 +346,7 @@ void ZKIListViewController::childrenArrived(unsigned load, const ZKIMenuItem::Su
         view()->addSubview(emptyTableView_);
         return;
     }
-    setListItems(std::move(items));
+    setListRows(rows);
     if (!table) return;
     ui::Transaction::begin();
     table->beginUpdates();
@@ -385,22 +378,22 @@ void ZKIListViewController::networkErrorViewTapped() {
 
 // ---- Rows and the filter ----------------------------------------------------------------------
 
-void ZKIListViewController::setListItems(Items items) {
-    listItems_ = std::move(items);
+void ZKIListViewController::setListRows(Rows rows) {
+    listItems_ = std::move(rows);
     if (listItems_.empty()) return;
     showSpinner(false);
     searchBar_->setText("");
 }
 
-const ZKIListViewController::Items& ZKIListViewController::currentCells() const {
+const ZKIListViewController::Rows& ZKIListViewController::currentCells() const {
     return searchBar_ && !searchBar_->text().empty() ? filteredList_ : listItems_;
 }
 
 void ZKIListViewController::setCurrentCells(Items items) {
     if (searchBar_ && !searchBar_->text().empty()) {
-        filteredList_ = std::move(items);
+        filteredList_ = Rows(std::move(items));
     } else {
-        listItems_ = std::move(items);
+        listItems_ = Rows(std::move(items));
     }
 }
 
@@ -408,12 +401,7 @@ void ZKIListViewController::filter(const std::string& text) {
     if (text.empty()) {
         hideKeyboard();
     } else {
-        const auto part = platform::trimmed(text, "#");
-        filteredList_.clear();
-        for (const auto& item : listItems_) {
-            if (StringUtils::containsIgnoringCaseAndDiacritics(item->menuItemName(), part))
-                filteredList_.push_back(item);
-        }
+        filteredList_ = listItems_.filtered(platform::trimmed(text, "#"));
     }
     if (const auto table = tableView()) table->reloadData();
 }
@@ -427,13 +415,7 @@ void ZKIListViewController::scrollViewWillBeginDragging(ui::ScrollView&) {
 }
 
 std::vector<std::shared_ptr<ENTStreamableObject>> ZKIListViewController::playlistFromIndex(int index) const {
-    std::vector<std::shared_ptr<ENTStreamableObject>> objects;
-    const auto& cells = currentCells();
-    for (auto i = static_cast<std::size_t>(std::max(index, 0)); i < cells.size(); ++i) {
-        if (const auto playable = std::dynamic_pointer_cast<ZKIStreamableMenuItem>(cells[i]))
-            objects.push_back(playable->streamableObject());
-    }
-    return objects;
+    return currentCells().playableObjectsFrom(static_cast<std::size_t>(std::max(index, 0)));
 }
 
 int ZKIListViewController::numberOfRows(ui::TableView&, int) {
@@ -483,6 +465,8 @@ void ZKIListViewController::didSelectRow(ui::TableView& table, ui::IndexPath ind
     const auto item = cells.at(static_cast<std::size_t>(indexPath.row));
     if (std::dynamic_pointer_cast<ZKINearRadiosMenuItem>(item) &&
         !ZKXLocationManager::sharedManager().hasLocationPermition()) {
+        // The row opens nothing: it does not stay chosen under the alert.
+        table.deselectRow(indexPath, true);
         std::make_shared<ui::AlertView>("", ui::L(kLocationWarning),
                                         platform::WeakDelegate<ui::AlertViewDelegate>(), "Ok")
             ->show();
@@ -568,8 +552,8 @@ void ZKIListViewController::openSubList(const std::shared_ptr<ZKIMenuItem>& item
 void ZKIListViewController::optionSelected(const std::shared_ptr<ZKIMenuItem>& item,
                                            const std::shared_ptr<ui::ImageView>& snapshot,
                                            platform::Clock::TimePoint started) {
-    platform::log("Deleted items in %f seconds",
-                  std::chrono::duration<double>(platform::Clock::current()->now() - started).count());
+    platform::logDebug("Deleted items in %f seconds",
+                       std::chrono::duration<double>(platform::Clock::current()->now() - started).count());
     if (snapshot) snapshot->layer().setTransform({.m34 = kSnapshotPerspective, .zPosition = kSnapshotDepth});
     showSpinner(true);
     if (snapshot) makeCircularBackButton(Transformations::invertedImage(snapshot->image()));
@@ -603,7 +587,7 @@ void ZKIListViewController::backButton() {
     const auto navigation = navigationDelegate();
     if (navigationDelegate_.respondsTo("canPressBackButton") && !navigation->canPressBackButton()) return;
     if (navigation) {
-        platform::log("respondsToSelector -> backPressedInListViewController");
+        platform::logDebug("respondsToSelector -> backPressedInListViewController");
         navigation->backPressedInListViewController(platform::sharedFrom(this), true);
     }
     hideKeyboard();

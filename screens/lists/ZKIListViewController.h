@@ -59,6 +59,7 @@
 #include "screens/lists/ZKINetworkErrorProtocol.h"
 #include "screens/lists/ZKINetworkErrorView.h"
 #include "screens/menu/ZKIMenuItem.h"
+#include "screens/menu/ZKIMenuRows.h"
 
 // The pop-up that holds a list screen: told once the list has asked for a row to be played.
 class ZKIListPopupDelegate : public platform::Protocol {
@@ -100,6 +101,7 @@ public:
     static constexpr double kSnapshotDepth = 100;
 
     using Items = std::vector<std::shared_ptr<ZKIMenuItem>>;
+    using Rows = ZKIMenuRows;
 
     static void registerScenes(const std::string& storyboard);
 
@@ -110,12 +112,14 @@ public:
     // Loads the children of the stored item again.
     void reloadMenuItem();
 
-    // The children as loaded; storing a non-empty list hides the spinner and clears the filter text.
-    const Items& listItems() const { return listItems_; }
-    void setListItems(Items items);
-    const Items& filteredList() const { return filteredList_; }
+    // The children as loaded (rowsWithCompletionBlock: a station list's rows are read a page at a
+    // time); storing a non-empty list hides the spinner and clears the filter text.
+    const Rows& listItems() const { return listItems_; }
+    void setListItems(Items items) { setListRows(Rows(std::move(items))); }
+    void setListRows(Rows rows);
+    const Rows& filteredList() const { return filteredList_; }
     // The rows shown: the filtered rows while the filter has text, else every child.
-    const Items& currentCells() const;
+    const Rows& currentCells() const;
     void setCurrentCells(Items items);
     // The objects of the shown playable rows from `index` to the end, in order.
     std::vector<std::shared_ptr<ENTStreamableObject>> playlistFromIndex(int index) const;
@@ -190,7 +194,7 @@ public:
 private:
     // The second half of a load, once the table's reload animation has ended.
     void startLoad(unsigned load);
-    void childrenArrived(unsigned load, const ZKIMenuItem::SubMenus& subMenus);
+    void childrenArrived(unsigned load, const Rows& rows);
     void loadFailed(unsigned load, const platform::Error& error);
     // Whether answers of `load` are still awaited; the first one ends the wait.
     bool takeAnswer(unsigned load);
@@ -208,8 +212,8 @@ private:
     void makeCircularBackButton(ui::Image image);
 
     std::shared_ptr<ZKIMenuItem> menuItem_;
-    Items listItems_;
-    Items filteredList_;
+    Rows listItems_;
+    Rows filteredList_;
     platform::WeakDelegate<ZKIMainViewControllerProtocol> contentDelegate_;
     platform::WeakDelegate<ZKIListNavigationControllerDelegate> navigationDelegate_;
     platform::WeakDelegate<ZKIListPopupDelegate> popuDelegate_;

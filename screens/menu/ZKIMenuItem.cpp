@@ -2,6 +2,7 @@
 
 #include "ZKXDataProvider/entities/ENTCountry.h"
 #include "platform/ui/resources/Localization.h"
+#include "screens/menu/ZKIMenuRows.h"
 #include "services/ZKUDefaults.h"
 
 ZKIMenuItem::ZKIMenuItem(std::string menuItemName, Filter filter)
@@ -42,6 +43,22 @@ ZKIMenuItem::SubMenus ZKIMenuItem::localizedSubMenusWithStringsAndItems(
 
 void ZKIMenuItem::subMenusWithCompletionBlock(CompletionBlock completion, ErrorBlock) {
     if (completion) completion({});
+}
+
+void ZKIMenuItem::rowsWithCompletionBlock(RowsBlock completion, ErrorBlock onError) {
+    subMenusWithCompletionBlock(
+        [completion = std::move(completion)](const SubMenus& subMenus) {
+            if (completion) completion(ZKIMenuRows(subMenus));
+        },
+        std::move(onError));
+}
+
+void ZKIMenuItem::subMenusFromRows(CompletionBlock completion, ErrorBlock onError) {
+    rowsWithCompletionBlock(
+        [completion = std::move(completion)](const ZKIMenuRows& rows) {
+            if (completion) completion(rows.subMenus());
+        },
+        std::move(onError));
 }
 
 std::shared_ptr<ENTCountry> ZKIMenuItem::country() const {

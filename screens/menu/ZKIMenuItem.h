@@ -30,6 +30,7 @@
 #include "platform/Error.h"
 
 class ENTCountry;
+class ZKIMenuRows;
 
 class ZKIMenuItem : public std::enable_shared_from_this<ZKIMenuItem> {
 public:
@@ -47,6 +48,7 @@ public:
     using Element = std::variant<std::string, std::shared_ptr<ZKIMenuItem>, Section>;
     using CompletionBlock = std::function<void(const SubMenus& subMenus)>;
     using ErrorBlock = std::function<void(const platform::Error& error)>;
+    using RowsBlock = std::function<void(const ZKIMenuRows& rows)>;
 
     // "initMenuItemWithName:" (Filter::Hidden) and "initSearchableMenuItemWithName:" (Filter::Shown).
     explicit ZKIMenuItem(std::string menuItemName, Filter filter = Filter::Hidden);
@@ -61,6 +63,10 @@ public:
 
     // Loads the children (see the contract above). Here: an empty list at once, never an error.
     virtual void subMenusWithCompletionBlock(CompletionBlock completion, ErrorBlock onError);
+    // The children as a list shows them, under the same contract: here those of
+    // subMenusWithCompletionBlock(), held whole; the station lists give rows read a page at a time
+    // (ZKIStationRows.h).
+    virtual void rowsWithCompletionBlock(RowsBlock completion, ErrorBlock onError);
     virtual int accessoryKind() const { return kDisclosureIndicator; }
     // The subtitle of the item's list (and the title of the podcast-episodes pop-up).
     virtual std::optional<std::string> contentDescription() const { return std::nullopt; }
@@ -100,6 +106,11 @@ public:
     // Carried by every item; nothing sets or reads it.
     const std::optional<std::string>& currentCountryName() const { return currentCountryName_; }
     void setCurrentCountryName(std::optional<std::string> name) { currentCountryName_ = std::move(name); }
+
+protected:
+    // For kinds whose rows are their children: subMenusWithCompletionBlock() by way of
+    // rowsWithCompletionBlock(), every row built.
+    void subMenusFromRows(CompletionBlock completion, ErrorBlock onError);
 
 private:
     std::string menuItemName_;

@@ -179,12 +179,11 @@ void ZKISearchView::requestDidStart() {
 void ZKISearchView::requestDidFinish(const std::vector<std::shared_ptr<ENTStreamableObject>>& results,
                                      const std::string&) {
     ZKITasksManager::sharedManager()->completeTask(ZKITasksManager::kTaskSearch);
-    loadingView()->setHidden(true);
     if (results.empty()) {
-        // The rows of the search before stay under the panel.
-        noResultView()->setHidden(false);
+        showNoResult();
         return;
     }
+    loadingView()->setHidden(true);
     noResultView()->setHidden(true);
     const auto table = tableView();
     table->setHidden(false);
@@ -202,8 +201,17 @@ void ZKISearchView::requestDidFinish(const std::vector<std::shared_ptr<ENTStream
 }
 
 void ZKISearchView::requestDidFinishWithError(const platform::Error&) {
+    showNoResult();
+}
+
+void ZKISearchView::showNoResult() {
     loadingView()->setHidden(true);
     noResultView()->setHidden(false);
+    // The rows answered an earlier text: under "No radios with this name" they would say otherwise.
+    items_.clear();
+    const auto table = tableView();
+    table->reloadData();
+    table->setHidden(true);
 }
 
 void ZKISearchView::noResultButtonAction() {

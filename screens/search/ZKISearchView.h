@@ -9,7 +9,11 @@
 //   idle        hidden     hidden   hidden           make(); searchStrIsEmpty
 //   searching   unchanged  shown    hidden           requestDidStart
 //   results     shown      hidden   hidden           requestDidFinish with rows
-//   no result   unchanged  hidden   shown            requestDidFinish without rows; requestDidFinishWithError
+//   no result   hidden     hidden   shown            requestDidFinish without rows; requestDidFinishWithError
+//
+// The rows of an earlier text stay while the next one is searched, and go when it finds nothing
+// (the no-result state has no rows): the search manager answers only the latest text, so the panel
+// never stands over rows that another text found.
 //
 // Every finished search completes the search task, with or without results; a failed one does not.
 // A station becomes a ZKIRadioItem row, a podcast a ZKIPodcastMenuItem row (none for a podcast
@@ -98,6 +102,8 @@ public:
 
 private:
     void setupView();
+    // The no-result state.
+    void showNoResult();
     // Asks the main delegate to close the search, with nothing to run after.
     void hideSearch() const;
 

@@ -2,6 +2,7 @@
 
 #include "CWCrossSelling2/CWCrossSelling2.h"
 #include "ZKXDataProvider/ZKXDataProvider.h"
+#include "kit/OrbelinColors.h"
 #include "kit/ZKIFeebackManager.h"
 #include "kit/ZKIFormSheetViewController.h"
 #include "kit/ZKITasksManager.h"
@@ -33,6 +34,8 @@ void ZKICountrySelectionViewController::loadView() {
     table->setTestId("countrySelection.countriesTableView");
     table->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     table->setBackgroundColor(ui::Color::white());
+    // The chosen country's check mark in the application's red, as the other lists' marks.
+    table->setTintColor(OrbelinColors::mainRedColor());
     table->registerNib(ZKICountrySelectionCell::kNibName, kCellIdentifier);
     root->addSubview(table);
     countriesTableView_ = table;

@@ -454,6 +454,8 @@ std::shared_ptr<ui::View> ZKISettingsTableTableViewController::viewForHeader(ui:
     auto label = LabelStyle{kQuicksandBold, 16, OrbelinColors::mainGrayColor()}.make<ZKIQuickSandBoldLabel>(
         "settings.header." + std::to_string(section), title);
     label->setFrame({Version::isRTL() ? 0.0 : 20.0, 8, table.bounds().size.width - 20, 20});
+    // The table may not have its final width yet: the label keeps to the header's width minus 20.
+    label->setAutoresizingMask(ui::FlexibleWidth);
     header->addSubview(label);
     return header;
 }

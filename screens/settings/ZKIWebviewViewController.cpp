@@ -114,7 +114,7 @@ std::string ZKIWebviewViewController::emailBody() {
               {ui::Bundle::infoValue("CFBundleShortVersionString").value_or(""),
                ui::format("%@ - %@", {ZKIDeviceInfo::hardwareModel(), ZKIDeviceInfo::OSVersion()}),
                ZKIDeviceInfo::currentLocale()});
-    platform::log("jjsfo->%s", body.c_str());
+    platform::logDebug("jjsfo->%s", body.c_str());
     return body;
 }
 

@@ -84,7 +84,7 @@ TEST_F(CWCS2DimshadeTest, TheFrameAroundTheContentIsCentredOnTheScreen) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.content.width));
-        ui::Device::ScopedForTesting device(c.device);
+        ui::Device::Scoped device(c.device);
         const auto screen = ui::Screen::main().bounds();
         presenter_->showWithContentView(content(c.content), Animated::No);
         h_.settle();
@@ -106,7 +106,7 @@ TEST_F(CWCS2DimshadeTest, TheFrameAroundTheContentIsCentredOnTheScreen) {
 }
 
 TEST_F(CWCS2DimshadeTest, TheDrawingsAreTheBackdropTheDimmingAndTheCloseButtonsPicture) {
-    ui::Device::ScopedForTesting device(ui::Device::phone(320, 568));
+    ui::Device::Scoped device(ui::Device::phone(320, 568));
     presenter_->showWithContentView(content({200, 100}), Animated::No);
     h_.settle();
     EXPECT_EQ(h_.json("dimshade.containerView")["l"]["sub"], nlohmann::json::parse(R"([

@@ -123,6 +123,28 @@ TEST_F(CWCrossSelling2ActionManagerTest, TwoMessagesForNowAreShownOneAfterTheOth
     EXPECT_EQ(trackingPings(), (Names{"1 dismiss 5 1", "2 dismiss 5 1"}));
 }
 
+TEST_F(CWCrossSelling2ActionManagerTest, OnlyTheFirstDelayedMessageInLineRunsItsDelay) {
+    answerWith("pi", {{"success", true},
+                      {"i", 1},
+                      {"iams",
+                       {message(1, {{"trigger_type", 2}, {"delay_t", 10}}),
+                        message(2, {{"trigger_type", 2}, {"delay_t", 5}}), message(3)}}});
+    start();
+    // A message for now is not held up by a delay before it.
+    EXPECT_EQ(shown(), Names{"3"});
+    close();
+    h_.advance(9.9);
+    EXPECT_EQ(shown(), Names{"3"}) << "the second's 5 s start only after the first has been shown";
+    h_.advance(0.1);
+    EXPECT_EQ(shown(), (Names{"3", "1"}));
+    h_.advance(30);
+    close();
+    h_.advance(4.9);
+    EXPECT_EQ(shown(), (Names{"3", "1"}));
+    h_.advance(0.1);
+    EXPECT_EQ(shown(), (Names{"3", "1", "2"}));
+}
+
 TEST_F(CWCrossSelling2ActionManagerTest, TheSameMessageWhilePendingIsIgnored) {
     const json later = message(1, {{"trigger_type", 2}, {"delay_t", 60}});
     // The answer to the first ping and to the session ping that follows both bring it.

@@ -4,11 +4,17 @@
 // answer is capped at 1 MiB.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 
 #include "CWCrossSelling2/CWCrossSelling2Ping.h"
 #include "CWCrossSelling2/CWCrossSelling2PingURLConnection.h"
+#include "platform/curl/CurlTimeLimits.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/runloop/ScopedClock.h"
+#include "platform/runloop/VirtualClock.h"
 #include "tests/support/TestServer.h"
 
 namespace {
@@ -84,6 +90,30 @@ TEST(CWCrossSelling2PingURLConnection, AnswersAreCappedAtOneMebibyte) {
         EXPECT_EQ(outcome.body.size(), c.kept ? c.bytes : 0u);
         EXPECT_EQ(outcome.error, c.kept ? "" : "the answer is too large");
     }
+}
+
+TEST(CWCrossSelling2PingURLConnection, APingEndsAtTheWebServicesDeadlineHoweverSlowlyItsServerAnswers) {
+    TestServer server;
+    // Two bytes every 200 ms: never silent long enough for the silence limit.
+    server.on("GET", "/API/Ping",
+              Answer{.contentType = "application/json",
+                     .body = std::string(100000, ' '),
+                     .trickleBytes = 2,
+                     .trickleInterval = std::chrono::milliseconds(200)});
+    auto clock = std::make_shared<platform::VirtualClock>();
+    platform::ScopedClock useClock(clock);
+    auto delivery = std::async(std::launch::async, [&] { return deliver(server.url("/API/Ping?p=pi")); });
+    ASSERT_TRUE(server.waitForRequests(1, platform::RunLoop::scaledTimeout(std::chrono::seconds(20))));
+    clock->advance(platform::curl::kRequestDeadline - std::chrono::seconds(1));
+    EXPECT_EQ(delivery.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout)
+        << "ended before the deadline";
+    clock->advance(std::chrono::seconds(2));
+    ASSERT_EQ(delivery.wait_for(platform::RunLoop::scaledTimeout(std::chrono::seconds(20))),
+              std::future_status::ready)
+        << "the trickling answer was still awaited past the deadline";
+    const auto outcome = delivery.get();
+    EXPECT_FALSE(outcome.bodyComplete);
+    EXPECT_TRUE(outcome.error.starts_with("Operation timed out after 60 seconds")) << outcome.error;
 }
 
 }  // namespace

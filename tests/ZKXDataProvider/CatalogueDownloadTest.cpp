@@ -7,6 +7,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <optional>
@@ -21,10 +22,11 @@
 #include "platform/device/AppInfo.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/runloop/RunLoop.h"
+#include "platform/runloop/ScopedClock.h"
+#include "platform/runloop/VirtualClock.h"
+#include "platform/storage/Paths.h"
 #include "platform/storage/SettingsStore.h"
-#include "platform/testing/ScopedClock.h"
 #include "platform/testing/ScopedSettingsForTesting.h"
-#include "platform/testing/VirtualClock.h"
 #include "tests/support/DatabaseTestSupport.h"
 #include "tests/support/PlatformTestSupport.h"
 #include "tests/support/WebServiceTestSupport.h"
@@ -436,6 +438,10 @@ TEST(CatalogueDownload, RefusedAnswersAndFailedRequestsWriteOnlyTheirTimes) {
         {"broken transfer", Answer{.contentType = "application/json", .body = "{}", .contentLength = 1000},
          false},
         {"not JSON", Answer{.contentType = "text/html", .body = "<html>"}, false},
+        {"JSON cut short", Answer::json(fullAnswer().dump().substr(0, 200)), false},
+        {"JSON nested too deep",
+         Answer::json(R"({"error_code": 0, "radios": )" + std::string(40, '[') + std::string(40, ']') + "}"),
+         false},
         {"error_code 1", Answer::json(fullAnswerPatched({{"error_code", 1}}).dump()), true},
         {"no error_code", Answer::json(fullAnswerPatched({{"error_code", nullptr}}).dump()), true},
         {"error_code as text", Answer::json(fullAnswerPatched({{"error_code", "0"}}).dump()), true},
@@ -456,6 +462,8 @@ TEST(CatalogueDownload, RefusedAnswersAndFailedRequestsWriteOnlyTheirTimes) {
         EXPECT_EQ(ZKXDataProvider::currentTimestamp(), timestamp);
         EXPECT_EQ(env.lines("SELECT group_concat(id) AS line FROM country"), countries);
         EXPECT_EQ(env.notifications(), 0);
+        // The answer, written to a file as it came, is gone with the update.
+        EXPECT_FALSE(std::filesystem::exists(platform::Paths::caches() / "catalogue-answer.json"));
     }
 }
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "ZKXDataProvider/update/ZKXCatalogueUpdate.h"
 #include "ZKXDataProvider/update/ZKXUpdateFieldReader.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -172,13 +175,27 @@ TEST(CatalogueUpdateRecords, AnswerSplitsEntriesByEnabled) {
           {{"id", 4}, {"name", "D"}, {"country_code", "dd"}, {"enabled", true}}}},  // no show_in_list
         {"genres", "not a list"}};
     EXPECT_TRUE(ZKXCatalogueUpdate::isSuccess(answer));
-    auto update = ZKXCatalogueUpdate::fromAnswer(answer);
-    EXPECT_TRUE(update.isFull);
-    EXPECT_EQ(update.timestamp, "1717200000");
-    ASSERT_EQ(update.countries.inserts.size(), 1u);
-    ASSERT_EQ(update.countries.deletes.size(), 2u);
-    EXPECT_EQ(update.countries.deletes[1]->countryID, 3);
-    EXPECT_TRUE(update.genres.inserts.empty());
+    // The answer held whole, and read from a file as a stream.
+    zkxtest::TempDir dir;
+    std::ofstream(dir.path() / "answer.json") << answer.dump();
+    auto inFile = ZKXCatalogueAnswer::inFile(dir.path() / "answer.json");
+    ASSERT_TRUE(inFile);
+    EXPECT_TRUE(ZKXCatalogueUpdate::isSuccess(*inFile));
+    for (const auto& update :
+         {ZKXCatalogueUpdate::fromAnswer(answer), ZKXCatalogueUpdate::fromAnswer(*inFile)}) {
+        EXPECT_TRUE(update.isFull);
+        EXPECT_EQ(update.timestamp, "1717200000");
+        EXPECT_EQ(update.countries.inserted, 1u);
+        EXPECT_EQ(update.countries.deleted, 2u);
+        std::vector<std::pair<std::int64_t, bool>> countries;
+        EXPECT_TRUE(
+            update.forEach<DBCountry>([&countries](const std::shared_ptr<DBCountry>& country, bool enabled) {
+                countries.emplace_back(country->countryID.value_or(0), enabled);
+                return true;
+            }));
+        EXPECT_EQ(countries, (std::vector<std::pair<std::int64_t, bool>>{{1, true}, {2, false}, {3, false}}));
+        EXPECT_EQ(update.genres.inserted, 0u);
+    }
     EXPECT_EQ(ZKXCatalogueUpdate::fromAnswer({{"error_code", 0}, {"timestamp", "abc"}}).timestamp, "abc");
     EXPECT_EQ(ZKXCatalogueUpdate::fromAnswer({{"error_code", 0}, {"timestamp", nullptr}}).timestamp,
               std::nullopt);
@@ -187,6 +204,67 @@ TEST(CatalogueUpdateRecords, AnswerSplitsEntriesByEnabled) {
                                json{{"error_code", nullptr}}, json::object(), json::array()}) {
         EXPECT_FALSE(ZKXCatalogueUpdate::isSuccess(failed)) << failed.dump();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Each case: a file's text, and what it reads as: the lists walked (their entries' dumps, by
+// name), the scalars, or none when it is refused.
+TEST(CatalogueAnswerFile, IsCheckedWholeThenWalkedAListAtATime) {
+    zkxtest::TempDir dir;
+    const auto file = dir.path() / "answer.json";
+    const auto deep = std::string(40, '[') + std::string(40, ']');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<json> lists;  // key -> entries
+        json scalars = json::object();
+    };
+    const Case cases[] = {
+        {"lists and scalars", R"({"error_code": 0, "a": [1, {"x": [2, {"y": null}]}, "s"], "t": 1.5})",
+         json{{"a", {1, {{"x", {2, {{"y", nullptr}}}}}, "s"}}}, json{{"error_code", 0}, {"t", 1.5}}},
+        {"the later member of a name counts",
+         R"({"a": [1], "b": [2], "a": {"z": 1}, "b": [3], "c": 1, "c": [4]})",
+         json{{"a", json::array()}, {"b", {3}}, {"c", {4}}}},
+        {"escaped brackets in texts", R"({"a": ["]\"[", {"k]": "{"}]})",
+         json{{"a", {"]\"[", {{"k]", "{"}}}}}},
+
+        {"not an object", "[1, 2]", json{{"a", json::array()}}},
+        {"nested too deep", R"({"a": )" + deep + "}", std::nullopt},
+        {"not JSON", R"({"a": [1, 2)", std::nullopt},
+        {"two documents", R"({"a": [1]} {})", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file, std::ios::trunc) << c.text;
+        std::string why;
+        const auto answer = ZKXCatalogueAnswer::inFile(file, &why);
+        ASSERT_EQ(answer.has_value(), c.lists.has_value()) << why;
+        if (!answer) {
+            EXPECT_FALSE(why.empty());
+            continue;
+        }
+        for (const auto& [key, entries] : c.lists->items()) {
+            json walked = json::array();
+            EXPECT_TRUE(answer->forEach(key.c_str(), [&walked](const json& entry) {
+                walked.push_back(entry);
+                return true;
+            }));
+            EXPECT_EQ(walked, entries) << key;
+        }
+        for (const auto& [key, value] : c.scalars.items())
+            EXPECT_EQ(answer->scalar(key.c_str()), value) << key;
+        EXPECT_TRUE(answer->scalar("a").is_null()) << "a list is no scalar";
+    }
+
+    // A walk ends when its entry answers false.
+    std::ofstream(file, std::ios::trunc) << R"({"a": [1, 2, 3]})";
+    int seen = 0;
+    EXPECT_FALSE(ZKXCatalogueAnswer::inFile(file)->forEach("a", [&seen](const json&) { return ++seen < 2; }));
+    EXPECT_EQ(seen, 2);
+    EXPECT_FALSE(ZKXCatalogueAnswer::inFile(dir.path() / "missing.json"));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unicode/unistr.h>
 
 #include "ZKXDataProvider/StringUtils.h"
 #include "ZKXDataProvider/ZKXDataProvider.h"
@@ -26,19 +27,24 @@ TEST(LocalSearch, FindsNamesHoldingTheFoldedText) {
     };
     // The seed names: 26 "Café del Mar Ibiza", 27 "Radio Cafe Lounge", 28 "CAFE 24 FM", 29 "Le Café Crème",
     // 30 "Cafeína Rock", 31 "Internet Cafe Radio" (hidden), 32 "Jazz & Blues 100% Live",
-    // 33 "Rock 'n' Roll Diner".
+    // 33 "Rock 'n' Roll Diner", 35 "Zürisee Welle", 40 "Lyon Électro".
     const Case cases[] = {
-        {"Café", {27, 28, 30}},       // accents removed from the text only; hidden 31 left out
-        {"  Cafe'  ", {27, 28, 30}},  // apostrophe to blank, then trimmed
-        {"\tcafe\n", {27, 28, 30}},   // case of ASCII letters ignored, line breaks trimmed
-        {"CAFÉ 24", {28}},            // short of the trigram index's candidate limit
-        {"Crème", {}},                // the stored name keeps its accent
-        {"100%", {32}},               // "%" matches itself
-        {"100_", {}},                 // "_" matches itself
-        {"Rock 'n'", {}},             // the apostrophes became blanks
-        {"ck", {30, 33, 53}},         // shorter than a trigram: read in ord order
-        {"Zürisee", {}},              // looks for "Zurisee"; the name keeps its "ü"
-        {"Zur", {}},
+        {"Café", {26, 27, 28, 29, 30}},       // the text and the names without accents; hidden 31 left out
+        {"  Cafe'  ", {26, 27, 28, 29, 30}},  // apostrophe to blank, then trimmed
+        {"\tcafe\n", {26, 27, 28, 29, 30}},   // case of ASCII letters ignored, line breaks trimmed
+        {"CAFÉ 24", {28}},                    // short of the trigram index's candidate limit
+        {"Crème", {29}},
+        {"creme", {29}},
+        {"Café Crème", {29}},
+        {"le caf", {29}},
+        {"électro", {40}},     // a capital with an accent is folded to its plain capital
+        {"100%", {32}},        // "%" matches itself
+        {"100_", {}},          // "_" matches itself
+        {"Rock 'n'", {}},      // the apostrophes became blanks
+        {"ck", {30, 33, 53}},  // shorter than a trigram: read in ord order
+        {"Zü", {35}},          // the same, folded on both sides
+        {"Zürisee", {35}},
+        {"Zur", {35}},
         {"nothing like this", {}},
     };
     for (const auto& c : cases) {
@@ -101,7 +107,7 @@ TEST(LocalSearch, BothPathsFindWhatTheNameConditionFinds) {
                      "WHEN 2 THEN 'Kraków Jazz ' || i ELSE 'Other ' || i END, i % 97 = 0 FROM n");
     ZKXDatabaseWrapper::ScopedSharedInstanceForTesting scoped;
     for (const char* text :
-         {"common jazz", "jazz", "Jazz 12", "kraków", "KRAKÓW", "Blues 3", "ther 2", "mon"}) {
+         {"common jazz", "jazz", "Jazz 12", "kraków", "KRAKÓW", "krakow", "Blues 3", "ther 2", "mon"}) {
         SCOPED_TRACE(text);
         auto plain = ENTRadio::createRadiosFromDB(scoped.instance().executeQueryWithFormat(
             ZKXSearchStatements::kLocalSearch,
@@ -111,6 +117,40 @@ TEST(LocalSearch, BothPathsFindWhatTheNameConditionFinds) {
              "%"}));
         EXPECT_EQ(idsOf(ZKXDataProvider::SQLSearchByTerms(text)), idsOf(plain));
     }
+}
+
+TEST(LocalSearch, AnOlderWorkingFileGetsTheFoldedIndexAndKeepsItsRows) {
+    CatalogueHome home;
+    const char* triggers = "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' ORDER BY name";
+    const auto packagedTriggers = zkxtest::query(home.packagedFile(), triggers);
+    // A file of the same catalogue version made before the names were folded, with a favourite.
+    zkxtest::execute(home.packagedFile(),
+                     "DROP TRIGGER radio_name_search_insert;"
+                     "CREATE TRIGGER radio_name_search_insert AFTER INSERT ON radio BEGIN "
+                     "INSERT INTO radio_name_search(rowid, name) VALUES (NEW.id, NEW.name); END;"
+                     "DROP TRIGGER radio_name_search_update;"
+                     "CREATE TRIGGER radio_name_search_update AFTER UPDATE OF id, name ON radio BEGIN "
+                     "DELETE FROM radio_name_search WHERE rowid = OLD.id; "
+                     "INSERT INTO radio_name_search(rowid, name) VALUES (NEW.id, NEW.name); END;"
+                     "DELETE FROM radio_name_search;"
+                     "INSERT INTO radio_name_search(rowid, name) SELECT id, name FROM radio;"
+                     "INSERT INTO user_selected_entities(id, type, subtype) VALUES (29, 0, 0);"
+                     "PRAGMA user_version = 0;");
+    ASSERT_NE(zkxtest::query(home.packagedFile(), triggers), packagedTriggers);
+
+    ZKXDatabaseWrapper::ScopedSharedInstanceForTesting scoped;
+    auto& wrapper = scoped.instance();
+    EXPECT_EQ(idsOf(ZKXDataProvider::SQLSearchByTerms("Crème")), std::vector<std::int64_t>{29});
+    EXPECT_EQ(zkxtest::query(home.workingFile(), triggers), packagedTriggers);
+    EXPECT_EQ(
+        ZKXRowValue::integer(zkxtest::query(home.workingFile(), "PRAGMA user_version").at(0), "user_version"),
+        ZKXSearchStatements::kNameSearchVersion);
+    EXPECT_EQ(wrapper.countResultForQueryWithFormat("SELECT * FROM user_selected_entities WHERE id = 29", {}),
+              1);
+    // A station written afterwards is found through its folded name.
+    ASSERT_TRUE(wrapper.executeUpdate(
+        "INSERT INTO radio(id, ord, name, hidden) VALUES (9001, 1, 'Bäckerei Funk', 0)", {}));
+    EXPECT_EQ(idsOf(ZKXDataProvider::SQLSearchByTerms("backerei")), std::vector<std::int64_t>{9001});
 }
 
 TEST(StringUtils, TextOperations) {
@@ -125,6 +165,15 @@ TEST(StringUtils, TextOperations) {
                             {"Радио", "Радио"},
                             {"", ""}};
     for (const auto& c : accents) EXPECT_EQ(ZKXDataProvider::removeAllAccents(c.text), c.withoutAccents);
+    // The Latin letters lose their marks one by one as the whole text would: a Greek letter after one
+    // makes the text go through the normaliser whole.
+    for (char32_t c = 0x80; c < 0x250; ++c) {
+        std::string letter;
+        icu::UnicodeString(static_cast<UChar32>(c)).toUTF8String(letter);
+        EXPECT_EQ(ZKXDataProvider::removeAllAccents(letter + "\u03A9"),
+                  *ZKXDataProvider::removeAllAccents(letter) + "\u03A9")
+            << std::hex << static_cast<unsigned>(c);
+    }
     EXPECT_EQ(ZKXDataProvider::removeAllAccents(std::nullopt), std::nullopt);
     EXPECT_EQ(ZKXDataProvider::replaceSingleQuote("Rock 'n' Roll"), "Rock  n  Roll");
     EXPECT_EQ(StringUtils::trimWhiteSpace(" \t\n\u00a0Jazz FM\u2003\r\n"), "Jazz FM");

@@ -7,8 +7,8 @@
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "platform/Utils.h"
-#include "platform/testing/ScopedClock.h"
-#include "platform/testing/VirtualClock.h"
+#include "platform/runloop/ScopedClock.h"
+#include "platform/runloop/VirtualClock.h"
 #include "tests/support/QueryTestSupport.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "platform/device/AppInfo.h"
 #include "platform/device/DeviceFacts.h"
 #include "platform/runloop/RunLoop.h"
-#include "platform/testing/ScopedClock.h"
-#include "platform/testing/VirtualClock.h"
+#include "platform/runloop/ScopedClock.h"
+#include "platform/runloop/VirtualClock.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/WebServiceTestSupport.h"
 

@@ -16,9 +16,9 @@
 
 #include "ZKXPlayer/ZKXENTStreamPlayer.h"
 #include "platform/runloop/RunLoop.h"
+#include "platform/runloop/ScopedClock.h"
+#include "platform/runloop/VirtualClock.h"
 #include "platform/testing/ScopedAudioSinkForTesting.h"
-#include "platform/testing/ScopedClock.h"
-#include "platform/testing/VirtualClock.h"
 #include "tests/ZKXPlayer/StreamPlayerTestSupport.h"
 #include "tests/support/FFmpegFixtures.h"
 #include "tests/support/IcecastTest.h"

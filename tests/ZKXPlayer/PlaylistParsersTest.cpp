@@ -12,7 +12,7 @@
 #include "ZKXPlayer/Playlists/Parsers/BaseParser.h"
 #include "ZKXPlayer/Playlists/Parsers/RSSParser.h"
 #include "ZKXPlayer/Playlists/PlaylistLinks.h"
-#include "platform/Log.h"
+#include "tests/support/ScopedConsoleCapture.h"
 
 namespace ZKX::Player::Playlists {
 namespace {
@@ -28,16 +28,6 @@ std::string dump(const std::vector<Link>& links) {
     }
     return out;
 }
-
-// Captures the console for the life of the object.
-class ConsoleCapture {
-public:
-    ConsoleCapture() {
-        platform::setLogSinkForTesting([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~ConsoleCapture() { platform::setLogSinkForTesting(nullptr); }
-    std::vector<std::string> lines;
-};
 
 class PlaylistParsers : public testing::Test {
 protected:
@@ -137,7 +127,7 @@ TEST_F(PlaylistParsers, EachFormatGivesItsLinksAndGroups) {
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ConsoleCapture console;
+        zkxtest::ScopedConsoleCapture console;
         EXPECT_EQ(dump(ParsePlaylist(c.type, c.body, "")), c.expected);
     }
 }
@@ -181,11 +171,11 @@ TEST_F(PlaylistParsers, PushLinkDropsAnythingNotStartingWithAStreamScheme) {
         "data:,http://a",
     };
     for (const std::string& address : rejected) {
-        ConsoleCapture console;
+        zkxtest::ScopedConsoleCapture console;
         std::vector<Link> links;
         BaseParser::pushLink(address, links);
         EXPECT_TRUE(links.empty()) << "address: \"" << address << '"';
-        EXPECT_EQ(console.lines, std::vector<std::string>{" >>> Invalid push"})
+        EXPECT_EQ(console.lines(), std::vector<std::string>{" >>> Invalid push"})
             << "address: \"" << address << '"';
     }
 }
@@ -193,7 +183,7 @@ TEST_F(PlaylistParsers, PushLinkDropsAnythingNotStartingWithAStreamScheme) {
 TEST_F(PlaylistParsers, PushLinkNumbersGroupsInTheOrderFound) {
     std::vector<Link> links;
     for (const char* address : {"rtsp://a", "bad", "http://b", "mms://c", "rtmp://d"}) {
-        ConsoleCapture console;
+        zkxtest::ScopedConsoleCapture console;
         BaseParser::pushLink(address, links);
     }
     EXPECT_EQ(
@@ -214,7 +204,7 @@ TEST_F(PlaylistParsers, XmlParsersKeepEntitiesAndTheNetworkOut) {
         "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">\n"
         "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">\n"
         "]>\n<asx><entry><ref href=\"&secret;\"/></entry><entry><ref href=\"http://x/&f;\"/></entry></asx>\n";
-    ConsoleCapture console;
+    zkxtest::ScopedConsoleCapture console;
     Parsers::ASXParser parser(body);
     EXPECT_FALSE(parser.hasError());
     EXPECT_EQ(dump(parser.parse()), "1 http://x/&f;\n1 mmsh://x/&f;\n1 mmst://x/&f;\n");

@@ -15,10 +15,10 @@
 #include "ZKXPlayer/ZKXStreamPlayer.h"
 #include "platform/audio/WavFileSink.h"
 #include "platform/runloop/RunLoop.h"
+#include "platform/runloop/ScopedClock.h"
+#include "platform/runloop/VirtualClock.h"
 #include "platform/testing/ManualSink.h"
 #include "platform/testing/ScopedAudioSinkForTesting.h"
-#include "platform/testing/ScopedClock.h"
-#include "platform/testing/VirtualClock.h"
 #include "tests/ZKXPlayer/StreamPlayerTestSupport.h"
 #include "tests/support/FFmpegFixtures.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ZKXPlayer/ZKXTimeoutHandler.h"
-#include "platform/testing/ScopedClock.h"
-#include "platform/testing/VirtualClock.h"
+#include "platform/runloop/ScopedClock.h"
+#include "platform/runloop/VirtualClock.h"
 
 namespace {
 

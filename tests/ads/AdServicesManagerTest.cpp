@@ -138,7 +138,6 @@ const json kFullAnswer = json::parse(R"({
 class AdServicesManagerTest : public platformtest::VirtualTimeTest {
 protected:
     AdServicesManagerTest() { answer(Answer::json(R"({"error_code":0})")); }
-    ~AdServicesManagerTest() override { kit::InterstitialPause::install({}); }
 
     // The settings service's answer, by either route.
     void answer(const Answer& answer) {
@@ -199,6 +198,8 @@ protected:
     zkxtest::ScopedCodeName codeName_;
     AppRaterManager::ScopedSharedInstanceForTesting rater_;
     SessionManager::ScopedSharedManagerForTesting sessions_;
+    // What the manager installs at its start goes at the end.
+    kit::InterstitialPause::ScopedForTesting interstitialPause_{{}};
     std::shared_ptr<TestHost> host_;
 };
 

@@ -219,7 +219,7 @@ TEST_F(AppRaterManagerTest, TheHostOpensTheRatingWhenItCanElseTheStoresReviewAdd
         SCOPED_TRACE(c.system);
         auto device = ui::Device::phone();
         device.foundationVersion = c.foundationVersion;
-        ui::Device::ScopedForTesting useDevice(device);
+        ui::Device::Scoped useDevice(device);
         opened.clear();
         rater().presentRateViewController("123456789");
         EXPECT_EQ(opened, std::vector<std::string>{c.address});

@@ -209,6 +209,69 @@ TEST_F(BannerTest, NoAdServedIsReportedOncePerRunOfFailedRoundsAndTheRoundsGoOnE
     EXPECT_EQ(noFills(), 1) << "again after a fill";
 }
 
+TEST_F(BannerTest, WhileNoNetworkFillsOneHouseAdViewRotatesEveryThirtySecondsAcrossTheRounds) {
+    storeHouseAds(kThreeHouseAds);
+    order({"admob"});
+    ads.script("", {AdAnswer::NoFill});
+    wrapper = start();
+    const auto houseAd = wrapper->object()->houseAdsBanner();
+    ASSERT_TRUE(houseAd);
+    auto shown = [this] {
+        const auto heard = host->take();
+        return std::count_if(heard.begin(), heard.end(), [](const std::string& line) {
+            return line.starts_with("HOUSE_ADS / BANNER - SHOWED");
+        });
+    };
+    EXPECT_EQ(shown(), 1);
+    harness.advance(60);
+    EXPECT_EQ(tried().size(), 7u) << "a round every 10 s";
+    EXPECT_EQ(wrapper->object()->houseAdsBanner(), houseAd);
+    EXPECT_EQ(host->strip->subviews(), std::vector<std::shared_ptr<ui::View>>{houseAd});
+    EXPECT_EQ(shown(), 2) << "one new entry every 30 s, as the 5-minute restart keeps it too";
+    wrapper->restart();
+    harness.settle();
+    EXPECT_EQ(wrapper->object()->houseAdsBanner(), houseAd);
+    EXPECT_EQ(shown(), 0);
+
+    // A fill takes the house ad away; the next run without one shows a new one.
+    ads.script("admob", {AdAnswer::Fill});
+    harness.advance(BannerObject::kRetryDelaySeconds);
+    EXPECT_EQ(host->showing(), "sdk.banner.admob");
+    EXPECT_EQ(wrapper->object()->houseAdsBanner(), nullptr);
+    ads.script("admob", {AdAnswer::NoFill});
+    wrapper->restart();
+    harness.settle();
+    EXPECT_EQ(host->showing(), "house");
+    EXPECT_NE(wrapper->object()->houseAdsBanner(), houseAd);
+    EXPECT_EQ(host->strip->subviews().size(), 1u);
+    EXPECT_EQ(shown(), 1);
+}
+
+TEST_F(BannerTest, NoRoundIsRetriedInTheBackground) {
+    order({"admob"});
+    ads.script("", {AdAnswer::NoFill});
+    wrapper = start();
+    EXPECT_EQ(tried().size(), 1u);
+    // Back within 30 s of the last restart: the retry missed in the background runs then.
+    harness.advance(5);
+    application->enterBackground();
+    harness.advance(10);
+    EXPECT_EQ(tried().size(), 1u);
+    application->enterForeground();
+    harness.settle();
+    EXPECT_EQ(tried().size(), 2u);
+    harness.advance(BannerObject::kRetryDelaySeconds);
+    EXPECT_EQ(tried().size(), 3u) << "and the rounds go on";
+
+    // A long stay in the background loads nothing; the activation restarts.
+    application->enterBackground();
+    harness.advance(100);
+    EXPECT_EQ(tried().size(), 3u);
+    application->enterForeground();
+    harness.settle();
+    EXPECT_EQ(tried().size(), 4u);
+}
+
 TEST_F(BannerTest, TheWaterfallRestartsEveryFiveMinutesInTheForegroundAndAtALaterActivation) {
     ads.script("", {AdAnswer::Fill});
     wrapper = start();

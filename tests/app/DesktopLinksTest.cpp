@@ -29,16 +29,18 @@ struct ShippedConfiguration {
 class DesktopLinksTest : public ::testing::Test, private ShippedConfiguration {};
 
 TEST_F(DesktopLinksTest, TakesTheLinksOfItsSchemesAndTheWebPagesOfItsHostsAndRefusesTheRest) {
-    EXPECT_EQ(DesktopLinks::schemes(), (std::vector<std::string>{"widget.recents.vezizarered", "orbelinradio",
-                                                                 "mobi.norhaven.zirizorevu"}));
+    EXPECT_EQ(DesktopLinks::schemes(), std::vector<std::string>{"widget.recents.vezizarered"});
     const struct {
         std::string url;
         std::optional<Kind> kind;
         const char* reason;
     } cases[] = {
         {"widget.recents.vezizarered://radio/1", Kind::Link, ""},
-        {"ORBELINRADIO://open/7", Kind::Link, ""},
-        {"mobi.norhaven.zirizorevu://google/link/?deep_link_id=x", Kind::Link, ""},
+        {"WIDGET.RECENTS.VEZIZARERED://radio/7", Kind::Link, ""},
+        // The older system's schemes, whose links the running application would not take.
+        {"orbelinradio://open/7", std::nullopt, "no links of the scheme orbelinradio"},
+        {"mobi.norhaven.zirizorevu://google/link/?deep_link_id=x", std::nullopt,
+         "no links of the scheme mobi.norhaven.zirizorevu"},
         {"https://orbelin.invalid/radio/55", Kind::WebPage, ""},
         {"http://ORBELIN.invalid/radio/55", Kind::WebPage, ""},
         {"https://evil.example/radio/55", std::nullopt, "no links of the host evil.example"},
@@ -46,10 +48,11 @@ TEST_F(DesktopLinksTest, TakesTheLinksOfItsSchemesAndTheWebPagesOfItsHostsAndRef
         {"file:///etc/passwd", std::nullopt, "no links of the scheme file"},
         {"javascript:alert(1)", std::nullopt, "no links of the scheme javascript"},
         {"/radio/1", std::nullopt, "no scheme"},
-        {"orbelinradio://open/1 2", std::nullopt, "blanks"},
-        {"orbelinradio://open/\x01", std::nullopt, "controls"},
+        {"widget.recents.vezizarered://radio/1 2", std::nullopt, "blanks"},
+        {"widget.recents.vezizarered://radio/\x01", std::nullopt, "controls"},
         {"", std::nullopt, "empty"},
-        {"orbelinradio://open/" + std::string(4096, '1'), std::nullopt, "longer than 4096 bytes"},
+        {"widget.recents.vezizarered://radio/" + std::string(4096, '1'), std::nullopt,
+         "longer than 4096 bytes"},
     };
     for (const auto& c : cases) {
         std::string why;
@@ -79,8 +82,8 @@ TEST_F(DesktopLinksTest, TakesTheFourShortcutsAndMakesLaunchOptionsOfEachKind) {
     EXPECT_EQ(why, "the application has no such shortcut");
     EXPECT_FALSE(DesktopLinks::shortcut("Search"));
 
-    const auto link = DesktopLinks::launchOptions({Kind::Link, "orbelinradio://open/1"});
-    EXPECT_EQ(link.url, "orbelinradio://open/1");
+    const auto link = DesktopLinks::launchOptions({Kind::Link, "widget.recents.vezizarered://radio/1"});
+    EXPECT_EQ(link.url, "widget.recents.vezizarered://radio/1");
     EXPECT_FALSE(link.userActivity);
     const auto page = DesktopLinks::launchOptions({Kind::WebPage, "https://orbelin.invalid/radio/1"});
     ASSERT_TRUE(page.userActivity);

@@ -9,8 +9,8 @@
 
 #include "app/launch/ZKIInterfaceDelegate.h"
 #include "app/launch/ZKIMainInterfaceDelegate.h"
+#include "platform/ui/runtime/Script.h"
 #include "platform/ui/test/Harness.h"
-#include "platform/ui/test/Script.h"
 
 namespace apptest {
 
@@ -42,7 +42,7 @@ public:
 private:
     void note(const std::string& call) {
         const std::chrono::duration<double> elapsed = harness_.clock().now() - start_;
-        calls.push_back(call + " at " + ui::test::Script::formatNumber(elapsed.count()));
+        calls.push_back(call + " at " + ui::Script::formatNumber(elapsed.count()));
     }
 
     ui::test::Harness& harness_;

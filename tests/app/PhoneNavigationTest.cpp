@@ -15,7 +15,6 @@
 
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ads/AdServicesManager.h"
-#include "app/AppScenes.h"
 #include "app/navigation/phone/ZKIViewController.h"
 #include "app/tips/BTBalloon.h"
 #include "app/tips/ZKITutorialManager.h"
@@ -29,7 +28,7 @@
 #include "screens/account/ZKIUserInfoView.h"
 #include "services/ZKUDefaults.h"
 #include "tests/app/PlayerTestSupport.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ShellEnvironment.h"
 
 namespace {
 
@@ -38,22 +37,16 @@ using ui::Point;
 using apptest::kClosed;
 using apptest::kOpen;
 
-class PhoneNavigationTest : public ::testing::Test, protected app::test::AppEnvironment {
+class PhoneNavigationTest : public ::testing::Test, protected app::test::ShellEnvironment {
 protected:
-    PhoneNavigationTest() : AppEnvironment(ui::Device::phone(320, 568)) {
-        ZKUDefaults::registerAppDefaults();
-        app::registerAppScenes();
-    }
+    PhoneNavigationTest() : ShellEnvironment(ui::Device::phone(320, 568)) {}
 
     // The application started with the phone's storyboard, its first appearance and the tip check
     // after its activation done; the steps noted so far are forgotten.
     std::shared_ptr<ZKIViewController> launch() {
-        ui::Application::start(std::make_shared<ui::Application>(), std::make_shared<ui::AppDelegate>(),
-                               {.mainStoryboard = "Main_iPhone", .options = {}});
+        auto root = std::dynamic_pointer_cast<ZKIViewController>(launchApplication("Main_iPhone"));
         // Past the tip check of the launch's own activation.
         harness().advance(ZKIViewController::kTipDelay);
-        auto root =
-            std::dynamic_pointer_cast<ZKIViewController>(ui::Application::keyWindow()->rootViewController());
         clearSteps();
         return root;
     }
@@ -105,8 +98,6 @@ protected:
     std::shared_ptr<sdk::CallLog> steps_ = std::make_shared<sdk::CallLog>();
     AdServicesManager::ScopedSharedInstanceForTesting ads_{std::make_shared<AdServicesManager>(steps_)};
     ZKITutorialManager::ScopedSharedInstanceForTesting tips_;
-    // Made on first use, in the window of the application the test starts.
-    BTBalloon::ScopedSharedInstanceForTesting balloon_{nullptr};
 };
 
 TEST_F(PhoneNavigationTest, TheRowsShareTwoThirdsOfTheMenuAndAreAtLeastFiftyPointsHigh) {

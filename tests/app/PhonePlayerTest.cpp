@@ -13,23 +13,20 @@
 #include "ZKXDataProvider/entities/ENTPodcastEpisode.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ads/AdServicesManager.h"
-#include "app/AppScenes.h"
 #include "app/navigation/phone/ZKIViewController.h"
-#include "platform/ui/app/Application.h"
-#include "platform/ui/views/Window.h"
 #include "playback/ZKUSoundManager.h"
 #include "playback/ZKUSoundManagerDelegateManager.h"
 #include "playback/ZKXStreamManager.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
 #include "tests/app/PlayerTestSupport.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ShellEnvironment.h"
 #include "tests/support/app/TrackerHits.h"
 
 namespace {
 
-using kittest::event;
-using kittest::TrackerHit;
+using app::test::event;
+using app::test::TrackerHit;
 
 using apptest::kClosed;
 using apptest::kOpen;
@@ -39,21 +36,15 @@ std::shared_ptr<ENTRadio> uncataloguedStation() {
     return apptest::station(905, "Jazz FM");
 }
 
-class PhonePlayerTest : public ::testing::Test, protected app::test::AppEnvironment {
+class PhonePlayerTest : public ::testing::Test, protected app::test::ShellEnvironment {
 protected:
-    PhonePlayerTest() : AppEnvironment(ui::Device::phone(320, 568)) {
-        ZKUDefaults::registerAppDefaults();
-        app::registerAppScenes();
-    }
+    PhonePlayerTest() : ShellEnvironment(ui::Device::phone(320, 568)) {}
 
     // The application started with the phone's storyboard and settled; the analytics sent so far
     // are forgotten.
     std::shared_ptr<ZKIGlobalPlayerViewController_iPhone> launch() {
-        ui::Application::start(std::make_shared<ui::Application>(), std::make_shared<ui::AppDelegate>(),
-                               {.mainStoryboard = "Main_iPhone", .options = {}});
+        root_ = std::dynamic_pointer_cast<ZKIViewController>(launchApplication("Main_iPhone"));
         harness().advance(ZKIViewController::kTipDelay);
-        root_ =
-            std::dynamic_pointer_cast<ZKIViewController>(ui::Application::keyWindow()->rootViewController());
         // What the first launch presents (the onboarding) goes.
         if (root_->rightVC()->presentedViewController()) root_->rightVC()->dismiss(false);
         harness().settle();
@@ -68,8 +59,8 @@ protected:
     double topSpace() { return harness().constraint("main.playerTopSpace")->constant(); }
     // What the player reports; the interstitials' reports of its counted actions are the ads tests'.
     std::vector<TrackerHit> hits() {
-        auto sent = kittest::sentHits(callLog());
-        std::erase_if(sent, kittest::isInterstitialReport);
+        auto sent = app::test::sentHits(callLog());
+        std::erase_if(sent, app::test::isInterstitialReport);
         return sent;
     }
     // The panel closed again, at rest.
@@ -80,10 +71,6 @@ protected:
 
     std::shared_ptr<sdk::CallLog> steps_ = std::make_shared<sdk::CallLog>();
     AdServicesManager::ScopedSharedInstanceForTesting ads_{std::make_shared<AdServicesManager>(steps_)};
-    ZKXStreamManager::ScopedSharedInstanceForTesting streams_;
-    ZKUSoundManager::ScopedSharedInstanceForTesting sound_{ZKUSoundManager::create()};
-    // Made anew for the test's sound manager.
-    ZKUSoundManagerDelegateManager::ScopedSharedInstanceForTesting fanOut_{nullptr};
     std::shared_ptr<ZKIViewController> root_;
 };
 
@@ -121,6 +108,10 @@ TEST_F(PhonePlayerTest, TheBarShowsTheLastStationPlayedAtStart) {
     EXPECT_EQ(barSubtitle(), radio->cityAndFrequency().value_or(""));
     EXPECT_TRUE(harness().viewAs<ui::Button>("miniPlayer.favButton")->isEnabled());
     EXPECT_EQ(harness().view("miniPlayer.playButton")->alpha(), 1);
+    // Behind the full player the artwork shows faint, and blurred at the size drawn.
+    const auto artwork = harness().viewAs<ui::ImageView>("phonePlayer.backgroungImageView");
+    EXPECT_EQ(artwork->alpha(), 0.25);
+    EXPECT_EQ(artwork->blurRadius(), 20);
 }
 
 TEST_F(PhonePlayerTest, ATapOnTheBarsHeartTogglesTheFavouriteOnce) {

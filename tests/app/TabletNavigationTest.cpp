@@ -18,18 +18,15 @@
 #include "app/launch/ZKIInterfaceManager.h"
 #include "app/navigation/tablet/ZKIMainViewController_iPad.h"
 #include "app/navigation/tablet/ZKISearchViewController.h"
-#include "app/tips/BTBalloon.h"
 #include "app/tips/ZKITutorialManager.h"
 #include "platform/notifications/ApplicationNotifications.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/storage/SettingsStore.h"
-#include "platform/ui/app/Application.h"
-#include "platform/ui/views/Window.h"
 #include "screens/lists/ZKILeftMenuItemCell.h"
 #include "screens/menu/ZKIPodcastMenuItem.h"
 #include "screens/settings/ZKISettingsViewController.h"
 #include "services/ZKUDefaults.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ShellEnvironment.h"
 
 namespace {
 
@@ -47,21 +44,16 @@ public:
     }
 };
 
-class TabletNavigationTest : public ::testing::Test, protected app::test::AppEnvironment {
+class TabletNavigationTest : public ::testing::Test, protected app::test::ShellEnvironment {
 protected:
-    TabletNavigationTest() : AppEnvironment(ui::Device::tablet(1024, 768)) {
-        ZKUDefaults::registerAppDefaults();
-        app::registerAppScenes();
-    }
+    TabletNavigationTest() : ShellEnvironment(ui::Device::tablet(1024, 768)) {}
 
     // The application started with the tablet's storyboard and settled; the steps noted so far are
     // forgotten.
     std::shared_ptr<ZKIMainViewController_iPad> launch() {
-        ui::Application::start(std::make_shared<ui::Application>(), std::make_shared<ui::AppDelegate>(),
-                               {.mainStoryboard = app::mainStoryboardName(), .options = {}});
-        harness().settle();
         main_ = std::dynamic_pointer_cast<ZKIMainViewController_iPad>(
-            ui::Application::keyWindow()->rootViewController());
+            launchApplication(app::mainStoryboardName()));
+        harness().settle();
         steps_->clear();
         return main_;
     }
@@ -112,8 +104,6 @@ protected:
     std::shared_ptr<sdk::CallLog> steps_ = std::make_shared<sdk::CallLog>();
     AdServicesManager::ScopedSharedInstanceForTesting ads_{std::make_shared<AdServicesManager>(steps_)};
     ZKITutorialManager::ScopedSharedInstanceForTesting tips_;
-    // Made on first use, in the window of the application the test starts.
-    BTBalloon::ScopedSharedInstanceForTesting balloon_{nullptr};
     std::shared_ptr<ZKIMainViewController_iPad> main_;
 };
 
@@ -181,7 +171,7 @@ TEST_F(TabletNavigationTest, EachRowOpensItsScreenInThePanelAndTheChosenRowTappe
         {1, 1, "ZKITutorialActionMenu_Podcast", {1}, "Podcasts", nullptr},
         {1, 2, "ZKITutorialActionMenu_Tops", {2}, "Tops", nullptr},
         {1, 3, "ZKITutorialActionMenu_Favorites", {}, "Favorites", nullptr},
-        {2, 0, "ZKITutorialActionMenu_Settings", {}, nullptr, ""},
+        {2, 0, "ZKITutorialActionMenu_Settings", {}, nullptr, "Preferences"},
         {0, 0, nullptr, {}, nullptr, "Search all radios"},
     };
     for (const auto& c : cases) {
@@ -200,8 +190,8 @@ TEST_F(TabletNavigationTest, EachRowOpensItsScreenInThePanelAndTheChosenRowTappe
         // What the row opened replaced what the panel showed.
         ASSERT_EQ(panel()->children().size(), 1u);
         EXPECT_EQ(frameOf(std::static_pointer_cast<ZKISuperMenuViewController>(panel()->children()[0])),
-                  (ui::Rect{0, 0, 320, 612}));
-        EXPECT_EQ(harness().view("main.menuContainer")->frame(), (ui::Rect{96, 0, 320, 612}));
+                  (ui::Rect{0, 0, 320, 658}));
+        EXPECT_EQ(harness().view("main.menuContainer")->frame(), (ui::Rect{96, 0, 320, 658}));
         if (c.list) {
             ASSERT_EQ(levels().size(), 1u);
             EXPECT_EQ(levels()[0]->menuItem()->menuItemName(), c.list);
@@ -247,10 +237,10 @@ TEST_F(TabletNavigationTest, EachDeeperLevelWidensThePanelByFortyAndLeavesAForty
     EXPECT_EQ(c->menuItem()->menuItemName(), "Radios.0.1");
     // Three levels: strips of 40 and 40, then the third's 320; each earlier level lies above.
     EXPECT_EQ(hostWidth(), 400);
-    EXPECT_EQ(harness().view("main.menuContainer")->frame(), (ui::Rect{96, 0, 400, 612}));
-    EXPECT_EQ(frameOf(a), (ui::Rect{-280, 0, 320, 612}));
-    EXPECT_EQ(frameOf(b), (ui::Rect{-240, 0, 320, 612}));
-    EXPECT_EQ(frameOf(c), (ui::Rect{80, 0, 320, 612}));
+    EXPECT_EQ(harness().view("main.menuContainer")->frame(), (ui::Rect{96, 0, 400, 658}));
+    EXPECT_EQ(frameOf(a), (ui::Rect{-280, 0, 320, 658}));
+    EXPECT_EQ(frameOf(b), (ui::Rect{-240, 0, 320, 658}));
+    EXPECT_EQ(frameOf(c), (ui::Rect{80, 0, 320, 658}));
     const auto& order = panel()->view()->subviews();
     EXPECT_EQ(order, (std::vector<std::shared_ptr<ui::View>>{c->view(), b->view(), a->view()}));
     // Only the top level highlights touched rows.
@@ -300,7 +290,7 @@ TEST_F(TabletNavigationTest, ARowOfAnEarlierLevelDropsTheLevelsAboveAndShowsTheN
     // The new level shows whole beside the first one's strip.
     EXPECT_EQ(hostWidth(), 360);
     EXPECT_EQ(frameOf(a).minX(), -280);
-    EXPECT_EQ(frameOf(next), (ui::Rect{40, 0, 320, 612}));
+    EXPECT_EQ(frameOf(next), (ui::Rect{40, 0, 320, 658}));
 
     // The first level's back button closes everything (type 0): the panel shuts, no row is chosen.
     a->backButton();
@@ -328,12 +318,15 @@ TEST_F(TabletNavigationTest, TheWrappersAreTitledAndTheirBackButtonClosesThePane
     EXPECT_FALSE(search->parent());
     ASSERT_EQ(panel()->children().size(), 1u);
     const auto wrapper = panel()->menuWrapperViewController();
-    EXPECT_EQ(wrapper->titleLabel()->text(), "");
+    EXPECT_EQ(wrapper->titleLabel()->text(), "Preferences");
     EXPECT_TRUE(std::dynamic_pointer_cast<ZKISettingsViewController>(wrapper->children().at(0)));
     EXPECT_TRUE(harness().view("settings"));
 
-    harness().tap("menuWrapper.backButton");
-    harness().tap("menuWrapper.backButton");
+    // A second touch where the button showed, as the panel slides away beneath it.
+    const auto back = harness().view("menuWrapper.backButton");
+    const auto spot = back->convertToScreen(back->bounds().center());
+    harness().tap(back);
+    harness().tapAt(spot);
     harness().advance(1);
     EXPECT_TRUE(panel()->children().empty());
     EXPECT_EQ(hostOffset(), -320);

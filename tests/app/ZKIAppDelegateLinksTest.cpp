@@ -14,20 +14,18 @@
 #include "platform/sdk/Sdks.h"
 #include "platform/ui/app/Application.h"
 #include "playback/ZKUSoundManager.h"
-#include "playback/ZKXStreamManager.h"
 #include "services/ZKUDefaults.h"
 #include "tests/app/InterfaceScreens.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ShellEnvironment.h"
 #include "tests/support/app/TrackerHits.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
 
-class Links : public ::testing::Test, protected app::test::AppEnvironment {
+class Links : public ::testing::Test, protected app::test::ShellEnvironment {
 protected:
     Links() {
-        ZKUDefaults::registerAppDefaults();
         sdks().analytics->trackerWithTrackingId("UA-1");
         interface_.instance().setDelegate(screens_);
         interface_.instance().setMainDelegate(screens_);
@@ -104,8 +102,6 @@ protected:
     }
 
     ZKIInterfaceManager::ScopedSharedInstanceForTesting interface_;
-    ZKXStreamManager::ScopedSharedInstanceForTesting streams_;
-    ZKUSoundManager::ScopedSharedInstanceForTesting sound_{ZKUSoundManager::create()};
     std::shared_ptr<apptest::Screens> screens_ = std::make_shared<apptest::Screens>(harness(), true);
     ui::Application application_;
     std::shared_ptr<ZKIAppDelegate> delegate_ = std::make_shared<ZKIAppDelegate>();

@@ -45,7 +45,7 @@
 #include "tests/support/StationCatalogue.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebServiceTestSupport.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ShellEnvironment.h"
 
 namespace {
 
@@ -61,10 +61,10 @@ struct LaunchConfiguration {
 
 // The application launched in an environment of its own (home, settings, device, the outside SDKs'
 // stand-ins), the service and the cross-selling server on loopback.
-class Launch : public ::testing::Test, private LaunchConfiguration, protected app::test::AppEnvironment {
+class Launch : public ::testing::Test, private LaunchConfiguration, protected app::test::ShellEnvironment {
 protected:
-    Launch() {
-        app::registerAppScenes();
+    // The launch registers the defaults.
+    Launch() : ShellEnvironment(ui::Device::phone(), app::test::Defaults::NotRegistered) {
         recordSessionStarts();
     }
 
@@ -73,7 +73,7 @@ protected:
     void launch(ui::LaunchOptions options = {}) {
         application_ = std::make_shared<ZKIApplication>();
         delegate_ = std::make_shared<ZKIAppDelegate>();
-        ui::Application::start(application_, delegate_, {app::mainStoryboardName(), std::move(options)});
+        launchApplication(app::mainStoryboardName(), application_, delegate_, std::move(options));
         // The interval handed over at once when the recorder comes back is no session start.
         const auto recorded = sessionStarts_.size();
         recordSessionStarts();
@@ -166,8 +166,6 @@ protected:
 
     zkxtest::TestServer server_;
     platform::DeploymentSettings::ScopedReplacementForTesting deployment_{deploymentSettings(server_)};
-    ZKXStreamManager::ScopedSharedInstanceForTesting streams_;
-    ZKUSoundManager::ScopedSharedInstanceForTesting sound_{ZKUSoundManager::create()};
     std::shared_ptr<platform::InMemoryWatchSession> watch_ =
         std::make_shared<platform::InMemoryWatchSession>();
     platform::WatchSession::ScopedDefaultForTesting useWatch_{watch_};
@@ -282,7 +280,6 @@ TEST_F(Launch, NoSleepStopOutlivesTheLastRunAndTheSleepStopStopsTheSoundManager)
     kit::PlaybackStop::stopCurrentPlayingObject();
     EXPECT_FALSE(sound->playing());
     EXPECT_EQ(sound->currentPlayerStatus(), ZKXStreamManager::kStatusStopped);
-    kit::PlaybackStop::install(nullptr);
 }
 
 TEST_F(Launch, AReminderNotificationIsReportedWithItsTextAndAnUnknownOneIsIgnored) {

@@ -11,32 +11,23 @@
 #include <vector>
 
 #include "ZKXDataProvider/entities/ENTPodcast.h"
-#include "app/AppScenes.h"
 #include "app/navigation/ZKIContainerViewController.h"
 #include "app/navigation/phone/ZKIViewController.h"
 #include "platform/notifications/NotificationCenter.h"
-#include "platform/ui/app/Application.h"
-#include "platform/ui/views/Window.h"
 #include "screens/menu/ZKIPodcastMenuItem.h"
-#include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
-#include "tests/support/app/AppEnvironment.h"
 #include "tests/support/app/FakeMainViewController.h"
+#include "tests/support/app/ShellEnvironment.h"
 
 namespace {
 
 using app::test::FakeMainViewController;
 
-class ZKIContainerViewControllerTest : public ::testing::Test, protected app::test::AppEnvironment {
+class ZKIContainerViewControllerTest : public ::testing::Test, protected app::test::ShellEnvironment {
 protected:
-    ZKIContainerViewControllerTest() : AppEnvironment(ui::Device::phone(320, 568)) {
-        ZKUDefaults::registerAppDefaults();
-        app::registerAppScenes();
-        ui::Application::start(std::make_shared<ui::Application>(), std::make_shared<ui::AppDelegate>(),
-                               {.mainStoryboard = "Main_iPhone", .options = {}});
+    ZKIContainerViewControllerTest() : ShellEnvironment(ui::Device::phone(320, 568)) {
+        const auto root = std::dynamic_pointer_cast<ZKIViewController>(launchApplication("Main_iPhone"));
         harness().settle();
-        const auto root =
-            std::dynamic_pointer_cast<ZKIViewController>(ui::Application::keyWindow()->rootViewController());
         main_ = root->rightVC();
         container_ = main_->containerViewController();
     }

@@ -18,7 +18,6 @@
 #include "ZKXDataProvider/entities/ENTPodcastEpisode.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ads/AdServicesManager.h"
-#include "app/AppScenes.h"
 #include "app/player/ShareText.h"
 #include "app/player/ZKIExpandedPlayer.h"
 #include "kit/ZKIFeebackManager.h"
@@ -27,20 +26,19 @@
 #include "platform/ui/controllers/ActivitySheet.h"
 #include "platform/ui/views/Window.h"
 #include "playback/ZKUSoundManager.h"
-#include "playback/ZKXStreamManager.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
 #include "tests/app/PlayerTestSupport.h"
 #include "tests/support/PngHeader.h"
 #include "tests/support/TestServer.h"
-#include "tests/support/app/AppEnvironment.h"
 #include "tests/support/app/FakeMainViewController.h"
+#include "tests/support/app/ShellEnvironment.h"
 #include "tests/support/app/TrackerHits.h"
 
 namespace {
 
-using kittest::event;
-using kittest::TrackerHit;
+using app::test::event;
+using app::test::TrackerHit;
 using F = ZKIFeebackManager;
 using Object = ZKIPlayerView::Object;
 
@@ -87,11 +85,10 @@ public:
     std::vector<std::shared_ptr<ui::ActivitySheet>> shared;
 };
 
-class ZKIExpandedPlayerTest : public ::testing::Test, protected app::test::AppEnvironment {
+class ZKIExpandedPlayerTest : public ::testing::Test, protected app::test::ShellEnvironment {
 protected:
-    explicit ZKIExpandedPlayerTest(ui::Device device = ui::Device::phone(320, 568)) : AppEnvironment(device) {
-        ZKUDefaults::registerAppDefaults();
-        app::registerAppScenes();
+    explicit ZKIExpandedPlayerTest(ui::Device device = ui::Device::phone(320, 568))
+        : ShellEnvironment(device) {
         server_.on("GET", "/art.png",
                    zkxtest::Answer{.contentType = "image/png", .body = zkxtest::pngHeaderOf(40, 40)});
         server_.on("GET", "/broken.png", zkxtest::Answer{.status = 404, .body = "gone"});
@@ -104,8 +101,8 @@ protected:
     }
 
     std::vector<TrackerHit> hits() {
-        auto sent = kittest::sentHits(callLog());
-        std::erase_if(sent, kittest::isInterstitialReport);
+        auto sent = app::test::sentHits(callLog());
+        std::erase_if(sent, app::test::isInterstitialReport);
         return sent;
     }
     std::vector<std::optional<std::int64_t>> historyIds() {
@@ -124,8 +121,6 @@ protected:
     zkxtest::TestServer server_;
     std::shared_ptr<sdk::CallLog> steps_ = std::make_shared<sdk::CallLog>();
     AdServicesManager::ScopedSharedInstanceForTesting ads_{std::make_shared<AdServicesManager>(steps_)};
-    ZKXStreamManager::ScopedSharedInstanceForTesting streams_;
-    ZKUSoundManager::ScopedSharedInstanceForTesting sound_{ZKUSoundManager::create()};
     std::shared_ptr<ZKIExpandedPlayer> player_;
     std::shared_ptr<Owner> owner_ = std::make_shared<Owner>();
 };
@@ -444,9 +439,12 @@ TEST_F(ZKIExpandedPlayerTest, TheShareButtonSharesTextAndArtworkOnlyWhenBothExis
     ASSERT_EQ(owner_->shared.size(), 1u);
     const auto& sheet = owner_->shared[0];
     ASSERT_TRUE(sheet);
-    ASSERT_EQ(sheet->items().size(), 2u);
+    ASSERT_EQ(sheet->items().size(), 3u);
     EXPECT_EQ(std::get<std::string>(sheet->items()[0]), ShareText::shareMessage(radio));
     EXPECT_EQ(std::get<ui::Image>(sheet->items()[1]).name(), player_->radioImageView()->image().name());
+    // The product's link, which the English text leaves out, goes beside it.
+    EXPECT_EQ(std::get<ui::ActivitySheet::Link>(sheet->items()[2]).url, ShareText::shareLink());
+    EXPECT_FALSE(ShareText::shareLink().empty());
     EXPECT_EQ(sheet->subject(), "Listen with Orbelin");
     EXPECT_EQ(sheet->excludedActivityTypes().size(), 8u);
     EXPECT_EQ(hits(), (std::vector<TrackerHit>{event("PLAYER", "DETAIL", F::kClickedShareButton),

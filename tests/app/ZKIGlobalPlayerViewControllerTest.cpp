@@ -23,7 +23,6 @@
 #include "ZKXDataProvider/entities/ENTPodcastEpisode.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ads/AppRaterManager.h"
-#include "app/AppScenes.h"
 #include "app/player/ZKIGlobalPlayerViewController_iPhone.h"
 #include "app/system/ZKINowPlayingInfoCenterManager.h"
 #include "platform/runloop/Clock.h"
@@ -38,7 +37,7 @@
 #include "tests/support/StationCatalogue.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebServiceTestSupport.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ShellEnvironment.h"
 #include "tests/support/app/TrackerHits.h"
 
 namespace {
@@ -142,11 +141,9 @@ public:
     std::vector<std::string> calls;
 };
 
-class GlobalPlayerTest : public ::testing::Test, protected app::test::AppEnvironment {
+class GlobalPlayerTest : public ::testing::Test, protected app::test::ShellEnvironment {
 protected:
     GlobalPlayerTest() {
-        ZKUDefaults::registerAppDefaults();
-        app::registerAppScenes();
         sdks().analytics->trackerWithTrackingId("UA-00000000-9");
         store_.add("Artist One - Song One", {4201, "Song One", "Artist One"});
         store_.add("Artist Two - Song Two", {4202, "Song Two", "Artist Two"});
@@ -198,10 +195,6 @@ protected:
     }
 
     MusicStore store_;
-    AppRaterManager::ScopedSharedInstanceForTesting rater_{nullptr};
-    ZKXStreamManager::ScopedSharedInstanceForTesting streams_;
-    ZKUSoundManager::ScopedSharedInstanceForTesting sound_{ZKUSoundManager::create()};
-    ZKUSoundManagerDelegateManager::ScopedSharedInstanceForTesting fanOut_{nullptr};
     std::shared_ptr<RecordingLockScreen> lockScreen_ = std::make_shared<RecordingLockScreen>();
     ZKINowPlayingInfoCenterManager::ScopedSharedInstanceForTesting useLockScreen_{lockScreen_};
     std::shared_ptr<ZKIGlobalPlayerViewController_iPhone> player_;
@@ -280,16 +273,36 @@ TEST_F(GlobalPlayerTest, EachReportSetsTheStateAndTheMessageAndTellsTheLockScree
     EXPECT_TRUE(lockScreen().empty());
 }
 
+TEST_F(GlobalPlayerTest, TheLockScreenHearsTheBufferingTextOnlyWhenItChanges) {
+    start();
+    const auto radio = station(905, "Jazz FM");
+    engine()->playerDidStartLoadingObject(radio);
+    lockScreen();
+    const std::string buffering = R"(updateWithObject {"isPlaying":true,"message":"Buffering",)"
+                                  R"("objectID":905,"song":null,"title":"Jazz FM"})";
+    for (const int percentage : {0, 20, 40, 60}) engine()->playerIsBufferingWithPercentage(percentage);
+    EXPECT_EQ(lockScreen(), std::vector<std::string>{buffering});
+    EXPECT_EQ(subtitle(), "Buffering");
+
+    // Buffering again after playing is told again.
+    engine()->playerDidStartPlayingObject(radio);
+    engine()->playerIsBufferingWithPercentage(10);
+    engine()->playerIsBufferingWithPercentage(30);
+    const auto told = lockScreen();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told.back(), buffering);
+}
+
 TEST_F(GlobalPlayerTest, AStreamSuccessIsReportedOncePerItemAndTheRatingPromptCountsStartsAndErrors) {
     start();
     const auto jazz = station(905, "Jazz FM");
     const auto news = station(906, "News FM");
     for (const auto& radio : {jazz, jazz, news, jazz}) engine()->playerDidStartLoadingObject(radio);
-    EXPECT_EQ(kittest::sentHits(callLog()),
-              (std::vector<kittest::TrackerHit>{
-                  kittest::event("SUCCESS", "radio did play", "RadioObject - 905 (Jazz FM - )"),
-                  kittest::event("SUCCESS", "radio did play", "RadioObject - 906 (News FM - )"),
-                  kittest::event("SUCCESS", "radio did play", "RadioObject - 905 (Jazz FM - )"),
+    EXPECT_EQ(app::test::sentHits(callLog()),
+              (std::vector<app::test::TrackerHit>{
+                  app::test::event("SUCCESS", "radio did play", "RadioObject - 905 (Jazz FM - )"),
+                  app::test::event("SUCCESS", "radio did play", "RadioObject - 906 (News FM - )"),
+                  app::test::event("SUCCESS", "radio did play", "RadioObject - 905 (Jazz FM - )"),
               }));
 
     const auto rater = AppRaterManager::sharedInstance();
@@ -359,20 +372,36 @@ TEST_F(GlobalPlayerTest, ATitleShowsTheSongTheStoreFoundWithItsArtworkAndTellsTh
     EXPECT_EQ(player->appSongEvent()->song, 4201);
     EXPECT_EQ(player->appSongEvent()->radio, 905);
 
-    // A stall and the station playing again: the song still heard comes back to the bar's line.
+    // A stall and the station playing again: the song still heard comes back to the bar's line and
+    // to the lock screen.
     engine()->playerIsBufferingWithPercentage(10);
     EXPECT_EQ(subtitle(), "Buffering");
     engine()->playerDidStartPlayingObject(radio);
     EXPECT_EQ(subtitle(), "Song One - Artist One");
+    const std::string withSong = R"(updateWithObject {"isPlaying":true,"message":null,)"
+                                 R"("objectID":905,"song":"Song One","title":"Jazz FM"})";
+    EXPECT_EQ(lockScreen(),
+              (std::vector<std::string>{R"(updateWithObject {"isPlaying":true,"message":"Buffering",)"
+                                        R"("objectID":905,"song":null,"title":"Jazz FM"})",
+                                        withSong}));
+
+    // A title heard while the stream still buffers: the song found stays once it plays.
+    engine()->playerDidStartLoadingObject(radio);
+    engine()->playerIsBufferingWithPercentage(0);
+    hear(radio, "Artist One - Song One");
+    engine()->playerIsBufferingWithPercentage(50);
+    lockScreen();
+    engine()->playerDidStartPlayingObject(radio);
+    EXPECT_EQ(lockScreen(), std::vector<std::string>{withSong});
 
     // The same title again looks nothing up; after a loading, which clears the title, it does.
     hear(radio, "Artist One - Song One");
-    EXPECT_EQ(store_.searches().size(), 1u);
+    EXPECT_EQ(store_.searches().size(), 2u);
     engine()->playerDidStartLoadingObject(radio);
     EXPECT_EQ(subtitle(), "Connecting");
     EXPECT_EQ(player->backgroungImageView()->image().name(), "artwork_placeholder");
     hear(radio, "Artist One - Song One");
-    EXPECT_EQ(store_.searches().size(), 2u);
+    EXPECT_EQ(store_.searches().size(), 3u);
 
     // A title the store does not know shows no song.
     hear(radio, "Unknown Title");

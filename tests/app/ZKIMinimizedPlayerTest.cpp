@@ -14,10 +14,8 @@
 #include "ZKXDataProvider/entities/ENTPodcastEpisode.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ads/AdServicesManager.h"
-#include "app/AppScenes.h"
 #include "app/player/ZKIMinimizedPlayer.h"
 #include "kit/ZKIFeebackManager.h"
-#include "platform/ui/app/Application.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/views/Window.h"
@@ -26,13 +24,13 @@
 #include "screens/settings/ZKIAudioEqualizerViewController.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ShellEnvironment.h"
 #include "tests/support/app/TrackerHits.h"
 
 namespace {
 
-using kittest::event;
-using kittest::TrackerHit;
+using app::test::event;
+using app::test::TrackerHit;
 using F = ZKIFeebackManager;
 
 class ExpandCounter : public ZKIMinimizedPlayerDelegate {
@@ -62,11 +60,9 @@ std::shared_ptr<ENTPodcastEpisode> episode() {
     return item;
 }
 
-class ZKIMinimizedPlayerTest : public ::testing::Test, protected app::test::AppEnvironment {
+class ZKIMinimizedPlayerTest : public ::testing::Test, protected app::test::ShellEnvironment {
 protected:
     ZKIMinimizedPlayerTest() {
-        ZKUDefaults::registerAppDefaults();
-        app::registerAppScenes();
         bar_ = ZKIMinimizedPlayer::make({0, 500, 320, 46});
         sdks().analytics->trackerWithTrackingId("UA-00000000-9");
         harness().window()->addSubview(bar_);
@@ -87,8 +83,6 @@ protected:
 
     std::shared_ptr<sdk::CallLog> steps_ = std::make_shared<sdk::CallLog>();
     AdServicesManager::ScopedSharedInstanceForTesting ads_{std::make_shared<AdServicesManager>(steps_)};
-    ZKXStreamManager::ScopedSharedInstanceForTesting streams_;
-    ZKUSoundManager::ScopedSharedInstanceForTesting sound_{ZKUSoundManager::create()};
     std::shared_ptr<ZKIMinimizedPlayer> bar_;
     std::shared_ptr<ExpandCounter> expansions_ = std::make_shared<ExpandCounter>();
 };
@@ -206,10 +200,10 @@ TEST_F(ZKIMinimizedPlayerTest, TheHeartShowsWhetherTheItemIsAFavouriteAndItsButt
     harness().tap("miniPlayer.favButton");
     EXPECT_FALSE(ZKUFavoritesManager::sharedManager()->isFavorite(radio));
     EXPECT_EQ(heart(), "global_player_fav_unselected");
-    EXPECT_EQ(kittest::sentHits(callLog()), (std::vector<TrackerHit>{
-                                                event("PLAYER", "MINIMIZED", F::kClickedFavoriteButton),
-                                                event("PLAYER", "MINIMIZED", F::kClickedFavoriteButton),
-                                            }));
+    EXPECT_EQ(app::test::sentHits(callLog()), (std::vector<TrackerHit>{
+                                                  event("PLAYER", "MINIMIZED", F::kClickedFavoriteButton),
+                                                  event("PLAYER", "MINIMIZED", F::kClickedFavoriteButton),
+                                              }));
 
     // A change made elsewhere shows at once.
     ZKUFavoritesManager::sharedManager()->addToFavorite(radio, ZKUFavoritesManager::Synchronise::No);
@@ -218,7 +212,7 @@ TEST_F(ZKIMinimizedPlayerTest, TheHeartShowsWhetherTheItemIsAFavouriteAndItsButt
     bar_->configureInfoWithObject(nullptr);
     callLog().clear();
     harness().tap("miniPlayer.favButton");
-    EXPECT_TRUE(kittest::sentHits(callLog()).empty());
+    EXPECT_TRUE(app::test::sentHits(callLog()).empty());
 }
 
 TEST_F(ZKIMinimizedPlayerTest, ATouchOnTheTextDimsTheBackgroundAndItsTouchUpExpandsThePlayerWithAnItem) {
@@ -252,14 +246,12 @@ TEST_F(ZKIMinimizedPlayerTest, ATouchOnTheTextDimsTheBackgroundAndItsTouchUpExpa
 }
 
 TEST_F(ZKIMinimizedPlayerTest, TheEqualiserButtonReportsItselfAndOpensTheEqualiser) {
-    ui::Application::start(std::make_shared<ui::Application>(), std::make_shared<ui::AppDelegate>());
-    auto screen = std::make_shared<ui::ViewController>();
-    harness().window()->setRootViewController(screen);
+    startApplication(std::make_shared<ui::ViewController>());
     harness().window()->addSubview(bar_);
     harness().settle();
 
     harness().tap("miniPlayer.equalizerButton");
-    EXPECT_EQ(kittest::sentHits(callLog()),
+    EXPECT_EQ(app::test::sentHits(callLog()),
               std::vector<TrackerHit>{event("PLAYER", "MINIMIZED", F::kClickedEqualizerButton)});
     harness().advance(0.5);
     ASSERT_EQ(ui::FormSheet::presentedSheets().size(), 1U);
@@ -299,7 +291,7 @@ TEST_F(ZKIMinimizedPlayerTest, APlayButtonTapStopsWhatRunsOrPlaysAndAlwaysAsksFo
     EXPECT_EQ(ZKUDefaults::lastRadioPlayed(), 905);
     EXPECT_EQ(sound->currentPlayingObject(), shown);
     EXPECT_EQ(interstitials(), std::vector<int>(4, AdServicesManager::kPlayButton));
-    EXPECT_EQ(kittest::sentHits(callLog()),
+    EXPECT_EQ(app::test::sentHits(callLog()),
               std::vector<TrackerHit>(3, event("PLAYER", "MINIMIZED", F::kClickedPlayButton)));
     sound->stopCurrentPlayingObject();
     harness().settle();

@@ -16,12 +16,10 @@
 #include "app/system/ZKINowPlayingInfoCenterManager.h"
 #include "platform/runloop/RunLoop.h"
 #include "playback/ZKUSoundManager.h"
-#include "playback/ZKXStreamManager.h"
-#include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
 #include "tests/support/PngHeader.h"
 #include "tests/support/TestServer.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ShellEnvironment.h"
 
 namespace {
 
@@ -52,10 +50,9 @@ std::shared_ptr<ENTMusic> songBy(const char* title, const char* artist,
     return music;
 }
 
-class NowPlayingTest : public ::testing::Test, protected app::test::AppEnvironment {
+class NowPlayingTest : public ::testing::Test, protected app::test::ShellEnvironment {
 protected:
     NowPlayingTest() {
-        ZKUDefaults::registerAppDefaults();
         images_.on("GET", "/tvos_radios/905.png",
                    Answer{.contentType = "image/png", .body = zkxtest::pngHeaderOf(30, 30)});
         images_.on("GET", "/song.png",
@@ -85,8 +82,6 @@ protected:
         platform::NotificationCenter::defaultCenter().addObserver(
             platform::NowPlayingInfoCenter::kDidChangeNotification,
             [this](const platform::Notification&) { ++publications_; });
-    ZKXStreamManager::ScopedSharedInstanceForTesting streams_;
-    ZKUSoundManager::ScopedSharedInstanceForTesting sound_{ZKUSoundManager::create()};
     ZKINowPlayingInfoCenterManager::ScopedSharedInstanceForTesting manager_{
         ZKINowPlayingInfoCenterManager::create()};
 };
@@ -122,6 +117,30 @@ TEST_F(NowPlayingTest, ThreeUpdatesWithinTheWaitPublishOnceWithTheLastAndSetTheC
     EXPECT_TRUE(commands().playCommand().isEnabled());
     EXPECT_TRUE(commands().pauseCommand().isEnabled());
     EXPECT_FALSE(commands().nextTrackCommand().isEnabled());
+}
+
+TEST_F(NowPlayingTest, UpdatesThatKeepComingArePublishedOneSecondAfterTheFirst) {
+    // The buffering percentage, ten times a second: what waits shows all the same.
+    const auto radio = labelledStation(905, "Jazz FM", "Paris 101.1");
+    for (int tenth = 0; tenth < 10; ++tenth) {
+        EXPECT_EQ(publications_, 0) << tenth;
+        lockScreen().updateWithObject(radio, nullptr, std::string("Buffering"), true);
+        harness().advance(0.1);
+    }
+    EXPECT_EQ(publications_, 1);
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(shown()->albumTitle, "Buffering");
+
+    // The next burst counts from its own first update.
+    lockScreen().updateWithObject(radio, nullptr, std::string("Buffering"), true);
+    harness().advance(0.2);
+    lockScreen().updateWithObject(radio, songBy("Song One", "Artist One"), std::nullopt, true);
+    harness().advance(0.29);
+    EXPECT_EQ(publications_, 1);
+    harness().advance(0.01);
+    EXPECT_EQ(publications_, 2);
+    EXPECT_EQ(shown()->albumTitle, "Song One");
+    EXPECT_EQ(shown()->artist, "Artist One");
 }
 
 TEST_F(NowPlayingTest, TheAlbumTitleAndTheArtistFollowTheMessageTheSongAndTheItem) {

@@ -14,7 +14,6 @@
 #include "app/popups/ZKIEnjoyPopupView.h"
 #include "app/popups/ZKIRatePopupView.h"
 #include "kit/InterstitialPause.h"
-#include "kit/KitScenes.h"
 #include "platform/config/AppConfiguration.h"
 #include "platform/ui/app/Application.h"
 #include "tests/support/app/AppEnvironment.h"
@@ -22,8 +21,8 @@
 
 namespace {
 
-using kittest::event;
-using kittest::TrackerHit;
+using app::test::event;
+using app::test::TrackerHit;
 
 // The main content's side of the prompt: it opens the store's rating itself when told to.
 class RecordingRaterHost final : public AppRaterDelegate {
@@ -44,21 +43,17 @@ private:
 class RatingPopups : public ::testing::Test, protected app::test::AppEnvironment {
 protected:
     RatingPopups() {
-        kit::registerKitScenes();
-        ui::Application::start(application_, std::make_shared<ui::AppDelegate>());
+        startApplication(nullptr, application_);
         application_->setURLOpener([this](const std::string& url) {
             opened_.push_back(url);
             return true;
         });
-        kit::InterstitialPause::install(
-            {[this] { interstitials_.push_back("pause"); }, [this] { interstitials_.push_back("resume"); }});
         rater_.instance().setDelegate(host_);
         screen_->setTestId("screen");
         harness().window()->addSubview(screen_);
         sdks().analytics->trackerWithTrackingId("UA-00000000-9");
         callLog().clear();
     }
-    ~RatingPopups() override { kit::InterstitialPause::install({}); }
 
     template <class Popup>
     std::shared_ptr<Popup> showOverScreen() {
@@ -74,7 +69,7 @@ protected:
         for (const auto& view : screen_->subviews()) names.push_back(view->testId());
         return names;
     }
-    std::vector<TrackerHit> hits() { return kittest::sentHits(callLog()); }
+    std::vector<TrackerHit> hits() { return app::test::sentHits(callLog()); }
 
     platform::AppConfiguration::ScopedReplacementForTesting configuration_{
         {{"store", {{"item_id", "987654321"}}}}};
@@ -83,6 +78,8 @@ protected:
     std::shared_ptr<ui::Application> application_ = std::make_shared<ui::Application>();
     std::shared_ptr<ui::View> screen_ = std::make_shared<ui::View>(ui::Rect{0, 0, 375, 647});
     std::vector<std::string> interstitials_;
+    kit::InterstitialPause::ScopedForTesting notePauses_{
+        {[this] { interstitials_.push_back("pause"); }, [this] { interstitials_.push_back("resume"); }}};
     std::vector<std::string> opened_;
 };
 

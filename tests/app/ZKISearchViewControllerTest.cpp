@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/AppScenes.h"
 #include "app/navigation/tablet/ZKISearchViewController.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "services/ZKUSearchManager.h"
-#include "tests/support/app/AppEnvironment.h"
 #include "tests/support/app/FakeMainViewController.h"
+#include "tests/support/app/ShellEnvironment.h"
 
 namespace {
 
@@ -25,10 +24,10 @@ public:
     std::vector<std::string> heard;
 };
 
-class ZKISearchViewControllerTest : public ::testing::Test, protected app::test::AppEnvironment {
+class ZKISearchViewControllerTest : public ::testing::Test, protected app::test::ShellEnvironment {
 protected:
-    ZKISearchViewControllerTest() : AppEnvironment(ui::Device::tablet()) {
-        app::registerAppScenes();
+    ZKISearchViewControllerTest()
+        : ShellEnvironment(ui::Device::tablet(), app::test::Defaults::NotRegistered) {
         search_ = std::dynamic_pointer_cast<ZKISearchViewController>(
             ui::Storyboard::named("Main_iPad")->instantiate(ZKISearchViewController::kSceneIdentifier));
         search_->setDelegate(main_);

@@ -17,7 +17,6 @@
 #include "ZKXDataProvider/entities/ENTPodcast.h"
 #include "ZKXDataProvider/entities/ENTPodcastEpisode.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
-#include "app/AppScenes.h"
 #include "app/player/ZKISuggestionPlayerCollectionViewCell.h"
 #include "app/player/ZKISuggestionsPlayerCollectionView.h"
 #include "platform/runloop/RunLoop.h"
@@ -27,8 +26,8 @@
 #include "tests/support/Gate.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebServiceTestSupport.h"
-#include "tests/support/app/AppEnvironment.h"
 #include "tests/support/app/FakeMainViewController.h"
+#include "tests/support/app/ShellEnvironment.h"
 #include "tests/support/app/TrackerHits.h"
 
 namespace {
@@ -77,12 +76,10 @@ json feedEntry(const std::string& title) {
                                   {{"attributes", {{"href", "https://preview.test/" + title + ".m4a"}}}}})}};
 }
 
-class ZKISuggestionsPlayerCollectionViewTest : public ::testing::Test, protected app::test::AppEnvironment {
+class ZKISuggestionsPlayerCollectionViewTest : public ::testing::Test, protected app::test::ShellEnvironment {
 protected:
-    ZKISuggestionsPlayerCollectionViewTest() : AppEnvironment(ui::Device::phone(375, 667)) {
-        ZKUDefaults::registerAppDefaults();
+    ZKISuggestionsPlayerCollectionViewTest() : ShellEnvironment(ui::Device::phone(375, 667)) {
         ZKUDefaults::setDefaultCountryCode(std::string("us"));
-        app::registerAppScenes();
         sdks().analytics->trackerWithTrackingId("UA-00000000-9");
         harness().window()->setRootViewController(std::make_shared<ui::ViewController>());
         strip_ = ZKISuggestionsPlayerCollectionView::make({0, 500, 375, 80});
@@ -99,7 +96,7 @@ protected:
     }
     ~ZKISuggestionsPlayerCollectionViewTest() override {
         gate_->open();
-        ui::FormSheet::dismissAllForTesting();
+        ui::FormSheet::dismissAll();
     }
 
     void addStation(std::int64_t id, std::int64_t ord, std::int64_t genre, std::int64_t country = kCountry) {
@@ -272,8 +269,8 @@ TEST_F(ZKISuggestionsPlayerCollectionViewTest, AChosenPodcastOpensItsEpisodesAnd
 
     reload(countryStation(8002));
     harness().tap("strip.item.0");
-    EXPECT_EQ(kittest::sentHits(callLog()),
-              std::vector<kittest::TrackerHit>{kittest::event("PLAYER", "DETAIL", "CLICKED_SUGGESTIONS")});
+    EXPECT_EQ(app::test::sentHits(callLog()), std::vector<app::test::TrackerHit>{app::test::event(
+                                                  "PLAYER", "DETAIL", "CLICKED_SUGGESTIONS")});
     ASSERT_EQ(main_->operations(), std::vector<std::string>{"streamableObjectSelected"});
     EXPECT_EQ(main_->calls()[0].objects.at(0)->objectID(), 8001);
     EXPECT_EQ(main_->calls()[0].label, nullptr);

@@ -27,7 +27,7 @@
 #include "services/ZKUDefaults.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebServiceTestSupport.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ShellEnvironment.h"
 #include "tests/support/app/TrackerHits.h"
 
 namespace {
@@ -57,11 +57,9 @@ json configuration() {
     return all;
 }
 
-class AdsHostTest : public ::testing::Test, protected app::test::AppEnvironment {
+class AdsHostTest : public ::testing::Test, protected app::test::ShellEnvironment {
 protected:
-    explicit AdsHostTest(ui::Device device = ui::Device::phone()) : AppEnvironment(std::move(device)) {
-        app::registerAppScenes();
-        ZKUDefaults::registerAppDefaults();
+    explicit AdsHostTest(ui::Device device = ui::Device::phone()) : ShellEnvironment(std::move(device)) {
         ZKUDefaults::setSawTutorial(true);
         service_.on("GET", kAdSettingsPath,
                     zkxtest::Answer::json(R"({"error_code":0,"ad":{"popup_when_zapping":false}})"));
@@ -70,8 +68,7 @@ protected:
     // The application started with its main storyboard, as the shell starts it, and the ad
     // settings asked for at the start answered.
     std::shared_ptr<ZKIUniversalMainViewController> launch() {
-        ui::Application::start(std::make_shared<ui::Application>(), std::make_shared<ui::AppDelegate>(),
-                               {.mainStoryboard = app::mainStoryboardName(), .options = {}});
+        const auto root = launchApplication(app::mainStoryboardName());
         harness().settle();
         EXPECT_TRUE(platform::RunLoop::runUntil([&] { return !service_.requestsTo(kAdSettingsPath).empty(); },
                                                 platform::RunLoop::scaledTimeout(20s)))
@@ -79,7 +76,6 @@ protected:
         EXPECT_TRUE(platform::RunLoop::runUntilIdle(platform::RunLoop::scaledTimeout(20s)))
             << "waited for the ad settings answer";
         // The tablet's root is the main content; the phone's holds it on the right of its menu.
-        const auto root = ui::Application::keyWindow()->rootViewController();
         if (auto phone = std::dynamic_pointer_cast<ZKIViewController>(root)) return phone->rightVC();
         return std::dynamic_pointer_cast<ZKIUniversalMainViewController>(root);
     }
@@ -89,8 +85,6 @@ protected:
     zkxtest::ScopedWebService useService_{service_};
     zkxtest::ScopedCodeName codeName_;
     ZKITutorialManager::ScopedSharedInstanceForTesting tips_;
-    // Made on first use, in the window of the application the test starts.
-    BTBalloon::ScopedSharedInstanceForTesting balloon_{nullptr};
 };
 
 class AdsHostOnATabletTest : public AdsHostTest {
@@ -220,11 +214,11 @@ TEST_F(AdsHostTest, AnInterstitialAppearsAndDisappearsOnceAndTheReportsReachTheA
     main->gaSendEvent("ADS_SERVICES", "USER_DID_INTERACTION", "", 1);
     main->gaSendEventWithCustomDimension("VIEW_ADS", "INTERSTITIAL", "Admob_2", 1, 1, "ZAPPING");
     main->fbSendEvent("Ads", {{"King", "Interstitial"}, {"Params", "Success"}});
-    using kittest::event;
-    EXPECT_EQ(kittest::sentHits(callLog()),
+    using app::test::event;
+    EXPECT_EQ(app::test::sentHits(callLog()),
               (std::vector{event("ADS_SERVICES", "USER_DID_INTERACTION", "", "1"),
                            event("VIEW_ADS", "INTERSTITIAL", "Admob_2", "1")}));
-    EXPECT_EQ(kittest::sentHitFields(callLog()).at(1).value("&cd1", ""), "ZAPPING");
+    EXPECT_EQ(app::test::sentHitFields(callLog()).at(1).value("&cd1", ""), "ZAPPING");
     std::vector<json> appEvents;
     for (const auto& call : callLog().calls()) {
         if (call.sdk == "app_analytics") appEvents.push_back({call.name, call.arguments});

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,6 @@
 #include "app/AppScenes.h"
 #include "app/navigation/ZKIUniversalMainViewController.h"
 #include "kit/InterstitialPause.h"
-#include "kit/KitScenes.h"
 #include "kit/ZKIPopUpManager.h"
 #include "kit/ZKIReachabilityManager.h"
 #include "kit/ZKITasksManager.h"
@@ -29,18 +29,15 @@
 #include "platform/sdk/SignInService.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controllers/AlertView.h"
-#include "platform/ui/views/Window.h"
 #include "playback/ZKUSoundManager.h"
-#include "playback/ZKUSoundManagerDelegateManager.h"
 #include "playback/ZKXStreamManager.h"
-#include "screens/ScreenScenes.h"
 #include "screens/onboarding/ZKIOnBoardingViewController.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
 #include "services/ZKULoginManager.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebServiceTestSupport.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ShellEnvironment.h"
 #include "tests/support/app/TrackerHits.h"
 
 namespace {
@@ -84,13 +81,10 @@ private:
     std::shared_ptr<sdk::CallLog> steps_;
 };
 
-class MainContentTest : public ::testing::Test, protected app::test::AppEnvironment {
+class MainContentTest : public ::testing::Test, protected app::test::ShellEnvironment {
 protected:
-    explicit MainContentTest(ui::Device device = ui::Device::phone()) : AppEnvironment(std::move(device)) {
-        ZKUDefaults::registerAppDefaults();
-        kit::registerKitScenes();
+    explicit MainContentTest(ui::Device device = ui::Device::phone()) : ShellEnvironment(std::move(device)) {
         // The screens it presents, the onboarding among them.
-        screens::registerScreenScenes();
         for (const char* storyboard : {"Main_iPhone", "Main_iPad"}) {
             ZKIUniversalMainViewController::registerScenes(
                 storyboard, [steps = steps_] { return std::make_shared<RecordingMain>(steps); });
@@ -98,26 +92,19 @@ protected:
         media_.on("GET", "/media.mp3", zkxtest::Answer::text("gone", 404));
         adService_.on("GET", "/api/v2/kestar/adsettings", zkxtest::Answer::json(R"({"error_code":0})"));
     }
-    ~MainContentTest() override {
-        kit::InterstitialPause::install({});
-        app::registerAppScenes();
-    }
 
     // From now on the pop-ups' pauses of the interstitials are noted in interstitials_ (in place of
     // the ads manager's, which the launch installs).
     void notePausesOfInterstitials() {
-        kit::InterstitialPause::install(
-            {[this] { interstitials_.push_back("pause"); }, [this] { interstitials_.push_back("resume"); }});
+        notedPauses_.emplace(kit::InterstitialPause::Operations{
+            [this] { interstitials_.push_back("pause"); }, [this] { interstitials_.push_back("resume"); }});
     }
 
     // The application started with its main storyboard, as the shell starts it, and its first
     // appearance done; the steps noted so far are forgotten.
     std::shared_ptr<RecordingMain> launch() {
-        ui::Application::start(std::make_shared<ui::Application>(), std::make_shared<ui::AppDelegate>(),
-                               {.mainStoryboard = app::mainStoryboardName(), .options = {}});
+        auto main = std::dynamic_pointer_cast<RecordingMain>(launchApplication(app::mainStoryboardName()));
         harness().settle();
-        auto main =
-            std::dynamic_pointer_cast<RecordingMain>(ui::Application::keyWindow()->rootViewController());
         steps_->clear();
         return main;
     }
@@ -178,12 +165,9 @@ protected:
     AppRaterManager::ScopedSharedInstanceForTesting rater_;
     // What the pop-ups asked of the interstitials, in order (notePausesOfInterstitials).
     std::vector<std::string> interstitials_;
+    std::optional<kit::InterstitialPause::ScopedForTesting> notedPauses_;
     platform::ScopedNetworkStateForTesting notedNetwork_{
         std::make_shared<NotedNetworkState>(platform::NetworkState::current(), steps_)};
-    ZKXStreamManager::ScopedSharedInstanceForTesting streams_;
-    ZKUSoundManager::ScopedSharedInstanceForTesting sound_{ZKUSoundManager::create()};
-    // Made anew for the test's sound manager, with the player in its device slot.
-    ZKUSoundManagerDelegateManager::ScopedSharedInstanceForTesting fanOut_{nullptr};
     zkxtest::TestServer media_;
     // The ad settings that the start asks for, from a service of the test's own.
     zkxtest::TestServer adService_{zkxtest::TestServer::Scheme::Https};
@@ -287,31 +271,35 @@ TEST_F(MainContentTest, EachPlayRoadTakesItsStepsInOrder) {
 TEST_F(MainContentTest, TheChosenTitleFliesIntoThePlayerAndThePlayerBounces) {
     const auto main = launch();
     const auto tapped = row("Jazz FM");
-    const auto playerTitle = harness().view("player.titleLabel");
-    // The player's title at the bottom of the phone's 647-point screen, above the 50-point banner.
-    EXPECT_EQ(main->playerTitleLabelOrigin(), (ui::Point{56, 647 - 50 - 46 + 5}));
+    const auto playerTitle = harness().view("miniPlayer.titleLabel");
+    // The player's title in its bar at the bottom of the phone's 647-point screen, above the 50-point
+    // banner.
+    const auto origin = main->playerTitleLabelOrigin();
+    EXPECT_EQ(origin, playerTitle->superview()->convert(playerTitle->frame().origin, main->view().get()));
+    EXPECT_GT(origin.y, 647 - 50 - 46);
+    EXPECT_LT(origin.y, 647 - 50);
     EXPECT_EQ(ZKIUniversalMainViewController::originInScreenForUIView(*tapped), (ui::Point{16, 46 + 120}));
 
     main->streamableObjectSelected(station(905, "Jazz FM"), tapped);
     const auto flying = harness().viewAs<ui::Label>("main.flyingTitle");
     EXPECT_EQ(flying->text(), "Jazz FM");
-    EXPECT_EQ(flying->font(), harness().viewAs<ui::Label>("player.titleLabel")->font());
+    EXPECT_EQ(flying->font(), harness().viewAs<ui::Label>("miniPlayer.titleLabel")->font());
     EXPECT_EQ(flying->frame(), (ui::Rect{main->playerTitleLabelOrigin(), playerTitle->frame().size}));
     const auto flight = flying->runningAnimation();
     ASSERT_TRUE(flight);
     EXPECT_EQ(flight->transition.duration, ZKIUniversalMainViewController::kTitleFlightDuration);
     EXPECT_EQ(flight->transition.spring, (ui::Spring{0.65, 10}));
     EXPECT_EQ(tapped->alpha(), 0);
-    EXPECT_TRUE(playerTitle->isHidden());
+    EXPECT_EQ(playerTitle->alpha(), 0);
 
     harness().advance(0.5);
     EXPECT_THROW(harness().view("main.flyingTitle"), std::out_of_range);
-    EXPECT_FALSE(playerTitle->isHidden());
+    EXPECT_EQ(playerTitle->alpha(), 1);
     EXPECT_EQ(tapped->alpha(), 1);
     EXPECT_EQ(steps().back(), "main.zappingAnimation");
     // The player shows what the engine loads.
     ZKXStreamManager::sharedInstance()->setCurrentPlayerStatus(ZKXStreamManager::kStatusLoading);
-    EXPECT_EQ(harness().viewAs<ui::Label>("player.titleLabel")->text(), "Jazz FM");
+    EXPECT_EQ(harness().viewAs<ui::Label>("miniPlayer.titleLabel")->text(), "Jazz FM");
 }
 
 TEST_F(MainContentTest, WithoutNetworkNothingPlaysTheTitleStaysAndFliesBackToItsRow) {
@@ -339,7 +327,7 @@ TEST_F(MainContentTest, WithoutNetworkNothingPlaysTheTitleStaysAndFliesBackToIts
     harness().advance(0.3);
     EXPECT_THROW(harness().view("main.flyingTitle"), std::out_of_range);
     EXPECT_EQ(tapped->alpha(), 1);
-    EXPECT_FALSE(harness().view("player.titleLabel")->isHidden());
+    EXPECT_EQ(harness().view("miniPlayer.titleLabel")->alpha(), 1);
     // No bounce.
     EXPECT_EQ(steps().size(), 4u);
     // The banner says why, and stays.
@@ -372,7 +360,7 @@ TEST_F(MainContentTest, EveryFifthSessionInvitesASignedOutUserToSignIn) {
             harness().advance(0.3);
             EXPECT_FALSE(main->presentedViewController());
         }
-        ui::Application::resetForTesting();
+        ui::Application::release();
     }
 
     // Later appearances do not ask again; a return to the foreground does.
@@ -419,7 +407,7 @@ TEST_F(MainContentTest, TheFirstSessionShowsTheOnboardingOnceAndThenAsksForThePe
               ZKIUniversalMainViewController::kNotificationOptions);
 
     // The next start of the same session goes straight to the permissions.
-    ui::Application::resetForTesting();
+    ui::Application::release();
     const auto again = launch();
     EXPECT_FALSE(again->presentedViewController());
 }
@@ -591,9 +579,9 @@ TEST_F(MainContentTest, TheManagersAnswersReachTheTasksTheAnalyticsAndTheBanner)
     main->didRegisterWithOrbelin();
     EXPECT_EQ(bannerText(), "You have registered successfully. You are now logged");
     EXPECT_GT(bannerHeight(), 0);
-    using kittest::event;
+    using app::test::event;
     EXPECT_EQ(
-        kittest::sentHits(callLog()),
+        app::test::sentHits(callLog()),
         (std::vector{
             event("ACHIEVEMENTS", "COMPLETED_TASK", "badge_favorites"),
             event("ACHIEVEMENTS", "COMPLETED_TASK", "badge_alarm"), event("SOCIAL", "LOGGED_IN", "FACEBOOK"),

@@ -24,12 +24,11 @@
 #include "platform/testing/InMemoryWatchSession.h"
 #include "playback/ZKUSoundManager.h"
 #include "playback/ZKUSoundManagerDelegateManager.h"
-#include "playback/ZKXStreamManager.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
 #include "tests/support/StationCatalogue.h"
 #include "tests/support/TestServer.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ShellEnvironment.h"
 
 namespace {
 
@@ -39,10 +38,9 @@ using nlohmann::json;
 constexpr std::int64_t kStation = 900001;
 constexpr std::int64_t kOtherStation = 900002;
 
-class WatchLinkTest : public ::testing::Test, protected app::test::AppEnvironment {
+class WatchLinkTest : public ::testing::Test, protected app::test::ShellEnvironment {
 protected:
     WatchLinkTest() {
-        ZKUDefaults::registerAppDefaults();
         // Two stations whose streams are on the loopback server (the working catalogue is made first).
         ZKXDataProvider::radioWithID(1);
         zkxtest::addStations(ZKXDatabaseWrapper::databaseFilePath(),
@@ -86,9 +84,6 @@ protected:
     }
 
     zkxtest::TestServer server_;
-    ZKXStreamManager::ScopedSharedInstanceForTesting streams_;
-    ZKUSoundManager::ScopedSharedInstanceForTesting sound_{ZKUSoundManager::create()};
-    ZKUSoundManagerDelegateManager::ScopedSharedInstanceForTesting fanOut_{nullptr};
     std::shared_ptr<platform::InMemoryWatchSession> watch_ =
         std::make_shared<platform::InMemoryWatchSession>();
     platform::WatchSession::ScopedDefaultForTesting useWatch_{watch_};

@@ -375,6 +375,18 @@ export async function clickCentre(page, testId) {
   await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
 }
 
+// The test id of the cell of `tab`'s grid titled `title`.
+export async function cellTitled(page, tab, title) {
+  const prefix = `home.${tab}.grid.item.`;
+  await waitInPage(page, `a cell titled ${title} in ${tab}`, ([start, wanted]) =>
+    [...document.querySelectorAll(`[data-testid^="${start}"][data-testid$=".titleLabel"]`)]
+      .some((label) => label.textContent === wanted), [prefix, title]);
+  const id = await page.evaluate(([start, wanted]) =>
+    [...document.querySelectorAll(`[data-testid^="${start}"][data-testid$=".titleLabel"]`)]
+      .find((label) => label.textContent === wanted).dataset.testid, [prefix, title]);
+  return id.slice(0, -'.titleLabel'.length);
+}
+
 // Waits for the list's shown row titled `title` and answers its test id.
 export async function rowTitled(page, title) {
   const handle = await page.waitForFunction((wanted) => {
@@ -440,6 +452,31 @@ export function hasListeners(world, station, count, options = {}) {
     last = await askListeners(world.fixture, station, signal);
     return last === count;
   }, options);
+}
+
+// A bus of the test's own, with nothing of the machine on it (tests/platform/linux/session-bus.conf),
+// for an application to take as its session's or its system's bus: resolves with its address and
+// stop().
+export function startPrivateBus() {
+  return new Promise((resolve, reject) => {
+    const config = path.join(sourceDir, 'tests/platform/linux/session-bus.conf');
+    const daemon = spawn('dbus-daemon', [`--config-file=${config}`, '--nofork', '--print-address'],
+      { stdio: ['ignore', 'pipe', 'pipe'] });
+    let out = '';
+    daemon.once('error', reject);
+    daemon.stdout.on('data', (chunk) => {
+      out += chunk;
+      if (!out.includes('\n')) return;
+      resolve({
+        address: out.split('\n')[0].trim(),
+        stop: () => new Promise((done) => {
+          if (daemon.exitCode !== null || daemon.signalCode !== null) return done();
+          daemon.once('exit', done);
+          daemon.kill('SIGTERM');
+        }),
+      });
+    });
+  });
 }
 
 export function temporaryDir() {

@@ -1,6 +1,7 @@
 // The input controls in a real browser: secure text stays in the model, a picked time and a slid
-// value reach it, a segmented control's subclass sees its own touch handlers, the keyboard comes up
-// for text, and artwork from the image loader's disk cache is served and drawn.
+// value reach it, a segmented control's subclass sees its own touch handlers, a desktop browser's
+// physical keyboard raises no on-screen one, and artwork from the image loader's disk cache is served
+// and drawn.
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { mkdirSync, writeFileSync } from 'node:fs';
@@ -8,7 +9,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  commandWords, findNode, latestSnapshot, launchBrowser, openPage, png, request, serve, temporaryDir,
+  commandWords, findNode, latestSnapshot, launchBrowser, openPage, png, request, serve, temporaryDir, waitUntil,
 } from './app.mjs';
 
 // The address the controls scene loads its artwork from (tools/ui-demo/ControlsScene.cpp).
@@ -58,7 +59,8 @@ test('a typed password reaches the model and never its snapshots', async () => {
   const input = page.locator(`${byTestId('controls.password')} input`);
   assert.equal(await input.getAttribute('type'), 'password');
   await input.click();
-  await waitForText('controls.keyboard', 'keyboard shown, 216');
+  const focused = async () => (await latestSnapshot(app)).focus === (await modelNode('controls.password')).id;
+  await waitUntil('the field to take the focus in the model', focused);
   await page.keyboard.type('hunter22');
   await waitForText('controls.passwordEcho', '8 characters');
   const answer = await request(app.port, {
@@ -70,8 +72,10 @@ test('a typed password reaches the model and never its snapshots', async () => {
   const field = findNode(JSON.parse(answer.body).windows[0].root, 'controls.password');
   assert.deepEqual([field.in.secure, field.in.len, 'v' in field.in], [true, 8, false]);
   assert.equal(await input.inputValue(), 'hunter22');
+  // A desktop browser has a physical keyboard: nothing rose over the screen.
+  assert.equal(await page.locator(byTestId('controls.keyboard')).textContent(), 'keyboard hidden');
   await page.click(byTestId('controls.keyboard'));
-  await waitForText('controls.keyboard', 'keyboard hidden');
+  await waitUntil('the focus to leave the field', async () => !(await focused()));
 });
 
 test('a time set to 07:30 in the picker reaches the model as hour 7, minute 30', async () => {

@@ -3,14 +3,16 @@
 // the artwork the music store's stub serves. The same on a tablet, where the player gallery shows the
 // full player alone and always (no close bar). Screenshots of both go to the build's shots folder.
 // After two stations (the last one shown at start, then the alarm's, which rings at launch), Previous
-// plays the first again, and the Icecast mounts' listeners move back to it.
+// plays the first again, and the Icecast mounts' listeners move back to it. Sharing the station copies
+// its message with the product's link to the browser's clipboard, or opens the link on the desktop.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 
 import {
-  binDir, clickCentre, hasListeners, playFromCommandLine, useBrowserAndFixture, waitInPage, withOrbelin,
+  binDir, clickCentre, hasListeners, playFromCommandLine, temporaryDir, useBrowserAndFixture, waitInPage, waitUntil,
+  withApp, withOrbelin,
 } from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
@@ -162,5 +164,42 @@ test('after two stations, Previous plays the first again', async () => {
     });
   } finally {
     fs.rmSync(alarm, { force: true });
+  }
+});
+
+test('the share sheet copies the message with its link to the clipboard and opens the link on the desktop', async () => {
+  const station = world.fixture.stations.find((s) => s.title);
+  await playFromCommandLine(world, station);
+  // The desktop's opener, standing in for xdg-open: it notes each address it is handed.
+  const desktop = temporaryDir();
+  const opened = path.join(desktop.dir, 'opened');
+  fs.writeFileSync(path.join(desktop.dir, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`, { mode: 0o700 });
+  const env = { ...world.fixture.env, PATH: `${desktop.dir}:${process.env.PATH}` };
+  const options = { permissions: ['clipboard-read', 'clipboard-write'] };
+  const message = `I'm listening to ${station.name} with Orbelin!\nhttps://orbelin.invalid/get`;
+  try {
+    await withApp(world.browser, 'orbelin ui --sink null --device phone', { width: 375, height: 667 }, async (page) => {
+      await waitInPage(page, 'the last station in the bar', (wanted) =>
+        document.querySelector('[data-testid="miniPlayer.titleLabel"]')?.textContent === wanted, station.name);
+      await openPanel(page);
+      const share = async () => {
+        await clickCentre(page, 'expandedPlayer.radioShareButton');
+        await page.waitForSelector(byTestId('activity.copy'));
+      };
+
+      await share();
+      assert.equal(await page.locator(byTestId('activity.link.0')).textContent(), 'https://orbelin.invalid/get');
+      await clickCentre(page, 'activity.copy');
+      await waitInPage(page, 'the message on the clipboard', (wanted) =>
+        navigator.clipboard.readText().then((text) => text === wanted), message);
+      await waitInPage(page, 'the sheet gone', () => !document.querySelector('[data-testid="activity.copy"]'));
+
+      await share();
+      await clickCentre(page, 'activity.openLink');
+      await waitUntil('the link handed to the desktop', () =>
+        fs.existsSync(opened) && fs.readFileSync(opened, 'utf8') === 'https://orbelin.invalid/get\n');
+    }, { env, options });
+  } finally {
+    desktop.remove();
   }
 });

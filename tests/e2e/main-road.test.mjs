@@ -1,9 +1,9 @@
-// The main road in a real browser, on a phone and on a tablet (1024x768), in the world of the e2e
-// fixture: the application starts on the home tabs with "Top" chosen, whose grid shows the fixture's
-// stations; a tap on "Fixture FM" plays it (on the phone the mini player's pause image and the song the
-// music store found; on both the player's title and one listener on its Icecast mount), and SIGTERM ends the application cleanly, leaving the mount without a listener. A station
-// made a favourite shows in the favourites tab, and its delete button asks "Delete?" before "Yes"
-// takes it away.
+// The main road in a real browser, on a phone, in the world of the e2e fixture (the tablet's is in
+// tablet.test.mjs): the application starts on the home tabs with "Top" chosen, whose grid shows the
+// fixture's stations; a tap on "Fixture FM" plays it (the mini player's pause image, the song the
+// music store found, the player's title and one listener on its Icecast mount), and SIGTERM ends the
+// application cleanly, leaving the mount without a listener. A station made a favourite shows in the
+// favourites tab, and its delete button asks "Delete?" before "Yes" takes it away.
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
@@ -30,54 +30,38 @@ function showsPause(page) {
   }, byTestId('miniPlayer.playButton.stateImageView'));
 }
 
-// The road on each device: the phone's mini player, or the tablet's player bar (no song there).
-const devices = [
-  {
-    args: '--device phone', viewport: phone, title: 'miniPlayer.titleLabel', song: 'miniPlayer.subTitleLabel',
-    playing: showsPause, shot: 'main-road.png',
-  },
-  {
-    args: '--device auto', viewport: { width: 1024, height: 768 }, title: 'player.titleLabel', song: null,
-    playing: async () => {}, shot: 'main-road-tablet.png',
-  },
-];
+test('a tap on the top tab\'s station plays it and shows its song, and SIGTERM ends cleanly', async () => {
+  const station = world.fixture.stations.find((s) => s.onAir);
+  assert.equal(station.name, 'Fixture FM');
+  await hasListeners(world, station, 0);
 
-for (const device of devices) {
-  test(`a tap on the top tab's station plays it and shows its song, and SIGTERM ends cleanly (${device.args})`, async () => {
-    const station = world.fixture.stations.find((s) => s.onAir);
-    assert.equal(station.name, 'Fixture FM');
-    await hasListeners(world, station, 0);
+  await withOrbelin(world, '--device phone', phone, async (page) => {
+    await home(page);
+    const titles = await page.locator('[data-testid^="tabPager.tab."]').allTextContents();
+    assert.deepEqual(titles, ['Recents', 'Favorites', 'Top', 'Near me']);
+    await page.waitForSelector(`${byTestId('tabPager.tab.2')}[data-state~="selected"]`);
 
-    await withOrbelin(world, device.args, device.viewport, async (page) => {
-      await home(page);
-      const titles = await page.locator('[data-testid^="tabPager.tab."]').allTextContents();
-      assert.deepEqual(titles, ['Recents', 'Favorites', 'Top', 'Near me']);
-      await page.waitForSelector(`${byTestId('tabPager.tab.2')}[data-state~="selected"]`);
+    const cell = await cellTitled(page, 'COUNTRY_TOP', station.name);
+    await clickCentre(page, cell);
+    await showsPause(page);
+    await waitInPage(page, 'the song the store found', ([selector, wanted]) =>
+      document.querySelector(selector)?.textContent === wanted,
+    [byTestId('miniPlayer.subTitleLabel'), 'Song One - Artist One']);
+    await waitInPage(page, 'the player titled with the station', ([selector, wanted]) =>
+      document.querySelector(selector)?.textContent === wanted, [byTestId('miniPlayer.titleLabel'), station.name]);
+    await hasListeners(world, station, 1);
+    // The playing station's cell wears the red frame.
+    await waitInPage(page, 'the playing cell\'s red bar', (selector) =>
+      getComputedStyle(document.querySelector(selector)).backgroundColor === 'rgb(173, 49, 49)',
+    byTestId(`${cell}.bottomView`));
 
-      const cell = await cellTitled(page, 'COUNTRY_TOP', station.name);
-      await clickCentre(page, cell);
-      await device.playing(page);
-      if (device.song) {
-        await waitInPage(page, 'the song the store found', ([selector, wanted]) =>
-          document.querySelector(selector)?.textContent === wanted,
-        [byTestId(device.song), 'Song One - Artist One']);
-      }
-      await waitInPage(page, 'the player titled with the station', ([selector, wanted]) =>
-        document.querySelector(selector)?.textContent === wanted, [byTestId(device.title), station.name]);
-      await hasListeners(world, station, 1);
-      // The playing station's cell wears the red frame.
-      await waitInPage(page, 'the playing cell\'s red bar', (selector) =>
-        getComputedStyle(document.querySelector(selector)).backgroundColor === 'rgb(173, 49, 49)',
-      byTestId(`${cell}.bottomView`));
-
-      const shots = path.join(path.dirname(binDir()), 'shots');
-      mkdirSync(shots, { recursive: true });
-      await page.screenshot({ path: path.join(shots, device.shot) });
-    });
-    // withOrbelin ended it with SIGTERM and checked its status 0; the stream went with it.
-    await hasListeners(world, station, 0);
+    const shots = path.join(path.dirname(binDir()), 'shots');
+    mkdirSync(shots, { recursive: true });
+    await page.screenshot({ path: path.join(shots, 'main-road.png') });
   });
-}
+  // withOrbelin ended it with SIGTERM and checked its status 0; the stream went with it.
+  await hasListeners(world, station, 0);
+});
 
 test('the favourites tab\'s delete button asks "Delete?" and the cell goes on "Yes"', async () => {
   const station = world.fixture.stations.find((s) => s.onAir);

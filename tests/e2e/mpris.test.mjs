@@ -1,15 +1,16 @@
 // The desktop's media controls against a served application, in the world of the e2e fixture, on a
 // private session bus with playerctl as the desktop: the station the watch link plays shows as
-// Playing with its title, a pause from the desktop stops its stream (its Icecast mount loses its
-// listener), and Next is offered only while a queue has a next station, which it then plays.
+// Playing with its title, "Buffering" while its stream fills, then the song the music store found
+// for the stream's title with its artist; a pause from the desktop stops its stream (its Icecast
+// mount loses its listener), and Next is offered only while a queue has a next station, which it
+// then plays.
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
 import { chmodSync } from 'node:fs';
-import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  commandWords, hasListeners, serve, sourceDir, startFixture, temporaryDir, waitUntil,
+  commandWords, hasListeners, serve, startFixture, startPrivateBus, temporaryDir, waitUntil,
 } from './app.mjs';
 
 // The fixture alone: no page is needed.
@@ -20,30 +21,20 @@ after(async () => {
   if (world.fixture) assert.equal(status, 0, `the fixture ended with ${status}: ${world.fixture.stderr()}`);
 });
 
-// A session bus of the test's own, with nothing of the machine on it.
-function startSessionBus() {
-  return new Promise((resolve, reject) => {
-    const config = path.join(sourceDir, 'tests/platform/linux/session-bus.conf');
-    const daemon = spawn('dbus-daemon', [`--config-file=${config}`, '--nofork', '--print-address'],
-      { stdio: ['ignore', 'pipe', 'pipe'] });
-    let out = '';
-    let err = '';
-    daemon.once('error', reject);
-    daemon.once('exit', (code) => reject(new Error(`dbus-daemon exited with ${code}: ${err}`)));
-    daemon.stderr.on('data', (chunk) => { err += chunk; });
-    daemon.stdout.on('data', (chunk) => {
-      out += chunk;
-      if (!out.includes('\n')) return;
-      resolve({
-        address: out.split('\n')[0].trim(),
-        stop: () => new Promise((done) => {
-          if (daemon.exitCode !== null || daemon.signalCode !== null) return done();
-          daemon.once('exit', done);
-          daemon.kill('SIGTERM');
-        }),
-      });
-    });
-  });
+// Every album title the desktop is shown, one a line, as playerctl follows the player's metadata.
+function followAlbums(env) {
+  const follower = spawn('playerctl', ['-p', 'orbelin', '--follow', 'metadata', '--format', '{{album}}'],
+    { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'ignore'] });
+  let out = '';
+  follower.stdout.on('data', (chunk) => { out += chunk; });
+  return {
+    albums: () => out.split('\n').filter(Boolean),
+    stop: () => new Promise((done) => {
+      if (follower.exitCode !== null || follower.signalCode !== null) return done();
+      follower.once('exit', done);
+      follower.kill('SIGTERM');
+    }),
+  };
 }
 
 function run(program, args, env) {
@@ -54,7 +45,7 @@ function run(program, args, env) {
 }
 
 test('playerctl sees the station playing, pauses it, and goes next only along a queue', async () => {
-  const bus = await startSessionBus();
+  const bus = await startPrivateBus();
   const runtime = temporaryDir();
   chmodSync(runtime.dir, 0o700);
   const desktop = { DBUS_SESSION_BUS_ADDRESS: bus.address };
@@ -82,13 +73,27 @@ test('playerctl sees the station playing, pauses it, and goes next only along a 
     return /boolean true/.test(answer.out);
   };
   const [fm, jazz] = ['Fixture FM', 'Fixture Jazz'].map((name) => world.fixture.stations.find((s) => s.name === name));
+  let follower;
   try {
     await waitUntil('the player on the bus', async () => (await playerctl('-l')).out.split('\n').includes('orbelin'));
 
+    follower = followAlbums(desktop);
     await watchctl('action', 'play', 'radio', String(fm.id));
     await hasListeners(world, fm, 1);
     await playerctlSays(['status'], 'Playing', { timeoutMs: 30000 });
     assert.equal((await playerctl('metadata', 'xesam:title')).out, fm.name);
+    // The store's song for the stream's title, under the station's name: its title as the album,
+    // its artist; "Buffering" came first, while the stream filled.
+    let shown = '';
+    await waitUntil(() => `the song on the bus; it shows "${shown}"`, async () => {
+      shown = (await playerctl('metadata', '--format', '{{title}} | {{album}} | {{artist}}')).out;
+      return shown === `${fm.name} | Song One | Artist One`;
+    }, { timeoutMs: 30000 });
+    await waitUntil(() => `"Buffering" then the song in what playerctl followed: ${follower.albums()}`, () => {
+      const albums = follower.albums();
+      const buffering = albums.indexOf('Buffering');
+      return buffering >= 0 && albums.indexOf('Song One', buffering) > buffering;
+    });
     // One station alone: nothing next.
     assert.equal(await canGoNext(), false);
 
@@ -107,6 +112,7 @@ test('playerctl sees the station playing, pauses it, and goes next only along a 
     await playerctlSays(['metadata', 'xesam:title'], jazz.name, { timeoutMs: 30000 });
     await waitUntil('CanGoNext off at the end of the queue', async () => !(await canGoNext()));
   } finally {
+    await follower?.stop();
     const status = await app.stop();
     await bus.stop();
     runtime.remove();

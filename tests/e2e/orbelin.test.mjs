@@ -8,16 +8,18 @@ import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 
-import { temporaryDir, useBrowserAndFixture, waitInPage, withOrbelin } from './app.mjs';
+import { temporaryDir, useBrowserAndFixture, waitInPage, withApp, withOrbelin } from './app.mjs';
 
 const shot = path.join(path.dirname(fileURLToPath(import.meta.url)), 'shot.mjs');
+// A line of the trace, which ZKX_LOG=debug writes.
 const terminateLine = 'ZKIAppDelegate: applicationWillTerminate';
 const byTestId = (id) => `[data-testid="${id}"]`;
 
 const world = useBrowserAndFixture();
 
 test('orbelin ui draws its main screen and ends through its terminate path once on SIGTERM', async () => {
-  const app = await withOrbelin(world, '--device phone', { width: 375, height: 667 }, async (page, served) => {
+  const traced = { env: { ...world.fixture.env, ZKX_LOG: 'debug' } };
+  const app = await withApp(world.browser, 'orbelin ui --sink null --device phone', { width: 375, height: 667 }, async (page, served) => {
     assert.match(served.url, /^http:\/\/127\.0\.0\.1:\d+\/[^/]+\/$/);
     await waitInPage(page, 'the main screen\'s title', () =>
       document.querySelector('[data-testid="topBar.titleLabel"]')?.textContent === 'Home');
@@ -27,7 +29,7 @@ test('orbelin ui draws its main screen and ends through its terminate path once 
       screen: document.getElementById('screen').getBoundingClientRect().toJSON(),
     }));
     assert.ok(Math.abs(title.x + title.width / 2 - (screen.x + screen.width / 2)) < 1, JSON.stringify({ title, screen }));
-  });
+  }, traced);
   assert.equal(app.stderr().split('\n').filter((line) => line.includes(terminateLine)).length, 1, app.stderr());
 });
 

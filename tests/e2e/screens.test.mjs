@@ -104,14 +104,21 @@ const scenes = [
   },
 ];
 
-// Clicks `open` until the page is seen drawing `testId` on its way in. A machine busy enough may
-// deliver the snapshot only once the model's animation has ended, and the page then rightly draws
-// the screen in place at once: `cancel` takes it away and it is opened again, at most three times.
-async function seeComingIn(page, { open, testId, onItsWay, cancel }) {
+// Clicks `open` until the page is seen drawing `testId` on its way in. The page may draw it for a frame
+// or two where its animation starts before the transition moves it, so it is looked at again until it
+// moves or comes to rest. A machine busy enough may deliver the snapshot only once the model's
+// animation has ended, and the page then rightly draws the screen in place at once: `cancel` takes it
+// away and it is opened again, at most three times.
+async function seeComingIn(page, { open, testId, onItsWay, rest, cancel }) {
+  const atRest = (seen) => Object.entries(rest).every(([key, value]) => Math.abs(seen[key] - value) < 0.5);
   for (let attempt = 1; ; attempt += 1) {
     await page.click(byTestId(open));
     await page.waitForSelector(byTestId(testId));
-    const seen = await drawn(page, testId);
+    let seen = await drawn(page, testId);
+    for (let look = 0; look < 40 && !onItsWay(seen) && !atRest(seen); look += 1) {
+      await page.waitForTimeout(50);
+      seen = await drawn(page, testId);
+    }
     if (onItsWay(seen)) return;
     assert.ok(attempt < 3, `${testId} was drawn in place at once three times: ${JSON.stringify(seen)}`);
     await page.click(byTestId(cancel));

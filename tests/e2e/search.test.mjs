@@ -1,6 +1,9 @@
 // The search and the full player's suggestions in a real browser, in the world of the e2e fixture:
 // "fix" typed in the phone's top bar lists what the search stub finds, "Fixture FM" and "Fixture
 // Talk"; a click on "Fixture FM" plays it (one listener on its Icecast mount) and the results go.
+// Other texts, which the stub refuses, are looked for in the catalogue: an accented name is found
+// with or without its accents, and a text that finds nothing shows "No radios with this name" alone,
+// never over the rows an earlier text found.
 // The full player (the player gallery) shows the station's podcast that the stub suggests, with its
 // cover. Screenshots of both go to the build's shots folder.
 import assert from 'node:assert/strict';
@@ -46,21 +49,52 @@ async function resultTitled(page, title) {
   return handle.jsonValue();
 }
 
+// Opens the phone's search, past the onboarding when it shows.
+async function openSearch(page) {
+  await page.waitForSelector(`${byTestId('onboarding.button')}, ${byTestId('home')}`);
+  if (await page.locator(byTestId('onboarding.button')).count()) {
+    await clickCentre(page, 'onboarding.button');
+    await waitInPage(page, 'the onboarding to close', () => !document.querySelector('[data-testid="onboarding"]'));
+  }
+  await settled(page);
+  await clickCentre(page, 'topBar.searchButton');
+  await page.waitForSelector(`${byTestId('topBar.searchBar')} input`);
+  await settled(page);
+  await page.click(`${byTestId('topBar.searchBar')} input`);
+}
+
+// Empties the search field as a person does, and waits for the results to go.
+async function clearSearch(page) {
+  await page.keyboard.press('Control+A');
+  await page.keyboard.press('Backspace');
+  await waitInPage(page, 'the results and panels hidden', () =>
+    ['searchView.tableView', 'searchView.loadingView', 'searchView.noResultView'].every((id) =>
+      !document.querySelector(`[data-testid="${id}"]`)?.checkVisibility()));
+}
+
+// The titles of the result rows a person sees now.
+function shownResults(page) {
+  return page.evaluate(() => [...document.querySelectorAll('[data-testid^="searchView.tableView.row.0."]')]
+    .filter((el) => /\.(itemName|noImageLabel)$/.test(el.dataset.testid) && el.checkVisibility())
+    .map((el) => el.textContent));
+}
+
+function noResultShown(page) {
+  return waitInPage(page, '"No radios with this name"', () => {
+    const panel = document.querySelector('[data-testid="searchView.noResultView"]');
+    const spinner = document.querySelector('[data-testid="searchView.loadingView"]');
+    return panel?.checkVisibility() && !spinner?.checkVisibility()
+      && document.querySelector('[data-testid="searchView.noResultSubTitleLabel"]')?.textContent
+        === 'No radios with this name';
+  });
+}
+
 test('"fix" typed in the top bar lists Fixture FM, which a click plays as the results go', async () => {
   const station = world.fixture.stations.find((s) => s.name === 'Fixture FM');
   await hasListeners(world, station, 0);
 
   await withOrbelin(world, '--device phone', { width: 375, height: 667 }, async (page) => {
-    await page.waitForSelector(`${byTestId('onboarding.button')}, ${byTestId('home')}`);
-    if (await page.locator(byTestId('onboarding.button')).count()) {
-      await clickCentre(page, 'onboarding.button');
-      await waitInPage(page, 'the onboarding to close', () => !document.querySelector('[data-testid="onboarding"]'));
-    }
-    await settled(page);
-    await clickCentre(page, 'topBar.searchButton');
-    await page.waitForSelector(`${byTestId('topBar.searchBar')} input`);
-    await settled(page);
-    await page.click(`${byTestId('topBar.searchBar')} input`);
+    await openSearch(page);
     await page.keyboard.type('fix');
 
     const row = await resultTitled(page, station.name);
@@ -77,6 +111,38 @@ test('"fix" typed in the top bar lists Fixture FM, which a click plays as the re
       document.querySelector('[data-testid="miniPlayer.titleLabel"]')?.textContent === wanted, station.name);
   });
   await hasListeners(world, station, 0);
+});
+
+test('an accented name is found with its accents, without them and by its other words', async () => {
+  await withOrbelin(world, '--device phone', { width: 375, height: 667 }, async (page) => {
+    await openSearch(page);
+    for (const text of ['café', 'crème', 'Café Crème', 'cafe creme', 'le caf']) {
+      await page.keyboard.type(text);
+      await resultTitled(page, 'Le Café Crème');
+      await clearSearch(page);
+    }
+  });
+});
+
+test('a text that finds nothing shows "No radios with this name" without the rows of an earlier text', async () => {
+  await withOrbelin(world, '--device phone', { width: 375, height: 667 }, async (page) => {
+    await openSearch(page);
+    await page.keyboard.type('zzqx');
+    await noResultShown(page);
+    assert.deepEqual(await shownResults(page), []);
+    await clearSearch(page);
+
+    // The answer to "rock" comes before the text goes on, as for a person who paused there.
+    await page.keyboard.type('rock');
+    // (The fixture's catalogue has no station of the "us" country but its own.)
+    await resultTitled(page, 'Cafeína Rock');
+    assert.deepEqual(await shownResults(page), ['Cafeína Rock']);
+    await page.keyboard.type(' "n');
+    await noResultShown(page);
+    await settled(page);
+    assert.deepEqual(await shownResults(page), []);
+    await screenshot(page, 'search-no-result-phone.png');
+  });
 });
 
 test("the full player shows the stub's suggestions for the station, on a phone and a tablet", async () => {

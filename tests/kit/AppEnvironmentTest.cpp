@@ -7,12 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "ZKXDataProvider/ZKXConstraintManager.h"
+#include "ZKXPlayer/ZKXAudioSettingsManager.h"
+#include "ads/AppRaterManager.h"
+#include "ads/SessionManager.h"
+#include "kit/InterstitialPause.h"
+#include "kit/PlaybackStop.h"
+#include "kit/ZKITasksManager.h"
 #include "platform/audio/AudioSinkFactory.h"
 #include "platform/runloop/Queue.h"
+#include "platform/runloop/VirtualClock.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/SettingsStore.h"
-#include "platform/testing/VirtualClock.h"
 #include "platform/ui/resources/Appearance.h"
+#include "platform/ui/resources/Localization.h"
+#include "services/ZKUSleepManager.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/app/AppEnvironment.h"
 
@@ -87,6 +96,12 @@ std::vector<Slot> slots() {
         slot<ZKITasksManager>(
             "tasks", [] { return std::make_shared<ZKITasksManager>(); },
             [] { return ZKITasksManager::sharedManager().get(); }),
+        slot<AppRaterManager>(
+            "rating prompt", [] { return std::make_shared<AppRaterManager>(); },
+            [] { return AppRaterManager::sharedInstance().get(); }),
+        slot<SessionManager>(
+            "sessions", [] { return std::make_shared<SessionManager>(); },
+            [] { return SessionManager::sharedManager().get(); }),
     };
 }
 
@@ -112,6 +127,27 @@ TEST(AppEnvironment, ReplacesTheSharedInstancesAndPutsTheOriginalsBackAtTheEnd) 
     }
 
     for (std::size_t i = 0; i < table.size(); ++i) EXPECT_EQ(table[i].current(), before[i]) << table[i].name;
+}
+
+TEST(AppEnvironment, WhatTheTestMadeAndWhatItsLaunchInstalledGoAtTheEnd) {
+    std::weak_ptr<AppRaterManager> rater;
+    std::weak_ptr<SessionManager> sessions;
+    int stops = 0;
+    int pauses = 0;
+    {
+        AppEnvironment env;
+        rater = AppRaterManager::sharedInstance();
+        sessions = SessionManager::sharedManager();
+        kit::PlaybackStop::install([&] { ++stops; });
+        kit::InterstitialPause::install({[&] { ++pauses; }, [&] { ++pauses; }});
+    }
+    EXPECT_TRUE(rater.expired());
+    EXPECT_TRUE(sessions.expired());
+    kit::PlaybackStop::stopCurrentPlayingObject();
+    kit::InterstitialPause::pauseInterstitials();
+    kit::InterstitialPause::resumeInterstitials();
+    EXPECT_EQ(stops, 0);
+    EXPECT_EQ(pauses, 0);
 }
 
 TEST(AppEnvironment, TimeMovesOnlyWhenTheTestMovesIt) {

@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "kit/FormSheetPresets.h"
-#include "kit/KitScenes.h"
 #include "kit/ZKIFormSheetViewController.h"
 #include "platform/ui/controllers/Storyboard.h"
-#include "platform/ui/test/Harness.h"
+#include "tests/support/app/AppEnvironment.h"
 
 namespace {
 
@@ -38,19 +37,16 @@ public:
     void viewWillAppear(bool) override { events().push_back("willAppear"); }
 };
 
-class FormSheets : public ::testing::Test {
+class FormSheets : public ::testing::Test, protected app::test::AppEnvironment {
 protected:
     FormSheets() {
         events().clear();
-        kit::registerKitScenes();
         ui::Storyboard::registerScene("SheetTest", "content",
                                       {.make = [] { return std::make_shared<Content>(); },
                                        .loadView = nullptr,
                                        .segues = {},
                                        .initial = false});
     }
-
-    ui::test::Harness h;
 };
 
 TEST_F(FormSheets, ThePresetsSizeTheSheetAsAskedWithTheApplicationsLook) {
@@ -102,14 +98,14 @@ TEST_F(FormSheets, AFramedSheetIs70PointsTallerAndItsScreenGetsExactlyTheSizeAsk
             ZKIFormSheetViewController::formSheetFromViewControllerIdentifier(content, asked, nullptr);
         EXPECT_EQ(sheet->presentedFormSheetSize, (Size{asked.width, asked.height + 70}));
         sheet->present(nullptr, false);
-        h.settle();
+        harness().settle();
         EXPECT_EQ(sheet->frame().size, (Size{asked.width, asked.height + 70}));
         // The screen fills the content area under the close bar.
         const Rect onScreen = content->view()->convert(content->view()->bounds(), nullptr);
         EXPECT_EQ(onScreen,
                   (Rect{sheet->frame().minX(), sheet->frame().minY() + 70, asked.width, asked.height}));
         sheet->dismiss(false);
-        h.settle();
+        harness().settle();
     }
 }
 
@@ -129,7 +125,7 @@ TEST_F(FormSheets, TheScreenIsEmbeddedAsAChildBeforeThePreparationAndAppearsWith
     EXPECT_EQ(events(), (std::vector<std::string>{"willMoveIn", "didMoveIn", "prepare"}));
 
     sheet->present(nullptr, true);
-    h.advance(FormSheet::kAnimationDuration);
+    harness().advance(FormSheet::kAnimationDuration);
     EXPECT_EQ(events().back(), "willAppear");
     EXPECT_TRUE(sheet->isPresented());
 }
@@ -143,12 +139,13 @@ TEST_F(FormSheets, TheCloseButtonDismissesTheSheetThatHoldsTheFrame) {
         });
     ASSERT_TRUE(std::dynamic_pointer_cast<Content>(prepared));
     sheet->didDismissHandler = [&](FormSheet&) { ++dismissed; };
-    h.advance(FormSheet::kAnimationDuration);
+    harness().advance(FormSheet::kAnimationDuration);
     ASSERT_EQ(FormSheet::presentedSheets(), std::vector{sheet});
-    EXPECT_LE(h.view("formSheet.closeButton")->frame().maxY(), ZKIFormSheetViewController::kCloseBarHeight);
+    EXPECT_LE(harness().view("formSheet.closeButton")->frame().maxY(),
+              ZKIFormSheetViewController::kCloseBarHeight);
 
-    h.tap("formSheet.closeButton");
-    h.advance(FormSheet::kAnimationDuration);
+    harness().tap("formSheet.closeButton");
+    harness().advance(FormSheet::kAnimationDuration);
     EXPECT_TRUE(FormSheet::presentedSheets().empty());
     EXPECT_EQ(dismissed, 1);
 }
@@ -159,7 +156,7 @@ TEST_F(FormSheets, ASheetBuiltFromAScreenIsPresentedAtOnceAnimated) {
         ZKIFormSheetViewController::presentFromSheetFromViewControllerIdentifier(content, {300, 200});
     EXPECT_TRUE(sheet->isPresented());
     EXPECT_TRUE(sheet->content()->view()->viewWithTestId("content"));
-    h.advance(FormSheet::kAnimationDuration);
+    harness().advance(FormSheet::kAnimationDuration);
     EXPECT_EQ(sheet->frame(), (Rect{37.5, (667 - 270) / 2.0, 300, 270}));
 }
 

@@ -70,18 +70,14 @@ TEST_F(ZKIAlarmManagerTest, RegisteringAgainKeepsAPendingSnoozeAndSwitchingOffTa
     using Pending = std::map<std::string, double>;
     ZKIAlarmManager::registerAlarm(alarm(7, "0000001"));  // Saturdays, set on a Monday
     ZKIAlarmManager::snooze();
-    EXPECT_EQ(pending(), (Pending{{"Start Orbelin - 5", 5 * 86400 - 3600.0},
-                                  {"Start Orbelin - 12", 12 * 86400 - 3600.0},
-                                  {"Start Orbelin - 19", 19 * 86400 - 3600.0},
-                                  {"Start Orbelin - snooze", 600}}));
+    EXPECT_EQ(pending(),
+              (Pending{{"Start Orbelin - 5", 5 * 86400 - 3600.0}, {"Start Orbelin - snooze", 600}}));
 
     // At every change, and when the application ends: the days anew, the snooze as it was.
     clock().advance(60s);
     ZKIAlarmManager::registerAlarm(alarm(7, "0000001"));
-    EXPECT_EQ(pending(), (Pending{{"Start Orbelin - 5", 5 * 86400 - 3660.0},
-                                  {"Start Orbelin - 12", 12 * 86400 - 3660.0},
-                                  {"Start Orbelin - 19", 19 * 86400 - 3660.0},
-                                  {"Start Orbelin - snooze", 540}}));
+    EXPECT_EQ(pending(),
+              (Pending{{"Start Orbelin - 5", 5 * 86400 - 3660.0}, {"Start Orbelin - snooze", 540}}));
     // A one-shot alarm does not take the snooze's place either; no alarm at all leaves it too.
     ZKIAlarmManager::registerAlarm(alarm(9, ""));
     EXPECT_EQ(pending(), (Pending{{"Start Orbelin", 3540}, {"Start Orbelin - snooze", 540}}));

@@ -21,8 +21,8 @@ namespace {
 
 using nlohmann::json;
 
-using kittest::event;
-using kittest::TrackerHit;
+using app::test::event;
+using app::test::TrackerHit;
 
 std::shared_ptr<ENTRadio> radio(std::optional<std::int64_t> id, std::optional<std::string> title) {
     auto radio = std::make_shared<ENTRadio>();
@@ -39,8 +39,8 @@ protected:
         callLog().clear();
     }
 
-    std::vector<json> sentHits() { return kittest::sentHitFields(callLog()); }
-    std::vector<TrackerHit> hits() { return kittest::sentHits(callLog()); }
+    std::vector<json> sentHits() { return app::test::sentHitFields(callLog()); }
+    std::vector<TrackerHit> hits() { return app::test::sentHits(callLog()); }
     // The calls made to one SDK, as "name" and its arguments.
     std::vector<sdk::Call> callsTo(const std::string& sdk) {
         std::vector<sdk::Call> calls;

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "kit/InterstitialPause.h"
-#include "kit/KitScenes.h"
 #include "kit/ZKIFeebackManager.h"
 #include "kit/ZKIGlobalPlayButton.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -16,8 +14,8 @@
 
 namespace {
 
-using kittest::event;
-using kittest::TrackerHit;
+using app::test::event;
+using app::test::TrackerHit;
 
 class PressCounter : public ZKIGlobalPlayButtonDelegate {
 public:
@@ -35,7 +33,6 @@ private:
 class ZKIGlobalPlayButtonTest : public ::testing::Test, protected app::test::AppEnvironment {
 protected:
     ZKIGlobalPlayButtonTest() {
-        kit::registerKitScenes();
         button_ = ZKIGlobalPlayButton::make({20, 100, 36, 36}, "play");
         // The launch makes the default tracker.
         sdks().analytics->trackerWithTrackingId("UA-00000000-9");
@@ -151,7 +148,7 @@ TEST_F(ZKIGlobalPlayButtonTest, ATapIsReportedByWhereTheButtonSitsThenHandedToAD
         listener->presses = 0;
         button_->setType(c.type);
         harness().tap("play.button");
-        EXPECT_EQ(kittest::sentHits(callLog()), c.hits);
+        EXPECT_EQ(app::test::sentHits(callLog()), c.hits);
         EXPECT_EQ(listener->presses, 1);
     }
 
@@ -162,11 +159,11 @@ TEST_F(ZKIGlobalPlayButtonTest, ATapIsReportedByWhereTheButtonSitsThenHandedToAD
     callLog().clear();
     harness().tap("play.button");
     EXPECT_EQ(silent->presses, 0);
-    EXPECT_EQ(kittest::sentHits(callLog()).size(), 1u);
+    EXPECT_EQ(app::test::sentHits(callLog()).size(), 1u);
     // Without a delegate the tap is only reported.
     button_->setDelegate({});
     harness().tap("play.button");
-    EXPECT_EQ(kittest::sentHits(callLog()).size(), 2u);
+    EXPECT_EQ(app::test::sentHits(callLog()).size(), 2u);
 }
 
 TEST_F(ZKIGlobalPlayButtonTest, ADimmedButtonTakesNoTaps) {
@@ -179,7 +176,7 @@ TEST_F(ZKIGlobalPlayButtonTest, ADimmedButtonTakesNoTaps) {
     EXPECT_FALSE(button_->button()->isEnabled());
     harness().tap("play.button");
     EXPECT_EQ(listener->presses, 0);
-    EXPECT_TRUE(kittest::sentHits(callLog()).empty());
+    EXPECT_TRUE(app::test::sentHits(callLog()).empty());
 
     button_->enableButton();
     EXPECT_EQ(button_->alpha(), 1);

@@ -5,17 +5,16 @@
 #include <memory>
 #include <string>
 
-#include "kit/KitScenes.h"
 #include "kit/ZKIEmptyTableView.h"
 #include "kit/ZKIErrorView.h"
 #include "kit/ZKIPleaseWaitView.h"
-#include "platform/ui/test/Harness.h"
+#include "tests/support/app/AppEnvironment.h"
 
 namespace {
 
 TEST(ZKIMessageView, EachShowsItsMessageInTheMiddleAndTheExpandingOnesFollowTheirViewsSize) {
-    ui::test::Harness h;
-    kit::registerKitScenes();
+    app::test::AppEnvironment env;
+    auto& h = env.harness();
     const ui::Rect frame{0, 100, 375, 400};
     const struct {
         const char* name;

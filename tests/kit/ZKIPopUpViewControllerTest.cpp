@@ -8,6 +8,7 @@
 #include "kit/PopUpPresenter.h"
 #include "kit/ZKIPopUpViewController.h"
 #include "platform/ui/controllers/Storyboard.h"
+#include "platform/ui/resources/TextMetrics.h"
 #include "tests/support/app/AppEnvironment.h"
 
 namespace {
@@ -58,6 +59,23 @@ TEST_F(BannerTest, OnAPhoneEachFortyCharactersBegunTakeALine) {
     }
     // Characters, not bytes.
     EXPECT_EQ(banner_->heightForMessage(std::string(20, 'x') + "ééééééééééééééééééé"), kLine + 20);
+}
+
+TEST_F(BannerTest, TheMessageKeepsClearOfAListsBackButtonAndWrapsAsTheBannerReckons) {
+    // A list's header, under the banner: its back button 36 points wide, 8 points in.
+    const double backButtonRight = 8 + 36;
+    for (const std::string text : {"The radio station \"Fixture FM\" was added to favorites",
+                                   "The podcast \"Morning News\" was removed from favorites",
+                                   "You have registered successfully. You are now logged"}) {
+        SCOPED_TRACE(text);
+        banner_->showMessage(text, 3);
+        const auto message = banner_->popUpMessage();
+        const ui::Rect frame = message->convert(message->bounds(), nullptr);
+        EXPECT_GT(frame.minX(), backButtonRight);
+        EXPECT_LT(frame.maxX(), harness().window()->bounds().size.width - backButtonRight);
+        const double wrapped = ui::TextMetrics::fittingSize(text, message->font(), frame.size.width).height;
+        EXPECT_EQ(wrapped + 20, banner_->heightForMessage(text));
+    }
 }
 
 TEST_F(BannerTest, AMessageOpensWithinTheAnimationAndClosesAfterItsTime) {

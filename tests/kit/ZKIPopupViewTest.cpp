@@ -9,32 +9,26 @@
 #include <vector>
 
 #include "kit/InterstitialPause.h"
-#include "kit/KitScenes.h"
 #include "kit/ZKIAppRaterPopupView.h"
 #include "kit/ZKIPopupView.h"
 #include "platform/ui/app/Application.h"
-#include "platform/ui/test/Harness.h"
+#include "tests/support/app/AppEnvironment.h"
 
 namespace {
 
 // Records the pauses and resumes of the interstitials while alive.
-class RecordedInterstitialPause {
-public:
-    RecordedInterstitialPause() {
-        kit::InterstitialPause::install(
-            {[this] { calls.push_back("pause"); }, [this] { calls.push_back("resume"); }});
-    }
-    ~RecordedInterstitialPause() { kit::InterstitialPause::install({}); }
+struct RecordedInterstitialPause {
     std::vector<std::string> calls;
+    kit::InterstitialPause::ScopedForTesting record{
+        {[this] { calls.push_back("pause"); }, [this] { calls.push_back("resume"); }}};
 };
 
-class ZKIPopupViewTest : public ::testing::Test {
+class ZKIPopupViewTest : public ::testing::Test, protected app::test::AppEnvironment {
 protected:
-    ZKIPopupViewTest() {
-        kit::registerKitScenes();
-        ui::Application::start(application_, std::make_shared<ui::AppDelegate>());
+    ZKIPopupViewTest() : AppEnvironment(ui::Device::phone(375, 667)) {
         screen_->setTestId("screen");
-        h_.window()->addSubview(screen_);
+        startApplication(nullptr, application_);
+        harness().window()->addSubview(screen_);
     }
 
     // A pop-up over the screen with a card of `size`.
@@ -47,7 +41,6 @@ protected:
         return popup;
     }
 
-    ui::test::Harness h_{ui::Device::phone(375, 667)};
     std::shared_ptr<ui::Application> application_ = std::make_shared<ui::Application>();
     std::shared_ptr<ui::View> screen_ = std::make_shared<ui::View>(ui::Rect{0, 0, 375, 647});
     RecordedInterstitialPause interstitials_;
@@ -83,9 +76,9 @@ TEST_F(ZKIPopupViewTest, TheCardWaitsBelowTheScreenThenShowingCentresItOverTheDi
         EXPECT_EQ(interstitials_.calls, (std::vector<std::string>{"pause", "resume"}));
         EXPECT_EQ(popup->backgroundButton()->alpha(), 0);
         EXPECT_EQ(popup->customView()->frame(), c.waiting) << "it slides back down";
-        h_.advance(0.29);
+        harness().advance(0.29);
         EXPECT_EQ(popup->superview(), screen_);
-        h_.advance(0.01);
+        harness().advance(0.01);
         EXPECT_EQ(popup->superview(), nullptr);
         interstitials_.calls.clear();
     }
@@ -99,10 +92,10 @@ TEST_F(ZKIPopupViewTest, ATapOnTheDimmedScreenClosesNothingAndReachesNothingBehi
     screen_->addSubview(behind);
     auto popup = popupWithCard({300, 200});
     popup->show();
-    h_.advance(0.3);
+    harness().advance(0.3);
 
-    h_.tapAt({20, 20});
-    h_.advance(1);
+    harness().tapAt({20, 20});
+    harness().advance(1);
     EXPECT_EQ(popup->superview(), screen_);
     EXPECT_EQ(popup->backgroundButton()->alpha(), 0.8);
     EXPECT_FALSE(screenTapped);
@@ -110,7 +103,7 @@ TEST_F(ZKIPopupViewTest, ATapOnTheDimmedScreenClosesNothingAndReachesNothingBehi
 
     // With the status bar gone the screen under the pop-up grows; the dimming grows with it.
     screen_->setFrame({0, 0, 375, 667});
-    h_.settle();
+    harness().settle();
     EXPECT_EQ(popup->frame(), (ui::Rect{0, 0, 375, 667}));
     EXPECT_EQ(popup->backgroundButton()->convert(popup->backgroundButton()->bounds(), popup.get()),
               (ui::Rect{0, 0, 375, 667}));
@@ -119,7 +112,7 @@ TEST_F(ZKIPopupViewTest, ATapOnTheDimmedScreenClosesNothingAndReachesNothingBehi
 TEST_F(ZKIPopupViewTest, AReplacementSlidesInFromTheRightAndTheScreenStaysDimmedAndHeld) {
     auto first = popupWithCard({375, 647}, "first");
     first->show();
-    h_.advance(0.3);
+    harness().advance(0.3);
     auto second = ZKIPopupView::make(ui::Rect{0, 0, 10, 10}, "second");
     second->addCustomView(std::make_shared<ui::View>(ui::Rect{0, 0, 375, 647}), {375, 647});
 
@@ -135,7 +128,7 @@ TEST_F(ZKIPopupViewTest, AReplacementSlidesInFromTheRightAndTheScreenStaysDimmed
               ui::AnimatedValue(ui::Rect{375, 0, 375, 647}))
         << "from the right of the screen";
 
-    h_.advance(0.3);
+    harness().advance(0.3);
     EXPECT_EQ(first->superview(), nullptr);
     EXPECT_TRUE(application_->isStatusBarHidden());
     EXPECT_EQ(interstitials_.calls, std::vector<std::string>{"pause"});
@@ -178,20 +171,20 @@ TEST_F(ZKIPopupViewTest, TheRatingCardAsksItsQuestionAndTellsItsDelegateWhichBut
                                           ZKIAppRaterPopupViewDelegate::kNoButtonPressedSelector});
         auto card = ZKIAppRaterPopupView::create(screen_->bounds(), delegate, c.type);
         screen_->addSubview(card);
-        h_.settle();
+        harness().settle();
         const std::string name = c.name;
         EXPECT_EQ(card->testId(), name + ".card");
         EXPECT_EQ(card->backgroundColor(), ui::Color::clear());
         EXPECT_EQ(card->customView()->frame(), screen_->bounds());
-        EXPECT_EQ(h_.viewAs<ui::ImageView>(name + ".image")->image().name(), c.image);
-        EXPECT_EQ(h_.viewAs<ui::Label>(name + ".label")->text(), c.text);
-        EXPECT_EQ(h_.viewAs<ui::Label>(name + ".label")->font().family, "Quicksand-Regular");
-        EXPECT_EQ(h_.viewAs<ui::Button>(name + ".yes")->title(), "Yes");
-        EXPECT_EQ(h_.viewAs<ui::Button>(name + ".no")->title(), "No");
+        EXPECT_EQ(harness().viewAs<ui::ImageView>(name + ".image")->image().name(), c.image);
+        EXPECT_EQ(harness().viewAs<ui::Label>(name + ".label")->text(), c.text);
+        EXPECT_EQ(harness().viewAs<ui::Label>(name + ".label")->font().family, "Quicksand-Regular");
+        EXPECT_EQ(harness().viewAs<ui::Button>(name + ".yes")->title(), "Yes");
+        EXPECT_EQ(harness().viewAs<ui::Button>(name + ".no")->title(), "No");
 
-        h_.tap(name + ".yes");
-        h_.tap(name + ".no");
-        h_.tap(name + ".box");
+        harness().tap(name + ".yes");
+        harness().tap(name + ".no");
+        harness().tap(name + ".box");
         EXPECT_EQ(delegate->pressed, (std::vector<std::string>{"yes", "no"}));
 
         // A delegate that implements neither hears nothing; one that is gone is not called.
@@ -207,7 +200,6 @@ TEST_F(ZKIPopupViewTest, TheRatingCardAsksItsQuestionAndTellsItsDelegateWhichBut
 }
 
 TEST(ZKIAppRaterPopupView, TheQuestionsBoxIsCentredAndSizedForTheIdiom) {
-    kit::registerKitScenes();
     const struct {
         const char* idiom;
         ui::Device device;
@@ -219,7 +211,8 @@ TEST(ZKIAppRaterPopupView, TheQuestionsBoxIsCentredAndSizedForTheIdiom) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.idiom);
-        ui::test::Harness h{c.device};
+        app::test::AppEnvironment env(c.device);
+        auto& h = env.harness();
         auto card = ZKIAppRaterPopupView::create(h.window()->bounds(), {}, ZKIAppRaterPopupView::Enjoy);
         h.window()->addSubview(card);
         h.settle();

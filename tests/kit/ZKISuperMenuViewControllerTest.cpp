@@ -22,7 +22,7 @@ protected:
     // The screen names of the screen views sent so far.
     std::vector<std::string> screenViews() {
         std::vector<std::string> names;
-        for (const auto& hit : kittest::sentHitFields(callLog())) {
+        for (const auto& hit : app::test::sentHitFields(callLog())) {
             if (hit.value("&t", "") == "screenview") names.push_back(hit.value("&cd", ""));
         }
         return names;

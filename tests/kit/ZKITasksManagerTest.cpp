@@ -21,8 +21,8 @@
 
 namespace {
 
-using kittest::event;
-using kittest::TrackerHit;
+using app::test::event;
+using app::test::TrackerHit;
 using nlohmann::json;
 
 constexpr const char* kBulkPath = "/api/v2/kestar/favorites-bulk";
@@ -50,7 +50,7 @@ protected:
         server_.on("POST", kBulkPath, zkxtest::Answer::json(R"({"error_code":0,"favorites":[]})"));
     }
 
-    std::vector<TrackerHit> hits() { return kittest::sentHits(callLog()); }
+    std::vector<TrackerHit> hits() { return app::test::sentHits(callLog()); }
     static std::shared_ptr<ZKITasksManager> tasks() { return ZKITasksManager::sharedManager(); }
     static std::optional<json> storedStates() {
         return platform::SettingsStore::standard().objectForKey(ZKUDefaults::kTaskStatesKey);

@@ -3,9 +3,9 @@
 #include <stdexcept>
 
 #include "platform/runloop/Clock.h"
+#include "platform/runloop/ScopedClock.h"
 #include "platform/runloop/SystemClock.h"
-#include "platform/testing/ScopedClock.h"
-#include "platform/testing/VirtualClock.h"
+#include "platform/runloop/VirtualClock.h"
 
 namespace {
 

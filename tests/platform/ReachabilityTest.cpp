@@ -10,7 +10,7 @@
 #include <iterator>
 #include <thread>
 
-#include "platform/network/FixedNetworkState.h"
+#include "platform/network/ChosenNetworkState.h"
 #include "platform/network/KernelNetworkState.h"
 #include "platform/network/Reachability.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -173,7 +173,37 @@ TEST_F(ReachabilityTest, ChangesCallTheBlocksOnTheMonitorsQueueThenPostTheNotifi
     EXPECT_EQ(posted.size(), 3u);
 }
 
-TEST(FixedNetworkState, AMonitorOverItAnswersTheNamedStatusAndNeverChanges) {
+// A run's script turns the network off and on: the monitor over the chosen state follows the
+// machine's until a status is chosen, then the chosen ones only.
+TEST(ChosenNetworkState, AMonitorFollowsTheMachinesStatusUntilOneIsChosen) {
+    auto machine = std::make_shared<zkxtest::FakeNetworkState>();
+    auto chosen = std::make_shared<platform::ChosenNetworkState>(machine);
+    platform::ScopedNetworkStateForTesting scoped(chosen);
+    auto monitor = Reachability::reachabilityForInternetConnection();
+    std::vector<int> statuses;
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        Reachability::kChangedNotification, [&](const platform::Notification&) {
+            statuses.push_back(static_cast<int>(monitor->currentReachabilityStatus()));
+        });
+    ASSERT_TRUE(monitor->startNotifier());
+    auto expect = [&](std::size_t count) {
+        EXPECT_TRUE(platform::RunLoop::runUntil([&] { return statuses.size() == count; }, 10s));
+        EXPECT_TRUE(platform::RunLoop::runUntilIdle());
+    };
+    machine->set(NetworkStatus::ReachableViaWWAN);
+    expect(1);
+    chosen->choose(NetworkStatus::NotReachable);
+    expect(2);
+    // The machine's changes no longer count; choosing the status it has already changes nothing.
+    machine->set(NetworkStatus::ReachableViaWiFi);
+    chosen->choose(NetworkStatus::NotReachable);
+    EXPECT_TRUE(platform::RunLoop::runUntilIdle());
+    chosen->choose(NetworkStatus::ReachableViaWiFi);
+    expect(3);
+    EXPECT_EQ(statuses, (std::vector<int>{2, 0, 1}));
+}
+
+TEST(ChosenNetworkState, AMonitorOverItAnswersTheNamedStatusAndNeverChanges) {
     struct Case {
         const char* name;
         NetworkStatus status;
@@ -187,9 +217,9 @@ TEST(FixedNetworkState, AMonitorOverItAnswersTheNamedStatusAndNeverChanges) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto status = platform::FixedNetworkState::statusNamed(c.name);
+        const auto status = platform::ChosenNetworkState::statusNamed(c.name);
         ASSERT_EQ(status, c.status);
-        platform::ScopedNetworkStateForTesting fixed(std::make_shared<platform::FixedNetworkState>(*status));
+        platform::ScopedNetworkStateForTesting fixed(std::make_shared<platform::ChosenNetworkState>(*status));
         auto monitor = Reachability::reachabilityForInternetConnection();
         EXPECT_TRUE(monitor->startNotifier());
         EXPECT_EQ(monitor->currentReachabilityStatus(), c.status);
@@ -198,7 +228,7 @@ TEST(FixedNetworkState, AMonitorOverItAnswersTheNamedStatusAndNeverChanges) {
     }
     for (const char* other : {"", "WIFI", "ethernet", "wifi "}) {
         SCOPED_TRACE(other);
-        EXPECT_FALSE(platform::FixedNetworkState::statusNamed(other));
+        EXPECT_FALSE(platform::ChosenNetworkState::statusNamed(other));
     }
 }
 

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <stdexcept>
 #include <thread>
 
+#include "platform/runloop/OutsideWork.h"
 #include "platform/runloop/Queue.h"
 #include "platform/runloop/RunLoop.h"
-#include "platform/testing/ScopedClock.h"
-#include "platform/testing/VirtualClock.h"
+#include "platform/runloop/ScopedClock.h"
+#include "platform/runloop/Sleeper.h"
+#include "platform/runloop/TaskQueue.h"
+#include "platform/runloop/VirtualClock.h"
+#include "tests/support/Gate.h"
 #include "tests/support/PlatformTestSupport.h"
 
 namespace {
@@ -86,6 +91,70 @@ TEST(RunLoop, RunSleepsUntilDelayedWorkIsDue) {
     mover.join();
     ASSERT_TRUE(ranAt.has_value());
     EXPECT_GE(*ranAt, deadline);
+}
+
+// The lines without their last words, " N s": how long the work has lasted.
+std::vector<std::string> withoutSeconds(std::vector<std::string> lines) {
+    for (auto& line : lines) line.erase(line.rfind(' ', line.rfind(' ') - 1));
+    return lines;
+}
+
+// What a headless run's step waits for: the application's own work and network transfers (progress
+// however long they last), not a stream that plays on nor a pause on a virtual clock; work that
+// neither finishes nor transfers fails the wait once the stall limit passed, and is named.
+TEST(RunLoop, RunUntilSettledWaitsForOwnWorkAndTransfersButNotStreamsOrPauses) {
+    using platform::OutsideWork;
+    auto clock = std::make_shared<platform::VirtualClock>();
+    platform::ScopedClock useClock(clock);
+    zkxtest::Gate streamEnds;
+    zkxtest::Gate stuckEnds;
+    std::atomic<bool> transferred{false};
+    std::atomic<bool> paused{false};
+    Queue stream = Queue::serial("com.test.stream");
+    Queue transfer = Queue::serial("com.test.transfer");
+    Queue pause = Queue::serial("com.test.pause");
+    Queue stuck = Queue::serial("com.test.stuck");
+
+    stream.async([&] {
+        OutsideWork playing(OutsideWork::Kind::Stream, "http://127.0.0.1:1/mount?key=secret");
+        streamEnds.wait();
+    });
+    pause.async([&] {
+        platform::Sleeper sleeper;
+        sleeper.sleepFor(std::chrono::seconds(30));
+        paused = true;
+    });
+    // A transfer lasts longer than the stall limit: progress, waited for.
+    transfer.async([&] {
+        OutsideWork fetching(OutsideWork::Kind::Transfer, "http://127.0.0.1:1/picture.png");
+        std::this_thread::sleep_for(300ms);
+        transferred = true;
+    });
+    EXPECT_TRUE(RunLoop::runUntilSettled(100ms));
+    EXPECT_TRUE(transferred);
+    EXPECT_FALSE(paused);
+    EXPECT_TRUE(RunLoop::runUntil([] { return OutsideWork::count(OutsideWork::Kind::Pause) == 1; }, 10s));
+    // In the order they began, which the two queues decide.
+    auto lines = withoutSeconds(OutsideWork::inProgress());
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"a pause of 30 s on the clock on com.test.pause for",
+                                        "the stream http://127.0.0.1:1/mount on com.test.stream for"}));
+
+    // The pause ends when the clock moves.
+    clock->advance(std::chrono::seconds(30));
+    EXPECT_TRUE(RunLoop::runUntilSettled(100ms));
+    EXPECT_TRUE(RunLoop::runUntil([&] { return paused.load(); }, 10s));
+
+    stuck.async([&] { stuckEnds.wait(); });
+    EXPECT_FALSE(RunLoop::runUntilSettled(100ms));
+    EXPECT_EQ(withoutSeconds(platform::TaskQueue::runningWork()),
+              std::vector<std::string>{"com.test.stuck for"});
+
+    stuckEnds.open();
+    streamEnds.open();
+    EXPECT_TRUE(RunLoop::runUntilIdle());
+    EXPECT_TRUE(OutsideWork::inProgress().empty());
 }
 
 TEST(RunLoop, RefusesToRunOffTheMainThread) {

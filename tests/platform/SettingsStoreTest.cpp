@@ -14,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Log.h"
 #include "platform/storage/PropertyListCodec.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/testing/ScopedClock.h"
@@ -22,6 +21,7 @@
 #include "platform/testing/VirtualClock.h"
 #include "tests/support/BinaryPlistBuilder.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ScopedConsoleCapture.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/Wait.h"
 
@@ -55,19 +55,6 @@ fs::path withSuffix(fs::path file, const char* suffix) {
     file += suffix;
     return file;
 }
-
-// Log lines go here instead of the console while a test runs.
-class CapturedLog {
-public:
-    CapturedLog() {
-        platform::setLogSinkForTesting([this](const std::string& line) { lines_.push_back(line); });
-    }
-    ~CapturedLog() { platform::setLogSinkForTesting(nullptr); }
-    const std::vector<std::string>& lines() const { return lines_; }
-
-private:
-    std::vector<std::string> lines_;
-};
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
@@ -277,7 +264,7 @@ TEST_F(SettingsStoreTest, ACorruptFileIsSetAsideAndReadAsEmpty) {
         auto aside = withSuffix(file_, ".corrupt");
         fs::remove(aside);
         writeBytes(file_, corrupt);
-        CapturedLog log;
+        zkxtest::ScopedConsoleCapture log;
 
         SettingsStore store(file_);
         EXPECT_FALSE(store.objectForKey("key").has_value());
@@ -298,7 +285,7 @@ TEST_F(SettingsStoreTest, ACorruptFileFoundWhileWritingIsSetAside) {
     store.setObject("before", 1);
     store.synchronize();
     writeBytes(file_, "scribbled over");
-    CapturedLog log;
+    zkxtest::ScopedConsoleCapture log;
     store.setObject("after", 2);
     store.synchronize();
     EXPECT_EQ(fileContents(file_), json({{"after", 2}}));
@@ -544,7 +531,7 @@ TEST_F(SettingsStoreTest, AFailedWriteIsKeptAndWrittenLater) {
     writeBytes(blocker, "");
     auto file = blocker / "store.plist";
     SettingsStore store(file);
-    CapturedLog log;
+    zkxtest::ScopedConsoleCapture log;
 
     store.setObject("key", "value");
     EXPECT_EQ(store.stringForKey("key"), "value");

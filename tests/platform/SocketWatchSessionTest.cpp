@@ -1,6 +1,7 @@
 // The watch link's socket: where it is made and with which modes, the socket a gone instance left and
 // the one a live instance holds, the lines to and from a peer (contexts, messages with and without a
-// reply, lines that are no message) and the peer that breaks the line cap. The line cutter alone first.
+// reply, lines that are no message) and the peer that breaks the line cap. The line cutter alone first;
+// the socket server's idle time and its places last.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -311,6 +312,82 @@ TEST_F(SocketWatchSessionTest, LinesThatAreNoMessageAreIgnoredAndALinePastTheCap
     std::thread writer([&] { ::send(peer.fd(), tooLong.data(), tooLong.size(), MSG_NOSIGNAL); });
     EXPECT_TRUE(peer.closed());
     writer.join();
+}
+
+// Whether the server has closed `peer` by now, without waiting.
+bool closedNow(const Peer& peer) {
+    pollfd polled{peer.fd(), POLLIN, 0};
+    char byte;
+    return ::poll(&polled, 1, 0) > 0 && ::recv(peer.fd(), &byte, 1, MSG_DONTWAIT) <= 0;
+}
+
+TEST(LocalSocketServer, APeerThatSaysNothingIsDroppedAfterTheIdleTime) {
+    zkxtest::TempDir runtime;
+    const auto path = runtime.path() / "orbelin" / "test.sock";
+    auto server = LocalSocketServer::listen(path, {}, nullptr, {.idle = 300ms, .replaceable = 1h});
+    ASSERT_TRUE(server);
+    Peer silent(path);
+    Peer talking(path);
+    // The talking peer sends a line every 50 ms until the silent one is dropped.
+    const auto deadline = std::chrono::steady_clock::now() + platform::RunLoop::scaledTimeout(10s);
+    bool dropped = false;
+    while (!dropped && std::chrono::steady_clock::now() < deadline) {
+        talking.send("still here\n");
+        pollfd polled{silent.fd(), POLLIN, 0};
+        ::poll(&polled, 1, 50);
+        dropped = closedNow(silent);
+    }
+    EXPECT_TRUE(dropped) << "a silent peer was kept";
+    EXPECT_FALSE(closedNow(talking)) << "a peer that talks was dropped";
+    // Once silent, it goes too.
+    EXPECT_TRUE(talking.closed());
+}
+
+TEST(LocalSocketServer, WithEveryPlaceTakenANewPeerReplacesTheIdlestOrIsRefusedAtOnce) {
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds replaceable;
+        bool replaces;
+    };
+    const Case cases[] = {
+        {"the peers are busy", 1h, false},
+        {"the peers are idle", 0ms, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zkxtest::TempDir runtime;
+        const auto path = runtime.path() / "orbelin" / "test.sock";
+        std::mutex mutex;
+        std::condition_variable arrived;
+        std::vector<std::string> lines;
+        LocalSocketServer::Handlers handlers;
+        handlers.received = [&](LocalSocketServer::ConnectionId, std::string line) {
+            std::lock_guard lock(mutex);
+            lines.push_back(std::move(line));
+            arrived.notify_all();
+        };
+        auto server =
+            LocalSocketServer::listen(path, handlers, nullptr, {.idle = 1h, .replaceable = c.replaceable});
+        ASSERT_TRUE(server);
+        std::vector<std::unique_ptr<Peer>> peers;
+        for (std::size_t i = 0; i < LocalSocketServer::kMaximumConnections; ++i)
+            peers.push_back(std::make_unique<Peer>(path));
+        Peer newcomer(path);
+        newcomer.send("heard\n");
+        if (c.replaces) {
+            // The first peer, idle the longest, made room.
+            EXPECT_TRUE(peers.front()->closed());
+            std::unique_lock lock(mutex);
+            EXPECT_TRUE(arrived.wait_for(lock, platform::RunLoop::scaledTimeout(10s),
+                                         [&] { return !lines.empty(); }));
+            EXPECT_EQ(lines, std::vector<std::string>{"heard"});
+        } else {
+            EXPECT_TRUE(newcomer.closed());
+            EXPECT_FALSE(closedNow(*peers.front()));
+            std::lock_guard lock(mutex);
+            EXPECT_TRUE(lines.empty());
+        }
+    }
 }
 
 }  // namespace

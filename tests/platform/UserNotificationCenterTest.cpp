@@ -16,6 +16,7 @@
 #include "tests/support/PlatformTestSupport.h"
 #include "tests/support/RecordingNotificationDelegate.h"
 #include "tests/support/RecordingNotificationPresenter.h"
+#include "tests/support/ScopedTimeZone.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -102,6 +103,28 @@ TEST_F(UserNotificationCenterTest, RefusesTriggersThePhoneRefuses) {
             EXPECT_EQ((*answer)->domain, UserNotificationCenter::kErrorDomain);
         }
         EXPECT_EQ(fresh.instance().pendingNotificationRequests().size(), c.accepted ? 1u : 0u);
+    }
+}
+
+TEST_F(UserNotificationCenterTest, RefusesCalendarTriggersOutOfRange) {
+    using platform::CalendarTrigger;
+    const std::pair<CalendarTrigger, bool> cases[] = {
+        {{.weekday = 1, .hour = 0, .minute = 0}, true},   {{.weekday = 7, .hour = 23, .minute = 59}, true},
+        {{.weekday = 0, .hour = 7, .minute = 0}, false},  {{.weekday = 8, .hour = 7, .minute = 0}, false},
+        {{.weekday = 2, .hour = 24, .minute = 0}, false}, {{.weekday = 2, .hour = 7, .minute = 60}, false},
+        {{.weekday = 2, .hour = -1, .minute = 0}, false},
+    };
+    for (const auto& [trigger, accepted] : cases) {
+        SCOPED_TRACE(testing::Message() << trigger.weekday << " " << trigger.hour << ":" << trigger.minute);
+        UserNotificationCenter::ScopedReplacementForTesting fresh;
+        std::optional<std::optional<Error>> answer;
+        fresh.instance().addNotificationRequest(
+            {.identifier = "a", .calendarTrigger = trigger, .repeats = true},
+            [&](std::optional<Error> error) { answer = error; });
+        ASSERT_TRUE(platform::RunLoop::runUntilIdle());
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(!answer->has_value(), accepted);
+        EXPECT_EQ(fresh.instance().pendingNotificationRequests().size(), accepted ? 1u : 0u);
     }
 }
 
@@ -298,6 +321,55 @@ TEST_F(StoredUserNotificationCenterTest, PendingRequestsOutliveTheProcessInAFile
     ASSERT_TRUE(platform::RunLoop::runUntilIdle());
     ASSERT_EQ(presenter->shown.size(), 1u);
     EXPECT_EQ(presenter->shown[0].request.identifier, "daily");
+}
+
+TEST_F(StoredUserNotificationCenterTest, AWeeklyCalendarTriggerKeepsItsWeekdayAndTimeAcrossDaylightSaving) {
+    // Central European time: summer time starts on Sunday 2020-03-29, ends on Sunday 2020-10-25.
+    zkxtest::ScopedTimeZone cet("CET-1CEST,M3.5.0,M10.5.0/3");
+    const auto at = [](std::int64_t unixSeconds) {
+        return platform::Clock::WallTime(std::chrono::seconds(unixSeconds));
+    };
+    // Wednesday 2020-03-18 12:00 local.
+    auto clock = std::make_shared<platform::VirtualClock>(at(1584529200));
+    platform::ScopedClock useClock(clock);
+    const auto fireDateOf = [](const UserNotificationCenter& c, const std::string& identifier) {
+        for (const auto& pending : c.pendingNotificationRequests())
+            if (pending.identifier == identifier) return std::optional(pending.fireDate);
+        return std::optional<platform::Clock::WallTime>();
+    };
+    auto presenter = std::make_shared<RecordingPresenter>();
+    auto center = start();
+    center->setPresenter(presenter);
+    center->addNotificationRequest(
+        {.identifier = "once", .calendarTrigger = {{.weekday = 5, .hour = 12, .minute = 30}}});
+    center->addNotificationRequest({.identifier = "sunday",
+                                    .calendarTrigger = {{.weekday = 1, .hour = 7, .minute = 0}},
+                                    .repeats = true});
+    EXPECT_EQ(fireDateOf(*center, "once"), at(1584617400));  // Thursday 12:30
+    // Sunday 07:00 winter time, then summer time a week later: 6 days 23 hours apart.
+    const auto expected = {at(1584856800), at(1585458000), at(1586062800)};
+    for (const auto when : expected) {
+        EXPECT_EQ(fireDateOf(*center, "sunday"), when);
+        clock->advance(std::chrono::duration_cast<platform::Clock::Duration>(when - clock->wallNow()));
+        ASSERT_TRUE(platform::RunLoop::runUntilIdle());
+        ASSERT_FALSE(presenter->shown.empty());
+        EXPECT_EQ(presenter->shown.back().request.identifier, "sunday");
+        EXPECT_EQ(presenter->shown.back().date, when);
+    }
+    EXPECT_EQ(fireDateOf(*center, "once"), std::nullopt) << "it rang once and went";
+
+    // The trigger outlives the process, and moves back to winter time in October: started an hour
+    // before a Sunday's ring, the centre rings then, and next at 07:00 winter time, 7 days 1 hour on.
+    center.reset();
+    clock->advance(std::chrono::hours(24 * 7 * 28 - 1));
+    auto restarted = start();
+    ASSERT_EQ(identifiers(restarted->pendingNotificationRequests()), std::vector<std::string>{"sunday"});
+    EXPECT_EQ(restarted->pendingNotificationRequests()[0].calendarTrigger,
+              (platform::CalendarTrigger{.weekday = 1, .hour = 7, .minute = 0}));
+    EXPECT_EQ(fireDateOf(*restarted, "sunday"), at(1602997200));
+    clock->advance(std::chrono::hours(24 * 7));
+    ASSERT_TRUE(platform::RunLoop::runUntilIdle());
+    EXPECT_EQ(fireDateOf(*restarted, "sunday"), at(1603605600));
 }
 
 TEST_F(StoredUserNotificationCenterTest, RequestsDueWhileTheApplicationWasClosedAreDroppedAndLogged) {

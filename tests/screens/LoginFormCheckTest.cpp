@@ -1,5 +1,5 @@
-// The sign-in and registration forms' input check: its four steps at their boundaries and in their
-// order, and the alert a failure shows.
+// The sign-in and registration forms' check: its five steps at their boundaries and in their order,
+// and the alert a failure shows.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -14,6 +14,7 @@ namespace {
 const std::string kFillIn = "Please fill in all fields";
 const std::string kShort = "The password must have at least 5 characters";
 const std::string kInvalid = "Invalid email";
+const std::string kOffline = "Something wrong happened!!! Please try again";
 
 TEST(LoginFormCheckTest, TheFirstFailingStepDecides) {
     app::test::AppEnvironment env;
@@ -45,6 +46,12 @@ TEST(LoginFormCheckTest, TheFirstFailingStepDecides) {
         required.push_back(c.password);
         EXPECT_EQ(LoginFormCheck::failure(required, c.email, c.password), c.failure);
     }
+
+    // Without a network a well-formed input is not sent: the service would never see it. A bad one
+    // is still named first.
+    env.network().set(platform::NetworkStatus::NotReachable);
+    EXPECT_EQ(LoginFormCheck::failure({"ada@example.org", "12345"}, "ada@example.org", "12345"), kOffline);
+    EXPECT_EQ(LoginFormCheck::failure({"ada@example.org", "1234"}, "ada@example.org", "1234"), kShort);
 }
 
 TEST(LoginFormCheckTest, AFailureShowsAnErrorAlertAndAPassShowsNothing) {

@@ -15,7 +15,7 @@
 #include "CWCrossSelling2/CWCrossSelling2QueueManager.h"
 #include "CWCrossSelling2/CWCrossSelling2State.h"
 #include "ZKXDataProvider/ZKXDataProvider.h"
-#include "kit/KitScenes.h"
+#include "kit/OrbelinColors.h"
 #include "kit/ZKIFormSheetViewController.h"
 #include "kit/ZKITasksManager.h"
 #include "platform/config/DeploymentSettings.h"
@@ -26,7 +26,7 @@
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/resources/Bundle.h"
 #include "platform/ui/resources/ImageCatalog.h"
-#include "screens/ScreenScenes.h"
+#include "platform/ui/views/NodeJson.h"
 #include "screens/settings/ZKICountrySelectionCell.h"
 #include "screens/settings/ZKICountrySelectionViewController.h"
 #include "screens/settings/ZKISuggestNewRadio.h"
@@ -37,28 +37,24 @@
 #include "tests/support/ScopedConsoleCapture.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebServiceTestSupport.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ScreensEnvironment.h"
 #include "tests/support/app/TrackerHits.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using kittest::event;
+using app::test::event;
 using nlohmann::json;
 using zkxtest::Answer;
 
 constexpr const char* kSuggestPath = "/api/v2/kestar/suggest-radio";
 
-class SettingsSheetsTest : public ::testing::Test, protected app::test::AppEnvironment {
+class SettingsSheetsTest : public ::testing::Test, protected app::test::ScreensEnvironment {
 protected:
-    explicit SettingsSheetsTest(ui::Device device = ui::Device::phone()) : AppEnvironment(device) {
-        kit::registerKitScenes();
-        screens::registerScreenScenes();
-        ZKUDefaults::registerAppDefaults();
-        ui::Application::start(application_, std::make_shared<ui::AppDelegate>());
+    explicit SettingsSheetsTest(ui::Device device = ui::Device::phone()) : ScreensEnvironment(device) {
         application_->setURLOpener([this](const std::string& url) { return urlOpener().open(url).opened; });
         sdks().analytics->trackerWithTrackingId("UA-00000000-9");
-        harness().window()->setRootViewController(root_);
+        startApplication(root_, application_);
         harness().settle();
     }
 
@@ -73,7 +69,7 @@ protected:
         return std::dynamic_pointer_cast<Screen>(content);
     }
     static ui::Size frontSize() { return ui::FormSheet::presentedSheets().back()->frame().size; }
-    std::vector<kittest::TrackerHit> hits() { return kittest::sentHits(callLog()); }
+    std::vector<app::test::TrackerHit> hits() { return app::test::sentHits(callLog()); }
 
     std::shared_ptr<ui::Application> application_ = std::make_shared<ui::Application>();
     std::shared_ptr<ui::ViewController> root_ = [] {
@@ -155,6 +151,8 @@ TEST_F(CountryPickerTest, ListsTheCatalogueCountriesWithTheStoredOneSelectedEach
     EXPECT_EQ(picker->countriesTableView()->indexPathForSelectedRow(), (ui::IndexPath{0, france}));
     EXPECT_EQ(checked(*picker), std::vector{france});
     EXPECT_EQ(cell->backgroundColor(), ui::Color::white());
+    // Its check mark in the application's red, as drawn.
+    EXPECT_EQ(ui::nodeJson(*cell)["accTint"], OrbelinColors::mainRedColor().hex());
 
     // The code stored elsewhere meanwhile is the one selected when the picker next will appear.
     ZKUDefaults::setDefaultCountryCode(std::string("gb"));
@@ -219,7 +217,7 @@ TEST_F(TabletSheetsTest, OnATabletThePickerIs320PointsWideAndTheWebPage400) {
     harness().advance(0.5);
     ASSERT_TRUE(front<ZKICountrySelectionViewController>());
     EXPECT_EQ(frontSize(), (ui::Size{320, 0.7 * 1004 + ZKIFormSheetViewController::kCloseBarHeight}));
-    ui::FormSheet::dismissAllForTesting();
+    ui::FormSheet::dismissAll();
     harness().window()->makeKeyAndVisible();
 
     ZKIWebviewViewController::openCustomFormViewControllerWithNibName(ZKIWebviewViewController::kPageNibName,
@@ -261,7 +259,7 @@ TEST_F(WebPageSheetTest, EachNibShowsThePageAndOnlyTheContactOneHasTheButton) {
         // No address: the page loads nothing.
         page->openPage("");
         EXPECT_EQ(page->webview()->loads().size(), 1U);
-        ui::FormSheet::dismissAllForTesting();
+        ui::FormSheet::dismissAll();
         harness().window()->makeKeyAndVisible();
         harness().settle();
     }
@@ -345,7 +343,7 @@ TEST_F(SuggestRadioTest, ANameAndAWebsiteAreRequired) {
             EXPECT_EQ(front<ZKISuggestNewRadio>(), form) << "the form stays";
             settleRequests();
             EXPECT_TRUE(server_.requestsTo(kSuggestPath).empty());
-            ui::FormSheet::dismissAllForTesting();
+            ui::FormSheet::dismissAll();
             harness().window()->makeKeyAndVisible();
             harness().settle();
             continue;

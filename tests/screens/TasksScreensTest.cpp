@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "kit/KitScenes.h"
 #include "kit/OrbelinColors.h"
 #include "kit/ZKITasksManager.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -19,7 +18,6 @@
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/resources/ImageCatalog.h"
-#include "screens/ScreenScenes.h"
 #include "screens/tasks/ZKIAchievementsViewController.h"
 #include "screens/tasks/ZKITaskTableViewCell.h"
 #include "screens/tasks/ZKITaskViewController.h"
@@ -27,19 +25,16 @@
 #include "screens/tasks/ZKITasksViewController.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKULoginManager.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ScreensEnvironment.h"
 #include "tests/support/app/TrackerHits.h"
 
 namespace {
 
-using kittest::event;
+using app::test::event;
 
-class TasksScreensTest : public ::testing::Test, protected app::test::AppEnvironment {
+class TasksScreensTest : public ::testing::Test, protected app::test::ScreensEnvironment {
 protected:
-    explicit TasksScreensTest(ui::Device device = ui::Device::phone()) : AppEnvironment(device) {
-        kit::registerKitScenes();
-        screens::registerScreenScenes();
-        ZKUDefaults::registerAppDefaults();
+    explicit TasksScreensTest(ui::Device device = ui::Device::phone()) : ScreensEnvironment(device) {
         sdks().analytics->trackerWithTrackingId("UA-00000000-9");
         auto root = std::make_shared<ui::ViewController>();
         root->setView(std::make_shared<ui::View>());
@@ -77,7 +72,7 @@ protected:
         ZKUDefaults::setLoginUserPicture(std::move(picture));
         platform::NotificationCenter::defaultCenter().post(ZKULoginManager::kLoginChangeNotification);
     }
-    std::vector<kittest::TrackerHit> hits() { return kittest::sentHits(callLog()); }
+    std::vector<app::test::TrackerHit> hits() { return app::test::sentHits(callLog()); }
 };
 
 TEST_F(TasksScreensTest, TheBarsFillWithTheCompletedTasksAsTheyComplete) {

@@ -2,6 +2,7 @@
 // weekdays, station) and what they hand back, Done's order and Cancel, which changes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,23 +13,21 @@
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
-#include "kit/KitScenes.h"
 #include "kit/OrbelinColors.h"
 #include "kit/ZKIAlarmManager.h"
+#include "kit/ZKITasksManager.h"
 #include "platform/ui/app/AppDelegate.h"
-#include "platform/ui/app/Application.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/controllers/NavigationController.h"
-#include "screens/ScreenScenes.h"
 #include "screens/alarm/ZKIAlarmDetailTableViewController.h"
 #include "screens/alarm/ZKIAlarmRadioTableViewCell.h"
 #include "screens/alarm/ZKIAlarmRadioTableViewController.h"
 #include "screens/alarm/ZKIAlarmViewController.h"
 #include "services/ZKUAlarmManager.h"
-#include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
 #include "tests/screens/ScreensTestData.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ScreensEnvironment.h"
+#include "tests/support/app/TrackerHits.h"
 
 namespace {
 
@@ -52,14 +51,10 @@ std::string fileText(const std::filesystem::path& path) {
     return text.str();
 }
 
-class ZKIAlarmEditorTest : public ::testing::Test, protected app::test::AppEnvironment {
+class ZKIAlarmEditorTest : public ::testing::Test, protected app::test::ScreensEnvironment {
 protected:
     ZKIAlarmEditorTest() {
-        kit::registerKitScenes();
-        screens::registerScreenScenes();
-        ZKUDefaults::registerAppDefaults();
-        ui::Application::start(std::make_shared<ui::Application>(), std::make_shared<ui::AppDelegate>());
-        harness().window()->setRootViewController(std::make_shared<ui::ViewController>());
+        startApplication(std::make_shared<ui::ViewController>());
         harness().settle();
     }
 
@@ -265,6 +260,32 @@ TEST_F(ZKIAlarmEditorTest, DoneClosesTheSheetThenTakesTheSwitchSchedulesAndWrite
     harness().tap("alarmDetail.doneButton");
     EXPECT_TRUE(userNotifications().pendingNotificationRequests().empty());
     EXPECT_EQ(nlohmann::json::parse(fileText(ZKUAlarmManager::alarmFilePath()))["mActive"], false);
+}
+
+TEST_F(ZKIAlarmEditorTest, AnAlarmSavedOnIsReportedAndCompletesTheAlarmTask) {
+    sdks().analytics->trackerWithTrackingId("UA-00000000-9");
+    const auto tasks = ZKITasksManager::sharedManager();
+    const auto alarmReports = [this] {
+        const auto hits = app::test::sentHits(callLog());
+        return std::count(hits.begin(), hits.end(), app::test::event("PREFERENCE_CHANGED", "ALARM", ""));
+    };
+    // Saved off: nothing is set.
+    open();
+    harness().tap("alarmDetail.doneButton");
+    harness().advance(1);
+    EXPECT_EQ(alarmReports(), 0);
+    EXPECT_FALSE(tasks->taskIsCompleted(ZKITasksManager::kTaskAlarm));
+
+    open();
+    harness().tap("alarmDetail.activeSwitch");
+    harness().tap("alarmDetail.doneButton");
+    harness().advance(1);
+    EXPECT_EQ(alarmReports(), 1);
+    EXPECT_TRUE(tasks->taskIsCompleted(ZKITasksManager::kTaskAlarm));
+    const auto hits = app::test::sentHits(callLog());
+    EXPECT_NE(
+        std::find(hits.begin(), hits.end(), app::test::event("ACHIEVEMENTS", "COMPLETED_TASK", "badge_alarm")),
+        hits.end());
 }
 
 TEST_F(ZKIAlarmEditorTest, CancelLeavesTheSharedAlarmItsFileAndItsNotificationsAsTheyWere) {

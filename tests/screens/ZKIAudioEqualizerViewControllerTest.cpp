@@ -6,16 +6,13 @@
 #include <vector>
 
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
-#include "kit/KitScenes.h"
 #include "kit/OrbelinColors.h"
 #include "platform/ui/app/AppDelegate.h"
-#include "platform/ui/app/Application.h"
 #include "platform/ui/controllers/FormSheet.h"
-#include "screens/ScreenScenes.h"
 #include "screens/settings/ZKIAudioEqualizerTableViewCell.h"
 #include "screens/settings/ZKIAudioEqualizerViewController.h"
 #include "services/ZKUDefaults.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ScreensEnvironment.h"
 
 namespace {
 
@@ -32,11 +29,7 @@ struct PresetListener : ZKXAudioSettingsManagerInterface {
 class EqualizerSheet {
 public:
     explicit EqualizerSheet(app::test::AppEnvironment& env) : env_(env) {
-        kit::registerKitScenes();
-        screens::registerScreenScenes();
-        ui::Application::start(std::make_shared<ui::Application>(), std::make_shared<ui::AppDelegate>());
-        auto screen = std::make_shared<ui::ViewController>();
-        env_.harness().window()->setRootViewController(screen);
+        env_.startApplication(std::make_shared<ui::ViewController>());
         env_.harness().settle();
     }
 
@@ -74,15 +67,16 @@ TEST(ZKIAudioEqualizerViewControllerTest,
         {ui::Device::tablet(), {320, 500}},
     };
     for (const auto& c : cases) {
-        app::test::AppEnvironment env(c.device);
+        app::test::ScreensEnvironment env(c.device, app::test::Defaults::NotRegistered);
         EqualizerSheet sheets(env);
         sheets.open();
         EXPECT_EQ(sheets.sheet->frame().size, c.size) << c.size.width;
     }
 }
 
-class ZKIAudioEqualizerTest : public ::testing::Test, protected app::test::AppEnvironment {
+class ZKIAudioEqualizerTest : public ::testing::Test, protected app::test::ScreensEnvironment {
 protected:
+    ZKIAudioEqualizerTest() : ScreensEnvironment(ui::Device::phone(), app::test::Defaults::NotRegistered) {}
     EqualizerSheet sheets_{*this};
 };
 

@@ -24,7 +24,7 @@
 #include "services/ZKUFavoritesManager.h"
 #include "tests/screens/ScreensTestData.h"
 #include "tests/support/DatabaseTestSupport.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ScreensEnvironment.h"
 
 namespace {
 
@@ -40,12 +40,9 @@ using screenstest::kKexp;
 using screenstest::kUnitedStates;
 using screenstest::kWnyc;
 
-class ZKIGridTabModelTest : public ::testing::Test, protected app::test::AppEnvironment {
+class ZKIGridTabModelTest : public ::testing::Test, protected app::test::ScreensEnvironment {
 protected:
-    ZKIGridTabModelTest() {
-        ZKUDefaults::registerAppDefaults();
-        ZKUDefaults::setDefaultCountryCode(std::string("us"));
-    }
+    ZKIGridTabModelTest() { ZKUDefaults::setDefaultCountryCode(std::string("us")); }
 
     // Runs statements on the working catalogue (made from the packaged one first).
     static void catalogue(const std::string& sql, const ZKXDatabaseArguments& arguments = {}) {
@@ -115,7 +112,9 @@ TEST_F(ZKIGridTabModelTest, KeysGiveTheirKindsAndEachKindItsDeletionAndErrorText
         {"RECENTS", false, true, "There are no Radios or Podcasts added to your Recents"},
         {"FAVORITES", false, true, "There are no Radios or Podcasts added to your Favorites"},
         {"COUNTRY_TOP", false, false, "Error"},
-        {"NEAR_ME", false, false, "Allow Orbelin to use your location to find the radios near you."},
+        {"NEAR_ME", false, false,
+         "Turn on Location Services in your desktop's privacy settings and allow Orbelin to use your "
+         "location to find the radios near you."},
         {"recents", true, false, "Error"},  // case matters
         {"NEWS", true, false, "Error"},
     };
@@ -264,7 +263,9 @@ TEST_F(ZKIGridTabModelTest, NearMeWithoutAPositionFailsAfter15Seconds) {
     EXPECT_EQ(answers->errors, 1);
     EXPECT_TRUE(answers->contents.empty());
     EXPECT_FALSE(tab->success());
-    EXPECT_EQ(tab->errorMessage(), "Allow Orbelin to use your location to find the radios near you.");
+    EXPECT_EQ(tab->errorMessage(),
+              "Turn on Location Services in your desktop's privacy settings and allow Orbelin to use your "
+              "location to find the radios near you.");
 
     // A request made again starts its own 15 seconds.
     const auto again = ask(*tab, false);

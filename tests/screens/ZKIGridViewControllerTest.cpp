@@ -17,7 +17,6 @@
 #include "ZKXDataProvider/entities/ENTPodcast.h"
 #include "ads/CacheManager.h"
 #include "ads/CacheObject.h"
-#include "kit/KitScenes.h"
 #include "kit/OrbelinColors.h"
 #include "platform/notifications/ApplicationNotifications.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -25,14 +24,13 @@
 #include "platform/storage/Paths.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/views/View.h"
-#include "screens/ScreenScenes.h"
 #include "screens/home/ZKIGridViewController.h"
 #include "services/ZKUDefaults.h"
 #include "tests/support/DatabaseTestSupport.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebServiceTestSupport.h"
-#include "tests/support/app/AppEnvironment.h"
 #include "tests/support/app/FakeMainViewController.h"
+#include "tests/support/app/ScreensEnvironment.h"
 
 namespace {
 
@@ -46,13 +44,10 @@ const json kServiceTabs = json::parse(R"([
     {"key": "NEWS", "name": "News", "list": [{"radio": 5}]},
     {"key": "RECENTS", "name": "Latest", "list": []}])");
 
-class ZKIGridViewControllerTest : public ::testing::Test, protected app::test::AppEnvironment {
+class ZKIGridViewControllerTest : public ::testing::Test, protected app::test::ScreensEnvironment {
 protected:
     explicit ZKIGridViewControllerTest(ui::Device device = ui::Device::phone(375, 667))
-        : AppEnvironment(device) {
-        ZKUDefaults::registerAppDefaults();
-        kit::registerKitScenes();
-        screens::registerScreenScenes();
+        : ScreensEnvironment(device) {
         server_.on("POST", "/api/v2/kestar/accounts/register-device",
                    Answer::json(R"({"error_code":0,"device_token":"device"})"));
         answerTabs(Answer::json(R"({"error_code":0})"));

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "ZKXDataProvider/ZKXDataProvider.h"
 #include "ZKXDataProvider/ZKXLocationManager.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
-#include "kit/KitScenes.h"
 #include "kit/OrbelinColors.h"
 #include "kit/Transformations.h"
 #include "platform/Utils.h"
@@ -22,16 +22,18 @@
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/controls/SearchBar.h"
-#include "screens/ScreenScenes.h"
+#include "platform/ui/resources/Localization.h"
 #include "screens/lists/ZKIListNavigationController_iPhone.h"
 #include "screens/lists/ZKIListViewController.h"
 #include "screens/lists/ZKIMenuItemCell.h"
 #include "screens/lists/ZKITopDefaultCell.h"
 #include "screens/menu/ZKIRadioItem.h"
 #include "screens/menu/radios/ZKINearRadiosMenuItem.h"
+#include "screens/menu/radios/ZKIPopularRadiosMenuItem.h"
 #include "services/ZKUFavoritesManager.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/screens/ScreensTestData.h"
 #include "tests/support/app/FakeMainViewController.h"
+#include "tests/support/app/ScreensEnvironment.h"
 
 namespace {
 
@@ -88,11 +90,10 @@ std::shared_ptr<ZKIMenuItem> stationItem(std::int64_t id, std::string title) {
     return ZKIRadioItem::radioItemWithRadio(radio);
 }
 
-class ZKIListViewControllerTest : public ::testing::Test, protected app::test::AppEnvironment {
+class ZKIListViewControllerTest : public ::testing::Test, protected app::test::ScreensEnvironment {
 protected:
-    ZKIListViewControllerTest() : AppEnvironment(ui::Device::phone(375, 667)) {
-        kit::registerKitScenes();
-        screens::registerScreenScenes();
+    ZKIListViewControllerTest()
+        : ScreensEnvironment(ui::Device::phone(375, 667), app::test::Defaults::NotRegistered) {
         list_ = std::dynamic_pointer_cast<ZKIListViewController>(
             ui::Storyboard::named("Main_iPhone")->instantiate(ZKIListViewController::kSceneIdentifier));
         harness().window()->setRootViewController(list_);
@@ -356,6 +357,35 @@ TEST_F(ZKIListViewControllerTest, APlayableRowPlaysTheShownRowsFromItOn) {
     EXPECT_EQ(popup->dismissed, 3);
 }
 
+TEST_F(ZKIListViewControllerTest, AStationListOfAnyLengthScrollsFiltersTogglesAndPlaysItsRows) {
+    screenstest::addLongCountry(260);
+    open(std::make_shared<ZKIPopularRadiosMenuItem>(ZKXDataProvider::countryWithCountryCode("xt")));
+    ASSERT_EQ(rows(), 259);
+    const auto name = [this](int row) {
+        return harness()
+            .viewAs<ui::Label>("list.tableView.row.0." + std::to_string(row) + ".itemName")
+            ->text();
+    };
+    EXPECT_EQ(name(0), "Station 1");
+    harness().scroll("list.tableView", {0, list_->tableView()->maximumContentOffset().y});
+    EXPECT_EQ(name(258), "Café 260");
+    harness().tap("list.tableView.row.0.258.favoriteButton");
+    EXPECT_EQ(ZKXDataProvider::allFavoriteRadios().size(), 1U);
+    EXPECT_EQ(ZKXDataProvider::allFavoriteRadios().front()->title(), "Café 260");
+    EXPECT_EQ(harness().viewAs<ui::Button>("list.tableView.row.0.258.favoriteButton")->image().name(),
+              ZKIMenuItemCell::kSelectedFavoriteImage);
+
+    harness().type("list.searchBar", "#café 2");
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"Café 20", "Café 200", "Café 210", "Café 220",
+                                                      "Café 230", "Café 240", "Café 250", "Café 260"}));
+    tapRow(6);
+    ASSERT_EQ(main_->operations(), std::vector<std::string>{"playlistSelected"});
+    const auto& objects = main_->calls().front().objects;
+    ASSERT_EQ(objects.size(), 2U);
+    EXPECT_EQ(objects[0]->title(), "Café 250");
+    EXPECT_EQ(objects[1]->objectID(), screenstest::kLongCountryFirstStation + 259);
+}
+
 TEST_F(ZKIListViewControllerTest, ABranchRowGoesToTheMainContentOrDownThePhonesStack) {
     const auto radios = std::make_shared<PendingItem>("Radios");
     const auto popular = std::make_shared<PendingItem>("Most popular");
@@ -468,6 +498,7 @@ TEST_F(ZKIListViewControllerTest, TheNearMeRowWithoutAPositionOnlyWarns) {
     EXPECT_EQ(list_->menuItem(), radios);
     EXPECT_EQ(stack->navigationStack().size(), 1U);
     EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(list_->tableView()->indexPathForSelectedRow(), std::nullopt) << "the row stays chosen";
     EXPECT_TRUE(main_->calls().empty());
 
     // With a position it opens, once the rows have gone.
@@ -480,7 +511,7 @@ TEST_F(ZKIListViewControllerTest, TheNearMeRowWithoutAPositionOnlyWarns) {
 
 TEST_F(ZKIListViewControllerTest, AChartListEndsWithThePromotionRowWhichOpensTheStorePage) {
     const auto application = std::make_shared<ui::Application>();
-    ui::Application::start(application, std::make_shared<ui::AppDelegate>());
+    startApplication(nullptr, application);
     application->setURLOpener([this](const std::string& url) { return urlOpener().open(url).opened; });
     platform::DeploymentSettings::ScopedReplacementForTesting settings(
         nlohmann::json{{"product_site", {{"charts_app", "https://store.example/charts"}}}});

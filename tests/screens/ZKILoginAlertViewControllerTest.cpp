@@ -4,20 +4,16 @@
 
 #include <memory>
 
-#include "kit/KitScenes.h"
 #include "platform/ui/controllers/FormSheet.h"
-#include "screens/ScreenScenes.h"
 #include "screens/account/ZKILoginAlertViewController.h"
 #include "screens/account/ZKILoginOrRegisterViewController.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ScreensEnvironment.h"
 
 namespace {
 
 // The invitation presented over a plain screen.
 struct Invitation {
     explicit Invitation(app::test::AppEnvironment& env) : env(env) {
-        kit::registerKitScenes();
-        screens::registerScreenScenes();
         root->setView(std::make_shared<ui::View>());
         env.harness().window()->setRootViewController(root);
         env.harness().settle();
@@ -39,7 +35,7 @@ TEST(ZKILoginAlertViewControllerTest, ShowsItsTextsAndOnTallPhonesALargerMessage
                    {ui::Device::tablet(), false}};
     for (const auto& d : devices) {
         SCOPED_TRACE(d.device.screen.size.height);
-        app::test::AppEnvironment env(d.device);
+        app::test::ScreensEnvironment env(d.device, app::test::Defaults::NotRegistered);
         Invitation shown(env);
         const auto& screen = *shown.invitation;
         EXPECT_EQ(
@@ -66,7 +62,7 @@ TEST(ZKILoginAlertViewControllerTest, ShowsItsTextsAndOnTallPhonesALargerMessage
 }
 
 TEST(ZKILoginAlertViewControllerTest, SkipOnlyClosesAndLogInOpensTheSignInSheetOnceClosed) {
-    app::test::AppEnvironment env;
+    app::test::ScreensEnvironment env(ui::Device::phone(), app::test::Defaults::NotRegistered);
     {
         Invitation shown(env);
         env.harness().tap("loginAlert.skipButton");

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "kit/KitScenes.h"
 #include "kit/OrbelinColors.h"
 #include "kit/ZKIFormSheetViewController.h"
 #include "platform/runloop/RunLoop.h"
@@ -28,7 +27,7 @@
 #include "tests/support/ScopedConsoleCapture.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebServiceTestSupport.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ScreensEnvironment.h"
 
 namespace {
 
@@ -56,11 +55,9 @@ private:
     bool closes_;
 };
 
-class SignInScreensTest : public ::testing::Test, protected app::test::AppEnvironment {
+class SignInScreensTest : public ::testing::Test, protected app::test::ScreensEnvironment {
 protected:
-    SignInScreensTest() {
-        kit::registerKitScenes();
-        screens::registerScreenScenes();
+    SignInScreensTest() : ScreensEnvironment(ui::Device::phone(), app::test::Defaults::NotRegistered) {
         server_.on("POST", "/api/v2/kestar/accounts/register-device",
                    Answer::json(R"({"error_code":0,"device_token":"device"})"));
         server_.on("POST", kLoginPath, Answer::json(R"({"error_code":0,"user_token":"user"})"));
@@ -191,7 +188,7 @@ TEST_F(SignInScreensTest, EachFormRefusesBadInputWithItsAlertAndStaysOpen) {
             EXPECT_EQ(frontScreen()->view()->testId(), form.form);
         }
         EXPECT_EQ(requestsTo(form.path), 0U);
-        ui::FormSheet::dismissAllForTesting();
+        ui::FormSheet::dismissAll();
         harness().window()->makeKeyAndVisible();
     }
     // The registration form also wants a name.
@@ -246,6 +243,16 @@ TEST_F(SignInScreensTest, InTheOnboardingTheOnboardingClosesFirstAndThenTheReque
     onboarding->completions.front()();
     advance(0.2);
     EXPECT_EQ(requestsTo(kLoginPath), 1U);
+
+    // Without a network the request could not reach the service: the onboarding stays, and says so.
+    network().set(platform::NetworkStatus::NotReachable);
+    harness().tap("loginOrRegister.loginButton");
+    advance(0.2);
+    EXPECT_EQ(onboarding->completions.size(), 1U);
+    EXPECT_EQ(requestsTo(kLoginPath), 1U);
+    EXPECT_EQ(harness().alert().view().message(), "Something wrong happened!!! Please try again");
+    harness().alert().tap(0);
+    network().set(platform::NetworkStatus::ReachableViaWiFi);
 
     // A page that does not close the onboarding leaves the screen to do it: nothing to close here,
     // so the request leaves at once.

@@ -22,9 +22,10 @@
 #include "platform/text/URL.h"
 #include "platform/ui/controllers/Nib.h"
 #include "platform/ui/resources/ImageCatalog.h"
-#include "screens/ScreenScenes.h"
+#include "screens/lists/ZKILoadingTableViewCell.h"
 #include "screens/lists/ZKIMenuItemCell.h"
 #include "screens/lists/ZKINetworkErrorView.h"
+#include "screens/lists/ZKISearchNoResultsCell.h"
 #include "screens/lists/ZKITopDefaultCell.h"
 #include "screens/menu/ZKIPodcastEpisodeMenuItem.h"
 #include "screens/menu/ZKIPodcastMenuItem.h"
@@ -33,15 +34,15 @@
 #include "services/ZKUFavoritesManager.h"
 #include "tests/support/PngHeader.h"
 #include "tests/support/TestServer.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ScreensEnvironment.h"
 
 namespace {
 
 using Item = std::shared_ptr<ZKIMenuItem>;
 
-class ZKIMenuItemCellTest : public ::testing::Test, protected app::test::AppEnvironment {
+class ZKIMenuItemCellTest : public ::testing::Test, protected app::test::ScreensEnvironment {
 protected:
-    ZKIMenuItemCellTest() { screens::registerScreenScenes(); }
+    ZKIMenuItemCellTest() : ScreensEnvironment(ui::Device::phone(), app::test::Defaults::NotRegistered) {}
 
     static std::shared_ptr<ZKIMenuItemCell> rowFor(const Item& item, int row = 0) {
         auto cell = ZKIMenuItemCell::fromNib();
@@ -320,6 +321,31 @@ TEST_F(ZKIMenuItemCellTest, ThePromotionRowInvitesToTheChartApp) {
     EXPECT_EQ(cell->backgroundColor(), ui::Color::clear());
     EXPECT_EQ(cell->messageLabel()->numberOfLines(), 0);
     EXPECT_EQ(cell->messageLabel()->text(), "Like to discover top selling music? Get our app for that");
+}
+
+TEST_F(ZKIMenuItemCellTest, TheNoResultsRowSaysSoAndInvitesASuggestion) {
+    const auto cell = ui::Nib::loadLast<ZKISearchNoResultsCell>(ZKISearchNoResultsCell::kNibName);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->noRadiosLabel()->text(), "No radios with this name");
+    EXPECT_EQ(cell->tapLabel()->text(), "Tap to add a new radio suggestion");
+    EXPECT_EQ(cell->noRadiosLabel()->numberOfLines(), 0);
+    EXPECT_EQ(cell->tapLabel()->numberOfLines(), 0);
+}
+
+TEST_F(ZKIMenuItemCellTest, TheLoadingRowSpinsFromItsLoadAndAgainAtEveryReuse) {
+    auto table = std::make_shared<ui::TableView>(ui::Rect{0, 0, 320, 200});
+    table->registerNib(ZKILoadingTableViewCell::kNibName, "loading");
+    const auto first = std::dynamic_pointer_cast<ZKILoadingTableViewCell>(table->dequeue("loading", {0, 0}));
+    ASSERT_TRUE(first);
+    const auto spinner = first->loadingIndicator();
+    EXPECT_TRUE(spinner->isAnimating());
+    EXPECT_FALSE(spinner->isHidden());
+
+    first->hiddenLoading();
+    EXPECT_TRUE(spinner->isHidden());
+    first->prepareForReuse();
+    EXPECT_TRUE(spinner->isAnimating());
+    EXPECT_FALSE(spinner->isHidden());
 }
 
 class ErrorDelegate : public ZKINetworkErrorProtocol {

@@ -18,15 +18,14 @@
 #include "screens/menu/ZKITopMenuItem.h"
 #include "services/ZKUDefaults.h"
 #include "tests/support/ScopedTimeZone.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ScreensEnvironment.h"
 
 namespace {
 
 using Item = std::shared_ptr<ZKIMenuItem>;
 
-class ZKIMenuItemTest : public ::testing::Test, protected app::test::AppEnvironment {
+class ZKIMenuItemTest : public ::testing::Test, protected app::test::ScreensEnvironment {
 protected:
-    ZKIMenuItemTest() { ZKUDefaults::registerAppDefaults(); }
 };
 
 // What one load of the children reported.

@@ -14,7 +14,6 @@
 #include "ZKXDataProvider/entities/ENTPodcast.h"
 #include "ZKXDataProvider/entities/ENTPodcastEpisode.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
-#include "kit/KitScenes.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controllers/FormSheet.h"
@@ -38,14 +37,14 @@
 #include "screens/onboarding/ZKIRadiosOnBoardingModel.h"
 #include "screens/onboarding/ZKIWellcomeOnBoardingViewController.h"
 #include "services/ZKUDefaults.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ScreensEnvironment.h"
 #include "tests/support/app/TrackerHits.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using kittest::event;
-using kittest::TrackerHit;
+using app::test::event;
+using app::test::TrackerHit;
 using Pager = ZKIOnBoardingViewController;
 using ItemPage = ZKIItemPageOnBoardingViewController;
 
@@ -66,20 +65,16 @@ std::shared_ptr<ENTRadio> station() {
     return radio;
 }
 
-class OnBoardingTest : public ::testing::Test, protected app::test::AppEnvironment {
+class OnBoardingTest : public ::testing::Test, protected app::test::ScreensEnvironment {
 protected:
-    explicit OnBoardingTest(ui::Device device = ui::Device::phone(375, 667)) : AppEnvironment(device) {
-        ZKUDefaults::registerAppDefaults();
+    explicit OnBoardingTest(ui::Device device = ui::Device::phone(375, 667)) : ScreensEnvironment(device) {
         ZKUDefaults::setSawTutorial(false);
-        kit::registerKitScenes();
-        screens::registerScreenScenes();
-        ui::Application::start(application_, std::make_shared<ui::AppDelegate>());
         sdks().analytics->trackerWithTrackingId("UA-00000000-9");
         root_->setView(std::make_shared<ui::View>());
-        harness().window()->setRootViewController(root_);
+        startApplication(root_, application_);
         harness().settle();
     }
-    ~OnBoardingTest() override { ui::FormSheet::dismissAllForTesting(); }
+    ~OnBoardingTest() override { ui::FormSheet::dismissAll(); }
 
     // The onboarding as the main content shows it, once it has come up.
     std::shared_ptr<Pager> present(const char* storyboard = "Main_iPhone") {
@@ -119,7 +114,7 @@ protected:
     static double leading(const ItemPage& page) { return page.leadingContainerConstraint()->constant(); }
     std::vector<TrackerHit> events() {
         std::vector<TrackerHit> sent;
-        for (auto& hit : kittest::sentHits(callLog())) {
+        for (auto& hit : app::test::sentHits(callLog())) {
             if (hit.type == "event") sent.push_back(hit);
         }
         return sent;
@@ -158,8 +153,8 @@ TEST_F(OnBoardingTest, TheFirstPageShowsNextFourDotsPreviousOffAndNoPreviewBar) 
     EXPECT_FALSE(welcome->connectionLabel()->text().empty());
     EXPECT_NE(welcome->connectionLabel()->text(), "need_connection_message");
     // Its first appearance is reported too.
-    ASSERT_FALSE(kittest::sentHits(callLog()).empty());
-    EXPECT_EQ(kittest::sentHits(callLog()).back().type, "screenview");
+    ASSERT_FALSE(app::test::sentHits(callLog()).empty());
+    EXPECT_EQ(app::test::sentHits(callLog()).back().type, "screenview");
     EXPECT_EQ(welcome->screenName(), "ONBOARDING_WELCOME");
 }
 

@@ -11,17 +11,14 @@
 #include <vector>
 
 #include "ZKXDataProvider/entities/ENTPodcast.h"
-#include "kit/KitScenes.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/controllers/FormSheet.h"
-#include "screens/ScreenScenes.h"
 #include "screens/lists/ZKIPodcastEpisodesViewController.h"
-#include "services/ZKUDefaults.h"
 #include "tests/screens/ScreensTestData.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebServiceTestSupport.h"
-#include "tests/support/app/AppEnvironment.h"
 #include "tests/support/app/FakeMainViewController.h"
+#include "tests/support/app/ScreensEnvironment.h"
 
 namespace {
 
@@ -37,20 +34,17 @@ std::shared_ptr<ENTPodcast> podcast(std::optional<std::int64_t> id) {
     return show;
 }
 
-class ZKIPodcastEpisodesViewControllerTest : public ::testing::Test, protected app::test::AppEnvironment {
+class ZKIPodcastEpisodesViewControllerTest : public ::testing::Test, protected app::test::ScreensEnvironment {
 protected:
     explicit ZKIPodcastEpisodesViewControllerTest(ui::Device device = ui::Device::phone(375, 667))
-        : AppEnvironment(device) {
-        ZKUDefaults::registerAppDefaults();
-        kit::registerKitScenes();
-        screens::registerScreenScenes();
+        : ScreensEnvironment(device) {
         harness().window()->setRootViewController(std::make_shared<ui::ViewController>());
         harness().settle();
         server_.on("GET", kEpisodesPath, zkxtest::Answer::json(R"({"episodes":[
             {"id":11,"title":"Pilot","media_url":"https://cdn.test/1.mp3"},
             {"id":12,"title":"Second","media_url":"https://cdn.test/2.mp3"}]})"));
     }
-    ~ZKIPodcastEpisodesViewControllerTest() override { ui::FormSheet::dismissAllForTesting(); }
+    ~ZKIPodcastEpisodesViewControllerTest() override { ui::FormSheet::dismissAll(); }
 
     std::shared_ptr<ZKIPodcastEpisodesViewController> open(std::optional<std::int64_t> id) {
         sheet_ = ZKIPodcastEpisodesViewController::openPopupWithPodcast(podcast(id), main_,

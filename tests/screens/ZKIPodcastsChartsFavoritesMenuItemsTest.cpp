@@ -14,10 +14,8 @@
 #include "ZKXDataProvider/entities/ENTCountry.h"
 #include "ZKXDataProvider/entities/ENTMusic.h"
 #include "ZKXDataProvider/entities/ENTPodcast.h"
-#include "kit/KitScenes.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/controllers/Storyboard.h"
-#include "screens/ScreenScenes.h"
 #include "screens/lists/ZKIListViewController.h"
 #include "screens/menu/ZKIPodcastMenuItem.h"
 #include "screens/menu/ZKIRadioItem.h"
@@ -34,7 +32,7 @@
 #include "services/ZKUFavoritesManager.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WebServiceTestSupport.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ScreensEnvironment.h"
 
 namespace {
 
@@ -67,12 +65,10 @@ json feed(const Names& titles) {
     return {{"feed", {{"entry", entries}}}};
 }
 
-class ZKIPodcastsChartsFavoritesMenuItemsTest : public ::testing::Test, protected app::test::AppEnvironment {
+class ZKIPodcastsChartsFavoritesMenuItemsTest : public ::testing::Test,
+                                                protected app::test::ScreensEnvironment {
 protected:
-    ZKIPodcastsChartsFavoritesMenuItemsTest() {
-        ZKUDefaults::registerAppDefaults();
-        ZKUDefaults::setDefaultCountryCode(std::string("fr"));
-    }
+    ZKIPodcastsChartsFavoritesMenuItemsTest() { ZKUDefaults::setDefaultCountryCode(std::string("fr")); }
 
     struct Load {
         int calls = 0;
@@ -210,8 +206,6 @@ TEST_F(ZKIPodcastsChartsFavoritesMenuItemsTest, EachChartAsksItsClientAndMakesSo
 }
 
 TEST_F(ZKIPodcastsChartsFavoritesMenuItemsTest, FailuresReachTheListScreenWithTheirCodes) {
-    kit::registerKitScenes();
-    screens::registerScreenScenes();
     const auto list = std::dynamic_pointer_cast<ZKIListViewController>(
         ui::Storyboard::named("Main_iPhone")->instantiate(ZKIListViewController::kSceneIdentifier));
     harness().window()->setRootViewController(list);

@@ -4,6 +4,7 @@
 // identifiers beyond 32 bits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -18,7 +19,9 @@
 #include "kit/ZKITasksManager.h"
 #include "platform/runloop/RunLoop.h"
 #include "screens/menu/ZKILeftMenu.h"
+#include "screens/menu/ZKIMenuRows.h"
 #include "screens/menu/ZKIRadioItem.h"
+#include "screens/menu/ZKIStationRows.h"
 #include "screens/menu/radios/ZKICitiesRadiosMenuItem.h"
 #include "screens/menu/radios/ZKICountriesRadiosMenuItem.h"
 #include "screens/menu/radios/ZKICountryGenresMenuItem.h"
@@ -35,7 +38,7 @@
 #include "tests/screens/ScreensTestData.h"
 #include "tests/support/DatabaseTestSupport.h"
 #include "tests/support/ScopedEnv.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ScreensEnvironment.h"
 
 namespace {
 
@@ -49,12 +52,9 @@ using screenstest::kUnitedStates;
 
 const Names kRadioLists = {"Public broadcasters", "Jazz and lounge", "Listen in French"};
 
-class ZKIRadioMenuItemsTest : public ::testing::Test, protected app::test::AppEnvironment {
+class ZKIRadioMenuItemsTest : public ::testing::Test, protected app::test::ScreensEnvironment {
 protected:
-    ZKIRadioMenuItemsTest() {
-        ZKUDefaults::registerAppDefaults();
-        ZKUDefaults::setDefaultCountryCode(std::string("us"));
-    }
+    ZKIRadioMenuItemsTest() { ZKUDefaults::setDefaultCountryCode(std::string("us")); }
 
     // Runs statements on the working catalogue (made from the packaged one first).
     static void catalogue(const std::string& sql, const ZKXDatabaseArguments& arguments = {}) {
@@ -281,6 +281,58 @@ TEST_F(ZKIRadioMenuItemsTest, TheListsBelowTheMenuLoadTheirStations) {
     // Without their genre or list the plain items list nothing.
     EXPECT_TRUE(children(*std::make_shared<ZKIGenresRadiosMenuItem>()).empty());
     EXPECT_TRUE(children(*std::make_shared<ZKIRadiosListMenuItem>()).empty());
+}
+
+TEST_F(ZKIRadioMenuItemsTest, AStationListReadsItsRowsAPageAtATimeAndKeepsThemAsLoaded) {
+    screenstest::addLongCountry(260);
+    const auto country = ZKXDataProvider::countryWithCountryCode("xt");
+    ASSERT_TRUE(country);
+    const auto rowsOf = [](ZKIMenuItem& item) {
+        std::optional<ZKIMenuRows> rows;
+        item.rowsWithCompletionBlock([&rows](const ZKIMenuRows& loaded) { rows = loaded; }, nullptr);
+        platform::RunLoop::runUntil([&rows] { return rows.has_value(); },
+                                    platform::RunLoop::scaledTimeout(5s));
+        return rows.value_or(ZKIMenuRows());
+    };
+    const auto namesOf = [](const ZKIMenuRows& rows) {
+        return names(std::vector<Item>(rows.begin(), rows.end()));
+    };
+    const auto popular = std::make_shared<ZKIPopularRadiosMenuItem>(country);
+    popular->setSubtitleHidden(true);
+    const auto rows = rowsOf(*popular);
+    EXPECT_EQ(rows.size(), 259U) << "the hidden station is left out";
+    EXPECT_EQ(namesOf(rows), names(ZKXDataProvider::allRadiosForCountryCode("xt")));
+    EXPECT_TRUE(rows.at(258)->subtitleHidden());
+
+    // A row asked for again is the same while its page is kept, and read anew after more pages.
+    const auto first = rows.at(0);
+    EXPECT_EQ(rows.at(1).get(), rows.at(1).get());
+    for (std::size_t page = 1; page <= ZKIStationRows::kKeptPages; ++page)
+        rows.at(page * ZKIStationRows::kPageSize);
+    EXPECT_NE(rows.at(0).get(), first.get());
+    EXPECT_EQ(rows.at(0)->menuItemName(), "Station 1");
+
+    // The filter and the objects from a row on read the stations of the rows as loaded.
+    EXPECT_EQ(namesOf(rows.filtered("CAFE 20")), (Names{"Café 20", "Café 200"}));
+    const auto last = rows.playableObjectsFrom(257);
+    ASSERT_EQ(last.size(), 2U);
+    EXPECT_EQ(last[0]->objectID(), screenstest::kLongCountryFirstStation + 258);
+    EXPECT_EQ(last[1]->title(), "Café 260");
+    EXPECT_TRUE(rows.playableObjectsFrom(259).empty());
+
+    // A station gone from the catalogue since the load keeps its place, unnamed; one added since is
+    // not among the rows.
+    catalogue("INSERT INTO radios_cities(radio, city) VALUES (?, 205), (?, 205)",
+              {screenstest::kLongCountryFirstStation, screenstest::kLongCountryFirstStation + 1});
+    const auto city = std::make_shared<ZKIRadiosCityMenuItem>(205, "Boston");
+    auto expected = names(ZKXDataProvider::allRadiosFromCity(205));
+    const auto boston = rowsOf(*city);
+    catalogue("DELETE FROM radio WHERE id = ?", {screenstest::kLongCountryFirstStation + 1});
+    catalogue("INSERT INTO radios_cities(radio, city) VALUES (?, 205)",
+              {screenstest::kLongCountryFirstStation + 2});
+    std::replace(expected.begin(), expected.end(), std::string("Station 2"), std::string());
+    EXPECT_EQ(namesOf(boston), expected);
+    EXPECT_EQ(rowsOf(*city).size(), boston.size());
 }
 
 TEST_F(ZKIRadioMenuItemsTest, TheStationsNearMeFollowThePosition) {

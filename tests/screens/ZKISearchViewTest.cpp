@@ -14,20 +14,17 @@
 #include "ZKXDataProvider/entities/ENTPodcast.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ZKXDataProvider/entities/ENTTop.h"
-#include "kit/KitScenes.h"
 #include "kit/ZKITasksManager.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/controls/Button.h"
-#include "screens/ScreenScenes.h"
 #include "screens/lists/ZKIMenuItemCell.h"
 #include "screens/lists/ZKIPodcastEpisodesViewController.h"
 #include "screens/search/ZKISearchView.h"
 #include "screens/settings/ZKISuggestNewRadio.h"
-#include "services/ZKUDefaults.h"
 #include "services/ZKUSearchManager.h"
-#include "tests/support/app/AppEnvironment.h"
 #include "tests/support/app/FakeMainViewController.h"
+#include "tests/support/app/ScreensEnvironment.h"
 #include "tests/support/app/TrackerHits.h"
 
 namespace {
@@ -50,12 +47,9 @@ std::shared_ptr<ENTPodcast> podcast(std::optional<std::int64_t> id, const std::s
     return show;
 }
 
-class ZKISearchViewTest : public ::testing::Test, protected app::test::AppEnvironment {
+class ZKISearchViewTest : public ::testing::Test, protected app::test::ScreensEnvironment {
 protected:
-    ZKISearchViewTest() : AppEnvironment(ui::Device::phone(375, 667)) {
-        ZKUDefaults::registerAppDefaults();
-        kit::registerKitScenes();
-        screens::registerScreenScenes();
+    ZKISearchViewTest() : ScreensEnvironment(ui::Device::phone(375, 667)) {
         sdks().analytics->trackerWithTrackingId("UA-00000000-9");
         auto root = std::make_shared<ui::ViewController>();
         root->setView(std::make_shared<ui::View>(ui::Rect{0, 0, 375, 667}));
@@ -66,7 +60,7 @@ protected:
         harness().settle();
         callLog().clear();
     }
-    ~ZKISearchViewTest() override { ui::FormSheet::dismissAllForTesting(); }
+    ~ZKISearchViewTest() override { ui::FormSheet::dismissAll(); }
 
     // What shows: the table, the spinner, the no-result panel.
     struct Shown {
@@ -132,22 +126,20 @@ TEST_F(ZKISearchViewTest, TheSearchManagersCallsLeadThroughTheStates) {
          {"Alpha FM"}},
         // A new search keeps the rows of the last one under the spinner.
         {"start again", [](ZKISearchView& v) { v.requestDidStart(); }, {true, true, false}, {"Alpha FM"}},
-        // No result: the panel over the rows before.
-        {"nothing",
-         [](ZKISearchView& v) { v.requestDidFinish({}, "alz"); },
-         {true, false, true},
-         {"Alpha FM"}},
-        {"start hides the panel",
-         [](ZKISearchView& v) { v.requestDidStart(); },
-         {true, true, false},
+        // No result: the panel alone; the rows of the text before go with the table.
+        {"nothing", [](ZKISearchView& v) { v.requestDidFinish({}, "alz"); }, {false, false, true}, {}},
+        {"start hides the panel", [](ZKISearchView& v) { v.requestDidStart(); }, {false, true, false}, {}},
+        {"results again",
+         [&](ZKISearchView& v) { v.requestDidFinish(found, "al"); },
+         {true, false, false},
          {"Alpha FM"}},
         {"failure",
          [](ZKISearchView& v) {
              v.requestDidFinishWithError(platform::Error{"search", 500});
          },
-         {true, false, true},
-         {"Alpha FM"}},
-        {"text cleared", [](ZKISearchView& v) { v.searchStrIsEmpty(); }, {false, false, false}, {"Alpha FM"}},
+         {false, false, true},
+         {}},
+        {"text cleared", [](ZKISearchView& v) { v.searchStrIsEmpty(); }, {false, false, false}, {}},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.call);
@@ -181,8 +173,8 @@ TEST_F(ZKISearchViewTest, AStationRowReportsTheSearchPlaysWithItsTitleLabelAndCl
     const auto alpha = station(1, "Alpha FM");
     finish({podcast(501, "Jazz Talk"), alpha});
     harness().tap("searchView.tableView.row.0.1");
-    EXPECT_EQ(kittest::sentHits(callLog()),
-              std::vector<kittest::TrackerHit>{kittest::event("SEARCHED", "GENERAL", "Alpha FM")});
+    EXPECT_EQ(app::test::sentHits(callLog()),
+              std::vector<app::test::TrackerHit>{app::test::event("SEARCHED", "GENERAL", "Alpha FM")});
     ASSERT_EQ(main_->operations(), (std::vector<std::string>{"streamableObjectSelected", "hideSearchView"}));
     EXPECT_EQ(main_->calls()[0].objects, std::vector<std::shared_ptr<ENTStreamableObject>>{alpha});
     EXPECT_EQ(main_->calls()[0].label, harness().view("searchView.tableView.row.0.1.itemName"));
@@ -192,8 +184,8 @@ TEST_F(ZKISearchViewTest, APodcastRowOpensItsEpisodesAndTheSearchClosesOnceOneIs
     finish({podcast(501, "Jazz Talk")});
     harness().tap("searchView.tableView.row.0.0");
     harness().advance(ui::FormSheet::kAnimationDuration);
-    EXPECT_EQ(kittest::sentHits(callLog()),
-              std::vector<kittest::TrackerHit>{kittest::event("SEARCHED", "GENERAL", "Jazz Talk")});
+    EXPECT_EQ(app::test::sentHits(callLog()),
+              std::vector<app::test::TrackerHit>{app::test::event("SEARCHED", "GENERAL", "Jazz Talk")});
     const auto sheets = ui::FormSheet::presentedSheets();
     ASSERT_EQ(sheets.size(), 1U);
     const auto episodes = std::dynamic_pointer_cast<ZKIPodcastEpisodesViewController>(sheets[0]->content());
@@ -212,7 +204,7 @@ TEST_F(ZKISearchViewTest, TheNoResultPanelPutsTheKeyboardAwayAndOpensSuggestARad
     EXPECT_EQ(main_->operations(), std::vector<std::string>{"searchHideKeyBoard"});
     EXPECT_TRUE(harness().view("suggestNewRadio"));
     // A main content without the keyboard operation is not asked.
-    ui::FormSheet::dismissAllForTesting();
+    ui::FormSheet::dismissAll();
     const auto bare = std::make_shared<FakeMainViewController>(FakeMainViewController::Selectors{});
     search_->setMainDelegate(bare);
     search_->noResultButtonAction();

@@ -11,7 +11,6 @@
 
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
 #include "ads/HouseAdsObject.h"
-#include "kit/KitScenes.h"
 #include "kit/PlaybackStop.h"
 #include "kit/ZKIAlarmManager.h"
 #include "kit/ZKIFormSheetViewController.h"
@@ -29,25 +28,21 @@
 #include "services/ZKUDefaults.h"
 #include "services/ZKULoginManager.h"
 #include "tests/support/ScopedEnv.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ScreensEnvironment.h"
 #include "tests/support/app/TrackerHits.h"
 
 namespace {
 
 using Table = ZKISettingsTableTableViewController;
-using kittest::event;
+using app::test::event;
 
-class SettingsPageTest : public ::testing::Test, protected app::test::AppEnvironment {
+class SettingsPageTest : public ::testing::Test, protected app::test::ScreensEnvironment {
 protected:
-    SettingsPageTest() {
-        kit::registerKitScenes();
-        screens::registerScreenScenes();
-        ui::Application::start(application_, std::make_shared<ui::AppDelegate>());
+    SettingsPageTest() : ScreensEnvironment(ui::Device::phone(), app::test::Defaults::NotRegistered) {
+        startApplication(nullptr, application_);
         application_->setURLOpener([this](const std::string& url) { return urlOpener().open(url).opened; });
-        kit::PlaybackStop::install([this] { ++stops_; });
         sdks().analytics->trackerWithTrackingId("UA-00000000-9");
     }
-    ~SettingsPageTest() override { kit::PlaybackStop::install(nullptr); }
 
     // A new page, shown as the window's screen.
     std::shared_ptr<ZKISettingsViewController> show() {
@@ -100,7 +95,7 @@ protected:
         return "nothing";
     }
     void closeAll(Table& table) {
-        ui::FormSheet::dismissAllForTesting();
+        ui::FormSheet::dismissAll();
         if (table.presentedViewController()) table.dismiss(false);
         harness().window()->makeKeyAndVisible();
         harness().settle();
@@ -109,7 +104,7 @@ protected:
         ZKUDefaults::setLoginUserToken(signedIn ? std::optional<std::string>("token") : std::nullopt);
         platform::NotificationCenter::defaultCenter().post(ZKULoginManager::kLoginChangeNotification);
     }
-    std::vector<kittest::TrackerHit> hits() { return kittest::sentHits(callLog()); }
+    std::vector<app::test::TrackerHit> hits() { return app::test::sentHits(callLog()); }
 
     std::shared_ptr<ui::Application> application_ = std::make_shared<ui::Application>();
     PendingSleepStop::ScopedSharedInstanceForTesting sleepStop_;
@@ -121,6 +116,7 @@ protected:
                          {"terms", "https://site.example/terms"},
                          {"privacy_policy", "https://site.example/privacy"}}}}};
     int stops_ = 0;
+    kit::PlaybackStop::ScopedForTesting countStops_{[this] { ++stops_; }};
 };
 
 TEST_F(SettingsPageTest, EachTaggedRowOpensItsScreenAndOtherTagsNothing) {
@@ -185,6 +181,15 @@ TEST_F(SettingsPageTest, InChinaTheCountrySectionShowsNeitherItsHeaderNorItsRow)
         EXPECT_EQ(table.cellWithTag(Table::kCountryTag)->isHidden(), china);
         EXPECT_EQ(table.heightForRow(view, {2, 0}), 44);
     }
+}
+
+TEST_F(SettingsPageTest, SectionTitlesTakeTheTablesWidthMinusTwenty) {
+    const auto page = show();
+    auto& view = *page->tableViewController()->tableView();
+    ASSERT_EQ(view.bounds().size.width, 375);
+    const auto title = harness().viewAs<ui::Label>("settings.header.0");
+    EXPECT_EQ(title->frame(), (ui::Rect{20, 8, 355, 20}));
+    EXPECT_EQ(title->font(), (ui::Font{"Quicksand-Bold", 16}));
 }
 
 TEST_F(SettingsPageTest, TheAccountRowsFollowTheSignInFromAnywhere) {

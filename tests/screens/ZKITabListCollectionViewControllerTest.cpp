@@ -15,20 +15,18 @@
 #include "ZKXDataProvider/entities/ENTPodcast.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ZKXDataProvider/update/ZKXCatalogueDownload.h"
-#include "kit/KitScenes.h"
 #include "kit/OrbelinColors.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/runloop/RunLoop.h"
 #include "playback/ZKUSoundManager.h"
-#include "screens/ScreenScenes.h"
 #include "screens/home/ZKITabListCollectionViewController.h"
 #include "screens/lists/ZKIPodcastEpisodesViewController.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUFavoritesManager.h"
 #include "tests/screens/ScreensTestData.h"
 #include "tests/support/DatabaseTestSupport.h"
-#include "tests/support/app/AppEnvironment.h"
 #include "tests/support/app/FakeMainViewController.h"
+#include "tests/support/app/ScreensEnvironment.h"
 
 namespace {
 
@@ -47,14 +45,12 @@ public:
     std::vector<std::shared_ptr<ENTPodcast>> opened;
 };
 
-class ZKITabListCollectionViewControllerTest : public ::testing::Test, protected app::test::AppEnvironment {
+class ZKITabListCollectionViewControllerTest : public ::testing::Test,
+                                               protected app::test::ScreensEnvironment {
 protected:
     explicit ZKITabListCollectionViewControllerTest(ui::Device device = ui::Device::phone(375, 667))
-        : AppEnvironment(device) {
-        ZKUDefaults::registerAppDefaults();
+        : ScreensEnvironment(device) {
         ZKUDefaults::setDefaultCountryCode(std::string("us"));
-        kit::registerKitScenes();
-        screens::registerScreenScenes();
         // The cells show their placeholder: no artwork is fetched from outside.
         ZKXDatabaseWrapper::sharedInstance();
         zkxtest::execute(ZKXDatabaseWrapper::databaseFilePath(), "UPDATE radio SET image_url = NULL");
@@ -187,7 +183,8 @@ TEST_F(ZKITabListCollectionViewControllerTest,
     EXPECT_FALSE(page->waitingView());
     ASSERT_TRUE(page->errorView());
     EXPECT_EQ(page->errorView()->messageLabel()->text(),
-              "Allow Orbelin to use your location to find the radios near you.");
+              "Turn on Location Services in your desktop's privacy settings and allow Orbelin to use your "
+              "location to find the radios near you.");
 
     // New data from the service asks again: the spinner comes back over the error view's place.
     const int reloads = page->contentReloads();
@@ -236,7 +233,7 @@ TEST_F(ZKITabListCollectionViewControllerTest, AStationTapPlaysItWithItsTitleAnd
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->podcastMenuItem()->podcast()->title(), "Fixture Talk");
     EXPECT_EQ(popup->listViewController()->contentDelegate(), main_);
-    ui::FormSheet::dismissAllForTesting();
+    ui::FormSheet::dismissAll();
 }
 
 TEST_F(ZKITabListCollectionViewControllerTest, TheDeleteButtonOfAFavouriteAsksAndYesRemovesIt) {

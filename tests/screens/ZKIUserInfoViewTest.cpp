@@ -9,11 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "kit/KitScenes.h"
 #include "kit/ZKIFormSheetViewController.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/ui/controllers/FormSheet.h"
-#include "screens/ScreenScenes.h"
 #include "screens/account/ZKITypeFacebook.h"
 #include "screens/account/ZKITypeGoogleView.h"
 #include "screens/account/ZKITypeLogoutView.h"
@@ -22,7 +20,7 @@
 #include "services/ZKUDefaults.h"
 #include "services/ZKULoginManager.h"
 #include "tests/support/ScopedEnv.h"
-#include "tests/support/app/AppEnvironment.h"
+#include "tests/support/app/ScreensEnvironment.h"
 
 namespace {
 
@@ -35,12 +33,9 @@ struct User {
     Text picture;
 };
 
-class UserInfoViewTest : public ::testing::Test, protected app::test::AppEnvironment {
+class UserInfoViewTest : public ::testing::Test, protected app::test::ScreensEnvironment {
 protected:
     UserInfoViewTest() {
-        kit::registerKitScenes();
-        screens::registerScreenScenes();
-        ZKUDefaults::registerAppDefaults();
         ZKUDefaults::setDefaultCountryCode(std::string("us"));
         auto root = std::make_shared<ui::ViewController>();
         root->setView(std::make_shared<ui::View>());
@@ -173,7 +168,7 @@ TEST_F(UserInfoViewTest, TheFlagFollowsTheCountryAndItsButtonOpensThePickerOutsi
     // As wide as the phone's root screen, 70 % as high, below the sheet's close bar.
     EXPECT_EQ(sheets.back()->frame().size,
               (ui::Size{375, 0.7 * 647 + ZKIFormSheetViewController::kCloseBarHeight}));
-    ui::FormSheet::dismissAllForTesting();
+    ui::FormSheet::dismissAll();
     harness().window()->makeKeyAndVisible();
 
     zkxtest::ScopedEnv region("LC_ALL", "zh_CN.UTF-8");

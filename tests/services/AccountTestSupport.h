@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/Log.h"
 #include "platform/storage/SettingsStore.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUDeviceServicesManager.h"
@@ -25,6 +24,7 @@
 #include "services/ZKUSynchronizeManager.h"
 #include "tests/services/ServicesTestSupport.h"
 #include "tests/support/QueryTestSupport.h"
+#include "tests/support/ScopedConsoleCapture.h"
 
 namespace accounttest {
 
@@ -92,10 +92,6 @@ public:
 class AccountTest : public ::testing::Test {
 protected:
     AccountTest() {
-        platform::setLogSinkForTesting([this](const std::string& line) {
-            std::lock_guard lock(logMutex_);
-            log_ += line + "\n";
-        });
         ZKUDefaults::registerAppDefaults();
         platform::SettingsStore::standard().setObject(ZKUDeviceServicesManager::kDeviceTokenKey,
                                                       kDeviceToken);
@@ -107,9 +103,9 @@ protected:
 
     ~AccountTest() override {
         EXPECT_TRUE(platform::RunLoop::runUntilIdle(std::chrono::seconds(20)));
-        platform::setLogSinkForTesting(nullptr);
-        for (const auto& secret : secrets_) {
-            EXPECT_EQ(log_.find(secret), std::string::npos) << "a secret reached the log";
+        for (const auto& line : console_.lines()) {
+            for (const auto& secret : secrets_)
+                EXPECT_EQ(line.find(secret), std::string::npos) << "a secret reached the log";
         }
     }
 
@@ -178,6 +174,7 @@ protected:
         return ids;
     }
 
+    zkxtest::ScopedConsoleCapture console_;
     zkxtest::QueryHome home_;
     servicestest::LoopbackService loopback_;
     zkxtest::TestServer& server_ = loopback_.server;
@@ -190,8 +187,6 @@ protected:
     ZKUMetaInfoEngine::ScopedSharedInstanceForTesting storeSlot_;
     std::shared_ptr<ZKUFavoritesManager> favorites_ = ZKUFavoritesManager::sharedManager();
     std::shared_ptr<RecordingController> controller_ = std::make_shared<RecordingController>();
-    std::mutex logMutex_;
-    std::string log_;
     std::vector<std::string> secrets_{kUserToken};
 };
 

@@ -12,9 +12,9 @@
 
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/runloop/RunLoop.h"
-#include "platform/testing/ScopedClock.h"
+#include "platform/runloop/ScopedClock.h"
+#include "platform/runloop/VirtualClock.h"
 #include "platform/testing/ScopedSettingsForTesting.h"
-#include "platform/testing/VirtualClock.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WebServiceTestSupport.h"

@@ -13,9 +13,9 @@
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/runloop/RunLoop.h"
+#include "platform/runloop/ScopedClock.h"
+#include "platform/runloop/VirtualClock.h"
 #include "platform/storage/Paths.h"
-#include "platform/testing/ScopedClock.h"
-#include "platform/testing/VirtualClock.h"
 #include "services/ZKUAlarmManager.h"
 #include "tests/services/ServicesTestSupport.h"
 #include "tests/support/ScopedConsoleCapture.h"
@@ -224,19 +224,19 @@ TEST_F(ZKUAlarmManagerTest, OneShotAlarmGetsOneNotificationTodayOrTomorrow) {
     }
 }
 
-TEST_F(ZKUAlarmManagerTest, RepeatingAlarmGetsADayNotificationPerChosenWeekdayUpToEightDays) {
+TEST_F(ZKUAlarmManagerTest, RepeatingAlarmGetsOneWeeklyNotificationPerChosenWeekday) {
     struct Case {
         const char* name;
         int hour;
         const char* repeat;
-        std::vector<int> days;  // day indices scheduled
+        std::vector<int> days;  // the day index of each notification's first ring, in the order made
     };
     const Case cases[] = {
-        {"every day", 9, "1111111", {0, 1, 2, 3, 4, 5, 6, 7}},
-        {"every day, passed today: counted, not scheduled", 7, "1111111", {1, 2, 3, 4, 5, 6, 7}},
-        {"weekdays, passed today", 7, "0111110", {1, 2, 3, 4, 7, 8, 9}},
-        {"Saturdays from a Monday", 7, "0000001", {5, 12, 19}},
-        {"Sundays and Mondays", 9, "1100000", {0, 6, 7, 13, 14, 20}},
+        {"every day", 9, "1111111", {0, 1, 2, 3, 4, 5, 6}},
+        {"every day, passed today: today's first rings next week", 7, "1111111", {7, 1, 2, 3, 4, 5, 6}},
+        {"weekdays, passed today", 7, "0111110", {7, 1, 2, 3, 4}},
+        {"Saturdays from a Monday", 7, "0000001", {5}},
+        {"Sundays and Mondays", 9, "1100000", {0, 6}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,10 +252,28 @@ TEST_F(ZKUAlarmManagerTest, RepeatingAlarmGetsADayNotificationPerChosenWeekdayUp
         for (std::size_t i = 0; i < requests.size(); ++i) {
             const auto fire = kMonday8am + std::chrono::hours(24 * c.days[i] + c.hour - 8);
             EXPECT_EQ(requests[i].fireDate, fire) << requests[i].identifier;
-            EXPECT_EQ(requests[i].timeInterval, std::chrono::duration<double>(fire - kMonday8am).count());
+            // Monday is weekday 2.
+            const platform::CalendarTrigger weekly{.weekday = (c.days[i] + 1) % 7 + 1, .hour = c.hour};
+            EXPECT_EQ(requests[i].calendarTrigger, weekly) << requests[i].identifier;
             EXPECT_TRUE(requests[i].repeats);
             EXPECT_EQ(requests[i].soundName, "alarm1.mp3");
         }
+    }
+}
+
+TEST_F(ZKUAlarmManagerTest, ARepeatingAlarmRingsAgainAWeekLaterOnItsWeekday) {
+    // Set on a Monday for Saturdays at 07:00: not five days after the first ring, on a Thursday.
+    ZKUAlarmManager::registerAlarm(alarm(7, 0, "0000001"));
+    const auto saturday7am = kMonday8am + std::chrono::hours(5 * 24 - 1);
+    ASSERT_EQ(identifiersOf(pending()), std::vector<std::string>{"Start Orbelin - 5"});
+    EXPECT_EQ(pending()[0].fireDate, saturday7am);
+    for (int week = 1; week <= 2; ++week) {
+        clock_->advance(
+            std::chrono::duration_cast<platform::Clock::Duration>(pending()[0].fireDate - clock_->wallNow()));
+        ASSERT_TRUE(platform::RunLoop::runUntilIdle());
+        ASSERT_EQ(notifications_.instance().deliveredNotifications().size(), static_cast<std::size_t>(week));
+        ASSERT_EQ(pending().size(), 1u);
+        EXPECT_EQ(pending()[0].fireDate, saturday7am + std::chrono::hours(24 * 7 * week));
     }
 }
 
@@ -268,19 +286,42 @@ TEST_F(ZKUAlarmManagerTest, DaysKeepTheAlarmTimeAcrossADaylightSavingChange) {
     platform::ScopedClock useClock(clock);
 
     ZKUAlarmManager::registerAlarm(alarm(7, 0, "1111111"));
-    auto requests = pending();
-    ASSERT_EQ(requests.size(), 7u);
-    EXPECT_EQ(requests[0].identifier, "Start Orbelin - 1");
-    EXPECT_EQ(requests[0].fireDate, friday8am + 23h);        // Saturday 07:00 CET
-    EXPECT_EQ(requests[1].fireDate, friday8am + 23h + 23h);  // Sunday 07:00 CEST
-    EXPECT_EQ(requests[2].fireDate, friday8am + 23h + 23h + 24h);
-    for (const auto& r : requests) EXPECT_EQ(r.body, "It's 07:00,  is time to wake up") << r.identifier;
+    const auto fireDateOf = [this](const std::string& identifier) {
+        for (const auto& r : pending())
+            if (r.identifier == identifier) return r.fireDate;
+        ADD_FAILURE() << "no " << identifier;
+        return platform::Clock::WallTime{};
+    };
+    ASSERT_EQ(pending().size(), 7u);
+    EXPECT_EQ(fireDateOf("Start Orbelin - 1"), friday8am + 23h);              // Saturday 07:00 CET
+    EXPECT_EQ(fireDateOf("Start Orbelin - 2"), friday8am + 23h + 23h);        // Sunday 07:00 CEST
+    EXPECT_EQ(fireDateOf("Start Orbelin - 3"), friday8am + 23h + 23h + 24h);  // Monday
+    EXPECT_EQ(fireDateOf("Start Orbelin - 7"), friday8am + 7 * 24h - 2h);     // next Friday 07:00 CEST
+    for (const auto& r : pending()) EXPECT_EQ(r.body, "It's 07:00,  is time to wake up") << r.identifier;
+
+    // Saturday's rings at 07:00, and its next ring is the next Saturday at 07:00 summer time.
+    clock->advance(23h);
+    ASSERT_TRUE(platform::RunLoop::runUntilIdle());
+    EXPECT_EQ(fireDateOf("Start Orbelin - 1"), friday8am + 23h + 7 * 24h - 1h);
 
     // A one-shot alarm set on Saturday morning for 07:00 rings on Sunday at 07:00 summer time.
-    clock->advance(24h);
+    clock->advance(1h);
     ZKUAlarmManager::registerAlarm(alarm(7, 0));
     ASSERT_EQ(identifiersOf(pending()), std::vector<std::string>{"Start Orbelin"});
     EXPECT_EQ(pending()[0].timeInterval, 22 * 3600.0);
+
+    // Sundays at 02:30, a time the night summer time starts skips: the first ring comes when the
+    // clock has moved on, the next ones at 02:30 again.
+    ZKUAlarmManager::registerAlarm(alarm(2, 30, "1000000"));
+    ASSERT_EQ(identifiersOf(pending()), std::vector<std::string>{"Start Orbelin - 1"});
+    EXPECT_EQ(pending()[0].calendarTrigger,
+              (platform::CalendarTrigger{.weekday = 1, .hour = 2, .minute = 30}));
+    clock->advance(
+        std::chrono::duration_cast<platform::Clock::Duration>(pending()[0].fireDate - clock->wallNow()));
+    ASSERT_TRUE(platform::RunLoop::runUntilIdle());
+    ASSERT_EQ(pending().size(), 1u);
+    // Sunday 5 April, 02:30 summer time.
+    EXPECT_EQ(pending()[0].fireDate, platform::Clock::WallTime(std::chrono::seconds(1586046600)));
 }
 
 TEST_F(ZKUAlarmManagerTest, RegisteringCancelsOnlyTheAlarmsNotifications) {
@@ -288,9 +329,8 @@ TEST_F(ZKUAlarmManagerTest, RegisteringCancelsOnlyTheAlarmsNotifications) {
         {.identifier = "kZKIRememberNotificationTab_0", .body = "Come back", .timeInterval = 604800});
     ZKUAlarmManager::registerAlarm(alarm(7, 0, "0000001"));
     ZKUAlarmManager::createNotificationForDate(kMonday8am + 600s, ZKUAlarmManager::alarmAlertAction());
-    ASSERT_EQ(identifiersOf(pending()),
-              (std::vector<std::string>{"kZKIRememberNotificationTab_0", "Start Orbelin - 5",
-                                        "Start Orbelin - 12", "Start Orbelin - 19", "Start Orbelin"}));
+    ASSERT_EQ(identifiersOf(pending()), (std::vector<std::string>{"kZKIRememberNotificationTab_0",
+                                                                  "Start Orbelin - 5", "Start Orbelin"}));
 
     // Registering again replaces the alarm's notifications.
     ZKUAlarmManager::registerAlarm(alarm(9, 0));

@@ -5,9 +5,9 @@
 
 #include "ZKXDataProvider/ZKXConstraintManager.h"
 #include "platform/runloop/RunLoop.h"
+#include "platform/runloop/ScopedClock.h"
+#include "platform/runloop/VirtualClock.h"
 #include "platform/storage/SettingsStore.h"
-#include "platform/testing/ScopedClock.h"
-#include "platform/testing/VirtualClock.h"
 #include "services/ZKUAppSettingsManager.h"
 #include "services/ZKUDefaults.h"
 #include "tests/services/ServicesTestSupport.h"

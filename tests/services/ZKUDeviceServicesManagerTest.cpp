@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "ZKXDataProvider/ZKXConstraintManager.h"
-#include "platform/Log.h"
 #include "platform/device/AppInfo.h"
 #include "platform/device/DeviceFacts.h"
 #include "platform/runloop/RunLoop.h"
@@ -14,6 +13,7 @@
 #include "services/ZKUDeviceInfo.h"
 #include "services/ZKUDeviceServicesManager.h"
 #include "tests/services/ServicesTestSupport.h"
+#include "tests/support/ScopedConsoleCapture.h"
 #include "tests/support/WebServiceTestSupport.h"
 
 namespace {
@@ -28,12 +28,15 @@ constexpr const char* kPushPath = "/api/v2/kestar/push-token";
 
 class ZKUDeviceServicesManagerTest : public servicestest::ServicesTest {
 protected:
-    ZKUDeviceServicesManagerTest() {
-        platform::setLogSinkForTesting([this](const std::string& line) { log_ += line + "\n"; });
-    }
     ~ZKUDeviceServicesManagerTest() override {
-        platform::setLogSinkForTesting(nullptr);
-        EXPECT_EQ(log_.find("device-token-1"), std::string::npos) << "a token reached the log";
+        EXPECT_EQ(log().find("device-token-1"), std::string::npos) << "a token reached the log";
+    }
+
+    // Everything logged so far, a line each.
+    std::string log() const {
+        std::string text;
+        for (const auto& line : console_.lines()) text += line + "\n";
+        return text;
     }
 
     // Calls requestDeviceTokenIfNeeded and runs the main loop until its block ran.
@@ -51,10 +54,10 @@ protected:
 
     std::optional<json> storedToken() { return SettingsStore::standard().objectForKey("UDKeyDeviceToken"); }
 
+    zkxtest::ScopedConsoleCapture console_;
     TestServer server_{TestServer::Scheme::Https};
     zkxtest::ScopedWebService service_{server_};
     zkxtest::ScopedCodeName codeName_;
-    std::string log_;
     std::shared_ptr<ZKUDeviceServicesManager> manager_ = std::make_shared<ZKUDeviceServicesManager>();
 };
 
@@ -177,7 +180,7 @@ TEST_F(ZKUDeviceServicesManagerTest, PushTokenIsSentCleaned) {
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(json::parse(requests[0].body), *c.sent);
     }
-    EXPECT_NE(log_.find("Push token was sent"), std::string::npos);
+    EXPECT_NE(log().find("Push token was sent"), std::string::npos);
 }
 
 TEST_F(ZKUDeviceServicesManagerTest, PushTokenWaitsForTheRegistrationAndNeedsACodeName) {
@@ -258,7 +261,7 @@ TEST_F(ZKUDeviceServicesManagerTest, HomeTabsAreAskedWithTheDeviceAndTheUser) {
                                                        {"language", "en"}}));
         EXPECT_EQ(requests[0].header("Authorization"), std::string("Token ") + zkxtest::kTestToken);
     }
-    EXPECT_EQ(log_.find("user-token-1"), std::string::npos);
+    EXPECT_EQ(log().find("user-token-1"), std::string::npos);
 }
 
 }  // namespace

@@ -212,10 +212,11 @@ TEST_F(ZKULoginManagerTest, GoogleSignInThroughTheSignInService) {
 }
 
 TEST_F(ZKULoginManagerTest, FailuresKeepThePreviousUser) {
+    const char* const wrong = "didSomethingWrongHappenedError";
     struct Operation {
         const char* name;
         std::function<void()> run;
-        const char* failure;
+        const char* refused;  // what the delegate hears when the service says no
     };
     const Operation operations[] = {
         {"login", [&] { manager_->loginUser(std::string("a@example.com"), std::string(kPassword)); },
@@ -230,30 +231,35 @@ TEST_F(ZKULoginManagerTest, FailuresKeepThePreviousUser) {
              manager_->registerUserFacebook(std::string("fb-1"), std::string(kFacebookToken),
                                             std::string("A"));
          },
-         "didSomethingWrongHappenedError"},
+         wrong},
         {"google",
          [&] { manager_->loginUserGoogle(std::string(kGoogleToken), std::string("A"), std::nullopt); },
-         "didSomethingWrongHappenedError"},
+         wrong},
     };
-    const Answer answers[] = {
-        Answer::json(R"({"error_code":3,"user_token":"new-token"})"),
-        Answer::json(R"({"error_code":0})"),
-        Answer::json(R"({"user_token":""})"),
-        Answer::json(R"({"user_token":42})"),
-        Answer::json(R"({"user_token":null})"),
-        Answer::json(R"(["user_token"])"),
-        Answer::json(R"({"user_token":"new-token"})", 500),
-        Answer::text("user_token"),
+    struct Failure {
+        Answer answer;
+        bool onTheWay;  // the request failed before the service could say anything: never a refusal
+    };
+    const Failure failures[] = {
+        {Answer::json(R"({"error_code":3,"user_token":"new-token"})"), false},
+        {Answer::json(R"({"error_code":0})"), false},
+        {Answer::json(R"({"user_token":""})"), false},
+        {Answer::json(R"({"user_token":42})"), false},
+        {Answer::json(R"({"user_token":null})"), false},
+        {Answer::json(R"(["user_token"])"), false},
+        {Answer::json(R"({"user_token":"new-token"})", 500), true},
+        {Answer::text("user_token"), true},
     };
     storeUser("old-token");
     for (const auto& operation : operations) {
-        for (const auto& answer : answers) {
-            SCOPED_TRACE(std::string(operation.name) + " " + answer.body);
-            answerLogin(answer);
+        for (const auto& failure : failures) {
+            SCOPED_TRACE(std::string(operation.name) + " " + failure.answer.body);
+            answerLogin(failure.answer);
             controller_->calls.clear();
             operation.run();
             settle();
-            EXPECT_EQ(controller_->calls, std::vector<std::string>{operation.failure});
+            EXPECT_EQ(controller_->calls,
+                      std::vector<std::string>{failure.onTheWay ? wrong : operation.refused});
             EXPECT_EQ(ZKUDefaults::loginUserToken(), "old-token");
             EXPECT_EQ(ZKUDefaults::loginUserEmail(), "old@example.com");
             EXPECT_EQ(ZKUDefaults::loginUserName(), "Old");

@@ -173,7 +173,8 @@ TEST_F(ZKUSearchManagerTest, AServiceFailureSearchesTheCatalogueByName) {
         {"50%", "finish 50%: r901"},
         // The catalogue's search looks for an apostrophe as a blank.
         {"o'clock", "finish o'clock: r903"},
-        {"Cafe", "finish Cafe: r27 r28 r30"},
+        // Found without their accents too: "Café del Mar Ibiza" and "Le Café Crème".
+        {"Cafe", "finish Cafe: r26 r27 r28 r29 r30"},
         {"nothing like this", "error -1011"},
     };
     for (const auto& c : cases) {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/runloop/RunLoop.h"
-#include "platform/testing/ScopedClock.h"
-#include "platform/testing/VirtualClock.h"
+#include "platform/runloop/ScopedClock.h"
+#include "platform/runloop/VirtualClock.h"
 #include "services/ZKUSleepManager.h"
 #include "tests/services/ServicesTestSupport.h"
 

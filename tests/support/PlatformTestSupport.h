@@ -14,8 +14,8 @@
 
 #include "platform/runloop/Queue.h"
 #include "platform/runloop/RunLoop.h"
-#include "platform/testing/ScopedClock.h"
-#include "platform/testing/VirtualClock.h"
+#include "platform/runloop/ScopedClock.h"
+#include "platform/runloop/VirtualClock.h"
 #include "tests/support/ScopedConsoleCapture.h"
 #include "tests/support/Wait.h"
 

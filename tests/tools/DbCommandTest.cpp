@@ -58,8 +58,10 @@ TEST(DbCommand, InitSqlAndSearch) {
 
     auto search = zkxDb({"search", "  Café' "});
     EXPECT_EQ(search.exitCode, 0);
-    ASSERT_EQ(search.lines.size(), 3u);
-    EXPECT_EQ(search.lines[0], (nlohmann::json{{"id", 27}, {"name", "Radio Cafe Lounge"}, {"ord", 27}}));
+    // The names are compared without their accents too.
+    ASSERT_EQ(search.lines.size(), 5u);
+    EXPECT_EQ(search.lines[0], (nlohmann::json{{"id", 26}, {"name", "Café del Mar Ibiza"}, {"ord", 26}}));
+    EXPECT_EQ(search.lines[3], (nlohmann::json{{"id", 29}, {"name", "Le Café Crème"}, {"ord", 29}}));
     EXPECT_EQ(zkxDb({"search", "\"; DROP TABLE radio; --"}).exitCode, 0);
     EXPECT_EQ(zkxDb({"sql", "SELECT count(*) AS n FROM radio"}).lines.at(0)["n"], 63);
 }

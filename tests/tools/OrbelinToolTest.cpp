@@ -155,6 +155,12 @@ TEST(Orbelin, RefusesAStationOutsideItsRegionAndFindsStationsByName) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.lines, (std::vector<std::string>{"9260\tTest FM"}));
 
+    // Accented names with or without their accents.
+    for (const char* text : {"café", "crème", "Café Crème", "cafe creme"}) {
+        run = runOrbelin({"search", text});
+        EXPECT_EQ(run.status, 0) << text;
+        EXPECT_TRUE(run.has("29\tLe Café Crème")) << text;
+    }
     EXPECT_EQ(runOrbelin({"search", "no such station anywhere"}).status, 1);
     EXPECT_EQ(runOrbelin({"play", "424242424242"}).status, 1);
     EXPECT_EQ(runOrbelin({"play", "1", "2"}).status, 2);

@@ -3,27 +3,40 @@
 // scripts call; the phone menu's rows and where they lead; the home screen's tabs; the cross-selling
 // service's in-app messages over the application; the network message of the main screen under
 // --reachability; the ad networks' answers of --ads-script; links and shortcuts from a second process
-// (orbelin --open, --shortcut) and as launch options.
+// (orbelin --open, --shortcut) and as launch options; a served run whose house ad's picture trickles.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ZKXDataProvider/entities/ENTRadio.h"
+#include "ads/AdServices.h"
+#include "platform/localsocket/LocalSocketServer.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/services/ImageDiskCache.h"
+#include "platform/services/ImageLoader.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/SettingsStore.h"
 #include "services/ZKUDefaults.h"
 #include "tests/support/DatabaseTestSupport.h"
+#include "tests/support/Fetch.h"
 #include "tests/support/OfflineNetwork.h"
 #include "tests/support/PngHeader.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/Wait.h"
 #include "tests/tools/ToolTestSupport.h"
 
 namespace {
@@ -177,6 +190,20 @@ TEST_F(OrbelinUi, ACompletedTaskIsKeptInTheSettingsFile) {
         << refused.err;
 }
 
+TEST_F(OrbelinUi, AHeadlessRunsClockStartsAtTheRealDate) {
+    // What a run stores is dated on the clock that served runs and the e2e fixture's world use: the
+    // first opening, here, which the interstitials' grace period is counted from.
+    const auto before = std::chrono::system_clock::now();
+    const auto launched = run("advance 5; exit");
+    const auto after = std::chrono::system_clock::now();
+    ASSERT_EQ(launched.status, 0) << launched.err;
+    const auto first = platform::SettingsStore(home_.root() / "home" / "Preferences" / "standard.plist")
+                           .dateForKey("k_ad_service_firstTimeOpenApp");
+    ASSERT_TRUE(first);
+    EXPECT_GE(*first, before - std::chrono::seconds(1));
+    EXPECT_LE(*first, after);
+}
+
 TEST_F(OrbelinUi, CallViewkitPalettePrintsTheElevenColoursByNameWithTheirValues) {
     const auto palette = run("call viewkit.palette; exit");
     ASSERT_EQ(palette.status, 0) << palette.err;
@@ -305,6 +332,18 @@ TEST_F(OrbelinUi, TheHomeScreenShowsTheBuiltInTabsAndStartsOnTheTabLastChosen) {
     // The tablet's home screen alone, for people and screenshots.
     EXPECT_EQ(run(script, {"--device", "tablet", "--gallery", "home"}).out,
               "Recents, Favorites, Top, Near me\nNear me\n");
+}
+
+TEST_F(OrbelinUi, TheTabletsMainScreenShowsTheFullPlayerInItsRightColumn) {
+    // 768 x 1024, 1004 points below the status bar.
+    const auto dump =
+        run("dump; print main.playerContainer.frame; print expandedPlayer.playButton.hidden; "
+            "print expandedPlayer.closeView.hidden; exit",
+            {"--device", "tablet"});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    EXPECT_NE(dump.out.find(R"("n":"expandedPlayer.playButton")"), std::string::npos);
+    EXPECT_TRUE(dump.out.ends_with("\n448,0,320,1004\nfalse\ntrue\n"))
+        << dump.out.substr(dump.out.size() - 100);
 }
 
 TEST_F(OrbelinUi, TheNetworkMessageStaysWithoutNetworkAndClosesAfterItsTimeOtherwise) {
@@ -559,10 +598,11 @@ TEST_F(OrbelinUi, TheRowsGalleryShowsTheListRowsInATable) {
     const auto gallery =
         run("print rows.table.row.0.0.noImageLabel.text; print rows.table.row.0.0.disclosureButton.hidden; "
             "print rows.table.row.0.3.itemName.text; print rows.table.row.0.3.itemImage.hidden; "
-            "print rows.table.row.0.10.numberLabel.text; exit",
+            "print rows.table.row.0.10.numberLabel.text; scroll rows.table 0,2000; "
+            "print searchNoResultsCell.noRadiosLabel.text; print loadingCell.loadingIndicator.hidden; exit",
             {"--gallery", "rows", "--device", "phone"});
     ASSERT_EQ(gallery.status, 0) << gallery.err;
-    EXPECT_EQ(gallery.out, "Most popular\nfalse\nChina\nfalse\n2\n");
+    EXPECT_EQ(gallery.out, "Most popular\nfalse\nChina\nfalse\n2\nNo radios with this name\nfalse\n");
 }
 
 TEST_F(OrbelinUi, ASecondProcessOpensThePlayerOfTheRunningInstanceOnTheStationOfAWidgetLink) {
@@ -615,10 +655,138 @@ TEST_F(OrbelinUi, ALinkOrAShortcutStartsTheApplicationAsItsLaunchOption) {
     ASSERT_EQ(opened.status, 0) << opened.err;
     EXPECT_EQ(opened.out.substr(0, opened.out.find('\n')), "BBC Radio 4");
 
-    const auto refused = run("exit", {"--open", "ftp://orbelin.invalid/radio/2"});
-    EXPECT_EQ(refused.status, 2);
-    EXPECT_NE(refused.err.find("--open: the application takes no links of the scheme ftp"), std::string::npos)
-        << refused.err;
+    // Links of other schemes, also the older system's own, which this one does not take.
+    for (const std::string scheme : {"ftp", "orbelinradio"}) {
+        const auto refused = run("exit", {"--open", scheme + "://orbelin.invalid/radio/2"});
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_NE(refused.err.find("--open: the application takes no links of the scheme " + scheme),
+                  std::string::npos)
+            << refused.err;
+    }
+}
+
+TEST_F(OrbelinUi, AShortRunWritesOnlyWarningsAndTheTraceWhenAskedFor) {
+    // Lines of the trace, each written in the first second of a start.
+    const std::vector<std::string> trace = {
+        "InterstitialObject - restart", "BannerObject - loadNextBanner",
+        "add NotificationRequest succeeded!- kZKIRememberNotificationTab_0"};
+    struct Case {
+        const char* zkxLog;  // ZKX_LOG; nullptr: unset
+        std::vector<std::string> options;
+        bool traced;
+    };
+    // The resources the build ships, as a person's start finds them, in a fresh home.
+    zkxtest::ScopedEnv shipped("ZKX_RESOURCES_DIR",
+                               (std::filesystem::path(ZKX_TOOLS_DIR).parent_path() / "resources").c_str());
+    for (const auto& c :
+         {Case{nullptr, {}, false}, Case{"debug", {}, true}, Case{nullptr, {"--verbose"}, true}}) {
+        SCOPED_TRACE(std::string(c.zkxLog ? c.zkxLog : "unset") + (c.options.empty() ? "" : " --verbose"));
+        zkxtest::ScopedEnv level("ZKX_LOG", c.zkxLog);
+        const auto quiet = run("advance 1; exit", c.options);
+        ASSERT_EQ(quiet.status, 0) << quiet.err;
+        for (const auto& line : trace)
+            EXPECT_EQ(quiet.err.find(line) != std::string::npos, c.traced) << line << "\n" << quiet.err;
+        if (c.traced) continue;
+        // What is left is what a person should read: the pinning that is off in this deployment.
+        std::istringstream lines(quiet.err);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_TRUE(line.starts_with("ZKXorbelinAPIManager: no public keys are pinned")) << line;
+    }
+}
+
+TEST_F(OrbelinUi, FortyIdlePeersOnTheControlSocketDoNotKeepAShortcutOut) {
+    zkxtest::TempDir runtime;
+    zkxtest::ScopedEnv useRuntime("XDG_RUNTIME_DIR", runtime.path().c_str());
+    std::vector<std::string> lines;
+    std::vector<int> idle;
+    zkxtest::ProgramRun shortcut;
+    const int status = zkxtest::runProgramByLine(
+        {zkxtest::kOrbelin, "ui", "--headless", "--sink", "null", "--script",
+         "print home.tabBar.selected; call links.await 60; exit"},
+        {}, [&](const std::string& text, pid_t) {
+            lines.push_back(text.substr(0, text.find('\n')));
+            if (lines.size() != 1) return;
+            // Connected, and never a word.
+            for (int i = 0; i < 40; ++i) {
+                const int fd =
+                    platform::LocalSocketServer::connect(runtime.path() / "orbelin" / "control.sock");
+                if (fd >= 0) idle.push_back(fd);
+            }
+            // A new peer takes the place of one idle for a second: until then it is refused at once.
+            const auto deadline =
+                std::chrono::steady_clock::now() + platform::RunLoop::scaledTimeout(std::chrono::seconds(20));
+            do {
+                shortcut = zkxtest::runProgram({zkxtest::kOrbelin, "--shortcut", "com.orbelin.recents"});
+            } while (shortcut.status != 0 && std::chrono::steady_clock::now() < deadline);
+        });
+    for (const int fd : idle) ::close(fd);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(idle.size(), 40u);
+    EXPECT_EQ(shortcut.status, 0) << shortcut.err;
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "shortcut com.orbelin.recents: handled");
+}
+
+TEST_F(OrbelinUi, AHouseAdPictureThatTricklesLeavesAServedRunServingTakingLinksAndLoadingOtherPictures) {
+    using namespace std::chrono_literals;
+    // The house ad of the stored ad settings, its picture on a host that sends two bytes a second: it
+    // would take minutes.
+    zkxtest::TestServer slowHost;
+    slowHost.on("GET", "/house/banner.png",
+                zkxtest::Answer{.contentType = "image/png",
+                                .body = zkxtest::pngHeaderOf(640, 100) + std::string(400, '\0'),
+                                .trickleBytes = 2,
+                                .trickleInterval = 1s});
+    std::filesystem::create_directories(home_.root() / "home" / "Preferences");
+    platform::SettingsStore(home_.root() / "home" / "Preferences" / "standard.plist")
+        .setObject(AdServices::kHouseAdsBannersKey,
+                   nlohmann::json::array({{{"id", 1},
+                                           {"description", "Orbelin Jazz"},
+                                           {"image_url", slowHost.url("/house/banner.png")},
+                                           {"link", "https://jazz.example/app"}}}));
+    // Every station's artwork on another host, which answers at once.
+    zkxtest::TestServer artworkHost;
+    const std::string artwork = artworkHost.url("/tvos_radios/artwork.png");
+    artworkHost.on("GET", "/tvos_radios/artwork.png",
+                   zkxtest::Answer{.contentType = "image/png", .body = zkxtest::pngHeaderOf(300, 300)});
+    zkxtest::execute(home_.packagedFile(), "UPDATE radio SET image_url = ?",
+                     {artworkHost.url("/radios/artwork.png")});
+    const platform::ImageDiskCache pictures(platform::Paths::caches() / "images",
+                                            platform::ImageLoader::kMaximumBytes);
+
+    zkxtest::TempDir runtime;
+    zkxtest::ScopedEnv useRuntime("XDG_RUNTIME_DIR", runtime.path().c_str());
+    const auto started = std::chrono::steady_clock::now();
+    bool served = false;
+    std::optional<zkxtest::FetchResult> later;
+    zkxtest::ProgramRun link;
+    const int status = zkxtest::runProgramByLine(
+        {zkxtest::kOrbelin, "ui", "--serve", "--device", "phone", "--print-url", "--sink", "null"}, {},
+        [&](const std::string& line, pid_t program) {
+            if (served || !line.starts_with("http://127.0.0.1:")) return;
+            served = true;
+            const std::string page = line.substr(0, line.find('\n'));
+            // Served while the house ad's picture is on its way, which goes on past the page's answer.
+            EXPECT_TRUE(slowHost.waitForRequests(1, platform::RunLoop::scaledTimeout(20s)));
+            EXPECT_EQ(zkxtest::fetch(page).status, 200);
+            // The stations' pictures come all the same.
+            EXPECT_TRUE(zkxtest::waitFor(
+                20s, [&] { return pictures.read(platform::ImageDiskCache::keyFor(artwork)).has_value(); }));
+            // 25 s on, the picture's fetch still held up (until its 30 s deadline): the run still
+            // serves, and takes a link from a second process.
+            std::this_thread::sleep_until(started + 25s);
+            later = zkxtest::fetch(page);
+            // A link with no instance would start one in a browser: sent only to the one that serves.
+            if (later->status == 200)
+                link = zkxtest::runProgram(
+                    {zkxtest::kOrbelin, "--open", "widget.recents.vezizarered://radio/1"});
+            kill(program, SIGTERM);
+        });
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(served) << "no address";
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->status, 200) << later->error;
+    EXPECT_EQ(link.status, 0) << link.err;
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ TEST(UiDemo, ScenesPrintWhatTheScriptAsks) {
          "UIApplicationWillTerminateNotification\n"},
         {"sheet", "tap open; print sheet.frame; tap sheet.dim; advance 0.5; print log",
          "27.5,83.5,320,500\ndidDismiss\n"},
-        {"sheet", "tap open; tap sheetContent.close; tap sheetContent.close; advance 0.5; print log",
+        // A second touch where the close button showed (the sheet slides away beneath it).
+        {"sheet", "tap open; tap sheetContent.close; tapAt 187.5,541.5; advance 0.5; print log",
          "didDismiss\n"},
         {"alert", "tap show; alert 1; print log", "clicked 1 didDismiss 1 tag 183\n"},
         {"nav", "tap push; advance 0.35; print log; tap navigation.back; print log; advance 0.35; print log",
@@ -115,6 +116,17 @@ TEST(UiDemo, BadUsageAndBadCommandsSayWhatIsWrong) {
         {{"--headless", "--scene", "pins", "--script", "print pinned.frame; tap nosuch; print root.frame"},
          "10,5,345,647\n",
          "ui-demo: tap nosuch: no view with test id 'nosuch'",
+         1},
+        // A tap on a view that does not show is refused, naming it: a row scrolled out of its table
+        // (a cell still, a screenful above), a sheet's button once the sheet has slid away.
+        {{"--headless", "--scene", "table2000", "--script", "scroll table 0,4000; tap table.row.0.80"},
+         "",
+         "ui-demo: tap table.row.0.80: the view 'table.row.0.80' lies outside the visible area of 'table'",
+         1},
+        {{"--headless", "--scene", "sheet", "--script",
+          "tap open; tap sheetContent.close; tap sheetContent.close"},
+         "",
+         "ui-demo: tap sheetContent.close: the view 'sheetContent.close' lies outside the visible area",
          1},
         {{"--headless", "--scene", "anim", "--script", "advance 1e9"},
          "",

@@ -34,10 +34,10 @@
 #include "ads/AdServicesManager.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/runloop/RunLoop.h"
+#include "platform/runloop/ScopedClock.h"
+#include "platform/runloop/VirtualClock.h"
 #include "platform/storage/SettingsStore.h"
-#include "platform/testing/ScopedClock.h"
 #include "platform/testing/ScopedSettingsForTesting.h"
-#include "platform/testing/VirtualClock.h"
 #include "tools/adsim/AnswerFileHost.h"
 
 namespace {

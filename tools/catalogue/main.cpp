@@ -3,7 +3,8 @@
 //
 // Builds the packaged catalogue database: the schema, then the seed (a
 // catalogue answer of the service, "radios", with plain stream addresses)
-// written through the same records and statements as the network update,
+// read as a stream and written through the same records and statements as
+// the network update,
 // the addresses stored in their scrambled form with the deployment's key
 // (from --deployment, else the deployment settings beside the binaries).
 // Then the search columns (radio.search_terms and the full-text table
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -47,20 +49,17 @@ std::string readText(const fs::path& file) {
     return text.str();
 }
 
-// Replaces every plain stream address of the answer by its stored form.
-void scrambleAddresses(nlohmann::json& answer, const ObfuscationKey& key) {
-    if (!answer.contains("radios") || !answer["radios"].is_array()) return;
-    for (auto& radio : answer["radios"]) {
-        if (!radio.is_object() || !radio.contains("streams") || !radio["streams"].is_array()) continue;
-        auto radioId = ZKXUpdateFieldReader::identifier(radio.value("id", nlohmann::json()));
-        for (auto& stream : radio["streams"]) {
-            if (!stream.is_object() || !stream.contains("stream_url") || !stream["stream_url"].is_string())
-                continue;
-            auto streamId = ZKXUpdateFieldReader::identifier(stream.value("id", nlohmann::json()));
-            if (!radioId || !streamId) continue;
-            stream["stream_url"] =
-                Obfuscation::obfuscate(stream["stream_url"].get<std::string>(), *radioId, *streamId, key);
-        }
+// Replaces every plain stream address of a station entry by its stored form.
+void scrambleAddresses(nlohmann::json& radio, const ObfuscationKey& key) {
+    if (!radio.is_object() || !radio.contains("streams") || !radio["streams"].is_array()) return;
+    auto radioId = ZKXUpdateFieldReader::identifier(radio.value("id", nlohmann::json()));
+    for (auto& stream : radio["streams"]) {
+        if (!stream.is_object() || !stream.contains("stream_url") || !stream["stream_url"].is_string())
+            continue;
+        auto streamId = ZKXUpdateFieldReader::identifier(stream.value("id", nlohmann::json()));
+        if (!radioId || !streamId) continue;
+        stream["stream_url"] =
+            Obfuscation::obfuscate(stream["stream_url"].get<std::string>(), *radioId, *streamId, key);
     }
 }
 
@@ -72,7 +71,7 @@ constexpr const char* kSearchSources =
     "AS genres, "
     "(SELECT group_concat(c.name, ' ') FROM radios_cities rc JOIN city c ON c.id = rc.city WHERE rc.radio = "
     "r.id) "
-    "AS cities FROM radio r";
+    "AS cities FROM radio r WHERE r.id > ? ORDER BY r.id LIMIT 1000";
 
 constexpr const char* kFullTextRows =
     "INSERT INTO v_radio(rowid, name, genres, cities, states, country) "
@@ -85,23 +84,29 @@ constexpr const char* kFullTextRows =
     "JOIN state s ON s.id = c.state WHERE rc.radio = r.id), "
     "(SELECT ct.name FROM country ct WHERE ct.id = r.country) FROM radio r";
 
+// A thousand stations at a time, so that the words of every station are never held at once.
 bool fillSearchColumns(ZKXDatabase& db) {
-    auto result = db.executeQuery(kSearchSources);
-    if (!result) return false;
-    std::vector<std::pair<std::int64_t, std::string>> terms;
-    while (result->next()) {
-        auto row = result->resultDictionary();
-        std::string text;
-        for (const char* column : {"name", "genres", "cities"}) {
-            if (auto part = ZKXRowValue::text(row, column)) text += (text.empty() ? "" : " ") + *part;
+    std::int64_t after = std::numeric_limits<std::int64_t>::min();
+    for (bool more = true; more;) {
+        auto result = db.executeQuery(kSearchSources, {after});
+        if (!result) return false;
+        std::vector<std::pair<std::int64_t, std::string>> terms;
+        while (result->next()) {
+            auto row = result->resultDictionary();
+            std::string text;
+            for (const char* column : {"name", "genres", "cities"}) {
+                if (auto part = ZKXRowValue::text(row, column)) text += (text.empty() ? "" : " ") + *part;
+            }
+            text = platform::asciiLowercased(StringUtils::removeAllAccents(text).value_or(""));
+            terms.emplace_back(ZKXRowValue::integer(row, "id").value_or(0), text);
         }
-        text = platform::asciiLowercased(StringUtils::removeAllAccents(text).value_or(""));
-        terms.emplace_back(ZKXRowValue::integer(row, "id").value_or(0), text);
-    }
-    if (result->failed()) return false;
-    result->close();
-    for (const auto& [id, text] : terms) {
-        if (!db.executeUpdate("UPDATE radio SET search_terms = ? WHERE id = ?", {text, id})) return false;
+        if (result->failed()) return false;
+        result->close();
+        for (const auto& [id, text] : terms) {
+            if (!db.executeUpdate("UPDATE radio SET search_terms = ? WHERE id = ?", {text, id})) return false;
+        }
+        more = !terms.empty();
+        if (more) after = terms.back().first;
     }
     return db.executeUpdate("DELETE FROM v_radio") && db.executeUpdate(kFullTextRows);
 }
@@ -140,12 +145,14 @@ int main(int argc, char** argv) {
         auto key = ObfuscationKey::fromSettings(keySettings);
         if (!key) return failWith("no valid \"stream_obfuscation\" in the deployment settings");
 
-        auto answer = nlohmann::json::parse(readText(seed));
-        if (!ZKXCatalogueUpdate::isSuccess(answer))
+        // The seed is read as a stream, a station at a time: its size does not matter.
+        std::string why;
+        auto answer = ZKXCatalogueAnswer::inFile(seed, &why);
+        if (!answer) return failWith("the seed cannot be read: " + why);
+        if (!ZKXCatalogueUpdate::isSuccess(*answer))
             return failWith("the seed is not a successful catalogue answer");
         auto catalogueSettings = nlohmann::json::parse(readText(settings));
         const std::string locale = catalogueSettings.value("locale", "");
-        scrambleAddresses(answer, *key);
 
         const fs::path temporary = fs::path(out.string() + ".building");
         for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(temporary.string() + suffix);
@@ -161,8 +168,9 @@ int main(int argc, char** argv) {
             });
             if (!ok) return failWith(error);
 
-            if (!ZKXCatalogueUpdateWriter::writeAnswer(*queue, ZKXCatalogueUpdate::fromAnswer(answer),
-                                                       locale)) {
+            const auto update = ZKXCatalogueUpdate::fromAnswer(
+                std::move(*answer), [&key](nlohmann::json& radio) { scrambleAddresses(radio, *key); });
+            if (!ZKXCatalogueUpdateWriter::writeAnswer(*queue, update, locale)) {
                 return failWith("the seed could not be written");
             }
             ok = queue->inTransaction([&](ZKXDatabase& db, bool& rollback) {

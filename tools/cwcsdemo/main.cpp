@@ -14,7 +14,7 @@
 // The same start behind a screen standing for the application (DemoApplication.h): the in-app
 // messages of the service's answers (image, web page, alert) show over it, and what happened is
 // listed on it; the pictures are kept in DIR/images. --serve draws it in a browser until Ctrl-C; --headless
-// runs a script of commands (platform/ui/test/Script.h) once the start's pings are answered, where `print
+// runs a script of commands (platform/ui/runtime/Script.h) once the start's pings are answered, where `print
 // log` prints what happened. The options of both are those of platform/uirunner/UiRunner.h.
 #include <chrono>
 #include <cstdlib>
@@ -129,8 +129,8 @@ int showMessages(const CWCrossSelling2ServiceConfiguration& configuration, const
     std::shared_ptr<DemoApplication> application;
     const int status = uirunner::run(
         options,
-        [&](ui::test::Harness& harness, ui::test::Script& script) {
-            application = std::make_shared<DemoApplication>(*harness.window());
+        [&](ui::Runtime& runtime, ui::Script& script) {
+            application = std::make_shared<DemoApplication>(*runtime.window());
             script.registerValue("log", [&application] {
                 std::string text;
                 for (const auto& entry : application->entries()) text += (text.empty() ? "" : "; ") + entry;
@@ -150,6 +150,8 @@ int showMessages(const CWCrossSelling2ServiceConfiguration& configuration, const
 int main(int argc, char** argv) {
     CWCrossSelling2ServiceConfiguration configuration;
     uirunner::Options ui;
+    // The page's toolbar shows the messages' log.
+    ui.toolbar = true;
     std::string cache;
     std::string appKeyText;
     for (int i = 1; i < argc; ++i) {

@@ -37,8 +37,8 @@ void buildAlertScene(SceneContext& scene) {
         alert->setTag(183);
         alert->show();
     });
-    scene.harness.window()->setBackgroundColor(ui::Color::rgb255(244, 244, 247));
-    scene.harness.window()->addSubview(show);
+    scene.runtime.window()->setBackgroundColor(ui::Color::rgb255(244, 244, 247));
+    scene.runtime.window()->addSubview(show);
 }
 
 }  // namespace uidemo

@@ -19,7 +19,7 @@ void fadeBox(const std::weak_ptr<ui::View>& weakBox, double alpha, const char* w
 }  // namespace
 
 void buildAnimScene(SceneContext& scene) {
-    const auto& window = scene.harness.window();
+    const auto& window = scene.runtime.window();
     const auto& log = scene.log;
     auto box = std::make_shared<ui::View>(ui::Rect{20, 90, 120, 120});
     box->setTestId("box");

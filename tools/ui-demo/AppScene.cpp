@@ -102,7 +102,7 @@ void buildAppScene(SceneContext& scene) {
     scene.script.registerValue("trace", [trace] { return trace->take(); });
     scene.script.registerValue("notifications", [observed] { return observed->names.take(); });
 
-    const auto& window = scene.harness.window();
+    const auto& window = scene.runtime.window();
     window->setBackgroundColor(ui::Color::rgb255(244, 244, 247));
     auto label = std::make_shared<ui::Label>(ui::Rect{20, 40, window->bounds().size.width - 40, 400});
     label->setTestId("app.deliveries");

@@ -70,7 +70,7 @@ private:
 // volume view, a time picker ("controls.picker" -> "controls.pickerEcho"), an activity ring, a page
 // control, the keyboard's state ("controls.keyboard") and a cached artwork ("controls.artwork").
 void buildControlsScene(SceneContext& scene) {
-    const auto& window = scene.harness.window();
+    const auto& window = scene.runtime.window();
     window->setBackgroundColor(ui::Color::rgb255(244, 244, 247));
     auto log = scene.log;
 
@@ -128,7 +128,7 @@ void buildControlsScene(SceneContext& scene) {
     auto sliderEcho = note("controls.sliderEcho", {270, 236, 85, 30}, "0.25");
     slider->addTarget(ui::ValueChanged, [weak = std::weak_ptr(sliderEcho)](ui::Control& sender) {
         if (auto echo = weak.lock())
-            echo->setText(ui::test::Script::formatNumber(static_cast<ui::Slider&>(sender).value()));
+            echo->setText(ui::Script::formatNumber(static_cast<ui::Slider&>(sender).value()));
     });
     slider->addTarget(ui::TouchDown, [log](ui::Control&) { log->add("slide:begin"); });
     slider->addTarget(ui::TouchUpInside | ui::TouchUpOutside, [log](ui::Control&) { log->add("slide:end"); });
@@ -138,7 +138,7 @@ void buildControlsScene(SceneContext& scene) {
     // The volume view moves the player core's volume; the label reads it back from there.
     scene.keepAlive.push_back(std::make_shared<kit::PlayerOutputVolume>());
     const auto playerVolume = [] {
-        return "volume " + ui::test::Script::formatNumber(ZKXAudioSettingsManager::getInstance().getVolume());
+        return "volume " + ui::Script::formatNumber(ZKXAudioSettingsManager::getInstance().getVolume());
     };
     auto volume = std::make_shared<ui::VolumeView>(ui::Rect{20, 276, 240, 30});
     volume->setTestId("controls.volume");
@@ -191,7 +191,7 @@ void buildControlsScene(SceneContext& scene) {
         [weak = std::weak_ptr(keyboard)](const platform::Notification& n) {
             const auto height = n.userInfo.value(platform::kKeyboardHeightUserInfoKey, 0.0);
             if (auto label = weak.lock())
-                label->setText("keyboard shown, " + ui::test::Script::formatNumber(height));
+                label->setText("keyboard shown, " + ui::Script::formatNumber(height));
         })));
     scene.keepAlive.push_back(std::make_shared<platform::NotificationCenter::Token>(
         centre.addObserver(platform::kKeyboardDidHideNotification,

@@ -16,7 +16,7 @@ std::shared_ptr<ui::View> tile(ui::View& root, const char* testId, ui::Rect fram
 }  // namespace
 
 void buildDrawingScene(SceneContext& scene) {
-    const auto& window = scene.harness.window();
+    const auto& window = scene.runtime.window();
     auto root = std::make_shared<ui::View>(window->bounds());
     root->setTestId("root");
     root->setBackgroundColor(ui::Color::rgb255(235, 235, 240));

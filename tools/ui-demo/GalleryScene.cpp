@@ -51,7 +51,7 @@ std::shared_ptr<ui::Button> roundButton(const char* testId, const char* title, u
 // ("gallery.field" -> "gallery.echo"), a label holding markup that must show as text, and a box
 // that fades over 0.3 s ("gallery.fade" -> "gallery.box").
 void buildGalleryScene(SceneContext& scene) {
-    const auto& window = scene.harness.window();
+    const auto& window = scene.runtime.window();
     window->setBackgroundColor(ui::Color::rgb255(244, 244, 247));
 
     const double width = window->bounds().size.width;

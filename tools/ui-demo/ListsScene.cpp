@@ -3,7 +3,7 @@
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/lists/TabPagerViewController.h"
 #include "platform/ui/lists/TableView.h"
-#include "platform/ui/test/Script.h"
+#include "platform/ui/runtime/Script.h"
 #include "platform/ui/views/Label.h"
 #include "tools/ui-demo/Scene.h"
 
@@ -99,7 +99,7 @@ private:
 }  // namespace
 
 void buildTable2000Scene(SceneContext& scene) {
-    const auto& window = scene.harness.window();
+    const auto& window = scene.runtime.window();
     auto table = std::make_shared<ui::TableView>(ui::Screen::main().applicationFrame());
     table->setTestId("table");
     table->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
@@ -122,12 +122,12 @@ void buildTable2000Scene(SceneContext& scene) {
     });
     scene.script.registerValue("table.offset", [weak] {
         const ui::Point offset = weak.lock()->contentOffset();
-        return ui::test::Script::formatNumber(offset.x) + "," + ui::test::Script::formatNumber(offset.y);
+        return ui::Script::formatNumber(offset.x) + "," + ui::Script::formatNumber(offset.y);
     });
 }
 
 void buildMosaicScene(SceneContext& scene) {
-    const auto& window = scene.harness.window();
+    const auto& window = scene.runtime.window();
     auto layout = std::make_shared<ui::MosaicLayout>();
     layout->columns = 2;
     layout->sectionInset = {0, 30, 0, 30};
@@ -164,7 +164,7 @@ void buildPagerScene(SceneContext& scene) {
     pager->setDelegate(std::static_pointer_cast<ui::TabPagerDelegate>(pages));
     pager->setDataSource(std::static_pointer_cast<ui::TabPagerDataSource>(pages));
     scene.keepAlive.push_back(pages);
-    scene.harness.window()->setRootViewController(pager);
+    scene.runtime.window()->setRootViewController(pager);
     std::weak_ptr<ui::TabPagerViewController> weak = pager;
     scene.script.registerValue("pager.page", [weak] { return std::to_string(weak.lock()->selectedIndex()); });
 }

@@ -7,7 +7,7 @@
 #include "platform/sdk/Sdks.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/resources/Localization.h"
-#include "platform/ui/test/Harness.h"
+#include "platform/ui/runtime/Runtime.h"
 
 namespace uidemo {
 
@@ -106,7 +106,7 @@ int runSdkDemo(const std::vector<std::string>& arguments) {
         }
     }
     try {
-        ui::test::Harness harness;
+        ui::Runtime runtime;
         auto log = std::make_shared<sdk::CallLog>();
         if (logFile) {
             if (auto error = log->writeTo(*logFile)) {
@@ -116,7 +116,7 @@ int runSdkDemo(const std::vector<std::string>& arguments) {
         }
         auto sdks = sdk::Sdks::recording(log);
         exerciseSdks(*sdks);
-        harness.settle();
+        runtime.settle();
         for (const auto& call : log->calls()) std::cout << sdk::CallLog::line(call) << '\n';
     } catch (const std::exception& error) {
         std::cerr << "ui-demo: " << error.what() << '\n';

@@ -44,7 +44,7 @@ private:
 void buildNavScene(SceneContext& scene) {
     auto navigation = std::make_shared<ui::NavigationController>();
     navigation->setViewControllers({std::make_shared<NumberedScreen>(1, scene.log)});
-    scene.harness.window()->setRootViewController(navigation);
+    scene.runtime.window()->setRootViewController(navigation);
 }
 
 }  // namespace uidemo

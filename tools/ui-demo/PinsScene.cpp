@@ -4,7 +4,7 @@
 namespace uidemo {
 
 void buildPinsScene(SceneContext& scene) {
-    const auto& window = scene.harness.window();
+    const auto& window = scene.runtime.window();
     auto root = std::make_shared<ui::View>(window->bounds());
     root->setTestId("root");
     root->setBackgroundColor(ui::Color::white());

@@ -1,5 +1,5 @@
 #pragma once
-// The scenes of ui-demo: each builds a few views or screens in the harness and writes what happens to
+// The scenes of ui-demo: each builds a few views or screens in the runtime and writes what happens to
 // them into the scene's log, which `print log` shows; a scene may register more values to print.
 
 #include <memory>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/test/Script.h"
+#include "platform/ui/runtime/Script.h"
 #include "platform/ui/views/Color.h"
 
 namespace uidemo {
@@ -25,8 +25,8 @@ private:
 };
 
 struct SceneContext {
-    ui::test::Harness& harness;
-    ui::test::Script& script;
+    ui::Runtime& runtime;
+    ui::Script& script;
     std::shared_ptr<SceneLog> log;
     // What the scene's views hold weakly (delegates) lives as long as the run.
     std::vector<std::shared_ptr<void>> keepAlive;

@@ -90,7 +90,7 @@ void buildSeguesScene(SceneContext& scene) {
     ui::Storyboard::registerScene(kStoryboard, "child", {.make = plain, .loadView = buildChild});
     ui::Storyboard::registerScene(kStoryboard, "details", {.make = plain, .loadView = buildDetails});
     scene.script.registerValue("trace", [trace] { return trace->take(); });
-    scene.harness.launch(kStoryboard);
+    scene.runtime.launch(kStoryboard);
 }
 
 }  // namespace uidemo

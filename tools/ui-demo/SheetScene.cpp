@@ -40,8 +40,8 @@ void buildSheetScene(SceneContext& scene) {
         sheet->didDismissHandler = [log](ui::FormSheet&) { log->add("didDismiss"); };
         sheet->present(nullptr, true);
     });
-    scene.harness.window()->setBackgroundColor(ui::Color::rgb255(244, 244, 247));
-    scene.harness.window()->addSubview(open);
+    scene.runtime.window()->setBackgroundColor(ui::Color::rgb255(244, 244, 247));
+    scene.runtime.window()->addSubview(open);
 }
 
 }  // namespace uidemo

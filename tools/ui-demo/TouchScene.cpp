@@ -1,6 +1,6 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/input/PanGestureRecognizer.h"
-#include "platform/ui/test/Script.h"
+#include "platform/ui/runtime/Script.h"
 #include "tools/ui-demo/Scene.h"
 
 namespace uidemo {
@@ -42,7 +42,7 @@ const char* stateWord(ui::GestureRecognizer::State state) {
 }  // namespace
 
 void buildTouchScene(SceneContext& scene) {
-    const auto& window = scene.harness.window();
+    const auto& window = scene.runtime.window();
     const auto& log = scene.log;
     window->addSubview(loggingButton("button", {20, 20, 150, 44}, log));
 
@@ -70,7 +70,7 @@ void buildTouchScene(SceneContext& scene) {
         std::string entry = stateWord(recognizer.state());
         if (recognizer.state() == ui::GestureRecognizer::State::Changed) {
             auto areaView = weakArea.lock();
-            entry += " y=" + ui::test::Script::formatNumber(recognizer.locationIn(areaView.get()).y);
+            entry += " y=" + ui::Script::formatNumber(recognizer.locationIn(areaView.get()).y);
         }
         log->add(entry);
     });

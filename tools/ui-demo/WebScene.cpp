@@ -30,11 +30,11 @@ constexpr const char* kPage =
 }  // namespace
 
 void buildWebScene(SceneContext& scene) {
-    auto web = std::make_shared<ui::WebView>(scene.harness.window()->bounds());
+    auto web = std::make_shared<ui::WebView>(scene.runtime.window()->bounds());
     web->setTestId("web");
     auto delegate = std::make_shared<WebLoggingDelegate>(scene.log);
     web->setDelegate(delegate);
-    scene.harness.window()->addSubview(web);
+    scene.runtime.window()->addSubview(web);
     scene.keepAlive.push_back(delegate);
     web->loadHTML(kPage, "https://example.org/");
 }

@@ -1,16 +1,17 @@
 // ui-demo: the user-interface platform's gallery of scenes, run headless on a virtual clock and
-// driven by a script (see platform/ui/test/Script.h for the commands), or served to a browser.
+// driven by a script (see platform/ui/runtime/Script.h for the commands), or served to a browser.
 //
 //   ui-demo --headless --scene NAME [--device phone|tablet] [--screen WxH] [--script 'CMD; CMD; ...']
 //   ui-demo --scene NAME --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N]
 //           [--print-url] [--open-browser [--dry-run]]        (platform/uirunner/UiRunner.h)
+//   (the page's developer toolbar is always on)
 //   ui-demo --list
 //   ui-demo --l10n FORMAT [ARGS...]        (Modes.h)
 //   ui-demo --open-url URL [--dry-run]
 //   ui-demo --sdk-demo [--sdk-log FILE]
 //
 // What the script prints goes to standard output, one line per print; errors go to standard error
-// with exit status 1 (a failing command) or 2 (bad usage).
+// with exit status 1 (a failing command) or 2 (bad usage); -h or --help prints the usage on standard output.
 
 #include <cstring>
 #include <iostream>
@@ -19,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/process/CommandLineRun.h"
 #include "platform/uirunner/UiRunner.h"
 #include "tools/ui-demo/Modes.h"
 #include "tools/ui-demo/Scene.h"
@@ -26,10 +28,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ui-demo --headless --scene NAME [--device phone|tablet] [--screen WxH] [--script 'CMD; CMD; "
+    "usage: ui-demo --headless --scene NAME [--device phone|tablet] [--screen WxH] [--verbose] [--script "
+    "'CMD; CMD; "
     "...']\n"
     "       ui-demo --scene NAME --serve [--device phone|tablet|auto] [--screen WxH] [--ui-port N]\n"
-    "               [--print-url] [--open-browser [--dry-run]]\n"
+    "               [--print-url] [--open-browser [--dry-run]] [--verbose]\n"
     "       ui-demo --list\n"
     "       ui-demo --l10n FORMAT [ARGS...]\n"
     "       ui-demo --open-url URL [--dry-run]\n"
@@ -72,6 +75,8 @@ int main(int argc, char** argv) {
         if (mode == "--sdk-demo") return uidemo::runSdkDemo(rest);
     }
     uirunner::Options options;
+    // A demonstration of the platform: its toolbar included.
+    options.toolbar = true;
     std::string sceneName;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -85,6 +90,9 @@ int main(int argc, char** argv) {
             return 0;
         } else if (argument == "--scene" && i + 1 < argc) {
             sceneName = argv[++i];
+        } else if (platform::isHelpOption(argument)) {
+            std::cout << kUsage;
+            return 0;
         } else {
             return usageError("unexpected argument '" + std::string(argument) + "'");
         }
@@ -101,8 +109,8 @@ int main(int argc, char** argv) {
     auto log = std::make_shared<uidemo::SceneLog>();
     return uirunner::run(
         options,
-        [&](ui::test::Harness& harness, ui::test::Script& driver) {
-            context.emplace(uidemo::SceneContext{harness, driver, log, {}});
+        [&](ui::Runtime& runtime, ui::Script& driver) {
+            context.emplace(uidemo::SceneContext{runtime, driver, log, {}});
             driver.registerValue("log", [log] { return log->take(); });
             scene->build(*context);
         },

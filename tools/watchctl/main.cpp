@@ -13,7 +13,8 @@
 // Stands in for the companion watch application: it connects to the running application's watch
 // socket ($XDG_RUNTIME_DIR/orbelin/watch.sock, or PATH), sends one message that waits for its reply
 // and prints what comes back as indented JSON. Exit codes: 0 done, 1 no application, no answer
-// within the time-out (10 s) or a broken answer, 2 wrong usage.
+// within the time-out (10 s) or a broken answer, 2 wrong usage. -h or --help prints the usage on
+// standard output.
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -30,6 +31,7 @@
 
 #include "platform/localsocket/LineBuffer.h"
 #include "platform/localsocket/LocalSocketServer.h"
+#include "platform/process/CommandLineRun.h"
 #include "platform/text/BoundedJson.h"
 
 namespace {
@@ -39,12 +41,13 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kMessageId = 1;
 
+constexpr const char* kUsage =
+    "usage: watchctl [--socket PATH] [--timeout SECONDS] context\n"
+    "       watchctl [...] request N\n"
+    "       watchctl [...] action play [CLASS ID ...] | stop | favorite CLASS ID | unfavorite CLASS ID\n";
+
 int usage() {
-    std::fprintf(stderr,
-                 "usage: watchctl [--socket PATH] [--timeout SECONDS] context\n"
-                 "       watchctl [...] request N\n"
-                 "       watchctl [...] action play [CLASS ID ...] | stop | favorite CLASS ID | unfavorite "
-                 "CLASS ID\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -124,7 +127,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--socket" && i + 1 < argc) {
+        if (platform::isHelpOption(arg)) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--socket" && i + 1 < argc) {
             socketPath = argv[++i];
         } else if (arg == "--timeout" && i + 1 < argc) {
             char* end = nullptr;

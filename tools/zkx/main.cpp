@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "platform/process/CommandLineRun.h"
 #include "platform/text/Utf8.h"
 #include "tools/zkx/Command.h"
 
@@ -46,15 +47,19 @@ bool takeFlag(Args& args, const std::string& name) {
 
 }  // namespace zkx
 
-static void printUsage() {
-    std::cerr << "usage:\n";
-    for (const auto& [name, command] : zkx::commands()) std::cerr << "  " << command.usage << '\n';
+static void printUsage(std::ostream& out = std::cerr) {
+    out << "usage:\n";
+    for (const auto& [name, command] : zkx::commands()) out << "  " << command.usage << '\n';
 }
 
 int main(int argc, char** argv) {
     if (argc < 2) {
         printUsage();
         return 2;
+    }
+    if (platform::isHelpOption(argv[1])) {
+        printUsage(std::cout);
+        return 0;
     }
     const auto& table = zkx::commands();
     auto it = table.find(argv[1]);

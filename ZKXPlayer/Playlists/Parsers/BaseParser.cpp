@@ -26,7 +26,7 @@ void BaseParser::pushLink(std::string_view address, std::vector<Link>& links) {
     url.erase(std::remove(url.begin(), url.end(), '\r'), url.end());
     url = std::string(platform::trimmed(url, " \t\n\r\v\f"));
     if (!TextScanners::startsWithStreamScheme(url)) {
-        platform::log(" >>> Invalid push");
+        platform::logDebug(" >>> Invalid push");
         return;
     }
 

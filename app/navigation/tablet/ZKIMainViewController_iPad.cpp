@@ -28,7 +28,7 @@ using ui::Edge;
 }  // namespace
 
 void ZKIMainViewController_iPad::registerScenes(const std::string& storyboard) {
-    auto segues = baseSegues();
+    auto segues = baseSegues(ZKIGlobalPlayerViewController_iPad::kSceneIdentifier);
     // The panel first: opening the home screen closes it.
     segues.push_back(ui::SegueDescription::embed(kMenuSegue, ZKIMenuViewController_iPad::kSceneIdentifier,
                                                  "main.menuContainer"));
@@ -40,6 +40,7 @@ void ZKIMainViewController_iPad::registerScenes(const std::string& storyboard) {
                                    .segues = std::move(segues),
                                    .initial = true});
     registerEmbeddedScenes(storyboard);
+    ZKIGlobalPlayerViewController_iPad::registerScenes(storyboard);
     ZKIContainerViewController::registerScenes(storyboard);
     ZKIMenuViewController_iPad::registerScenes(storyboard);
 }
@@ -71,39 +72,40 @@ void ZKIMainViewController_iPad::loadView() {
     table->pinEdges();
     menuTableView_ = table;
 
-    // The content side, right of the menu.
-    auto pub = std::make_shared<ui::View>(ui::Rect{kMenuWidth, 658, 928, kBannerHeight});
+    // The player: a column at the right edge, the whole height.
+    auto player = std::make_shared<ui::View>(ui::Rect{1024 - kPlayerWidth, 0, kPlayerWidth, 748});
+    player->setTestId("main.playerContainer");
+    root->insertSubviewBelow(player, *menus);
+    player->pin(Edge::Top);
+    player->pin(Edge::Trailing);
+    player->pin(Edge::Bottom);
+    player->pin(Edge::Width, kPlayerWidth);
+
+    // The content side, between the menu and the player, over the banner.
+    const double contentWidth = 1024 - kMenuWidth - kPlayerWidth;
+    auto pub = std::make_shared<ui::View>(ui::Rect{kMenuWidth, 658, contentWidth, kBannerHeight});
     pub->setTestId("main.pubContainer");
     root->insertSubviewBelow(pub, *menus);
     pub->pin(Edge::Leading, kMenuWidth);
-    pub->pin(Edge::Trailing);
+    pub->pin(Edge::Trailing, player, Edge::Leading);
     pub->pin(Edge::Bottom);
     auto pubHeight = pub->pin(Edge::Height, kBannerHeight);
 
-    auto player =
-        std::make_shared<ui::View>(ui::Rect{kMenuWidth, 612, 928, ZKIGlobalPlayerViewController::kBarHeight});
-    player->setTestId("main.playerContainer");
-    root->insertSubviewBelow(player, *menus);
-    player->pin(Edge::Leading, kMenuWidth);
-    player->pin(Edge::Trailing);
-    player->pin(Edge::Bottom, pub, Edge::Top);
-    player->pin(Edge::Height, ZKIGlobalPlayerViewController::kBarHeight);
-
-    auto content = std::make_shared<ui::View>(ui::Rect{kMenuWidth, 0, 928, 612});
+    auto content = std::make_shared<ui::View>(ui::Rect{kMenuWidth, 0, contentWidth, 658});
     content->setTestId("main.container");
     root->insertSubviewBelow(content, *menus);
     content->pin(Edge::Top);
     content->pin(Edge::Leading, kMenuWidth);
-    content->pin(Edge::Trailing);
-    content->pin(Edge::Bottom, player, Edge::Top);
+    content->pin(Edge::Trailing, player, Edge::Leading);
+    content->pin(Edge::Bottom, pub, Edge::Top);
 
     // Over the content, from the menu's edge; closed, it lies under the menu.
     auto host = std::make_shared<ui::View>(ui::Rect{kMenuWidth - ZKIMenuViewController_iPad::kWidth, 0,
-                                                    ZKIMenuViewController_iPad::kWidth, 612});
+                                                    ZKIMenuViewController_iPad::kWidth, 658});
     host->setTestId("main.menuContainer");
     root->insertSubviewBelow(host, *menus);
     host->pin(Edge::Top);
-    host->pin(Edge::Bottom, player, Edge::Top);
+    host->pin(Edge::Bottom, pub, Edge::Top);
     auto horizontalSpace =
         host->pin(Edge::Leading, menus, Edge::Trailing, -ZKIMenuViewController_iPad::kWidth);
     horizontalSpace->setIdentifier("main.menuContainerHorizontalSpace");
@@ -114,13 +116,13 @@ void ZKIMainViewController_iPad::loadView() {
     menuContainerHorizontalSpace_ = horizontalSpace;
 
     // The message banner shows over the content and the panel alike.
-    auto popUp =
-        std::make_shared<ui::View>(ui::Rect{kMenuWidth, 0, 928, ZKIPopUpViewController::kDesignedHeight});
+    auto popUp = std::make_shared<ui::View>(
+        ui::Rect{kMenuWidth, 0, contentWidth, ZKIPopUpViewController::kDesignedHeight});
     popUp->setTestId("main.popUpContainer");
     root->insertSubviewBelow(popUp, *menus);
     popUp->pin(Edge::Top);
     popUp->pin(Edge::Leading, kMenuWidth);
-    popUp->pin(Edge::Trailing);
+    popUp->pin(Edge::Trailing, player, Edge::Leading);
     auto popUpHeight = popUp->pin(Edge::Height, ZKIPopUpViewController::kDesignedHeight);
     popUpHeight->setIdentifier("main.popUpContainerHeight");
 
@@ -180,7 +182,9 @@ void ZKIMainViewController_iPad::viewDidLoad() {
 
 void ZKIMainViewController_iPad::viewDidLayoutSubviews() {
     ZKIUniversalMainViewController::viewDidLayoutSubviews();
-    // The sections spread over the menu's height, which follows the window's.
+    // The sections spread over the menu's height, which follows the window's: the menu is laid out
+    // first, as its table gets its height only then.
+    if (const auto menus = menusView()) menus->layoutIfNeeded();
     const auto table = menuTableView();
     if (!table || table->bounds().size.height == laidOutHeight_) return;
     laidOutHeight_ = table->bounds().size.height;
@@ -207,8 +211,8 @@ int ZKIMainViewController_iPad::indexFromIndexPath(ui::IndexPath indexPath) cons
              ++section)
             index += static_cast<int>(menuItems_[static_cast<std::size_t>(section)].size());
     }
-    platform::log("session: %ld; row: %ld; count:%ld", static_cast<long>(indexPath.section),
-                  static_cast<long>(indexPath.row), static_cast<long>(index));
+    platform::logDebug("session: %ld; row: %ld; count:%ld", static_cast<long>(indexPath.section),
+                       static_cast<long>(indexPath.row), static_cast<long>(index));
     return index;
 }
 

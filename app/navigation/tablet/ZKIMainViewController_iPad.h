@@ -1,7 +1,8 @@
 #pragma once
 // The tablet's main screen: the main content controller (ZKIUniversalMainViewController.h) with a
 // narrow menu down its left edge, the content container (the home screen, "containerSegue") beside
-// it and the player at the bottom. Choosing a branch does not replace the content: the menu panel
+// it over the advertising banner, and the player (ZKIGlobalPlayerViewController_iPad.h, always open)
+// in a column down its right edge. Choosing a branch does not replace the content: the menu panel
 // (ZKIMenuViewController_iPad.h, "MenuSegue") slides out over it from the menu's edge; tapping the
 // chosen row again closes the panel.
 //
@@ -38,6 +39,7 @@
 #include "app/navigation/ZKIContainerViewController.h"
 #include "app/navigation/ZKIUniversalMainViewController.h"
 #include "app/navigation/tablet/ZKIMenuViewController_iPad.h"
+#include "app/player/ZKIGlobalPlayerViewController_iPad.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/views/Constraint.h"
@@ -54,6 +56,7 @@ public:
     static constexpr const char* kCellIdentifier = "MenuItemCell";
     static constexpr double kMenuWidth = 96;
     static constexpr double kMenuRowHeight = 74;
+    static constexpr double kPlayerWidth = 320;
     static constexpr double kBannerHeight = 90;
     // The home tab the recents shortcut selects.
     static constexpr const char* kRecentsTabKey = "RECENTS";

@@ -246,8 +246,9 @@ void ZKIMenuViewController_iPad::openViewControllerWithWrapper(
 }
 
 void ZKIMenuViewController_iPad::openViewControllerWithWrapperFromStoryboard(const std::string& storyboard,
-                                                                             const std::string& identifier) {
-    openViewControllerWithWrapper(ui::Storyboard::named(storyboard)->instantiate(identifier), "");
+                                                                             const std::string& identifier,
+                                                                             const std::string& title) {
+    openViewControllerWithWrapper(ui::Storyboard::named(storyboard)->instantiate(identifier), title);
 }
 
 void ZKIMenuViewController_iPad::openSearch() {
@@ -264,8 +265,9 @@ void ZKIMenuViewController_iPad::openSearch() {
 void ZKIMenuViewController_iPad::openSettings() {
     destroyCurrentNavigationStack();
     removeWrapper(ZKIListNavigationController_iPad::kLevelsDropped);
-    openViewControllerWithWrapperFromStoryboard(kSettingsStoryboard,
-                                                ZKISettingsViewController::kSceneIdentifier);
+    // Titled as its menu row, as the search is: an empty title bar over the settings looked broken.
+    openViewControllerWithWrapperFromStoryboard(
+        kSettingsStoryboard, ZKISettingsViewController::kSceneIdentifier, ui::L("Preferences"));
 }
 
 void ZKIMenuViewController_iPad::streamableObjectSelected(const Object& object, const Label& label) {

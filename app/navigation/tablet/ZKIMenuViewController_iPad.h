@@ -22,8 +22,8 @@
 //
 // A branch, the search or the settings replaces what the panel showed. The search is the scene
 // "SearchVC" with the main screen as its delegate, titled "Search all radios"; the settings are
-// "SettingsVC" of the storyboard "Settings", without a title. Lists the panel shows play through the
-// main screen and bring their back button in.
+// "SettingsVC" of the storyboard "Settings", titled "Preferences" as its menu row. Lists the panel shows play
+// through the main screen and bring their back button in.
 //
 // Its scene (kSceneIdentifier) in "Main_iPad". Test id: "menuPanel".
 //
@@ -114,7 +114,8 @@ public:
     void openViewControllerWithWrapper(const std::shared_ptr<ui::ViewController>& screen,
                                        const std::string& title);
     void openViewControllerWithWrapperFromStoryboard(const std::string& storyboard,
-                                                     const std::string& identifier);
+                                                     const std::string& identifier,
+                                                     const std::string& title = "");
 
     void loadView() override;
     void viewDidLoad() override;

@@ -33,6 +33,14 @@ int pollTimeout(sd_bus* connection) {
 }  // namespace
 
 std::unique_ptr<BusThread> BusThread::openSessionBus(const std::string& name, std::string* why) {
+    return open(&sd_bus_open_user_with_description, name, why);
+}
+
+std::unique_ptr<BusThread> BusThread::openSystemBus(const std::string& name, std::string* why) {
+    return open(&sd_bus_open_system_with_description, name, why);
+}
+
+std::unique_ptr<BusThread> BusThread::open(Opener opener, const std::string& name, std::string* why) {
     std::unique_ptr<BusThread> bus(new BusThread);
     bus->wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (bus->wakeFd_ < 0) {
@@ -41,9 +49,9 @@ std::unique_ptr<BusThread> BusThread::openSessionBus(const std::string& name, st
     }
     std::promise<std::string> opened;
     auto failure = opened.get_future();
-    bus->thread_ = std::thread([bus = bus.get(), name, &opened] {
+    bus->thread_ = std::thread([bus = bus.get(), opener, name, &opened] {
         sd_bus* connection = nullptr;
-        if (int error = sd_bus_open_user_with_description(&connection, name.c_str()); error < 0) {
+        if (int error = opener(&connection, name.c_str()); error < 0) {
             opened.set_value(std::strerror(-error));
             return;
         }
@@ -88,7 +96,7 @@ void BusThread::run(sd_bus* connection) {
         while ((processed = sd_bus_process(connection, nullptr)) > 0) {
         }
         if (processed < 0) {
-            log("D-Bus: the session bus connection ended: %s", std::strerror(-processed));
+            log("D-Bus: the bus connection ended: %s", std::strerror(-processed));
             return;
         }
         std::vector<Work> work;
@@ -111,12 +119,12 @@ void BusThread::run(sd_bus* connection) {
 
         const int events = sd_bus_get_events(connection);
         if (events < 0) {
-            log("D-Bus: the session bus connection ended: %s", std::strerror(-events));
+            log("D-Bus: the bus connection ended: %s", std::strerror(-events));
             return;
         }
         pollfd fds[2] = {{sd_bus_get_fd(connection), static_cast<short>(events), 0}, {wakeFd_, POLLIN, 0}};
         if (::poll(fds, 2, pollTimeout(connection)) < 0 && errno != EINTR) {
-            log("D-Bus: waiting on the session bus failed: %s", std::strerror(errno));
+            log("D-Bus: waiting on the bus failed: %s", std::strerror(errno));
             return;
         }
         if (fds[1].revents & POLLIN) {

@@ -1,6 +1,6 @@
 #pragma once
-// A connection to the session's D-Bus on a thread of its own: the thread opens it, waits for what
-// comes in and for work posted to it, and lets sd-bus dispatch messages to the handlers registered on
+// A connection to the session's or the system's D-Bus on a thread of its own: the thread opens it, waits for
+// what comes in and for work posted to it, and lets sd-bus dispatch messages to the handlers registered on
 // the connection (replies, signal matches, object tables). Nothing but that thread touches the
 // connection: every use goes through post().
 //
@@ -34,6 +34,8 @@ public:
     // The session bus (DBUS_SESSION_BUS_ADDRESS, else the user's bus in XDG_RUNTIME_DIR), or none
     // with the reason in `why` when it cannot be reached. `name` labels the connection.
     static std::unique_ptr<BusThread> openSessionBus(const std::string& name, std::string* why);
+    // The system bus (DBUS_SYSTEM_BUS_ADDRESS, else the machine's), likewise.
+    static std::unique_ptr<BusThread> openSystemBus(const std::string& name, std::string* why);
 
     ~BusThread();
     BusThread(const BusThread&) = delete;
@@ -42,7 +44,10 @@ public:
     void post(Work work);
 
 private:
+    using Opener = int (*)(sd_bus** connection, const char* description);
+
     BusThread() = default;
+    static std::unique_ptr<BusThread> open(Opener opener, const std::string& name, std::string* why);
     void run(sd_bus* connection);
     void wake();
 

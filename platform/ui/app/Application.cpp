@@ -39,7 +39,7 @@ void Application::start(std::shared_ptr<Application> application, std::shared_pt
     application->launch(settings);
 }
 
-void Application::resetForTesting() {
+void Application::release() {
     sharedSlot().reset();
 }
 

@@ -84,8 +84,10 @@ public:
     // Makes `application` the shared one with `delegate` and launches it.
     static void start(std::shared_ptr<Application> application, std::shared_ptr<AppDelegate> delegate,
                       const LaunchSettings& settings = {});
-    // Forgets the shared application (for tests; a real one lives as long as the process).
-    static void resetForTesting();
+    // Forgets the shared application: a run of the interface (ui::Runtime, a test) ends with the
+    // application it started, so that what the application holds goes before the process's other
+    // shared instances.
+    static void release();
 
     const std::shared_ptr<AppDelegate>& delegate() const { return delegate_; }
     ApplicationState state() const { return state_; }

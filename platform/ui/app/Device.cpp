@@ -104,12 +104,12 @@ void Device::setIdiom(Idiom idiom) {
     currentDevice()->idiom = idiom;
 }
 
-Device::ScopedForTesting::ScopedForTesting(Device device)
+Device::Scoped::Scoped(Device device)
     : device_(std::make_unique<Device>(std::move(device))), previous_(currentDevice()) {
     currentDevice() = device_.get();
 }
 
-Device::ScopedForTesting::~ScopedForTesting() {
+Device::Scoped::~Scoped() {
     currentDevice() = previous_;
 }
 

@@ -7,7 +7,7 @@
 // other versions for the older branches of the screens. The status bar is 20 points high at the top
 // of the screen; the windows' root screens start below it unless the application hides it.
 //
-//     ui::Device::ScopedForTesting device{ui::Device::tablet()};
+//     ui::Device::Scoped device{ui::Device::tablet()};
 //     if (ui::Device::current().idiom == ui::Idiom::Pad) ...
 //
 // Main thread only. Nothing here throws except std::bad_alloc.
@@ -86,12 +86,12 @@ struct Device {
     static void setIdiom(Idiom idiom);
 
     // Installs `device` as current() for its life and restores the previous one.
-    class ScopedForTesting {
+    class Scoped {
     public:
-        explicit ScopedForTesting(Device device);
-        ~ScopedForTesting();
-        ScopedForTesting(const ScopedForTesting&) = delete;
-        ScopedForTesting& operator=(const ScopedForTesting&) = delete;
+        explicit Scoped(Device device);
+        ~Scoped();
+        Scoped(const Scoped&) = delete;
+        Scoped& operator=(const Scoped&) = delete;
 
     private:
         std::unique_ptr<Device> device_;

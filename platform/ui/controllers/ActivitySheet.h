@@ -1,10 +1,16 @@
 #pragma once
-// The share sheet: shows the text and images it is given, with a "Done" button, as a form sheet
-// presented by the caller (present()). Nothing is shared anywhere: the sheet only shows what would
-// be. The completion runs once, when the sheet leaves the screen, with no activity chosen and
-// completed false.
+// The share sheet: shows the texts, images and link it is given, as a form sheet presented by the
+// caller (present()), with this desktop's ways to share them and "Done":
+// - "Copy" puts the message on the pasteboard (Pasteboard.h, the browser's clipboard when a page
+//   draws the screen): its texts, then its link unless a text holds it already, one a line, to paste
+//   into a mail or a chat;
+// - "Open link", when there is a link, hands it to the application's URL opener (Application::openURL).
+// Either closes the sheet. The phone's own activities have no stand-in here, so the excluded ones are
+// only kept. The completion runs once, when the sheet leaves the screen: with the activity chosen and
+// whether it was carried out, or with none and false after "Done".
 //
-// Test ids: "activity.text.<i>", "activity.image.<i>" (in item order) and "activity.done".
+// Test ids: "activity.text.<i>", "activity.image.<i>", "activity.link.<i>" (in item order),
+// "activity.copy", "activity.openLink" and "activity.done".
 // Main thread only.
 
 #include <functional>
@@ -27,11 +33,19 @@ inline constexpr const char* kActivityTypeAddToReadingList = "addToReadingList";
 inline constexpr const char* kActivityTypePostToFlickr = "postToFlickr";
 inline constexpr const char* kActivityTypePostToVimeo = "postToVimeo";
 inline constexpr const char* kActivityTypeAirDrop = "airDrop";
+// This desktop's activities.
+inline constexpr const char* kActivityTypeCopyMessage = "copyMessage";
+inline constexpr const char* kActivityTypeOpenLink = "openLink";
 
 class ActivitySheet : public ViewController {
 public:
-    using Item = std::variant<std::string, Image>;
-    // The activity chosen (none here) and whether it was carried out.
+    // An address to share, as a link.
+    struct Link {
+        std::string url;
+        bool operator==(const Link&) const = default;
+    };
+    using Item = std::variant<std::string, Image, Link>;
+    // The activity chosen (none after "Done") and whether it was carried out.
     using Completion = std::function<void(const std::optional<std::string>& activityType, bool completed)>;
 
     explicit ActivitySheet(std::vector<Item> items);
@@ -44,14 +58,23 @@ public:
     void setExcludedActivityTypes(std::vector<std::string> types) { excluded_ = std::move(types); }
     void setCompletion(Completion completion) { completion_ = std::move(completion); }
 
+    // What "Copy" puts on the pasteboard.
+    std::string message() const;
+
     void loadView() override;
     void viewDidDisappear(bool animated) override;
 
 private:
+    // Closes the sheet; the completion then hears of `activity`.
+    void finish(std::optional<std::string> activity, bool completed);
+    std::optional<std::string> link() const;
+
     std::vector<Item> items_;
     std::string subject_;
     std::vector<std::string> excluded_;
     Completion completion_;
+    std::optional<std::string> activity_;
+    bool completed_ = false;
 };
 
 }  // namespace ui

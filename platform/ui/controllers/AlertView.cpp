@@ -178,7 +178,7 @@ std::shared_ptr<AlertView> AlertView::frontAlert() {
     return shown.empty() ? nullptr : shown.back();
 }
 
-void AlertView::dismissAllForTesting() {
+void AlertView::dismissAll() {
     auto& state = alerts();
     state.shown.clear();
     refresh();

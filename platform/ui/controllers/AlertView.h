@@ -65,8 +65,8 @@ public:
 
     // The alert in front, if any.
     static std::shared_ptr<AlertView> frontAlert();
-    // Removes every alert at once, calling nothing: for tests that end with alerts up.
-    static void dismissAllForTesting();
+    // Removes every alert at once, calling nothing: for the end of a run with alerts up.
+    static void dismissAll();
 
 private:
     void buttonTapped(int index);

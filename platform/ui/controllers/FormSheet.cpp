@@ -196,7 +196,7 @@ std::vector<std::shared_ptr<FormSheet>> FormSheet::presentedSheets() {
     return shownSheets();
 }
 
-void FormSheet::dismissAllForTesting() {
+void FormSheet::dismissAll() {
     for (const auto& sheet : std::exchange(shownSheets(), {})) {
         sheet->keyboardObservers_.clear();
         sheet->window_.reset();

@@ -78,8 +78,8 @@ public:
     static std::shared_ptr<FormSheet> containing(const ViewController& controller);
     // The shown sheets, back to front.
     static std::vector<std::shared_ptr<FormSheet>> presentedSheets();
-    // Removes every sheet at once, calling nothing: for tests that end with sheets up.
-    static void dismissAllForTesting();
+    // Removes every sheet at once, calling nothing: for the end of a run with sheets up.
+    static void dismissAll();
 
 private:
     Rect restingFrame(double keyboardHeight) const;

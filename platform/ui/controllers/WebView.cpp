@@ -12,6 +12,8 @@
 #include "platform/text/Text.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/resources/Localization.h"
+#include "platform/ui/resources/TextMetrics.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/MainThread.h"
 #include "platform/xml/XmlPtr.h"
@@ -24,6 +26,7 @@ constexpr double kRowHeight = 44;
 constexpr double kAddressHeight = 32;
 constexpr double kLinksTop = 8;
 const Color kLinkColor = Color::rgb255(0, 122, 255);
+const Color kNoteColor = Color::rgb255(110, 110, 110);
 
 // The lower-case scheme of `url` as a browser reads it (ASCII blanks and controls anywhere are
 // ignored); empty when there is none.
@@ -181,6 +184,22 @@ void WebView::rebuild() {
     for (std::size_t i = 0; i < links_.size(); ++i) {
         addButton(prefix + ".link." + std::to_string(i), linkTitles_[i],
                   [link = links_[i]](WebView& view) { view.clickLink(link); });
+    }
+    // A page made from a string without a link to list would be a blank box: it says why.
+    if (!hasAddress && links_.empty()) {
+        const double noteWidth = std::max(0.0, width - 32);
+        const std::string text = L("This page cannot be shown here, and it has no link to open.");
+        const Font font{"System", 15};
+        auto note = std::make_shared<Label>(
+            Rect{16, kLinksTop, noteWidth, TextMetrics::fittingSize(text, font, noteWidth).height});
+        note->setTestId(prefix + ".note");
+        note->setText(text);
+        note->setFont(font);
+        note->setTextColor(kNoteColor);
+        note->setAlignment(TextAlignment::Center);
+        note->setNumberOfLines(0);
+        note->setAutoresizingMask(FlexibleWidth);
+        addSubview(note);
     }
 }
 

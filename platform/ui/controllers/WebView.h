@@ -14,7 +14,8 @@
 //
 // The delegate hears shouldStartLoad at once and didStartLoad, then didFinishLoad, from the main
 // queue. Test ids, from the web view's own: "<id>.address" and "<id>.open" (for a page with an
-// address, not one made from a string without a base), "<id>.link.<i>".
+// address, not one made from a string without a base), "<id>.link.<i>", and "<id>.note", which says
+// that the page cannot be shown here when it has neither an address nor a link to list.
 // Main thread only.
 
 #include <functional>

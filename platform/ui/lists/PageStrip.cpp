@@ -54,7 +54,9 @@ void PageStrip::setPageViews(std::map<int, std::shared_ptr<View>> views) {
 std::shared_ptr<View> PageStrip::pageCopy(View& view) const {
     view.setFrame({{0, 0}, frame().size});
     view.layoutIfNeeded();
-    return view.snapshot();
+    auto copy = view.snapshot();
+    copy->setClipsToBounds(true);
+    return copy;
 }
 
 void PageStrip::showPage(int index, bool animated) {
@@ -68,8 +70,10 @@ void PageStrip::layoutSubviews() {
     for (auto& [index, view] : pages_) view->setFrame(pageFrame(index));
     // A new width moves the pages: the shown one stays in view.
     if (frame().size.width != laidOutWidth_) {
+        const bool resized = laidOutWidth_ >= 0;
         laidOutWidth_ = frame().size.width;
         setContentOffset({pageFrame(shownPage_).minX(), 0});
+        if (resized && onResize) onResize();
     }
 }
 

@@ -2,11 +2,12 @@
 // A paging scroll view of full-size pages side by side, for the page view controller and the tab
 // pager: page i lies at i times the strip's width and fills it. The strip keeps the shown page in
 // place when it is resized, and tells its owner when a person's scroll settled on a page
-// (onSettle) and when the offset moved (onScroll).
+// (onSettle), when the offset moved (onScroll) and when its width changed (onResize).
 //
 // Only the shown page's own view is in the strip: its neighbours are there as frozen copies
 // (pageCopy()), so that a swipe shows them while only the shown page's controller has appeared, as
-// on the platform. Main thread only.
+// on the platform. A copy shows nothing outside its page; one taken at another width is stale, and
+// the owner takes it again when told of the new width. Main thread only.
 
 #include <functional>
 #include <map>
@@ -34,6 +35,8 @@ public:
 
     std::function<void(int page)> onSettle;
     std::function<void()> onScroll;
+    // After the pages moved to a new width (not on the first layout): the copies are to be taken again.
+    std::function<void()> onResize;
 
     void layoutSubviews() override;
 

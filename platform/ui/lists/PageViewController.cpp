@@ -19,6 +19,10 @@ void PageViewController::loadView() {
     strip_->onSettle = [weak](int index) {
         if (auto self = std::static_pointer_cast<PageViewController>(weak.lock())) self->settled(index);
     };
+    // The neighbours' copies were taken at the old width.
+    strip_->onResize = [weak] {
+        if (auto self = std::static_pointer_cast<PageViewController>(weak.lock())) self->arrange();
+    };
     root->addSubview(strip_);
     setView(root);
     arrange();

@@ -78,6 +78,13 @@ void TabPagerViewController::loadView() {
         if (!self || !self->strip_->isDragging()) return;
         self->loadPagesAround(self->strip_->currentPage());
     };
+    // The neighbours' copies were taken at the old width.
+    strip_->onResize = [weak] {
+        auto self = std::static_pointer_cast<TabPagerViewController>(weak.lock());
+        if (!self) return;
+        self->copies_.clear();
+        self->loadPagesAround(self->selected_);
+    };
     root->addSubview(strip_);
     strip_->pin(Edge::Top, tabBar_, Edge::Bottom);
     strip_->pin(Edge::Leading);

@@ -98,7 +98,7 @@ private:
     TabPagerStyle style_;
     std::vector<std::string> titles_;
     std::vector<std::shared_ptr<ViewController>> pages_;
-    // Frozen copies of the pages beside the selected one, made again when the selection changes.
+    // Frozen copies of the pages beside the selected one, made again when the selection or the width changes.
     std::map<int, std::shared_ptr<View>> copies_;
     int selected_ = 0;
     std::shared_ptr<TabBar> tabBar_;

@@ -1,5 +1,6 @@
 #include "platform/ui/views/ImageView.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace ui {
@@ -50,8 +51,14 @@ void ImageView::setContentMode(ContentMode mode) {
     setProperty(contentMode_, mode);
 }
 
+void ImageView::setBlurRadius(double points) {
+    setProperty(blurRadius_, std::max(0.0, points));
+}
+
 void ImageView::describe(nlohmann::json& node) const {
-    if (image_) node["img"] = imageJson(image_, contentMode_);
+    if (!image_) return;
+    node["img"] = imageJson(image_, contentMode_);
+    if (blurRadius_ > 0) node["img"]["blur"] = blurRadius_;
 }
 
 nlohmann::json imageJson(const Image& image, ContentMode mode) {

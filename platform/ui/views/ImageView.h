@@ -19,6 +19,11 @@ public:
     void setImage(Image image);
     ContentMode contentMode() const { return contentMode_; }
     void setContentMode(ContentMode mode);
+    // Blurs the image as it is drawn, at the view's size, over `points` (0: sharp): a small picture
+    // that fills a large view shows as a soft wash of its colours rather than as its pixels
+    // (node "img" field "blur").
+    double blurRadius() const { return blurRadius_; }
+    void setBlurRadius(double points);
 
     Size sizeThatFits(Size size) const override { return image_.size(); }
     void describe(nlohmann::json& node) const override;
@@ -26,6 +31,7 @@ public:
 private:
     Image image_;
     ContentMode contentMode_ = ContentMode::ScaleToFill;
+    double blurRadius_ = 0;
 };
 
 // The node fields of an image ("img"), shared by every view that shows one.

@@ -2,10 +2,11 @@
 // (server-sent events, long polling as a fallback) and sends a person's input back, a touch to
 // where the application has the view drawn under the finger. Elements are kept by node id from one
 // snapshot to the next, so CSS transitions run between them; a view that comes with its animation
-// starts from the values the animation began with. After the first snapshot the application sends
-// only the nodes that changed, and the page draws only those. Beside the device, when the window has room, a
-// toolbar moves the application to the background and back, ends it, hands it links, shortcuts and
-// remote-control buttons, and shows the tool's log. Text is only ever set as text, never as markup;
+// starts from the values the animation began with. The page comes with the latest snapshot; after
+// it the application sends only the nodes that changed, and the page draws only those. Beside the
+// device, when the tool asks for it and the window has room, a toolbar moves the application to the
+// background and back, ends it, hands it links, shortcuts and remote-control buttons, and shows the
+// tool's log. Text is only ever set as text, never as markup;
 // every address is relative to the page (the token's path).
 'use strict';
 
@@ -33,6 +34,7 @@
   let ended = false;
   let app = null;
   let log = null;  // the tool's log, when it has one
+  let toolbarWanted = false;  // the tool asks for the toolbar
 
   // ---- input -------------------------------------------------------------------------------
 
@@ -143,6 +145,10 @@
   let pendingMove = null;
   // A scroll the browser made while the finger was down: that touch was no tap.
   let scrolledSinceDown = false;
+  // The field that had the focus when the touch began: it loses it once the touch has ended, so
+  // that the whole touch lands where the person saw it (a sheet the keyboard had moved goes back
+  // when the field lets the keyboard go).
+  let leftField = null;
 
   // Sliders and time pickers report their values themselves ("value" events), not as touches.
   const valueInput = (target) => target instanceof HTMLInputElement && (target.type === 'range' || target.type === 'time');
@@ -155,7 +161,7 @@
     if (!(event.target instanceof HTMLInputElement)) {
       screenEl.setPointerCapture(event.pointerId);
       event.preventDefault();
-      if (document.activeElement instanceof HTMLInputElement) document.activeElement.blur();
+      if (document.activeElement instanceof HTMLInputElement) leftField = document.activeElement;
     }
     shift = touchShift(event);
     send({ k: 'touch', ph: 'down', ...touchPoint(event) });
@@ -183,6 +189,8 @@
     }
     const up = phase === 'up' && !scrolledSinceDown;
     send(up ? { k: 'touch', ph: 'up', ...touchPoint(event) } : { k: 'touch', ph: 'cancel' });
+    if (leftField !== null && document.activeElement === leftField) leftField.blur();
+    leftField = null;
   }
   screenEl.addEventListener('pointerup', (event) => endTouch(event, 'up'));
   screenEl.addEventListener('pointercancel', (event) => endTouch(event, 'cancel'));
@@ -193,17 +201,33 @@
   }
   window.addEventListener('resize', reportViewport);
 
+  // The on-screen keyboard the page really has, as the part of the device it covers in screen
+  // points: a touch device's keyboard takes its height from the visual viewport; a desktop browser
+  // with a physical keyboard has none.
+  let keyboardSent = null;
+  function reportKeyboard() {
+    const view = window.visualViewport;
+    const keyboard = view ? Math.max(0, window.innerHeight - view.height * view.scale) : 0;
+    const deviceBottom = deviceEl.getBoundingClientRect().bottom;
+    const covered = Math.round(Math.max(0, deviceBottom - (window.innerHeight - keyboard)) / scale);
+    if (covered === keyboardSent) return;
+    keyboardSent = covered;
+    send({ k: 'keyboard', h: covered });
+  }
+  window.visualViewport?.addEventListener('resize', reportKeyboard);
+
   // ---- the device ----------------------------------------------------------------------------
 
   // Phone and tablet: one CSS pixel per point, centred, scaled down only when the window is
-  // smaller. Auto: the screen is the window. The toolbar shows only where it leaves the device
-  // as large as it would be without it, and the device is then centred in the rest.
+  // smaller; a screen that fills the window is the window. The toolbar, when the tool asks for it,
+  // shows only where it leaves the device as large as it would be without it, and the device is then
+  // centred in the rest.
   function place() {
     const width = window.innerWidth;
     const height = window.innerHeight;
     scale = Math.min(1, width / screen.w, height / screen.h);
     const toolbarWidth = 200;  // #toolbar's width in app.css
-    const besideToolbar = width - toolbarWidth >= screen.w * scale;
+    const besideToolbar = toolbarWanted && width - toolbarWidth >= screen.w * scale;
     toolbarEl.hidden = !besideToolbar;
     const left = besideToolbar ? toolbarWidth : 0;
     deviceEl.style.width = `${screen.w}px`;
@@ -212,6 +236,7 @@
     deviceEl.style.top = `${Math.max(0, (height - screen.h * scale) / 2)}px`;
     deviceEl.style.transform = scale === 1 ? 'none' : `scale(${scale})`;
     deviceEl.dataset.idiom = screen.idiom;
+    reportKeyboard();
   }
 
   // The application's status bar: light text on a dark bar in the light style, dark on light else.
@@ -426,6 +451,9 @@
       target.style.width = sized ? px(img.w) : `calc${width}`;
       target.style.height = sized ? px(img.h) : `calc${height}`;
       target.style.transform = img.mirror ? 'scaleX(-1)' : 'none';
+      // Blurred as drawn, after the scaling: a small picture stretched over a large view gives a
+      // soft wash, not its pixels.
+      target.style.filter = img.blur > 0 ? `blur(${img.blur}px)` : '';
     };
     if (img.tint) {
       // Source-in: the image's shape filled with the colour.
@@ -501,7 +529,12 @@
       i.spellcheck = false;
       i.addEventListener('input', () => send({ k: 'text', id: node.id, s: i.value }));
       i.addEventListener('focus', () => send({ k: 'focus', id: node.id, on: true }));
-      i.addEventListener('blur', () => send({ k: 'focus', id: node.id, on: false }));
+      // Focus going on to another field keeps the keyboard: that field's focus says so alone.
+      i.addEventListener('blur', (event) => {
+        if (!(event.relatedTarget instanceof HTMLInputElement && screenEl.contains(event.relatedTarget))) {
+          send({ k: 'focus', id: node.id, on: false });
+        }
+      });
       i.addEventListener('keydown', (event) => {
         if (event.key === 'Enter') send({ k: 'key', id: node.id, key: i.enterKeyHint === 'search' ? 'search' : 'return' });
       });
@@ -1052,8 +1085,9 @@
     }
     seq = snapshot.seq;
     const resized = snapshot.screen.w !== screen.w || snapshot.screen.h !== screen.h ||
-      snapshot.screen.idiom !== screen.idiom;
+      snapshot.screen.idiom !== screen.idiom || (snapshot.toolbar === true) !== toolbarWanted;
     screen = snapshot.screen;
+    toolbarWanted = snapshot.toolbar === true;
     if (resized) place();
     drawStatusBar();
     let changed = null;
@@ -1100,10 +1134,22 @@
       elements.get(id)?.remove();
       elements.delete(id);
     }
+    copyToClipboard(snapshot.clip);
     app = snapshot.app || null;
     log = Array.isArray(snapshot.log) ? snapshot.log : null;
     drawToolbar();
     document.body.dataset.seq = String(seq);
+  }
+
+  // The application's copies go on the browser's clipboard: each one made since the page loaded (the
+  // first snapshot's is older), while the click that made it still counts as the person's.
+  let clipSeen = null;
+  function copyToClipboard(clip) {
+    const n = clip && Number.isSafeInteger(clip.n) ? clip.n : 0;
+    if (clipSeen !== null && n > clipSeen && typeof clip.s === 'string' && navigator.clipboard) {
+      navigator.clipboard.writeText(clip.s).catch((error) => console.warn(`not copied: ${error.message}`));
+    }
+    clipSeen = Math.max(clipSeen ?? n, n);
   }
 
   // ---- the toolbar ---------------------------------------------------------------------------

@@ -2,7 +2,7 @@
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "platform/ui/resources/Localization.h"
-#include "screens/menu/ZKIRadioItem.h"
+#include "screens/menu/ZKIStationRows.h"
 
 ZKIGenresRadiosMenuItem::ZKIGenresRadiosMenuItem() : ZKIMenuItem(ui::L("Search by Genre"), Filter::Shown) {}
 
@@ -16,13 +16,16 @@ std::shared_ptr<ZKIGenresRadiosMenuItem> ZKIGenresRadiosMenuItem::genreItemWithG
     return item;
 }
 
-void ZKIGenresRadiosMenuItem::subMenusWithCompletionBlock(CompletionBlock completion, ErrorBlock) {
+void ZKIGenresRadiosMenuItem::subMenusWithCompletionBlock(CompletionBlock completion, ErrorBlock onError) {
+    subMenusFromRows(std::move(completion), std::move(onError));
+}
+
+void ZKIGenresRadiosMenuItem::rowsWithCompletionBlock(RowsBlock completion, ErrorBlock) {
     const auto countryID = country()->countryID;
-    SubMenus rows;
+    std::vector<std::int64_t> radioIds;
     if (genre_ && genre_->genreID && countryID)
-        rows = ZKIRadioItem::subMenusWithRadios(
-            ZKXDataProvider::allRadiosForGenre(*genre_->genreID, *countryID));
-    if (completion) completion(rows);
+        radioIds = ZKXDataProvider::radioIdsForGenre(*genre_->genreID, *countryID);
+    if (completion) completion(ZKIMenuRows(std::make_shared<ZKIStationRows>(std::move(radioIds), false)));
 }
 
 std::optional<std::string> ZKIGenresRadiosMenuItem::contentDescription() const {

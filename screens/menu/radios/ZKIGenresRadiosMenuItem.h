@@ -25,6 +25,8 @@ public:
     void setGenre(std::shared_ptr<ENTGenre> genre) { genre_ = std::move(genre); }
 
     void subMenusWithCompletionBlock(CompletionBlock completion, ErrorBlock onError) override;
+    // The rows are read a page at a time.
+    void rowsWithCompletionBlock(RowsBlock completion, ErrorBlock onError) override;
     // "%@ - %@" with the genre's and the country's names.
     std::optional<std::string> contentDescription() const override;
     std::optional<std::string> screenName() const override { return "MENU_SEARCH_BY_GENRE"; }

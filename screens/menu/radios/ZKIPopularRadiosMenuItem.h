@@ -22,6 +22,8 @@ public:
     explicit ZKIPopularRadiosMenuItem(std::shared_ptr<ENTCountry> country);
 
     void subMenusWithCompletionBlock(CompletionBlock completion, ErrorBlock onError) override;
+    // The stations' identifiers are read on a global queue; the rows a page at a time.
+    void rowsWithCompletionBlock(RowsBlock completion, ErrorBlock onError) override;
     // "%@ - %@" with "Most popular" and the country's name.
     std::optional<std::string> contentDescription() const override;
     std::optional<std::string> screenName() const override { return "MENU_MOST_POPULAR_BY_COUNTRY"; }

@@ -23,6 +23,8 @@ public:
     const std::string& name() const { return name_; }
 
     void subMenusWithCompletionBlock(CompletionBlock completion, ErrorBlock onError) override;
+    // The rows are read a page at a time.
+    void rowsWithCompletionBlock(RowsBlock completion, ErrorBlock onError) override;
     // "Search by City in %@" with the city's name.
     std::optional<std::string> contentDescription() const override;
 

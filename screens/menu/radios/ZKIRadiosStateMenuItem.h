@@ -23,6 +23,8 @@ public:
     const std::shared_ptr<ENTState>& state() const { return state_; }
 
     void subMenusWithCompletionBlock(CompletionBlock completion, ErrorBlock onError) override;
+    // The rows are read a page at a time.
+    void rowsWithCompletionBlock(RowsBlock completion, ErrorBlock onError) override;
     // "State/Region - %@" with the state's name.
     std::optional<std::string> contentDescription() const override;
     std::optional<std::string> screenName() const override { return "MENU_STATE"; }

@@ -133,7 +133,7 @@ protected:
     }
     void TearDown() override {
         controls_.reset();
-        ui::Application::resetForTesting();
+        ui::Application::release();
     }
 
     // Publishes and lets the bus thread take it.

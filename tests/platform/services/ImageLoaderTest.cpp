@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/runloop/RunLoop.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/test/Harness.h"
 #include "tests/support/ScopedConsoleCapture.h"
@@ -141,6 +142,35 @@ TEST_F(ImageLoaderTest, LoadsOfOneAddressShareOneFetchAndCancelledOnesHearNothin
     harness.settle();
     EXPECT_EQ(heard, 2);
     EXPECT_EQ(server.requestsTo("/a.png").size(), 1u);
+}
+
+TEST_F(ImageLoaderTest, AHostThatTricklesHoldsBackNoOtherPictureAndItsFetchEndsAtTheDeadline) {
+    // Two bytes every 200 ms: never slow enough for the silence limit.
+    server.on("GET", "/slow.png",
+              Answer{.contentType = "image/png",
+                     .body = kPng + std::string(100000, 'x'),
+                     .trickleBytes = 2,
+                     .trickleInterval = std::chrono::milliseconds(200)});
+    server.on("GET", "/art.png", Answer{.contentType = "image/png", .body = kPng});
+    auto loader = makeLoader();
+    std::optional<ImageLoader::Result> slow;
+    loader->load(server.url("/slow.png"), [&](const ImageLoader::Result& r) { slow = r; });
+    // More pictures than fetches at once: the slow one holds back none of them.
+    constexpr int kPictures = 10;
+    int loaded = 0;
+    for (int i = 0; i < kPictures; ++i)
+        loader->load(server.url("/art.png?n=" + std::to_string(i)),
+                     [&](const ImageLoader::Result& r) { loaded += r.image ? 1 : 0; });
+    EXPECT_TRUE(platform::RunLoop::runUntil([&] { return loaded == kPictures; },
+                                            platform::RunLoop::scaledTimeout(std::chrono::seconds(20))));
+    EXPECT_FALSE(slow) << "the trickling answer ended early";
+
+    harness.clock().advance(ImageLoader::Options{}.deadline + std::chrono::seconds(1));
+    ASSERT_TRUE(platform::RunLoop::runUntil([&] { return slow.has_value(); },
+                                            platform::RunLoop::scaledTimeout(std::chrono::seconds(20))))
+        << "the trickling answer was still awaited past the deadline";
+    EXPECT_FALSE(slow->image);
+    EXPECT_TRUE(slow->error.value_or("").starts_with("Operation timed out after 30 seconds")) << *slow->error;
 }
 
 }  // namespace

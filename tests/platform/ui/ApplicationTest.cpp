@@ -145,7 +145,7 @@ TEST(UiApplication, DeliveriesReachWhatTheDelegateImplements) {
         // An older system takes the legacy operation.
         auto device = ui::Device::phone();
         device.systemVersion = "8.4";
-        ui::Device::ScopedForTesting older(device);
+        ui::Device::Scoped older(device);
         EXPECT_TRUE(application->deliverOpenURL("x://a", {.sourceApplication = "mail"}));
         EXPECT_FALSE(ui::Device::systemVersionAtLeast(9));
     }
@@ -209,7 +209,7 @@ TEST(UiApplication, ApplicationMainRunsUntilSigtermTakesTheTerminationPath) {
     EXPECT_EQ(*calls,
               (std::vector<std::string>{"willFinish", "didFinish", "didBecomeActive", "willTerminate"}));
     EXPECT_EQ(ui::Application::shared()->arguments(), std::vector<std::string>{"app"});
-    ui::Application::resetForTesting();
+    ui::Application::release();
 }
 
 TEST(UiApplication, RootScreensLieBelowTheStatusBarUnlessItIsHidden) {

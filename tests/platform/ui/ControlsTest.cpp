@@ -91,6 +91,33 @@ TEST(Keyboard, ShowsForTextInputAtAFixedHeightAndHidesWhenNothingTakesText) {
     }
 }
 
+TEST(Keyboard, FollowsTheHeightThePageReportsAndNoneMeansNoKeyboard) {
+    ui::test::Harness h;
+    KeyboardLog log;
+    auto field = std::make_shared<ui::TextField>(ui::Rect{0, 0, 100, 30});
+    h.window()->addSubview(field);
+
+    // A desktop page: no on-screen keyboard, whatever has the focus.
+    ui::Keyboard::setReportedHeight(0);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_FALSE(ui::Keyboard::isShown());
+    EXPECT_EQ(log.posts, Events{});
+
+    // A touch device's keyboard rises, changes its height and goes while the field keeps the focus.
+    ui::Keyboard::setReportedHeight(291);
+    ui::Keyboard::setReportedHeight(250);
+    ui::Keyboard::setReportedHeight(0);
+    EXPECT_EQ(log.posts,
+              (Events{"willShow 291", "didShow 291", "willShow 250", "didShow 250", "willHide", "didHide"}));
+
+    // Without a page the idiom's keyboard comes back.
+    log.posts.clear();
+    ui::Keyboard::setReportedHeight(std::nullopt);
+    EXPECT_EQ(log.posts, (Events{"willShow 216", "didShow 216"}));
+    field->resignFirstResponder();
+    EXPECT_FALSE(ui::Keyboard::isShown());
+}
+
 TEST(Switch, ATapFlipsItAndCodeSendsNothing) {
     ui::test::Harness h;
     auto toggle = std::make_shared<ui::Switch>(ui::Point{10, 10});

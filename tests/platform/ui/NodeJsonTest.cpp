@@ -44,6 +44,18 @@ TEST(UiNodeJson, AButtonCarriesItsGeometryLayerTextImageAndState) {
         "c":[]})"));
 }
 
+TEST(UiNodeJson, AnImageViewTellsItsBlurOnlyWhenItHasOne) {
+    ui::test::Harness h;
+    auto artwork = std::make_shared<ui::ImageView>(ui::Image::named("artwork"));
+    h.window()->addSubview(artwork);
+    EXPECT_FALSE(ui::nodeJson(*artwork)["img"].contains("blur"));
+    artwork->setBlurRadius(20);
+    EXPECT_EQ(ui::nodeJson(*artwork)["img"]["blur"], 20);
+    artwork->setBlurRadius(-3);
+    EXPECT_EQ(artwork->blurRadius(), 0);
+    EXPECT_FALSE(ui::nodeJson(*artwork)["img"].contains("blur"));
+}
+
 TEST(UiNodeJson, ALayerDescribesItsSublayersGradientAndShapes) {
     ui::test::Harness h;
     auto view = std::make_shared<ui::View>(Rect{0, 0, 320, 568});

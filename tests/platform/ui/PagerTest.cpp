@@ -6,6 +6,7 @@
 #include "platform/ui/lists/PageViewController.h"
 #include "platform/ui/lists/TabPagerViewController.h"
 #include "platform/ui/test/Harness.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 
 namespace {
@@ -173,6 +174,28 @@ TEST(UiTabPager, SwipesAndTabTapsSettleOnAPageAndTellTheDelegate) {
     auto first = t.pager->pageIfLoaded(0);
     t.pager->reloadTabs();
     EXPECT_EQ(t.pager->pageIfLoaded(0), first);
+}
+
+TEST(UiTabPager, ANewWidthTakesTheNeighboursCopiesAgainAtThatWidth) {
+    TabPager t(1);
+    const auto strip = t.harness.viewAs<ui::ScrollView>("tabPager.pages");
+    // Each page of the strip, the copies of the neighbours included, shows at the strip's width only.
+    const auto pagesAt = [&](double width) {
+        ASSERT_EQ(strip->subviews().size(), 3u);
+        for (const auto& page : strip->subviews()) {
+            EXPECT_EQ(page->frame().size.width, width);
+            if (const auto copy = std::dynamic_pointer_cast<ui::ImageView>(page)) {
+                EXPECT_EQ(copy->image().size().width, width);
+                EXPECT_TRUE(copy->clipsToBounds());
+            }
+        }
+        EXPECT_EQ(strip->contentOffset().x, width);
+    };
+    pagesAt(375);
+    t.pager->view()->setFrame({0, 0, 300, 600});
+    t.harness.settle();
+    pagesAt(300);
+    EXPECT_EQ(t.pager->selectedIndex(), 1);
 }
 
 TEST(UiTabPager, StyleAttributesByName) {

@@ -1,23 +1,31 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <thread>
 
+#include "platform/network/ChosenNetworkState.h"
+#include "platform/runloop/OutsideWork.h"
 #include "platform/runloop/Queue.h"
+#include "platform/runloop/RunLoop.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/DatePicker.h"
 #include "platform/ui/controls/SegmentedControl.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/controls/TextField.h"
-#include "platform/ui/test/Script.h"
+#include "platform/ui/runtime/Script.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
+#include "tests/support/FakeNetworkState.h"
+#include "tests/support/Gate.h"
 
 namespace {
 
 using ui::Rect;
-using ui::test::Script;
+using ui::Script;
 
 TEST(UiScript, NumbersPrintWithoutTrailingZeros) {
     const std::pair<double, const char*> cases[] = {
@@ -72,7 +80,7 @@ TEST(UiScript, PrintsViewPropertiesAndRegisteredValues) {
         "print title.title"};
     for (const char* command : bad) {
         SCOPED_TRACE(command);
-        EXPECT_THROW(script.run(command, out), ui::test::ScriptError);
+        EXPECT_THROW(script.run(command, out), ui::ScriptError);
     }
 }
 
@@ -97,7 +105,7 @@ TEST(UiScript, PrintsTheValuesOfInputControlsAndTheirChangesByTouch) {
         "print volume.value; print wifiOnly.value; print tabs.value",
         out);
     EXPECT_EQ(out.str(), "0.5\noff\n-1\n0.75\non\n1\n");
-    EXPECT_THROW(script.run("print tabs.segment.0.value", out), ui::test::ScriptError);
+    EXPECT_THROW(script.run("print tabs.segment.0.value", out), ui::ScriptError);
 }
 
 TEST(UiScript, TypesPressesReturnWaitsCallsActionsAndExits) {
@@ -126,7 +134,7 @@ TEST(UiScript, TypesPressesReturnWaitsCallsActionsAndExits) {
         return joined;
     });
     std::ostringstream out;
-    EXPECT_THROW(script.run("wait late 1", out), ui::test::ScriptError);
+    EXPECT_THROW(script.run("wait late 1", out), ui::ScriptError);
     script.run(
         "type search  rock  and roll ; key search return; wait late; call echo a b; exit; call echo never",
         out);
@@ -138,8 +146,116 @@ TEST(UiScript, TypesPressesReturnWaitsCallsActionsAndExits) {
     EXPECT_TRUE(ui::Application::shared()->isTerminated());
     for (const char* bad : {"key search escape", "call nothing", "type late text", "shortcut none"}) {
         Script fresh(h);
-        EXPECT_THROW(fresh.run(bad, out), ui::test::ScriptError) << bad;
+        EXPECT_THROW(fresh.run(bad, out), ui::ScriptError) << bad;
     }
+}
+
+TEST(UiScript, ClearsSetsPickersAndSlidersAndTurnsTheScreen) {
+    ui::test::Harness h{ui::Device::phone(375, 667)};
+    auto field = std::make_shared<ui::TextField>(Rect{10, 40, 200, 30});
+    field->setTestId("name");
+    field->setText("Rock");
+    auto picker = std::make_shared<ui::DatePicker>(Rect{0, 100, 300, 200});
+    picker->setTestId("alarmTime.datePicker");
+    int pickerChanges = 0;
+    picker->addTarget(ui::ValueChanged, [&](ui::Control&) { ++pickerChanges; });
+    auto slider = std::make_shared<ui::Slider>(Rect{0, 320, 200, 30});
+    slider->setTestId("volume");
+    for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{field, picker, slider})
+        h.window()->addSubview(view);
+    h.window()->setTestId("window");
+    Script script(h);
+    std::ostringstream out;
+    script.run(
+        "clear name; set alarmTime.datePicker 07:30; print alarmTime.datePicker.value; set volume 0.25; "
+        "print volume.value; rotate landscape; print window.frame; rotate portrait; print window.frame",
+        out);
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(pickerChanges, 1);
+    EXPECT_EQ(out.str(), "07:30\n0.25\n0,0,667,375\n0,0,375,667\n");
+    EXPECT_EQ(ui::Device::current().orientation, ui::InterfaceOrientation::Portrait);
+    for (const char* bad : {"set alarmTime.datePicker 25:00", "set volume loud", "set name text",
+                            "rotate sideways", "clear volume"}) {
+        Script fresh(h);
+        EXPECT_THROW(fresh.run(bad, out), ui::ScriptError) << bad;
+    }
+}
+
+TEST(UiScript, AScreenWiderThanTallStartsInLandscape) {
+    ui::test::Harness h{ui::Device::phone(568, 320)};
+    EXPECT_EQ(ui::Device::current().orientation, ui::InterfaceOrientation::LandscapeRight);
+    EXPECT_EQ(h.window()->frame(), (Rect{0, 0, 568, 320}));
+    h.rotate(ui::InterfaceOrientation::Portrait);
+    EXPECT_EQ(h.window()->frame(), (Rect{0, 0, 320, 568}));
+}
+
+TEST(UiScript, AwaitsAndWatchesValuesOnTheRunsClock) {
+    ui::test::Harness h;
+    int count = 0;
+    for (int second = 1; second <= 3; ++second)
+        platform::Queue::main().after(platform::Clock::fromSeconds(second), [&] { ++count; });
+    Script script(h);
+    script.registerValue("count", [&] { return std::to_string(count); });
+    std::ostringstream out;
+    script.run("watch count; await 2.5 count 2; print count; advance 5; changes count", out);
+    EXPECT_EQ(out.str(), "2\n0 > 1 > 2 > 3\n");
+    try {
+        script.run("await 1 count 4", out);
+        ADD_FAILURE() << "awaited a value that never comes";
+    } catch (const ui::ScriptError& error) {
+        EXPECT_STREQ(error.what(),
+                     "await 1 count 4: count was '3', not '4', after 1 s (nothing in progress)");
+    }
+    EXPECT_THROW(script.run("changes other", out), ui::ScriptError);
+}
+
+// While a stream plays the outside world moves on its own: a wait follows real time, and one that
+// ends unmet names the stream.
+TEST(UiScript, WaitsFollowRealTimeWhileAStreamPlays) {
+    ui::test::Harness h;
+    zkxtest::Gate streamEnds;
+    platform::Queue stream = platform::Queue::serial("com.test.stream");
+    stream.async([&] {
+        platform::OutsideWork playing(platform::OutsideWork::Kind::Stream, "http://127.0.0.1:1/live");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        platform::Queue::main().async([&] {
+            auto title = std::make_shared<ui::Label>(Rect{0, 0, 10, 10});
+            title->setTestId("title");
+            h.window()->addSubview(title);
+        });
+        streamEnds.wait();
+    });
+    Script script(h);
+    std::ostringstream out;
+    const auto start = h.clock().now();
+    script.run("wait title 30", out);
+    EXPECT_GT(h.clock().now() - start, std::chrono::milliseconds(100));
+    try {
+        script.run("wait other 0.2", out);
+        ADD_FAILURE() << "waited for a view that never shows";
+    } catch (const ui::ScriptError& error) {
+        EXPECT_THAT(error.what(), testing::HasSubstr("(in progress: the stream http://127.0.0.1:1/live on "
+                                                     "com.test.stream for "));
+    }
+    streamEnds.open();
+    EXPECT_TRUE(platform::RunLoop::runUntilIdle());
+}
+
+TEST(UiScript, TheNetworkCommandChangesTheStatusARunChose) {
+    ui::test::Harness h;
+    Script script(h);
+    std::ostringstream out;
+    {
+        platform::ScopedNetworkStateForTesting machine(
+            std::make_shared<platform::ChosenNetworkState>(platform::NetworkStatus::ReachableViaWiFi));
+        script.run("network none", out);
+        EXPECT_EQ(platform::NetworkState::current()->status(), platform::NetworkStatus::NotReachable);
+        script.run("network cellular", out);
+        EXPECT_EQ(platform::NetworkState::current()->status(), platform::NetworkStatus::ReachableViaWWAN);
+        EXPECT_THROW(script.run("network ethernet", out), ui::ScriptError);
+    }
+    platform::ScopedNetworkStateForTesting fake(std::make_shared<zkxtest::FakeNetworkState>());
+    EXPECT_THROW(script.run("network none", out), ui::ScriptError);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 
 #include "platform/notifications/ApplicationNotifications.h"
 #include "platform/notifications/NotificationCenter.h"
+#include "platform/ui/app/AppDelegate.h"
+#include "platform/ui/app/Application.h"
+#include "platform/ui/app/Pasteboard.h"
 #include "platform/ui/controllers/ActivitySheet.h"
 #include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/controllers/FormSheet.h"
@@ -178,30 +181,73 @@ TEST(UiAlertView, FadesInFromALittleLargerOverItsDim) {
     EXPECT_FALSE(ui::nodeJson(*h.view("alert.dim")).contains("anim"));
 }
 
-TEST(UiActivitySheet, ShowsTheItemsAndCompletesOnceWhenDone) {
+TEST(UiActivitySheet, ShowsTheItemsAndCompletesOnceWithTheActivityChosen) {
+    const std::string link = "https://orbelin.invalid/get";
+    struct Case {
+        const char* button;  // none: "Done"
+        std::optional<std::string> activity;
+        bool completed;
+        const char* copied;
+        std::vector<std::string> opened;
+    };
+    const Case cases[] = {
+        {"activity.done", std::nullopt, false, "", {}},
+        {"activity.copy",
+         ui::kActivityTypeCopyMessage,
+         true,
+         "Listening to Jazz FM\nhttps://orbelin.invalid/get",
+         {}},
+        {"activity.openLink", ui::kActivityTypeOpenLink, true, "", {link}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        ui::test::Harness h;
+        ui::Pasteboard::ScopedGeneralForTesting pasteboard;
+        std::vector<std::string> opened;
+        auto application = std::make_shared<ui::Application>();
+        ui::Application::start(application, std::make_shared<ui::AppDelegate>());
+        application->setURLOpener([&](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
+        auto presenter = std::make_shared<ui::ViewController>();
+        h.window()->setRootViewController(presenter);
+        auto sheet = std::make_shared<ui::ActivitySheet>(std::vector<ui::ActivitySheet::Item>{
+            std::string("Listening to Jazz FM"), ui::Image::named("artwork"), ui::ActivitySheet::Link{link}});
+        sheet->setSubject("Listen with me");
+        sheet->setExcludedActivityTypes({ui::kActivityTypePrint, ui::kActivityTypeCopyToPasteboard});
+        int completions = 0;
+        sheet->setCompletion([&](const std::optional<std::string>& activity, bool completed) {
+            ++completions;
+            EXPECT_EQ(activity, c.activity);
+            EXPECT_EQ(completed, c.completed);
+        });
+        presenter->present(sheet, true);
+        h.advance(ui::ViewController::kPresentationDuration);
+        EXPECT_EQ(h.viewAs<ui::Label>("activity.text.0")->text(), "Listening to Jazz FM");
+        EXPECT_EQ(h.viewAs<ui::ImageView>("activity.image.0")->image().name(), "artwork");
+        EXPECT_EQ(h.viewAs<ui::Label>("activity.link.0")->text(), link);
+        // A form sheet: the presenter stays on screen.
+        EXPECT_EQ(presenter->appearance(), ui::ViewController::Appearance::Appeared);
+        h.tap(c.button);
+        h.advance(ui::ViewController::kPresentationDuration);
+        EXPECT_EQ(completions, 1);
+        EXPECT_EQ(presenter->presentedViewController(), nullptr);
+        EXPECT_EQ(pasteboard.instance().string(), c.copied);
+        EXPECT_EQ(opened, c.opened);
+    }
+}
+
+TEST(UiActivitySheet, TheMessageHoldsTheLinkOnceAndASheetWithoutOneOffersNoLink) {
     ui::test::Harness h;
-    auto presenter = std::make_shared<ui::ViewController>();
-    h.window()->setRootViewController(presenter);
-    auto sheet = std::make_shared<ui::ActivitySheet>(std::vector<ui::ActivitySheet::Item>{
-        std::string("Listening to Jazz FM"), ui::Image::named("artwork")});
-    sheet->setSubject("Listen with me");
-    sheet->setExcludedActivityTypes({ui::kActivityTypePrint, ui::kActivityTypeAirDrop});
-    int completions = 0;
-    sheet->setCompletion([&](const std::optional<std::string>& activity, bool completed) {
-        ++completions;
-        EXPECT_FALSE(activity);
-        EXPECT_FALSE(completed);
-    });
-    presenter->present(sheet, true);
-    h.advance(ui::ViewController::kPresentationDuration);
-    EXPECT_EQ(h.viewAs<ui::Label>("activity.text.0")->text(), "Listening to Jazz FM");
-    EXPECT_EQ(h.viewAs<ui::ImageView>("activity.image.0")->image().name(), "artwork");
-    // A form sheet: the presenter stays on screen.
-    EXPECT_EQ(presenter->appearance(), ui::ViewController::Appearance::Appeared);
-    h.tap("activity.done");
-    h.advance(ui::ViewController::kPresentationDuration);
-    EXPECT_EQ(completions, 1);
-    EXPECT_EQ(presenter->presentedViewController(), nullptr);
+    const ui::ActivitySheet holdsIt(
+        {std::string("Get it at https://x.invalid/get"), ui::ActivitySheet::Link{"https://x.invalid/get"}});
+    EXPECT_EQ(holdsIt.message(), "Get it at https://x.invalid/get");
+    auto textOnly =
+        std::make_shared<ui::ActivitySheet>(std::vector<ui::ActivitySheet::Item>{std::string("Hi")});
+    EXPECT_EQ(textOnly->message(), "Hi");
+    EXPECT_EQ(textOnly->view()->viewWithTestId("activity.openLink"), nullptr);
+    EXPECT_NE(textOnly->view()->viewWithTestId("activity.copy"), nullptr);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST(Version, OsClassesFollowTheRoundedFoundationVersionOfTheCurrentDevice) {
     for (const auto& c : cases) {
         ui::Device device = ui::Device::phone();
         device.foundationVersion = c.foundationVersion;
-        ui::Device::ScopedForTesting scoped(device);
+        ui::Device::Scoped scoped(device);
         EXPECT_EQ(Version::isIOSVersionGreaterThaniOS6_1(), c.after61) << c.foundationVersion;
         EXPECT_EQ(Version::isIOSVersionGreaterThaniOS7_1(), c.after71) << c.foundationVersion;
         EXPECT_EQ(Version::isIOSVersionGreaterThanOrEqualiOS9(), c.os9) << c.foundationVersion;
@@ -52,7 +52,7 @@ TEST(Version, Os10_3ComparesTheSystemVersionNumerically) {
     for (const auto& [systemVersion, atLeast] : cases) {
         ui::Device device = ui::Device::phone();
         device.systemVersion = systemVersion;
-        ui::Device::ScopedForTesting scoped(device);
+        ui::Device::Scoped scoped(device);
         EXPECT_EQ(Version::isIOSVersionGreaterThanOrEqualiOS10_3(), atLeast) << systemVersion;
     }
 }
@@ -71,7 +71,7 @@ TEST(Version, ScreenSizeTestsAreBothFalseAtExactly568PointsAndOnATablet) {
         {"tablet 320x480", ui::Device::tablet(320, 480), true, false, false},
     };
     for (const auto& c : cases) {
-        ui::Device::ScopedForTesting scoped(c.device);
+        ui::Device::Scoped scoped(c.device);
         EXPECT_EQ(Version::isIpad(), c.ipad) << c.name;
         EXPECT_EQ(Version::isIPhoneLessThan5(), c.lessThan5) << c.name;
         EXPECT_EQ(Version::isIPhoneGreaterThan5(), c.greaterThan5) << c.name;
@@ -84,7 +84,7 @@ TEST(Version, RightToLeftFollowsTheDevicesLayoutDirectionOnOldAndNewSystems) {
             ui::Device device = ui::Device::phone();
             device.foundationVersion = foundationVersion;
             device.layoutDirection = direction;
-            ui::Device::ScopedForTesting scoped(device);
+            ui::Device::Scoped scoped(device);
             EXPECT_EQ(Version::isRTL(), direction == ui::LayoutDirection::RightToLeft) << foundationVersion;
         }
     }

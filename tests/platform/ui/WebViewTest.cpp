@@ -95,6 +95,12 @@ TEST(UiWebView, ListsThePagesLinksAndHandsClickedOnesToTheDelegate) {
     f.web->loadHTML("<a href='/a'>a</a><a href='mailto:help@example.org'>m</a>");
     EXPECT_EQ(f.web->links(), (std::vector<std::string>{"mailto:help@example.org"}));
     EXPECT_EQ(f.web->currentURL(), "about:blank");
+    EXPECT_THROW(f.h.view("page.note"), std::out_of_range);
+    // With neither an address nor a link, the page says why it shows nothing, never its own text.
+    f.web->loadHTML("<h1>Orbelin Jazz</h1><a href='/a'>a</a>");
+    EXPECT_EQ(f.h.viewAs<ui::Label>("page.note")->text(),
+              "This page cannot be shown here, and it has no link to open.");
+    EXPECT_EQ(f.web->subviews().size(), 1u);
 
     // A filter leaves out the links it does not allow and names the buttons of the others, from the
     // next page on; a following link is still the page's own.

@@ -66,10 +66,10 @@ TEST(WebInput, ParsesEachKindAndRefusesWhatIsNotOneOfThem) {
             {"k":"text","id":7,"s":"jazz"},{"k":"key","id":7,"key":"return"},{"k":"focus","id":7,"on":false},
             {"k":"viewport","w":1280,"h":800},{"k":"app","ev":"foreground","seq":9},
             {"k":"open","url":"https://example.org/radio/7"},{"k":"shortcut","type":"com.example.search"},
-            {"k":"remote","cmd":"next"}])",
+            {"k":"remote","cmd":"next"},{"k":"keyboard","h":291.5}])",
         nullptr);
     ASSERT_TRUE(events);
-    ASSERT_EQ(events->size(), 10u);
+    ASSERT_EQ(events->size(), 11u);
     EXPECT_EQ((*events)[0].kind, InputEvent::Kind::Touch);
     EXPECT_EQ((*events)[0].x, 10.5);
     EXPECT_EQ((*events)[1].phase, InputEvent::Phase::Cancel);
@@ -85,6 +85,8 @@ TEST(WebInput, ParsesEachKindAndRefusesWhatIsNotOneOfThem) {
     EXPECT_EQ((*events)[8].text, "com.example.search");
     EXPECT_EQ((*events)[9].kind, InputEvent::Kind::Remote);
     EXPECT_EQ((*events)[9].remote, InputEvent::Remote::NextTrack);
+    EXPECT_EQ((*events)[10].kind, InputEvent::Kind::Keyboard);
+    EXPECT_EQ((*events)[10].y, 291.5);
 
     const char* refused[] = {
         "",
@@ -102,6 +104,9 @@ TEST(WebInput, ParsesEachKindAndRefusesWhatIsNotOneOfThem) {
         R"({"k":"focus","id":3,"on":1})",
         R"({"k":"viewport","w":0,"h":600})",
         R"({"k":"viewport","w":800,"h":100000})",
+        R"({"k":"keyboard"})",
+        R"({"k":"keyboard","h":-1})",
+        R"({"k":"keyboard","h":"216"})",
         R"([{"k":"touch","ph":"cancel"},{"k":"nope"}])",
         R"({"k":"app"})",
         R"({"k":"app","ev":"sleep"})",

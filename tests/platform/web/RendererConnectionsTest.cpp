@@ -1,6 +1,8 @@
 // The page server against local processes that hold connections without ever making a request
-// with the token: many idle connections, or clients that send their request headers a byte at a
-// time. The page still answers, and a slow client is cut off once its request's time is up.
+// with the token: many idle connections, clients that send their request headers a byte at a time,
+// clients that guess at the token a byte at a time and connect again when closed. The page still
+// answers every request, a slow client is cut off, and a request line without the token is
+// answered 404 and closed as soon as it shows it.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -82,6 +84,107 @@ private:
     bool stopping_ = false;
     std::thread thread_;
 };
+
+// Keeps `count` connections that send one more byte of a request line with a wrong token every
+// 300 ms, each connecting again as soon as the server closes it, until destroyed.
+class TokenGuessers {
+public:
+    TokenGuessers(int port, int count) : port_(port), fds_(static_cast<std::size_t>(count), -1) {
+        thread_ = std::thread([this] {
+            const std::string line = "GET /" + std::string(200, 'A') + " HTTP/1.1\r\n";
+            std::vector<std::size_t> sent(fds_.size(), 0);
+            std::unique_lock lock(mutex_);
+            do {
+                for (std::size_t i = 0; i < fds_.size(); ++i) {
+                    char byte;
+                    if (fds_[i] >= 0 && ::recv(fds_[i], &byte, 1, MSG_DONTWAIT) == 0) {
+                        ::close(fds_[i]);
+                        fds_[i] = -1;
+                        ++reconnections_;
+                    }
+                    if (fds_[i] < 0) {
+                        fds_[i] = connectTo(port_);
+                        sent[i] = 0;
+                    }
+                    if (fds_[i] >= 0 && sent[i] < line.size())
+                        ::send(fds_[i], line.data() + sent[i]++, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+                }
+            } while (!stop_.wait_for(lock, 300ms, [this] { return stopping_; }));
+            for (const int fd : fds_)
+                if (fd >= 0) ::close(fd);
+        });
+    }
+    ~TokenGuessers() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        stop_.notify_all();
+        thread_.join();
+    }
+    // How often a guesser found its connection closed.
+    int reconnections() const { return reconnections_; }
+
+private:
+    int port_;
+    std::vector<int> fds_;
+    std::atomic<int> reconnections_{0};
+    std::mutex mutex_;
+    std::condition_variable stop_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+TEST(RendererConnections, EveryPageRequestIsAnsweredWhileClientsGuessAtTheTokenAByteAtATime) {
+    web::Renderer renderer;
+    renderer.start();
+    TokenGuessers guessers(renderer.port(), 32);
+    // Requests until every guesser has been closed twice on average (the idle limit is 2 s).
+    const auto deadline = Clock::now() + platform::RunLoop::scaledTimeout(30s);
+    int requests = 0;
+    int answered = 0;
+    while ((guessers.reconnections() < 64 || requests < 40) && Clock::now() < deadline) {
+        ++requests;
+        const auto page = zkxtest::fetch(renderer.url(), {.timeout = 5s});
+        if (page.status == 200) {
+            ++answered;
+        } else {
+            ADD_FAILURE() << "request " << requests << ": " << page.status << " " << page.error;
+        }
+    }
+    EXPECT_GE(guessers.reconnections(), 64);
+    EXPECT_EQ(answered, requests);
+    renderer.stop();
+}
+
+TEST(RendererConnections, ARequestLineWithoutTheTokenIsAnswered404AndClosed) {
+    web::Renderer renderer;
+    renderer.start();
+    const std::string url = renderer.url();
+    const std::string base = url.substr(0, url.find('/', std::string_view("http://").size()));
+    const std::string token = url.substr(base.size() + 1, url.size() - base.size() - 2);
+    struct Case {
+        std::string path;
+        const char* method;
+        long status;
+    };
+    const Case cases[] = {
+        {"/" + token + "/", "GET", 200},
+        {"/" + token + "/app.css", "GET", 200},
+        {"/", "GET", 404},
+        {"/favicon.ico", "GET", 404},
+        {"/" + std::string(token.size(), 'A') + "/", "GET", 404},
+        {"/" + token, "GET", 404},
+        {"/" + token + "/", "get", 404},
+        {"/" + token + "/nothing", "GET", 404},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " " + c.method);
+        const auto answer = zkxtest::fetch(base + c.path, {.method = c.method});
+        EXPECT_EQ(answer.status, c.status) << answer.error;
+    }
+    renderer.stop();
+}
 
 TEST(RendererConnections, ThePageAnswersWhileOthersHoldConnectionsWithoutTheToken) {
     struct Case {

@@ -10,6 +10,7 @@
 
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/app/Application.h"
+#include "platform/ui/app/Pasteboard.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/resources/ImageCatalog.h"
 #include "platform/ui/test/Harness.h"
@@ -69,6 +70,16 @@ TEST(WebSnapshotter, SendsAChangedTreeOnceAndNothingWhenNothingChanged) {
     auto focused = snapshotter.next();
     ASSERT_TRUE(focused);
     EXPECT_EQ(json::parse(focused->full)["focus"], field->id());
+
+    // So is each copy to the pasteboard, the same text again included, numbered.
+    ui::Pasteboard::ScopedGeneralForTesting pasteboard;
+    EXPECT_FALSE(json::parse(focused->full).contains("clip"));
+    for (const auto n : {1, 2}) {
+        pasteboard.instance().setString("Listen with me");
+        auto copied = snapshotter.next();
+        ASSERT_TRUE(copied);
+        EXPECT_EQ(json::parse(copied->full)["clip"], (json{{"n", n}, {"s", "Listen with me"}}));
+    }
 }
 
 // A page's picture of a snapshot: its nodes by id, each with its children as ids, and its windows.
@@ -201,6 +212,9 @@ TEST(WebSnapshotter, CarriesTheApplicationsStateAndStatusBarAndTheToolsLogForThe
     const json first = json::parse(snapshotter.next()->full);
     EXPECT_EQ(first["app"], nullptr);
     EXPECT_EQ(first["log"], json::array());
+    // The toolbar shows only when the tool asks for it.
+    EXPECT_FALSE(first.contains("toolbar"));
+    EXPECT_EQ(json::parse(web::Snapshotter(images, nullptr, true).next()->full)["toolbar"], true);
 
     auto application = std::make_shared<ui::Application>();
     ui::Application::start(application, std::make_shared<ui::AppDelegate>());

@@ -16,22 +16,31 @@
 //
 // or, as a member, `app::test::AppEnvironment env;`.
 //
-// Set up in this order, and torn down in the reverse one after the queues have run dry:
+// Set up in this order:
 // - a temporary home: HOME, the XDG data, cache and config folders and XDG_RUNTIME_DIR in a folder of
 //   its own (ZKX_HOME unset, so platform::Paths answers the XDG folders), and the locale en_US;
 // - the settings stores, kept in the home's preferences folder (ScopedSettingsForTesting), with the
 //   tutorial stored as seen, so that the first start shows the main screen rather than the onboarding;
+// - every shared-instance slot emptied (platform::ScopedSharedInstances), so that the first use in the
+//   test makes a fresh instance in the test's home, settings and clock. The web-service clients made
+//   this way talk to the deployment's hosts: a test that lets a screen reach the service points it at
+//   a loopback server (tests/support/WebServiceTestSupport.h);
 // - a fresh default notification centre, before any window or controller observes it;
 // - the device and a key window on a virtual clock (ui::test::Harness);
 // - fakes: an empty user-notification centre, a network state the test sets (reachable over Wi-Fi),
 //   a hand-stepped audio sink, a new audio session, a location manager whose positions the test
 //   delivers, the outside SDKs' recording stand-ins on a call log of their own, and a URL opener in
 //   dry-run mode (it records what it would open);
-// - every other shared instance of the libraries the screens link emptied, so that the first use in
-//   the test makes a fresh one in the test's home, settings and clock; the one made is dropped at the
-//   end. The web-service clients made this way talk to the deployment's hosts: a test that lets a
-//   screen reach the service points it at a loopback server (tests/support/WebServiceTestSupport.h).
-// The alarm kept in memory and the appearance defaults are forgotten at both ends.
+// - no pause of the interstitials and no stop of the playback installed (kit/InterstitialPause.h,
+//   kit/PlaybackStop.h): what a launch installs goes at the end;
+// - the view kit's scenes and nibs registered (kit/KitScenes.h).
+// At the end, once the queues have run dry, the instances made during the test and then the fakes go,
+// the last made first, while the harness, the notification centre, the settings and the home are still
+// in place; the rest is torn down in the reverse order of the set-up, and the slots get back what they
+// held before. The alarm kept in memory and the appearance defaults are forgotten at both ends.
+//
+// The browsing screens' tests build on it with ScreensEnvironment.h, the shell's with
+// ShellEnvironment.h.
 //
 // One at a time (the harness installs the process clock and the device). Main thread only. The
 // constructor throws std::system_error when the temporary folder cannot be made.
@@ -40,51 +49,25 @@
 #include <memory>
 #include <string>
 
-#include "ZKXDataProvider/ZKXConstraintManager.h"
-#include "ZKXDataProvider/ZKXDateFormatter.h"
 #include "ZKXDataProvider/ZKXLocationManager.h"
-#include "ZKXDataProvider/api/ZKXAPIorbelinAPIManager.h"
-#include "ZKXDataProvider/api/ZKXDataProviderSettingsItem.h"
-#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
-#include "ZKXPlayer/Network/RequestSettingsManager.h"
-#include "ZKXPlayer/ZKXAudioSettingsManager.h"
-#include "ads/AdServicesManager.h"
-#include "ads/CacheManager.h"
-#include "kit/ZKIPopUpManager.h"
-#include "kit/ZKIReachabilityManager.h"
-#include "kit/ZKITasksManager.h"
-#include "platform/SharedInstance.h"
+#include "kit/InterstitialPause.h"
+#include "kit/PlaybackStop.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/network/NetworkState.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/sdk/CallLog.h"
 #include "platform/sdk/Sdks.h"
-#include "platform/services/ImageLoader.h"
-#include "platform/services/NowPlayingInfoCenter.h"
-#include "platform/services/RemoteCommandCenter.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/storage/Paths.h"
 #include "platform/testing/ManualSink.h"
 #include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "platform/testing/ScopedSettingsForTesting.h"
+#include "platform/testing/ScopedSharedInstances.h"
+#include "platform/ui/app/Application.h"
 #include "platform/ui/app/Device.h"
-#include "platform/ui/resources/Localization.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/test/Harness.h"
-#include "services/ZKUAppSettingsManager.h"
-#include "services/ZKUDeviceServicesManager.h"
-#include "services/ZKUEntitiesManager.h"
-#include "services/ZKUFavoritesManager.h"
-#include "services/ZKULoginManager.h"
-#include "services/ZKUMetaInfoEngine.h"
-#include "services/ZKUOperationManager.h"
-#include "services/ZKUPodcastsDataProvider.h"
-#include "services/ZKUSearchManager.h"
-#include "services/ZKUSleepManager.h"
-#include "services/ZKUSynchronizeManager.h"
-#include "services/ZKXAppEventsManager.h"
-#include "services/ZKXItunesTopsDataProvider.h"
-#include "services/ZKXOBTopsDataProvider.h"
 #include "tests/support/FakeLocationProvider.h"
 #include "tests/support/FakeNetworkState.h"
 #include "tests/support/OfflineNetwork.h"
@@ -92,6 +75,10 @@
 #include "tests/support/TempDir.h"
 
 namespace app::test {
+
+// Whether an environment registers the application's defaults (ZKUDefaults::registerAppDefaults())
+// as the launch does, or leaves them to the test (or to the launch it tests).
+enum class Defaults { Registered, NotRegistered };
 
 class AppEnvironment {
 public:
@@ -114,14 +101,13 @@ public:
     platform::UrlOpener& urlOpener() { return urlOpener_.instance(); }
     platform::UserNotificationCenter& userNotifications() { return userNotifications_.instance(); }
 
-private:
-    // Empties the slots of T... for its life, so that the first use makes a new instance; puts the
-    // earlier ones back at the end, in reverse order.
-    template <class... T>
-    struct FreshOnFirstUse : platform::SharedInstance<T>::ScopedReplacement... {
-        FreshOnFirstUse() : platform::SharedInstance<T>::ScopedReplacement(nullptr)... {}
-    };
+    // Starts the shared application (`application`, or a plain one, with a plain delegate), then
+    // makes `root`, when given, the root of the harness's window. Nothing has settled yet: the test
+    // settles, or moves the clock, when it is ready.
+    void startApplication(std::shared_ptr<ui::ViewController> root = nullptr,
+                          std::shared_ptr<ui::Application> application = std::make_shared<ui::Application>());
 
+private:
     // Makes `folder` (mode 0700, as XDG asks of the runtime folder) and answers it as a text.
     static std::string madeFolder(const std::filesystem::path& folder);
 
@@ -138,8 +124,11 @@ private:
     zkxtest::OfflineNetwork offline_;
 
     platform::ScopedSettingsForTesting settings_{platform::Paths::preferences()};
+    platform::ScopedSharedInstances sharedInstances_;
     platform::NotificationCenter::ScopedDefaultCenterForTesting notifications_;
     ui::test::Harness harness_;
+    // What fills the slots from here on goes before the harness.
+    platform::ScopedSharedInstances::Mark harnessMade_ = platform::ScopedSharedInstances::mark();
 
     platform::UserNotificationCenter::ScopedReplacementForTesting userNotifications_;
     std::shared_ptr<zkxtest::FakeNetworkState> network_ = std::make_shared<zkxtest::FakeNetworkState>();
@@ -155,17 +144,8 @@ private:
     platform::UrlOpener::ScopedSharedForTesting urlOpener_{std::make_shared<platform::UrlOpener>(
         platform::UrlOpener::defaultSchemes(), platform::UrlOpener::Mode::DryRun)};
 
-    // Lowest layer first, so that the services go first at the end.
-    FreshOnFirstUse<ui::Localization, platform::ImageLoader, platform::NowPlayingInfoCenter,
-                    platform::RemoteCommandCenter, ZKXDateFormatter, ZKXConstraintManager,
-                    ZKXDataProviderSettings, ZKXDatabaseWrapper, ZKXAPIorbelinAPIManager,
-                    ZKX::Network::RequestSettingsManager, ZKXAudioSettingsManager, ZKUAppSettingsManager,
-                    ZKUDeviceServicesManager, ZKUEntitiesManager, ZKUFavoritesManager, ZKULoginManager,
-                    ZKUMetaInfoEngine, ZKUOperationManager, ZKUPodcastsDataProvider, ZKUSearchManager,
-                    ZKUSleepManager, ZKUSynchronizeManager, ZKXAppEventsManager, ZKXItunesTopsDataProvider,
-                    ZKXOBTopsDataProvider, ZKITasksManager, ZKIReachabilityManager, ZKIPopUpManager,
-                    AdServicesManager, CacheManager>
-        fresh_;
+    kit::InterstitialPause::ScopedForTesting interstitialPause_{{}};
+    kit::PlaybackStop::ScopedForTesting playbackStop_{nullptr};
 };
 
 }  // namespace app::test

@@ -9,7 +9,7 @@
 
 #include "platform/sdk/CallLog.h"
 
-namespace kittest {
+namespace app::test {
 
 // One hit as the service would receive it; "" for a field it lacks.
 struct TrackerHit {
@@ -53,4 +53,4 @@ inline bool isInterstitialReport(const TrackerHit& hit) {
     return hit.category == "ADS_SERVICES" || hit.category == "NO_AD_SERVED";
 }
 
-}  // namespace kittest
+}  // namespace app::test

@@ -6,7 +6,8 @@
 //     platform::ScopedClock useClock(clock);
 //
 // Delayed work already waiting keeps its deadline, which is compared with the new clock from then on.
-// Create and destroy on one thread (normally the test's). Nothing here throws.
+// Create and destroy on one thread (a test's, or the main thread of a headless run). Nothing here
+// throws.
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "platform/testing/ScopedClock.h"
+#include "platform/runloop/ScopedClock.h"
 
 #include "platform/runloop/Scheduler.h"
 

@@ -1,5 +1,6 @@
 #pragma once
-// A clock for tests that moves only when the test advances it; monotonic and wall time move together.
+// A clock that moves only when its owner advances it (a test, or a headless run of the interface
+// stepping its script); monotonic and wall time move together.
 //
 // advance() jumps to the new time in one step and, before it returns, hands every delayed call and
 // timer firing that has become due (on any queue) to its queue, in deadline order and first-come

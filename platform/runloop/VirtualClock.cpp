@@ -1,4 +1,4 @@
-#include "platform/testing/VirtualClock.h"
+#include "platform/runloop/VirtualClock.h"
 
 #include <stdexcept>
 

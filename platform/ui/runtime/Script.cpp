@@ -1,4 +1,4 @@
-#include "platform/ui/test/Script.h"
+#include "platform/ui/runtime/Script.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/network/ChosenNetworkState.h"
+#include "platform/runloop/RunLoop.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/controls/Button.h"
@@ -19,7 +21,7 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/NodeJson.h"
 
-namespace ui::test {
+namespace ui {
 
 namespace {
 
@@ -110,6 +112,29 @@ std::string Script::formatNumber(double number) {
     return result;
 }
 
+Script::Script(Runtime& runtime) : runtime_(runtime) {}
+
+Script::~Script() = default;
+
+void Script::watch(const std::string& name) {
+    watches_[name].clear();
+    sampleWatches();
+    if (watches_.size() == 1) watchObservation_ = platform::RunLoop::observeWork([this] { sampleWatches(); });
+}
+
+void Script::sampleWatches() {
+    for (auto& [name, values] : watches_) {
+        std::string value;
+        try {
+            value = property(name);
+        } catch (const std::exception&) {
+            // Not there now (a view not shown): nothing to record.
+            continue;
+        }
+        if (values.empty() || values.back() != value) values.push_back(std::move(value));
+    }
+}
+
 void Script::run(std::string_view script, std::ostream& out) {
     std::size_t start = 0;
     while (start <= script.size() && !exited_) {
@@ -120,6 +145,7 @@ void Script::run(std::string_view script, std::ostream& out) {
         if (!words.empty()) {
             try {
                 runCommand(command, words, out);
+                sampleWatches();
             } catch (const std::exception& error) {
                 std::string text(command);
                 text.erase(0, text.find_first_not_of(" \t\n"));
@@ -160,64 +186,114 @@ void Script::runCommand(std::string_view command, const std::vector<std::string>
     const std::string& verb = words[0];
     if (verb == "tap") {
         expectWords(words, 2, 2);
-        harness_.tap(words[1]);
+        runtime_.tap(words[1]);
     } else if (verb == "tapAt") {
         expectWords(words, 2, 2);
-        harness_.tapAt(parsePoint(words[1]));
+        runtime_.tapAt(parsePoint(words[1]));
     } else if (verb == "pan") {
         if (words.size() < 4) throw ScriptError("a pan needs a view and at least two points");
         std::vector<Point> points;
         for (std::size_t i = 2; i < words.size(); ++i) points.push_back(parsePoint(words[i]));
-        harness_.pan(words[1], points);
+        runtime_.pan(words[1], points);
     } else if (verb == "scroll") {
         expectWords(words, 3, 3);
-        harness_.scroll(words[1], parsePoint(words[2]));
+        runtime_.scroll(words[1], parsePoint(words[2]));
     } else if (verb == "advance") {
         expectWords(words, 2, 2);
-        harness_.advance(parseNumber(words[1], 0, kLongestAdvance));
+        runtime_.advance(parseNumber(words[1], 0, kLongestAdvance));
     } else if (verb == "resize") {
         expectWords(words, 3, 3);
-        harness_.resize(words[1], parseSize(words[2]));
+        runtime_.resize(words[1], parseSize(words[2]));
     } else if (verb == "type") {
         if (words.size() < 3) throw ScriptError("type needs a view and a text");
-        harness_.type(words[1], restAfterWords(command, 2));
+        runtime_.type(words[1], restAfterWords(command, 2));
+    } else if (verb == "clear") {
+        expectWords(words, 2, 2);
+        runtime_.type(words[1], "");
+    } else if (verb == "set") {
+        if (words.size() < 3) throw ScriptError("set needs a view and a value");
+        runtime_.set(words[1], restAfterWords(command, 2));
+    } else if (verb == "rotate") {
+        expectWords(words, 2, 2);
+        if (words[1] != "landscape" && words[1] != "portrait")
+            throw ScriptError("'" + words[1] + "' is not landscape or portrait");
+        runtime_.rotate(words[1] == "landscape" ? InterfaceOrientation::LandscapeRight
+                                                : InterfaceOrientation::Portrait);
+    } else if (verb == "network") {
+        expectWords(words, 2, 2);
+        const auto status = platform::ChosenNetworkState::statusNamed(words[1]);
+        if (!status) throw ScriptError("'" + words[1] + "' is not none, wifi or cellular");
+        const auto state =
+            std::dynamic_pointer_cast<platform::ChosenNetworkState>(platform::NetworkState::current());
+        if (!state) throw ScriptError("this run sees the machine's network, which a script cannot change");
+        state->choose(*status);
+        runtime_.settle();
+    } else if (verb == "await") {
+        if (words.size() < 3) throw ScriptError("await needs seconds and a value's name");
+        const double seconds = parseNumber(words[1], 0, kLongestAdvance);
+        const std::string wanted = restAfterWords(command, 3);
+        std::string seen;
+        auto met = [&] {
+            try {
+                seen = property(words[2]);
+            } catch (const std::exception& error) {
+                seen = std::string("(") + error.what() + ")";
+                return false;
+            }
+            return wanted.empty() ? !seen.empty() : seen == wanted;
+        };
+        if (!runtime_.waitUntil(met, seconds)) {
+            throw ScriptError(words[2] + " was '" + seen + "', not " +
+                              (wanted.empty() ? std::string("anything") : "'" + wanted + "'") + ", after " +
+                              formatNumber(seconds) + " s (" + runtime_.inProgress() + ")");
+        }
+    } else if (verb == "watch") {
+        expectWords(words, 2, 2);
+        watch(words[1]);
+    } else if (verb == "changes") {
+        expectWords(words, 2, 2);
+        const auto watched = watches_.find(words[1]);
+        if (watched == watches_.end()) throw ScriptError("'" + words[1] + "' is not watched");
+        std::string line;
+        for (const auto& value : watched->second) line += (line.empty() ? "" : " > ") + value;
+        out << line << '\n' << std::flush;
     } else if (verb == "key") {
         expectWords(words, 3, 3);
         if (words[2] != "return")
             throw ScriptError("'" + words[2] + "' is not a key a script presses (return)");
-        harness_.pressReturn(words[1]);
+        runtime_.pressReturn(words[1]);
     } else if (verb == "wait") {
         expectWords(words, 2, 3);
-        harness_.waitFor(words[1],
+        runtime_.waitFor(words[1],
                          words.size() == 3 ? parseNumber(words[2], 0, kLongestAdvance) : kDefaultWait);
     } else if (verb == "open") {
         expectWords(words, 2, 2);
         runningApplication()->deliverOpenURL(words[1]);
-        harness_.settle();
+        runtime_.settle();
     } else if (verb == "shortcut") {
         expectWords(words, 2, 2);
         auto application = runningApplication();
         auto item = application->shortcutItem(words[1]);
         if (!item) throw ScriptError("the application has no shortcut '" + words[1] + "'");
         application->deliverShortcut(*item);
-        harness_.settle();
+        runtime_.settle();
     } else if (verb == "call") {
         if (words.size() < 2) throw ScriptError("call needs the name of an action");
         const auto action = actions_.find(words[1]);
         if (action == actions_.end()) throw ScriptError("no action named '" + words[1] + "'");
         const auto answer = action->second(std::vector<std::string>(words.begin() + 2, words.end()));
-        harness_.settle();
+        runtime_.settle();
         if (!answer.empty()) out << answer << '\n' << std::flush;
     } else if (verb == "exit") {
         expectWords(words, 1, 1);
         if (auto application = Application::shared()) application->terminate();
-        harness_.settle();
+        runtime_.settle();
         exited_ = true;
     } else if (verb == "alert") {
         expectWords(words, 2, 2);
         const double index = parseNumber(words[1], 0, 1000);
         if (index != std::floor(index)) throw ScriptError("'" + words[1] + "' is not a button number");
-        harness_.alert().tap(static_cast<int>(index));
+        runtime_.alert().tap(static_cast<int>(index));
     } else if (verb == "app") {
         expectWords(words, 2, 2);
         auto application = Application::shared();
@@ -231,13 +307,13 @@ void Script::runCommand(std::string_view command, const std::vector<std::string>
         } else {
             throw ScriptError("'" + words[1] + "' is not background, foreground or terminate");
         }
-        harness_.settle();
+        runtime_.settle();
     } else if (verb == "print") {
         expectWords(words, 2, 2);
         out << property(words[1]) << '\n' << std::flush;
     } else if (verb == "dump") {
         expectWords(words, 1, 2);
-        out << (words.size() == 2 ? harness_.json(words[1]) : windowsJson()).dump() << '\n' << std::flush;
+        out << (words.size() == 2 ? runtime_.json(words[1]) : windowsJson()).dump() << '\n' << std::flush;
     } else {
         throw ScriptError("unknown command");
     }
@@ -262,13 +338,13 @@ std::string controlValue(View& view) {
 std::string Script::property(std::string_view name) const {
     if (auto value = values_.find(name); value != values_.end()) return value->second();
     try {
-        return formatNumber(harness_.constraint(name)->constant());
+        return formatNumber(runtime_.constraint(name)->constant());
     } catch (const std::out_of_range&) {
         // Not a pin's name: a view's property.
     }
     const auto dot = name.rfind('.');
     if (dot == std::string_view::npos) throw ScriptError("no value named '" + std::string(name) + "'");
-    const auto view = harness_.view(name.substr(0, dot));
+    const auto view = runtime_.view(name.substr(0, dot));
     const auto prop = name.substr(dot + 1);
     if (prop == "frame") {
         const Rect& f = view->frame();
@@ -297,4 +373,4 @@ std::string Script::property(std::string_view name) const {
     throw ScriptError("the view has no property '" + std::string(prop) + "'");
 }
 
-}  // namespace ui::test
+}  // namespace ui

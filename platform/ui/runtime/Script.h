@@ -1,9 +1,11 @@
 #pragma once
-// The script driver: runs a text of commands separated by ';' against a Harness and prints what they
-// ask for, one line each. The same commands serve acceptance checks and people trying the screens
-// without a browser.
+// The script driver: runs a text of commands separated by ';' against a run of the interface
+// (Runtime.h) and prints what they ask for, one line each. The same commands serve acceptance checks
+// and people trying the screens without a browser. Every command waits for the application's own
+// work before the next one (Runtime::settle()).
 //
-//   tap ID              touch down and up at the centre of the view with that test id
+//   tap ID              touch down and up on the view with that test id (an error when no part of
+//                       it lies where a touch reaches: a row scrolled out of its table)
 //   tapAt X,Y           the same at a screen point
 //   pan ID X,Y X,Y ...  down at the first point, moves, up at the last (the view's coordinates)
 //   scroll ID X,Y       a person's scroll of the scroll view to that content offset
@@ -11,8 +13,24 @@
 //   resize ID WxH       gives the view a new size and lets layout run
 //   type ID TEXT        types TEXT (the rest of the command, blanks kept between words) into the
 //                       text field or search bar
+//   clear ID            empties the text field or search bar as a person would
 //   key ID return       presses its return key
-//   wait ID [S]         moves the virtual clock until the view shows, at most S seconds (10)
+//   set ID VALUE        what a person sets on a date picker (a time, HH:MM) or a slider (a number)
+//   rotate landscape|portrait
+//                       turns the screen: its longer side across, or the shorter one
+//   network none|wifi|cellular
+//                       the network the run sees from now on (needs a run whose network state it
+//                       chose: platform/network/ChosenNetworkState.h)
+//   wait ID [S]         moves the run's clock until the view shows, at most S seconds (10)
+//   await S NAME [TEXT] moves the run's clock until `print NAME` would print TEXT (the rest of the
+//                       command, blanks kept), or anything not empty without TEXT, at most S seconds
+//   watch NAME          records each new value of NAME (as `print` shows it) from now on, after
+//                       every piece of the main queue's work and every command
+//   changes NAME        prints the values recorded for NAME, oldest first, joined by " > "
+//
+// The run's clock is virtual: waits jump from deadline to deadline, but while a stream plays or a
+// network transfer runs they follow real time, as the outside world does. A wait that ends unmet
+// says what was in progress.
 //   alert N             taps button N of the alert in front
 //   app background|foreground|terminate
 //                       moves the running application (Application::shared()) through its lifecycle
@@ -39,9 +57,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui/test/Harness.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/ui/runtime/Runtime.h"
 
-namespace ui::test {
+namespace ui {
 
 class ScriptError : public std::runtime_error {
 public:
@@ -52,7 +71,10 @@ class Script {
 public:
     using Value = std::function<std::string()>;
 
-    explicit Script(Harness& harness) : harness_(harness) {}
+    explicit Script(Runtime& runtime);
+    ~Script();
+    Script(const Script&) = delete;
+    Script& operator=(const Script&) = delete;
 
     // `print name` prints value(); a name such as "table.cellCount" adds a property to a view.
     void registerValue(std::string name, Value value) { values_[std::move(name)] = std::move(value); }
@@ -60,6 +82,8 @@ public:
     // throws to report a bad call.
     using Action = std::function<std::string(const std::vector<std::string>& arguments)>;
     void registerAction(std::string name, Action action) { actions_[std::move(name)] = std::move(action); }
+    // The run the commands step, for actions that wait as they do.
+    Runtime& runtime() const { return runtime_; }
     // Whether the script ran `exit`.
     bool exited() const { return exited_; }
     void run(std::string_view script, std::ostream& out);
@@ -70,13 +94,19 @@ public:
     static std::string formatNumber(double number);
 
 private:
+    // Starts recording the changes of the value `name` (as `print` shows it) after every piece of
+    // main-queue work and every command.
+    void watch(const std::string& name);
+    void sampleWatches();
     void runCommand(std::string_view command, const std::vector<std::string>& words, std::ostream& out);
     std::string property(std::string_view name) const;
 
-    Harness& harness_;
+    Runtime& runtime_;
     std::map<std::string, Value, std::less<>> values_;
     std::map<std::string, Action, std::less<>> actions_;
     bool exited_ = false;
+    std::map<std::string, std::vector<std::string>, std::less<>> watches_;
+    platform::RunLoop::WorkObservation watchObservation_;
 };
 
-}  // namespace ui::test
+}  // namespace ui

@@ -75,8 +75,7 @@ void ZKXDatabase::clearError() {
     recordError(0, "not an error");
 }
 
-std::unique_ptr<sqlite::Statement> ZKXDatabase::statementFor(const std::string& sql,
-                                                             const ZKXDatabaseArguments& arguments) {
+std::unique_ptr<sqlite::Statement> ZKXDatabase::preparedStatement(const std::string& sql) {
     if (!connection_) {
         recordError(SQLITE_MISUSE, "the database is not open");
         return nullptr;
@@ -85,18 +84,25 @@ std::unique_ptr<sqlite::Statement> ZKXDatabase::statementFor(const std::string& 
     if (auto it = cache_.find(sql); it != cache_.end()) {
         statement = std::move(it->second);
         cache_.erase(it);
-    } else {
-        try {
-            statement = std::make_unique<sqlite::Statement>(sqlite::Statement::prepare(connection_, sql));
-        } catch (const sqlite::Error& e) {
-            recordError(e.code(), e.message());
-            return nullptr;
-        }
-        if (!*statement) {
-            recordError(SQLITE_MISUSE, "the text holds no statement");
-            return nullptr;
-        }
+        return statement;
     }
+    try {
+        statement = std::make_unique<sqlite::Statement>(sqlite::Statement::prepare(connection_, sql));
+    } catch (const sqlite::Error& e) {
+        recordError(e.code(), e.message());
+        return nullptr;
+    }
+    if (!*statement) {
+        recordError(SQLITE_MISUSE, "the text holds no statement");
+        return nullptr;
+    }
+    return statement;
+}
+
+std::unique_ptr<sqlite::Statement> ZKXDatabase::statementFor(const std::string& sql,
+                                                             const ZKXDatabaseArguments& arguments) {
+    auto statement = preparedStatement(sql);
+    if (!statement) return nullptr;
     if (statement->parameterCount() != static_cast<int>(arguments.size())) {
         recordError(SQLITE_RANGE, "the statement takes " + std::to_string(statement->parameterCount()) +
                                       " arguments, " + std::to_string(arguments.size()) + " given");
@@ -194,6 +200,14 @@ bool ZKXDatabase::executeStatements(const std::string& sql) {
     }
     clearError();
     return true;
+}
+
+bool ZKXDatabase::changesDatabase(const std::string& sql) {
+    auto statement = preparedStatement(sql);
+    if (!statement) return false;
+    const bool changes = !statement->readOnly();
+    returnStatement(std::move(statement));
+    return changes;
 }
 
 bool ZKXDatabase::beginTransaction() {

@@ -40,6 +40,8 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     bool isOpen() const { return static_cast<bool>(connection_); }
+    // Whether the file was opened read-only.
+    bool isReadOnly() const { return connection_.readOnly(); }
 
     // Prepares `sql` with `arguments` bound in order; none when the statement
     // does not compile, when the number of arguments differs from its
@@ -54,6 +56,9 @@ public:
     int executeUpdateForEach(const std::string& sql, const std::vector<ZKXDatabaseArguments>& argumentLists);
     // Runs every statement of a text (no arguments); whether all succeeded.
     bool executeStatements(const std::string& sql);
+    // Whether the statement would change the database (SQLite's judgement);
+    // false when it does not compile, so that running it fails as usual.
+    bool changesDatabase(const std::string& sql);
 
     // The message and extended result code of the last failure; "not an error"
     // and 0 after a success.
@@ -94,6 +99,8 @@ private:
     // newly prepared; none (with the error recorded) when that fails.
     std::unique_ptr<sqlite::Statement> statementFor(const std::string& sql,
                                                     const ZKXDatabaseArguments& arguments);
+    // The statement for `sql` from the cache or newly prepared, unbound.
+    std::unique_ptr<sqlite::Statement> preparedStatement(const std::string& sql);
     void returnStatement(std::unique_ptr<sqlite::Statement> statement);
     void recordError(int code, std::string message);
     void recordConnectionError();

@@ -9,8 +9,9 @@ constexpr const char* kQueueLabel = "com.calderwood.Kestar.database";
 ZKXDatabaseQueue::ZKXDatabaseQueue(std::filesystem::path path, std::unique_ptr<ZKXDatabase> database)
     : path_(std::move(path)), queue_(platform::Queue::serial(kQueueLabel)), database_(std::move(database)) {}
 
-std::shared_ptr<ZKXDatabaseQueue> ZKXDatabaseQueue::databaseQueueWithPath(const std::filesystem::path& path) {
-    auto database = ZKXDatabase::open(path, ZKXDatabase::OpenMode::ReadWriteCreate);
+std::shared_ptr<ZKXDatabaseQueue> ZKXDatabaseQueue::databaseQueueWithPath(const std::filesystem::path& path,
+                                                                          ZKXDatabase::OpenMode mode) {
+    auto database = ZKXDatabase::open(path, mode);
     if (!database) return nullptr;
     return std::shared_ptr<ZKXDatabaseQueue>(new ZKXDatabaseQueue(path, std::move(database)));
 }

@@ -21,9 +21,11 @@
 
 class ZKXDatabaseQueue {
 public:
-    // Opens (or creates) the file at `path` with its own serial queue; none
-    // when the file cannot be opened.
-    static std::shared_ptr<ZKXDatabaseQueue> databaseQueueWithPath(const std::filesystem::path& path);
+    // Opens (or, by default, creates) the file at `path` with its own serial
+    // queue; none when the file cannot be opened.
+    static std::shared_ptr<ZKXDatabaseQueue> databaseQueueWithPath(
+        const std::filesystem::path& path,
+        ZKXDatabase::OpenMode mode = ZKXDatabase::OpenMode::ReadWriteCreate);
 
     const std::filesystem::path& path() const { return path_; }
 

@@ -2,8 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <exception>
 #include <map>
+#include <mutex>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -218,6 +220,7 @@ Preparation copyPackagedFile() {
         removeWithCompanions(temporary);
         return failed(*problem);
     }
+    reached(ZKXDatabaseWrapper::ReplacementStep::FirstCopyChecked);
     // A WAL left by an earlier file must not be applied to the new one.
     std::error_code ec;
     for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(withSuffix(working, suffix), ec);
@@ -234,9 +237,9 @@ std::optional<std::int64_t> integerOf(ZKXDatabase& db, const char* sql, std::str
     return ZKXRowValue::integer(result->resultDictionary(), column);
 }
 
-// A working file made before the name index folded diacritical marks gets the
-// folded index; a file without the index is not the catalogue and is left alone.
-void foldNameSearch(ZKXDatabaseQueue& queue) {
+// Whether the file's name index was made before it folded diacritical marks;
+// a file without the index is not the catalogue.
+bool nameSearchOutdated(ZKXDatabaseQueue& queue) {
     bool outdated = false;
     queue.inDatabase([&](ZKXDatabase& db) {
         outdated =
@@ -245,7 +248,13 @@ void foldNameSearch(ZKXDatabaseQueue& queue) {
             integerOf(db, "SELECT count(*) AS found FROM sqlite_master WHERE name = 'radio_name_search'",
                       "found") == 1;
     });
-    if (!outdated) return;
+    return outdated;
+}
+
+// A working file made before the name index folded diacritical marks gets the
+// folded index; a file without the index is not the catalogue and is left alone.
+void foldNameSearch(ZKXDatabaseQueue& queue) {
+    if (!nameSearchOutdated(queue)) return;
     std::string failure;
     const bool folded = queue.inTransaction(
         [](ZKXDatabase& db, bool& rollback) {
@@ -257,16 +266,103 @@ void foldNameSearch(ZKXDatabaseQueue& queue) {
 
 }  // namespace
 
+struct ZKXDatabaseWrapper::Current {
+    // Trip: a series of calls in one trip to the queue.
+    enum class Access { Read, Write, Trip };
+
+    // The connection for `access`: reads take the current one, writes wait
+    // for the first copy, and a trip gets none while it runs (a write of the
+    // trip waiting on the packaged file's queue would hold up every read).
+    std::shared_ptr<ZKXDatabaseQueue> queueFor(Access access) {
+        std::unique_lock lock(mutex);
+        if (access == Access::Write) waitForCopy(lock);
+        if (access == Access::Trip && copying) return nullptr;
+        return queue;
+    }
+
+    void waitForCopy(std::unique_lock<std::mutex>& lock) {
+        if (!copying) return;
+        copied.wait(lock, [&] { return !copying; });
+    }
+
+    std::mutex mutex;
+    std::condition_variable copied;
+    std::shared_ptr<ZKXDatabaseQueue> queue;  // guarded by mutex
+    bool copying = false;                     // guarded by mutex
+    // close() came after the last opening: the copy opens nothing. Guarded by mutex.
+    bool closed = false;
+};
+
 // Creation and the shared instance.
 
-ZKXDatabaseWrapper::ZKXDatabaseWrapper() {
+ZKXDatabaseWrapper::ZKXDatabaseWrapper() : current_(std::make_shared<Current>()) {
     makeWorkingDirectoryIfNecessary(nullptr);
+    if (!databaseFileExist() && startFirstCopy()) return;
     preparation_ = copyDataBaseToLibrary();
     reloadDataBase();
 }
 
 ZKXDatabaseWrapper::~ZKXDatabaseWrapper() {
     close();
+    // A copy cut short here would only be made again at the next start.
+    if (copier_.joinable()) copier_.join();
+}
+
+bool ZKXDatabaseWrapper::startFirstCopy() {
+    const auto bundle = bundleDatabaseFilePath();
+    if (!bundle) return false;
+    std::shared_ptr<ZKXDatabaseQueue> packaged;
+    try {
+        packaged = ZKXDatabaseQueue::databaseQueueWithPath(*bundle, ZKXDatabase::OpenMode::ReadOnly);
+        // Its searches would not find what the working file's folded index finds.
+        if (packaged && nameSearchOutdated(*packaged)) return false;
+        if (packaged) CustomFuntions::addCustomFunctions(*packaged);
+    } catch (const std::exception& e) {
+        platform::log("ZKXDatabaseWrapper: cannot read %s: %s", bundle->c_str(), e.what());
+        return false;
+    }
+    if (!packaged) return false;
+    {
+        std::lock_guard lock(current_->mutex);
+        current_->queue = std::move(packaged);
+        current_->copying = true;
+    }
+    try {
+        copier_ = std::thread([this] { finishFirstCopy(); });
+        return true;
+    } catch (const std::system_error& e) {
+        platform::log("ZKXDatabaseWrapper: the copy of the catalogue is made first: %s", e.what());
+    }
+    std::lock_guard lock(current_->mutex);
+    current_->queue.reset();
+    current_->copying = false;
+    return false;
+}
+
+void ZKXDatabaseWrapper::finishFirstCopy() {
+    Preparation preparation = copyDataBaseToLibrary();
+    bool closed = false;
+    {
+        std::lock_guard lock(current_->mutex);
+        closed = current_->closed;
+    }
+    auto working = closed ? nullptr : openWorkingFile();
+    // The packaged file's connection (or, once closed, the working one) ends
+    // here, or with the last read still running on it.
+    std::shared_ptr<ZKXDatabaseQueue> released;
+    {
+        std::lock_guard lock(current_->mutex);
+        preparation_ = std::move(preparation);
+        released = current_->closed ? std::move(working) : std::exchange(current_->queue, std::move(working));
+        current_->copying = false;
+    }
+    current_->copied.notify_all();
+}
+
+const ZKXDatabaseWrapper::Preparation& ZKXDatabaseWrapper::preparation() const {
+    std::unique_lock lock(current_->mutex);
+    current_->waitForCopy(lock);
+    return preparation_;
 }
 
 ZKXDatabaseWrapper& ZKXDatabaseWrapper::sharedInstance() {
@@ -304,39 +400,47 @@ void ZKXDatabaseWrapper::setReplacementHookForTesting(ReplacementHook hook) {
 // Connection.
 
 std::shared_ptr<ZKXDatabaseQueue> ZKXDatabaseWrapper::dataQueue() const {
-    std::lock_guard lock(mutex_);
-    return dataQueue_;
+    return current_->queueFor(Current::Access::Write);
 }
 
-void ZKXDatabaseWrapper::reloadDataBase() {
-    close();
-    std::shared_ptr<ZKXDatabaseQueue> queue;
+std::shared_ptr<ZKXDatabaseQueue> ZKXDatabaseWrapper::openWorkingFile() {
     try {
-        queue = ZKXDatabaseQueue::databaseQueueWithPath(databaseFilePath());
+        auto queue = ZKXDatabaseQueue::databaseQueueWithPath(databaseFilePath());
         if (queue) {
             CustomFuntions::addCustomFunctions(*queue);
             CustomFuntions::addPragmas(*queue);
             foldNameSearch(*queue);
         }
+        return queue;
     } catch (const std::exception& e) {
         platform::log("ZKXDatabaseWrapper: cannot open the database: %s", e.what());
-        queue.reset();
+        return nullptr;
     }
-    std::lock_guard lock(mutex_);
-    dataQueue_ = std::move(queue);
+}
+
+void ZKXDatabaseWrapper::reloadDataBase() {
+    {
+        std::unique_lock lock(current_->mutex);
+        current_->waitForCopy(lock);
+    }
+    close();
+    auto queue = openWorkingFile();
+    std::lock_guard lock(current_->mutex);
+    current_->queue = std::move(queue);
+    current_->closed = false;
 }
 
 void ZKXDatabaseWrapper::close() {
     std::shared_ptr<ZKXDatabaseQueue> queue;
     {
-        std::lock_guard lock(mutex_);
-        queue = std::exchange(dataQueue_, nullptr);
+        std::lock_guard lock(current_->mutex);
+        queue = std::exchange(current_->queue, nullptr);
+        current_->closed = true;
     }
     if (queue) queue->close();
 }
 
-bool ZKXDatabaseWrapper::inDatabase(const std::function<void(ZKXDatabase& db)>& work) {
-    auto queue = dataQueue();
+bool ZKXDatabaseWrapper::inDatabase(const std::shared_ptr<ZKXDatabaseQueue>& queue, const Work& work) {
     if (!queue) {
         noteFailure("the database is not open");
         return false;
@@ -352,6 +456,25 @@ bool ZKXDatabaseWrapper::inDatabase(const std::function<void(ZKXDatabase& db)>& 
         noteFailure("unknown exception");
     }
     return false;
+}
+
+bool ZKXDatabaseWrapper::inDatabaseFor(Current& current, const std::shared_ptr<ZKXDatabaseQueue>& queue,
+                                       const std::string& sql, const Work& work) {
+    bool changes = false;
+    const bool ran = inDatabase(queue, [&](ZKXDatabase& db) {
+        // Only the packaged file, read while the first copy runs, is open read-only.
+        changes = db.isReadOnly() && db.changesDatabase(sql);
+        if (!changes) work(db);
+    });
+    return changes ? inDatabase(current.queueFor(Current::Access::Write), work) : ran;
+}
+
+bool ZKXDatabaseWrapper::reading(const std::string& sql, const Work& work) {
+    return inDatabaseFor(*current_, current_->queueFor(Current::Access::Read), sql, work);
+}
+
+bool ZKXDatabaseWrapper::writing(const Work& work) {
+    return inDatabase(current_->queueFor(Current::Access::Write), work);
 }
 
 std::optional<ZKXDatabaseRows> ZKXDatabaseWrapper::collectRows(ZKXDatabase& db, const std::string& sql,
@@ -385,7 +508,7 @@ ZKXDatabaseRows ZKXDatabaseWrapper::executeQueryWithFormat(const std::string& sq
                                                            const ZKXDatabaseArguments& withArguments) {
     ZKXDatabaseRows rows;
     std::optional<std::string> failure;
-    inDatabase([&](ZKXDatabase& db) {
+    reading(sql, [&](ZKXDatabase& db) {
         if (auto collected = collectRows(db, sql, withArguments)) {
             rows = std::move(*collected);
         } else {
@@ -400,30 +523,25 @@ void ZKXDatabaseWrapper::executeQueryWithFormat(const std::string& sql, ZKXDatab
                                                 RowsBlock completedBlock) {
     // The connection queue is taken now: a later reload does not redirect
     // a query already asked for.
-    auto queue = dataQueue();
-    platform::Queue::global().async(
-        [queue, sql, arguments = std::move(withArguments), block = std::move(completedBlock)]() mutable {
-            ZKXDatabaseRows rows;
-            if (queue) {
-                try {
-                    queue->inDatabase([&](ZKXDatabase& db) {
-                        if (auto collected = collectRows(db, sql, arguments)) rows = std::move(*collected);
-                    });
-                } catch (const std::exception& e) {
-                    platform::log("ZKXDatabaseWrapper: %s", e.what());
-                }
-            }
-            if (!block) return;
-            platform::Queue::main().async(
-                [block = std::move(block), rows = std::move(rows)]() mutable { block(std::move(rows)); });
+    auto current = current_;
+    auto queue = current->queueFor(Current::Access::Read);
+    platform::Queue::global().async([current, queue, sql, arguments = std::move(withArguments),
+                                     block = std::move(completedBlock)]() mutable {
+        ZKXDatabaseRows rows;
+        inDatabaseFor(*current, queue, sql, [&](ZKXDatabase& db) {
+            if (auto collected = collectRows(db, sql, arguments)) rows = std::move(*collected);
         });
+        if (!block) return;
+        platform::Queue::main().async(
+            [block = std::move(block), rows = std::move(rows)]() mutable { block(std::move(rows)); });
+    });
 }
 
 std::vector<std::int64_t> ZKXDatabaseWrapper::integersForQueryWithFormat(
     const std::string& sql, const ZKXDatabaseArguments& withArguments) {
     std::vector<std::int64_t> integers;
     std::optional<std::string> failure;
-    inDatabase([&](ZKXDatabase& db) {
+    reading(sql, [&](ZKXDatabase& db) {
         auto result = db.executeQuery(sql, withArguments);
         if (result) {
             while (result->next()) {
@@ -444,7 +562,7 @@ long long ZKXDatabaseWrapper::countResultForQueryWithFormat(const std::string& s
                                                             const ZKXDatabaseArguments& withArguments) {
     long long count = 0;
     std::optional<std::string> failure;
-    inDatabase([&](ZKXDatabase& db) {
+    reading(sql, [&](ZKXDatabase& db) {
         auto result = db.executeQuery(sql, withArguments);
         if (result) {
             while (result->next()) ++count;
@@ -462,7 +580,7 @@ long long ZKXDatabaseWrapper::countResultForQueryWithFormat(const std::string& s
 bool ZKXDatabaseWrapper::executeUpdate(const std::string& sql, const ZKXDatabaseArguments& withArguments) {
     bool ok = false;
     std::optional<std::string> failure;
-    inDatabase([&](ZKXDatabase& db) {
+    writing([&](ZKXDatabase& db) {
         ok = db.executeUpdate(sql, withArguments);
         if (!ok) failure = db.lastErrorMessage();
     });
@@ -484,7 +602,7 @@ void ZKXDatabaseWrapper::executeUpdates(const std::vector<std::string>& sqls,
 }
 
 void ZKXDatabaseWrapper::executeTransaction(const TransactionBlock& block) {
-    auto queue = dataQueue();
+    auto queue = current_->queueFor(Current::Access::Write);
     if (!queue) return;
     try {
         queue->inTransaction(block);
@@ -494,13 +612,14 @@ void ZKXDatabaseWrapper::executeTransaction(const TransactionBlock& block) {
 }
 
 void ZKXDatabaseWrapper::inOneTrip(const std::function<void()>& work) {
-    if (!dataQueue()) {
+    auto queue = current_->queueFor(Current::Access::Trip);
+    if (!queue) {
         work();
         return;
     }
     // The statements note their failures on the queue's thread: handed on to the caller's capture.
     std::optional<std::string> failure;
-    inDatabase([&](ZKXDatabase&) {
+    inDatabase(queue, [&](ZKXDatabase&) {
         FailureCapture capture;
         work();
         failure = capture.firstFailure();

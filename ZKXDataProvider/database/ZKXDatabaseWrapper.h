@@ -4,7 +4,10 @@
 //
 // The working file is "<Documents>/KestarOSX/KestarOSX.sqlite". On first use
 // the packaged database (resource "KestarOSX.sqlite", platform::Paths::
-// resources()) is copied there; when the packaged file carries another
+// resources()) is copied there: a big catalogue's copy takes seconds, so it
+// runs on a thread of its own while the packaged file answers the reads
+// through a read-only connection; everything that writes waits for the copy
+// (see Threads). When the packaged file carries another
 // "setting_key.database_version" the working file is replaced by it and the
 // user's rows are carried over (favourites and recents, podcasts, chart songs,
 // recordings, pending operations and the four statistics event tables). The
@@ -37,13 +40,23 @@
 // also from a block already running on the database queue (the call then runs
 // inline). Nothing throws: exceptions of the work are logged and the call
 // yields its failure result.
+//
+// The first copy: while it runs, the queries go to the packaged file; a
+// statement that would change it, executeUpdate(), executeUpdates(),
+// executeTransaction(), dataQueue(), reloadDataBase() and preparation() wait
+// for the copy and then use the working file, which the reads use too from
+// then on. The packaged file's connection ends with the last read running on
+// it. A copy cut short (the process killed) leaves no working file, and the
+// next start copies again. The wrapper's end waits for the copy to finish;
+// after close() the copy opens no connection. A packaged file whose name
+// index predates the folded one is copied first, as a replacement is.
 
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ZKXDataProvider/database/ZKXDatabase.h"
@@ -96,12 +109,13 @@ public:
     // Runs `work` on the database queue and waits. The calls `work` makes to
     // this wrapper run inline there, so that a series of statements takes one
     // trip to the queue; their failures reach the caller's FailureCapture as
-    // if they ran on its thread. Without a connection `work` runs on the
-    // caller's thread, where its statements fail as they would alone.
+    // if they ran on its thread. Without a connection, and during the first
+    // copy, `work` runs on the caller's thread, where its statements run (or
+    // fail) as they would alone.
     void inOneTrip(const std::function<void()>& work);
 
-    // The connection queue (none when the file did not open); the catalogue
-    // update runs its transactions on it.
+    // The connection queue of the working file (none when the file did not
+    // open); the catalogue update runs its transactions on it.
     std::shared_ptr<ZKXDatabaseQueue> dataQueue() const;
     // Closes the connection and opens a new one on the working file.
     void reloadDataBase();
@@ -123,8 +137,9 @@ public:
         // could not all be read.
         std::optional<std::filesystem::path> keptAside;
     };
-    // What the preparation did when this wrapper was created.
-    const Preparation& preparation() const noexcept { return preparation_; }
+    // What the preparation did when this wrapper was created (once the first
+    // copy is over).
+    const Preparation& preparation() const;
 
     // File preparation. Each reports its outcome and never throws.
     static bool makeWorkingDirectoryIfNecessary(platform::Error* error);
@@ -179,13 +194,16 @@ public:
     // The user tables whose rows a replacement carries over, in insert order.
     static const std::vector<std::string>& keptTables();
 
-    // Points inside the replacement after which a test may end the process.
+    // Points inside the replacement, and of the first copy, after which a
+    // test may end the process or hold the copy.
     enum class ReplacementStep {
         KeptRowsRead,
         PackagedFileCopied,
         KeptRowsInserted,
         StaleFilesRemoved,
-        Renamed
+        Renamed,
+        // The first copy is whole and checked, not yet renamed into place.
+        FirstCopyChecked
     };
     using ReplacementHook = std::function<void(ReplacementStep step)>;
     // Installs a hook called after each step (none to remove it). Tests only,
@@ -200,16 +218,37 @@ public:
     using ScopedSharedInstanceForTesting = platform::SharedInstance<ZKXDatabaseWrapper>::ScopedReplacement;
 
 private:
-    // Runs `work` with the connection on the database queue; false (and
-    // nothing run) without a connection, or when the work threw.
-    bool inDatabase(const std::function<void(ZKXDatabase& db)>& work);
+    // The connection in use and the state of the first copy, shared with the
+    // asynchronous queries.
+    struct Current;
+    using Work = std::function<void(ZKXDatabase& db)>;
+
+    // Runs `work` with the connection on `queue`; false (and nothing run)
+    // without a queue, or when the work threw.
+    static bool inDatabase(const std::shared_ptr<ZKXDatabaseQueue>& queue, const Work& work);
+    // Runs `work` for the statement `sql` on `queue`, or, when `sql` would
+    // change the packaged file read during the first copy, on the working
+    // file once it is there.
+    static bool inDatabaseFor(Current& current, const std::shared_ptr<ZKXDatabaseQueue>& queue,
+                              const std::string& sql, const Work& work);
+    bool reading(const std::string& sql, const Work& work);
+    bool writing(const Work& work);
     static std::optional<ZKXDatabaseRows> collectRows(ZKXDatabase& db, const std::string& sql,
                                                       const ZKXDatabaseArguments& arguments);
+    // Opens the packaged file for the reads and starts the first copy on a
+    // thread of its own; false (nothing started) when that cannot be done.
+    bool startFirstCopy();
+    // The copy's thread: copies, opens the working file and hands the reads
+    // over to it.
+    void finishFirstCopy();
+    // A connection queue on the working file, with the functions and
+    // pragmas every connection gets.
+    static std::shared_ptr<ZKXDatabaseQueue> openWorkingFile();
 
     // Hands `message` to this thread's failure capture, if any.
     static void noteFailure(const std::string& message);
 
-    Preparation preparation_;
-    mutable std::mutex mutex_;
-    std::shared_ptr<ZKXDatabaseQueue> dataQueue_;  // guarded by mutex_
+    Preparation preparation_;  // written before the first copy's end is noted
+    std::shared_ptr<Current> current_;
+    std::thread copier_;
 };

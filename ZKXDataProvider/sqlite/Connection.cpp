@@ -52,6 +52,10 @@ bool Connection::autocommit() const {
     return db_ && sqlite3_get_autocommit(db_) != 0;
 }
 
+bool Connection::readOnly() const {
+    return db_ && sqlite3_db_readonly(db_, "main") == 1;
+}
+
 sqlite3_int64 Connection::lastInsertRowId() const {
     return db_ ? sqlite3_last_insert_rowid(db_) : 0;
 }

@@ -39,6 +39,8 @@ public:
     int errorCode() const;
     std::string errorMessage() const;
     bool autocommit() const;
+    // Whether the main database was opened read-only.
+    bool readOnly() const;
     sqlite3_int64 lastInsertRowId() const;
     int changes() const;
 

@@ -279,7 +279,6 @@ bool ZKXCatalogueDownload::start(Throttle throttle, Completion completion) {
 
     char requested[32];
     std::snprintf(requested, sizeof requested, "%" PRIu64, static_cast<std::uint64_t>(now < 0 ? 0 : now));
-    ZKXDataProvider::setSettingWithKey(ZKXSettingsKeys::kLastRequested, std::string(requested));
 
     auto run = std::make_shared<Run>();
     run->completion = std::move(completion);
@@ -294,7 +293,12 @@ bool ZKXCatalogueDownload::start(Throttle throttle, Completion completion) {
         {"full", !sameLocale},
         {"language", platform::DeviceFacts::preferredLocalization()},
     };
+    // The time of the request is written with it, off the caller's thread: on a first start a write
+    // waits for the working copy of the catalogue.
     platform::Queue::global().async(
-        [run, parameters = std::move(parameters)]() mutable { sendRequest(run, std::move(parameters)); });
+        [run, requested = std::string(requested), parameters = std::move(parameters)]() mutable {
+            ZKXDataProvider::setSettingWithKey(ZKXSettingsKeys::kLastRequested, requested);
+            sendRequest(run, std::move(parameters));
+        });
     return true;
 }

@@ -156,7 +156,7 @@ TEST(CatalogueQueries, RadiosFromIdSetBindsOnlyIntegers) {
         EXPECT_EQ(radiosAsync([&](auto block) { ZKXDataProvider::radiosFromIdSet(c.text, block); }),
                   c.expected);
     }
-    EXPECT_EQ(zkxtest::query(home.workingFile(), "SELECT count(*) AS n FROM radio").at(0).at("n"),
+    EXPECT_EQ(zkxtest::query(zkxtest::workingCatalogue(), "SELECT count(*) AS n FROM radio").at(0).at("n"),
               ZKXDatabaseValue(std::int64_t{63}));
 }
 
@@ -293,7 +293,7 @@ TEST(CatalogueQueries, Genres) {
     ZKXDataProvider::allGenresOnComplete([&](ENTList<ENTGenre> list) { allGenres = list.size(); });
     EXPECT_EQ(allGenres, 16u);
     // Every genre that has a station, hidden or not; a genre without one is left out.
-    zkxtest::execute(home.workingFile(),
+    zkxtest::execute(zkxtest::workingCatalogue(),
                      "UPDATE radio SET hidden = 1 WHERE id IN (42, 52);"
                      "INSERT INTO genre(id, name) VALUES (99, 'Unused')");
     allGenres.reset();
@@ -303,7 +303,7 @@ TEST(CatalogueQueries, Genres) {
 
 TEST(CatalogueQueries, CitiesAndFrequencies) {
     QueryHome home;
-    zkxtest::execute(home.workingFile(), "UPDATE radio SET hidden = 1 WHERE id = 44");
+    zkxtest::execute(zkxtest::workingCatalogue(), "UPDATE radio SET hidden = 1 WHERE id = 44");
     std::optional<std::vector<std::string>> cities;
     ZKXDataProvider::allCitiesForCountryCode(6, [&](ENTList<ENTCity> list) {
         cities.emplace();
@@ -386,7 +386,7 @@ TEST(CatalogueQueries, CityAndFrequencyLabel) {
     EXPECT_EQ(queriedNearGlasgow->cityAndFrequency(), "Glasgow - 94.3");
 
     // A city without coordinates is never the nearest.
-    zkxtest::execute(home.workingFile(),
+    zkxtest::execute(zkxtest::workingCatalogue(),
                      "INSERT INTO radios_cities(radio, city, frequency) VALUES (2, 901, '1')");
     EXPECT_EQ(ZKXDataProvider::cityAndFrequencyById(2), "Glasgow - 94.3");
 }

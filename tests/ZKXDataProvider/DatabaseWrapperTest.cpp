@@ -3,11 +3,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/storage/FileAttributes.h"
 #include "tests/support/DatabaseTestSupport.h"
+#include "tests/support/Gate.h"
 #include "tests/support/PlatformTestSupport.h"
 
 namespace {
@@ -29,6 +31,7 @@ TEST(ZKXDatabaseWrapper, FirstStartCopiesThePackagedFileWritableInWalMode) {
     ZKXDatabaseWrapper::ScopedSharedInstanceForTesting scoped;
     auto& wrapper = ZKXDatabaseWrapper::sharedInstance();
     EXPECT_EQ(&wrapper, &scoped.instance());
+    EXPECT_EQ(wrapper.preparation().action, ZKXDatabaseWrapper::Preparation::Action::Copied);
     EXPECT_TRUE(ZKXDatabaseWrapper::databaseFileExist());
     EXPECT_EQ(textOf(wrapper.executeQuery("PRAGMA journal_mode"), "journal_mode"), "wal");
     EXPECT_EQ(textOf(wrapper.executeQuery("PRAGMA synchronous"), "synchronous"), "1");  // NORMAL
@@ -44,6 +47,118 @@ TEST(ZKXDatabaseWrapper, FirstStartCopiesThePackagedFileWritableInWalMode) {
         EXPECT_EQ(platform::FileAttributes::extendedAttribute(home.workingFile(), "com.apple.MobileBackup"),
                   std::string(1, '\1'));
     }
+}
+
+// Holds the first copy, whole and checked, before its rename until opened (at
+// the latest at its end). Made before the wrapper, so that the wrapper's end
+// comes first.
+class HeldFirstCopy {
+public:
+    HeldFirstCopy() {
+        ZKXDatabaseWrapper::setReplacementHookForTesting([this](ZKXDatabaseWrapper::ReplacementStep step) {
+            if (step != ZKXDatabaseWrapper::ReplacementStep::FirstCopyChecked) return;
+            reached_ = true;
+            gate_.wait();
+        });
+    }
+    ~HeldFirstCopy() {
+        gate_.open();
+        ZKXDatabaseWrapper::setReplacementHookForTesting(nullptr);
+    }
+    HeldFirstCopy(const HeldFirstCopy&) = delete;
+    HeldFirstCopy& operator=(const HeldFirstCopy&) = delete;
+
+    bool reached() const { return reached_; }
+    void open() { gate_.open(); }
+
+private:
+    zkxtest::Gate gate_;
+    std::atomic<bool> reached_{false};
+};
+
+TEST(ZKXDatabaseWrapper, DuringTheFirstCopyThePackagedFileAnswersAndWritesWaitForTheWorkingFile) {
+    CatalogueHome home;
+    HeldFirstCopy held;
+    ZKXDatabaseWrapper::ScopedSharedInstanceForTesting scoped;
+    auto& wrapper = scoped.instance();
+    const std::string insert = "INSERT INTO settings(key, value) VALUES(?, ?)";
+    const auto row = [](const char* key) {
+        return ZKXDatabaseArguments{std::string(key), std::string("mine")};
+    };
+
+    // Every way of writing, asked for while the copy runs.
+    std::vector<std::future<bool>> writes;
+    const auto write = [&](std::function<bool()> call) {
+        writes.push_back(std::async(std::launch::async, std::move(call)));
+    };
+    write([&] { return wrapper.executeUpdate(insert, row("update")); });
+    write([&] {
+        bool ok = false;
+        wrapper.executeTransaction(
+            [&](ZKXDatabase& db, bool&) { ok = db.executeUpdate(insert, row("transaction")); });
+        return ok;
+    });
+    // A statement that writes, asked for as a query.
+    write([&] {
+        ZKXDatabaseWrapper::FailureCapture capture;
+        wrapper.executeQueryWithFormat(insert, row("query"));
+        return !capture.firstFailure();
+    });
+    // A write among the reads of a trip, which go to the packaged file.
+    write([&] {
+        bool ok = false;
+        wrapper.inOneTrip([&] {
+            ok = wrapper.countResultForQueryWithFormat("SELECT * FROM radio", {}) > 0 &&
+                 wrapper.executeUpdate(insert, row("trip"));
+        });
+        return ok;
+    });
+    // The connection the catalogue update writes through.
+    auto queue = std::async(std::launch::async, [&] { return wrapper.dataQueue(); });
+
+    ASSERT_TRUE(platform::RunLoop::runUntil([&] { return held.reached(); }, 10s));
+    EXPECT_FALSE(ZKXDatabaseWrapper::databaseFileExist());
+    EXPECT_EQ(
+        wrapper.countResultForQueryWithFormat("SELECT id FROM radio WHERE country = ?", {std::int64_t{3}}),
+        8);
+    EXPECT_EQ(
+        textOf(wrapper.executeQueryWithFormat("SELECT name FROM country WHERE id = ?", {std::int64_t{3}}),
+               "name"),
+        "France");
+    for (auto& pending : writes) EXPECT_NE(pending.wait_for(0s), std::future_status::ready);
+    EXPECT_NE(queue.wait_for(0s), std::future_status::ready);
+    held.open();
+
+    for (auto& pending : writes) EXPECT_TRUE(pending.get());
+    EXPECT_EQ(queue.get()->path(), home.workingFile());
+    EXPECT_EQ(wrapper.preparation().action, ZKXDatabaseWrapper::Preparation::Action::Copied);
+    // Every row is in the working file, which the reads now use; the packaged file is as it was.
+    const std::string mine = "SELECT key FROM settings WHERE value = 'mine'";
+    EXPECT_EQ(zkxtest::query(home.workingFile(), mine).size(), 4u);
+    EXPECT_EQ(wrapper.countResultForQueryWithFormat(mine, {}), 4);
+    EXPECT_TRUE(zkxtest::query(home.packagedFile(), mine).empty());
+    EXPECT_EQ(textOf(wrapper.executeQuery("PRAGMA journal_mode"), "journal_mode"), "wal");
+}
+
+TEST(ZKXDatabaseWrapper, AWrapperEndedDuringTheFirstCopyWaitsForTheCopyToBeWhole) {
+    CatalogueHome home;
+    HeldFirstCopy held;
+    auto wrapper = std::make_unique<ZKXDatabaseWrapper>();
+    ASSERT_TRUE(platform::RunLoop::runUntil([&] { return held.reached(); }, 10s));
+    // Closed meanwhile: its statements fail, and the copy opens no connection for it.
+    wrapper->close();
+    EXPECT_TRUE(wrapper->executeQuery("SELECT 1").empty());
+    auto ended = std::async(std::launch::async, [&] { wrapper.reset(); });
+    EXPECT_NE(ended.wait_for(0s), std::future_status::ready);
+    held.open();
+    ended.get();
+
+    // The next start keeps the copy.
+    EXPECT_FALSE(std::filesystem::exists(home.workingFile().string() + ".new"));
+    ZKXDatabaseWrapper next;
+    EXPECT_EQ(next.preparation().action, ZKXDatabaseWrapper::Preparation::Action::Kept);
+    EXPECT_EQ(next.countResultForQueryWithFormat("SELECT id FROM radio WHERE country = ?", {std::int64_t{3}}),
+              8);
 }
 
 TEST(ZKXDatabaseWrapper, WithoutAPackagedFileTheWorkingFileStartsEmpty) {

@@ -58,7 +58,8 @@ TEST(NearestStations, RowsAreThoseOfThePlainStatement) {
     std::uniform_real_distribution<double> latitude(30, 65), longitude(-15, 35);
     std::vector<std::pair<double, double>> places = {{0, 0}, {-80, 170}};
     for (int i = 0; i < 22; ++i) places.emplace_back(latitude(random), longitude(random));
-    const auto twin = zkxtest::query(home.workingFile(), "SELECT latitude, longitude FROM city WHERE id = 7");
+    const auto twin =
+        zkxtest::query(zkxtest::workingCatalogue(), "SELECT latitude, longitude FROM city WHERE id = 7");
     places.emplace_back(*std::get_if<double>(&twin[0].at("latitude")),
                         *std::get_if<double>(&twin[0].at("longitude")));
 

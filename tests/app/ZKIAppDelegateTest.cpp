@@ -12,7 +12,6 @@
 #include "CWCrossSelling2/CWCrossSelling2State.h"
 #include "ZKXDataProvider/ZKXConstraintManager.h"
 #include "ZKXDataProvider/ZKXDataProvider.h"
-#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/entities/ENTPodcast.h"
 #include "ZKXDataProvider/entities/ENTPodcastEpisode.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
@@ -620,9 +619,7 @@ protected:
 
     // The last radio played: a station of the catalogue whose stream is on the loopback server.
     void keepLastRadio() {
-        ZKXDataProvider::radioWithID(1);  // the working catalogue is made from the packaged one
-        zkxtest::addStations(ZKXDatabaseWrapper::databaseFilePath(),
-                             {{kLastRadio, {server_.url("/last-fm")}}});
+        zkxtest::addStations(zkxtest::workingCatalogue(), {{kLastRadio, {server_.url("/last-fm")}}});
         ZKUDefaults::setLastRadioPlayed(kLastRadio);
     }
     // What the previous run left: `sessions` counted, the last start `ago`, and an end unless it
@@ -670,8 +667,7 @@ TEST_F(SessionStart, TheAutoStartFallsBackToTheFirstRecommendedRadioAndIsSkipped
     const auto recommended = ZKUFavoritesManager::sharedManager()->defaultRecommendedRadios();
     ASSERT_FALSE(recommended.empty());
     const auto firstRecommended = recommended.front()->objectID();
-    zkxtest::execute(ZKXDatabaseWrapper::databaseFilePath(), "DELETE FROM stream WHERE radio = ?",
-                     {*firstRecommended});
+    zkxtest::execute(zkxtest::workingCatalogue(), "DELETE FROM stream WHERE radio = ?", {*firstRecommended});
 
     const struct {
         const char* name;

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
-#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/entities/ENTPodcastEpisode.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ads/AppRaterManager.h"
@@ -336,8 +335,7 @@ TEST_F(GlobalPlayerTest, ARegionRefusalShowsTheStationAndTheAlertAndLeavesTheSta
 TEST_F(GlobalPlayerTest, AtStartTheLastStationIsShownWithoutPlayingItWhateverTheSizeOfItsId) {
     // An id past 32 bits.
     constexpr std::int64_t kLastRadio = (std::int64_t{1} << 32) + 7;
-    ZKXDataProvider::radioWithID(1);  // the working catalogue is made from the packaged one
-    zkxtest::addStations(ZKXDatabaseWrapper::databaseFilePath(), {{kLastRadio, {"http://127.0.0.1:9/none"}}});
+    zkxtest::addStations(zkxtest::workingCatalogue(), {{kLastRadio, {"http://127.0.0.1:9/none"}}});
     ZKUDefaults::setLastRadioPlayed(kLastRadio);
 
     const auto player = start();

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
-#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/entities/ENTMusic.h"
 #include "ZKXDataProvider/entities/ENTPodcast.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
@@ -41,9 +40,8 @@ constexpr std::int64_t kOtherStation = 900002;
 class WatchLinkTest : public ::testing::Test, protected app::test::ShellEnvironment {
 protected:
     WatchLinkTest() {
-        // Two stations whose streams are on the loopback server (the working catalogue is made first).
-        ZKXDataProvider::radioWithID(1);
-        zkxtest::addStations(ZKXDatabaseWrapper::databaseFilePath(),
+        // Two stations whose streams are on the loopback server.
+        zkxtest::addStations(zkxtest::workingCatalogue(),
                              {{kStation, {server_.url("/one")}}, {kOtherStation, {server_.url("/two")}}});
         manager()->setupWCSession();
     }
@@ -187,7 +185,7 @@ TEST_F(WatchLinkTest, RequestsAreAnsweredWithTheFavouritesTheCountryAndItsFirstS
     // The country's first 15 stations by rank; hidden ones among them are left out, not replaced.
     const auto country = ZKUDefaults::currentCountry()->countryID;
     ASSERT_TRUE(country);
-    const auto file = ZKXDatabaseWrapper::databaseFilePath();
+    const auto file = zkxtest::workingCatalogue();
     std::vector<std::int64_t> first;
     for (const auto& row :
          zkxtest::query(file, "SELECT id FROM radio WHERE country = ? ORDER BY ord ASC LIMIT 15", {*country}))
@@ -267,8 +265,7 @@ TEST_F(WatchLinkTest, APlayActionWithoutItemsStartsTheLastStationOrElseTheFirstR
     EXPECT_EQ(playingId(), kOtherStation);
 
     send({{"player_action", 0}});
-    zkxtest::execute(ZKXDatabaseWrapper::databaseFilePath(), "UPDATE radio SET hidden = 1 WHERE id = ?",
-                     {kStation});
+    zkxtest::execute(zkxtest::workingCatalogue(), "UPDATE radio SET hidden = 1 WHERE id = ?", {kStation});
     const auto recommended = favorites()->defaultRecommendedRadios();
     ASSERT_FALSE(recommended.empty());
     send({{"player_action", 1}});

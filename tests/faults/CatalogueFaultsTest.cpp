@@ -95,11 +95,14 @@ std::uintmax_t sizeOf(const fs::path& file) {
     return ec ? 0 : size;
 }
 
-// `zkx db init` started as a real process and killed with SIGKILL as soon as
-// `moment` holds (or left to finish when it ends first). Answers whether the
-// kill came before the end.
-bool initKilledWhen(const fs::path& log, const std::function<bool()>& moment) {
-    zkxtest::ChildProcess child({kZkx, "db", "init"}, log);
+// `zkx db init` (or another `zkx db` command) started as a real process and
+// killed with SIGKILL as soon as `moment` holds (or left to finish when it ends
+// first). Answers whether the kill came before the end.
+bool initKilledWhen(const fs::path& log, const std::function<bool()>& moment,
+                    const std::vector<std::string>& command = {"init"}) {
+    std::vector<std::string> words = {kZkx, "db"};
+    words.insert(words.end(), command.begin(), command.end());
+    zkxtest::ChildProcess child(words, log);
     const auto deadline = std::chrono::steady_clock::now() + platform::RunLoop::scaledTimeout(60s);
     while (child.running() && !moment() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
@@ -356,9 +359,11 @@ TEST(CatalogueFaults, KilledDuringTheFirstCopyTheNextStartCopiesTheWholeCatalogu
         const auto packagedSize = sizeOf(home.packagedFile());
         const fs::path partial = home.workingFile().string() + ".new";
 
-        killed += initKilledWhen(home.root() / "zkx.log", [&] {
-            return fs::exists(partial) && sizeOf(partial) >= packagedSize * share;
-        });
+        // Half way, a search that the packaged file answers while the copy runs.
+        killed += initKilledWhen(
+            home.root() / "zkx.log",
+            [&] { return fs::exists(partial) && sizeOf(partial) >= packagedSize * share; },
+            share == 0.5 ? std::vector<std::string>{"search", "BBC"} : std::vector<std::string>{"init"});
         // Never a working file that is not the whole packaged one.
         if (fs::exists(home.workingFile())) {
             EXPECT_EQ(sizeOf(home.workingFile()), packagedSize);

@@ -197,8 +197,7 @@ TEST_F(CountryPickerTest, ChoosingACountryRunsTheWholeSequenceEvenForTheSelected
 }
 
 TEST_F(CountryPickerTest, AnEmptyCatalogueShowsNoRowsAndSelectsNothing) {
-    ZKXDataProvider::allCountries();
-    zkxtest::execute(ZKXDatabaseWrapper::databaseFilePath(), "DELETE FROM country", {});
+    zkxtest::execute(zkxtest::workingCatalogue(), "DELETE FROM country", {});
     const auto picker = open();
     ASSERT_TRUE(picker);
     EXPECT_TRUE(picker->countries().empty());

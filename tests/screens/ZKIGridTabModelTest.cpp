@@ -46,8 +46,7 @@ protected:
 
     // Runs statements on the working catalogue (made from the packaged one first).
     static void catalogue(const std::string& sql, const ZKXDatabaseArguments& arguments = {}) {
-        ZKXDatabaseWrapper::sharedInstance();
-        zkxtest::execute(ZKXDatabaseWrapper::databaseFilePath(), sql, arguments);
+        zkxtest::execute(zkxtest::workingCatalogue(), sql, arguments);
     }
     // `count` visible stations of the United States from id `firstId`, after every packaged one by
     // ord, in `city` when given.

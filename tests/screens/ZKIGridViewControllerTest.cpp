@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "ZKXDataProvider/ZKXLocationManager.h"
-#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/entities/ENTPodcast.h"
 #include "ads/CacheManager.h"
 #include "ads/CacheObject.h"
@@ -52,8 +51,7 @@ protected:
                    Answer::json(R"({"error_code":0,"device_token":"device"})"));
         answerTabs(Answer::json(R"({"error_code":0})"));
         // The pages' stations show their placeholder: no artwork is fetched from outside.
-        ZKXDatabaseWrapper::sharedInstance();
-        zkxtest::execute(ZKXDatabaseWrapper::databaseFilePath(), "UPDATE radio SET image_url = NULL");
+        zkxtest::execute(zkxtest::workingCatalogue(), "UPDATE radio SET image_url = NULL");
     }
 
     void answerTabs(Answer answer) { server_.on("POST", kTabsPath, std::move(answer)); }
@@ -328,8 +326,7 @@ protected:
 
     ZKIGridViewControllerStateTest() {
         // A state of another country, near Paris.
-        ZKXDatabaseWrapper::sharedInstance();
-        zkxtest::execute(ZKXDatabaseWrapper::databaseFilePath(),
+        zkxtest::execute(zkxtest::workingCatalogue(),
                          "INSERT INTO state(id, name, country) VALUES (90301, 'Ile-de-France', 3);"
                          "INSERT INTO city(id, name, state, latitude, longitude) "
                          "VALUES (90301, 'Paris', 90301, 48.8566, 2.3522);");

@@ -58,8 +58,7 @@ protected:
 
     // Runs statements on the working catalogue (made from the packaged one first).
     static void catalogue(const std::string& sql, const ZKXDatabaseArguments& arguments = {}) {
-        ZKXDataProvider::allRadioLists();
-        zkxtest::execute(ZKXDatabaseWrapper::databaseFilePath(), sql, arguments);
+        zkxtest::execute(zkxtest::workingCatalogue(), sql, arguments);
     }
 
     struct Load {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
-#include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 #include "ZKXDataProvider/entities/ENTPodcast.h"
 #include "ZKXDataProvider/entities/ENTRadio.h"
 #include "ZKXDataProvider/update/ZKXCatalogueDownload.h"
@@ -52,8 +51,7 @@ protected:
         : ScreensEnvironment(device) {
         ZKUDefaults::setDefaultCountryCode(std::string("us"));
         // The cells show their placeholder: no artwork is fetched from outside.
-        ZKXDatabaseWrapper::sharedInstance();
-        zkxtest::execute(ZKXDatabaseWrapper::databaseFilePath(), "UPDATE radio SET image_url = NULL");
+        zkxtest::execute(zkxtest::workingCatalogue(), "UPDATE radio SET image_url = NULL");
     }
 
     // A page of the model as the window's root, its content arrived.

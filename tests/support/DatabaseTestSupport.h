@@ -68,6 +68,14 @@ private:
     ScopedEnv resources_;
 };
 
+// The shared wrapper's working catalogue, once its first copy is made (the
+// wrapper's queries read the packaged file meanwhile): for a test that changes
+// or reads the file directly.
+inline std::filesystem::path workingCatalogue() {
+    ZKXDatabaseWrapper::sharedInstance().preparation();
+    return ZKXDatabaseWrapper::databaseFilePath();
+}
+
 // Runs statements on a database file through a connection of its own;
 // fails the test when one fails.
 inline void execute(const std::filesystem::path& file, const std::string& sql,

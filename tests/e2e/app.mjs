@@ -400,18 +400,6 @@ export async function rowTitled(page, title) {
   return handle.jsonValue();
 }
 
-// Waits for the cell of the home tab `tab`'s grid titled `title` and answers its test id.
-export async function cellTitled(page, tab, title) {
-  const prefix = `home.${tab}.grid.item.`;
-  await waitInPage(page, `a cell titled ${title} in ${tab}`, ([start, wanted]) =>
-    [...document.querySelectorAll(`[data-testid^="${start}"][data-testid$=".titleLabel"]`)]
-      .some((label) => label.textContent === wanted), [prefix, title]);
-  const id = await page.evaluate(([start, wanted]) =>
-    [...document.querySelectorAll(`[data-testid^="${start}"][data-testid$=".titleLabel"]`)]
-      .find((label) => label.textContent === wanted).dataset.testid, [prefix, title]);
-  return id.slice(0, -'.titleLabel'.length);
-}
-
 // The node with that test id in a snapshot's node tree, or null.
 export function findNode(node, testId) {
   if (node.n === testId) return node;

@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/runloop/ScopedClock.h"
+#include "platform/runloop/VirtualClock.h"
 #include "platform/storage/PropertyListCodec.h"
 #include "platform/storage/SettingsStore.h"
-#include "platform/testing/ScopedClock.h"
 #include "platform/testing/ScopedSettingsForTesting.h"
-#include "platform/testing/VirtualClock.h"
 #include "tests/support/BinaryPlistBuilder.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScopedConsoleCapture.h"

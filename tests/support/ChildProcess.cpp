@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 namespace zkxtest {
@@ -156,8 +157,18 @@ bool ChildProcess::running() {
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
         reaped_ = true;
         exitedCleanly_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        status_ = status;
     }
     return !reaped_;
+}
+
+std::string ChildProcess::howItEnded() const {
+    if (!reaped_) return "still running";
+    if (WIFSIGNALED(status_)) {
+        const char* name = sigdescr_np(WTERMSIG(status_));
+        return "ended by signal " + std::to_string(WTERMSIG(status_)) + " (" + (name ? name : "?") + ")";
+    }
+    return "exited with status " + std::to_string(WEXITSTATUS(status_));
 }
 
 void ChildProcess::stop(std::chrono::milliseconds grace) noexcept {
@@ -172,7 +183,7 @@ void ChildProcess::stop(std::chrono::milliseconds grace) noexcept {
         }
     }
     kill(-pid_, SIGKILL);
-    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
     }
     reaped_ = true;
 }

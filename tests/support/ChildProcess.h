@@ -47,6 +47,9 @@ public:
     // Whether the program exited by itself with status 0; false while it runs
     // and after stop() ended it.
     bool succeeded() const { return reaped_ && exitedCleanly_; }
+    // How the program ended, for an error message: "still running", "exited with status N" or
+    // "ended by signal N (NAME)".
+    std::string howItEnded() const;
     // Sends SIGTERM to the process group, waits for the program's exit (at most
     // `grace`), sends SIGKILL to what is left of the group, and reaps the program.
     // Does nothing when it has already stopped.
@@ -66,6 +69,7 @@ private:
     int exitFd_ = -1;
     bool reaped_ = false;
     bool exitedCleanly_ = false;
+    int status_ = 0;  // waitpid's, once reaped by running()
 };
 
 }  // namespace zkxtest

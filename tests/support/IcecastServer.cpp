@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 #include "platform/runloop/RunLoop.h"
 #include "platform/text/Utf8.h"
@@ -256,13 +257,20 @@ IcecastServer::IcecastServer() : IcecastServer(Options{}) {}
 IcecastServer::IcecastServer(const Options& options) : options_(options) {
     sourcePassword_ = randomHex(12);
     adminPassword_ = randomHex(12);
-    // Another program may take the free port before icecast2 binds it: icecast2 then exits, and
-    // starts again on another port. A slow start is waited for, never started again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // Another program may take the free port before icecast2 binds it, and a machine short of
+    // something for a moment may end it as it starts: icecast2 then exits, and starts again on
+    // another port until the start's deadline. A slow start is waited for, never started again.
+    const auto deadline = std::chrono::steady_clock::now() + platform::RunLoop::scaledTimeout(kStartTimeout);
+    int attempts = 0;
+    for (;;) {
+        ++attempts;
         if (tryStart()) return;
+        if (attempts >= 3 && std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(250ms);
     }
-    throw std::runtime_error("icecast: exited before its status was whole, three times (last on port " +
-                             std::to_string(port_) + "); its output:\n" +
+    throw std::runtime_error("icecast: exited before its status was whole, " + std::to_string(attempts) +
+                             " times; the last one on port " + std::to_string(port_) + " " +
+                             icecast_->howItEnded() + "; its output:\n" +
                              logTail(directory() / "icecast.out") + "\nerror.log:\n" +
                              logTail(directory() / "log" / "error.log"));
 }

@@ -4,8 +4,8 @@
 //   {"v":1,"seq":412,"screen":{"w":375,"h":667,"idiom":"phone","scale":2,"rtl":false,"statusBar":true,
 //    "statusBarStyle":"default"},"focus":57,
 //    "app":{"state":"active","badge":0,"shortcuts":[{"type":"..","title":".."}]},
-//    "log":["select 3","select 5"],"clip":{"n":2,"s":"I'm listening to Jazz FM with Orbelin!"},"toolbar":true,
-//    "windows":[{"id":1,"level":0,"key":true,"root":{node...}}]}
+//    "log":["select 3","select 5"],"clip":{"n":2,"s":"I'm listening to Jazz FM with Orbelin!"},
+//    "toolbar":true,"windows":[{"id":1,"level":0,"key":true,"root":{node...}}]}
 //
 // "app" is null while no application runs; its state is active, inactive, background or terminated.
 // The status bar shows unless the application hides it, in its style ("default": dark text on a

@@ -373,8 +373,8 @@ TEST(LocalSocketServer, WithEveryPlaceTakenANewPeerReplacesTheIdlestOrIsRefusedA
         for (std::size_t i = 0; i < LocalSocketServer::kMaximumConnections; ++i)
             peers.push_back(std::make_unique<Peer>(path));
         Peer newcomer(path);
-        newcomer.send("heard\n");
         if (c.replaces) {
+            newcomer.send("heard\n");
             // The first peer, idle the longest, made room.
             EXPECT_TRUE(peers.front()->closed());
             std::unique_lock lock(mutex);
@@ -382,6 +382,9 @@ TEST(LocalSocketServer, WithEveryPlaceTakenANewPeerReplacesTheIdlestOrIsRefusedA
                                          [&] { return !lines.empty(); }));
             EXPECT_EQ(lines, std::vector<std::string>{"heard"});
         } else {
+            // Refused at once: the link may be closed before the line is written, so the send may fail.
+            const std::string line = "heard\n";
+            ::send(newcomer.fd(), line.data(), line.size(), MSG_NOSIGNAL);
             EXPECT_TRUE(newcomer.closed());
             EXPECT_FALSE(closedNow(*peers.front()));
             std::lock_guard lock(mutex);

@@ -47,6 +47,7 @@ std::unique_ptr<ZKXDatabase> ZKXDatabase::open(const std::filesystem::path& path
     try {
         std::unique_ptr<ZKXDatabase> database(
             new ZKXDatabase(path, sqlite::Connection::open(path.string(), flags)));
+        sqlite3_busy_timeout(database->connection_.get(), kBusyTimeoutMilliseconds);
         // The schema's triggers call it: without it no station could be written.
         if (!CustomFuntions::addSchemaFunctions(*database))
             platform::log("ZKXDatabase: %s: %s", path.c_str(), database->lastErrorMessage().c_str());
@@ -211,7 +212,7 @@ bool ZKXDatabase::changesDatabase(const std::string& sql) {
 }
 
 bool ZKXDatabase::beginTransaction() {
-    return executeUpdate("BEGIN");
+    return executeUpdate("BEGIN IMMEDIATE");
 }
 
 bool ZKXDatabase::commit() {

@@ -32,7 +32,10 @@ public:
     // Opens the file; none when SQLite cannot open it (the reason is logged).
     // Opening is lazy in SQLite: a file that is not a database opens, and its
     // first statement fails. The connection has the functions the catalogue's
-    // schema calls (CustomFuntions::addSchemaFunctions).
+    // schema calls (CustomFuntions::addSchemaFunctions). Several programs may
+    // have the file open: a statement that finds it locked by another waits up
+    // to kBusyTimeoutMilliseconds before it fails with SQLITE_BUSY.
+    static constexpr int kBusyTimeoutMilliseconds = 5000;
     static std::unique_ptr<ZKXDatabase> open(const std::filesystem::path& path, OpenMode mode);
     ~ZKXDatabase();
     ZKXDatabase(const ZKXDatabase&) = delete;
@@ -65,6 +68,9 @@ public:
     std::string lastErrorMessage() const { return lastErrorMessage_; }
     int lastErrorCode() const { return lastErrorCode_; }
 
+    // BEGIN IMMEDIATE: a transaction takes the write lock at once, waiting for
+    // another program's transaction to end, instead of failing half way when
+    // that program wrote first.
     bool beginTransaction();
     bool commit();
     bool rollback();

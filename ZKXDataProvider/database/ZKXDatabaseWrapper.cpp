@@ -1,8 +1,11 @@
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <mutex>
@@ -17,6 +20,7 @@
 #include "platform/runloop/Queue.h"
 #include "platform/storage/FileAttributes.h"
 #include "platform/storage/FileSync.h"
+#include "platform/storage/FolderLock.h"
 #include "platform/storage/Paths.h"
 
 namespace fs = std::filesystem;
@@ -29,6 +33,8 @@ constexpr const char* kVersionQuery = "select value from settings where key = 's
 constexpr const char* kBackupAttribute = "com.apple.MobileBackup";
 // The name the working file is attached under while its rows are carried over.
 constexpr const char* kKeptSchema = "kept";
+// What a preparation's temporary file is named after the working one's name.
+constexpr const char* kTemporaryMark = ".new";
 
 ZKXDatabaseWrapper::ReplacementHook& replacementHook() {
     static ZKXDatabaseWrapper::ReplacementHook hook;
@@ -73,12 +79,27 @@ std::optional<std::string> copyUserOnly(const fs::path& from, const fs::path& to
     return why;
 }
 
+// A failure that only a damaged working file causes: its table is left out
+// (and the file kept as ".old"); any other failure ends the replacement.
+bool isDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Another program has the file open and is writing it, or holds it locked: the
+// file is in use, never damaged.
+bool isInUse(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 // The version text of a database file (the empty text without a version row).
 struct Version {
     enum class Read { Done, NotOpened, Failed };
     Read read = Read::NotOpened;
     std::string text;   // Done
     std::string error;  // Failed: SQLite's message
+    int code = 0;       // Failed: SQLite's code
 };
 
 Version versionOf(const fs::path& file, ZKXDatabase::OpenMode mode) {
@@ -86,37 +107,33 @@ Version versionOf(const fs::path& file, ZKXDatabase::OpenMode mode) {
     if (!fs::is_regular_file(file, ec)) return {};
     auto db = ZKXDatabase::open(file, mode);
     if (!db) return {};
-    Version version{Version::Read::Done, "", ""};
+    Version version{Version::Read::Done, "", "", 0};
     auto result = db->executeQuery(kVersionQuery);
     if (result && result->next()) version.text = result->stringForColumn("value").value_or("");
-    if (!result || result->failed()) version = {Version::Read::Failed, "", db->lastErrorMessage()};
+    if (!result || result->failed())
+        version = {Version::Read::Failed, "", db->lastErrorMessage(), db->lastErrorCode()};
     return version;
 }
 
 enum class Readability { Readable, Unreadable, InUse };
 
-// Checks the working file before its rows are carried over, and leaves it
-// checkpointed (no WAL content left beside it): InUse when another connection
-// holds it, Unreadable when it is no database.
+// Checks the working file before its rows are carried over. Another program
+// that has it open holds it (SQLite's last connection to close takes the WAL
+// away, so a WAL left after this check's connection is another's), or keeps it
+// busy: InUse, never Unreadable, which sets the file aside.
 Readability checkWorkingFile(const fs::path& file) {
     auto db = ZKXDatabase::open(file, ZKXDatabase::OpenMode::ReadWrite);
     if (!db) return Readability::Unreadable;
-    bool readable = false;
-    if (auto schema = db->executeQuery("SELECT count(*) FROM sqlite_master"))
-        readable = schema->next() && !schema->failed();
-    db->executeStatements("PRAGMA wal_checkpoint(TRUNCATE)");
+    Readability readability = Readability::Readable;
+    if (auto schema = db->executeQuery("SELECT count(*) FROM sqlite_master");
+        !schema || !schema->next() || schema->failed()) {
+        readability = isInUse(db->lastErrorCode()) ? Readability::InUse : Readability::Unreadable;
+    }
     db->close();
     std::error_code ec;
-    auto walSize = fs::file_size(withSuffix(file, "-wal"), ec);
-    if (!ec && walSize > 0) return Readability::InUse;
-    return readable ? Readability::Readable : Readability::Unreadable;
-}
-
-// A failure that only a damaged working file causes: its table is left out
-// (and the file kept as ".old"); any other failure ends the replacement.
-bool isDamage(int code) {
-    const int primary = code & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+    if (readability == Readability::Readable && fs::exists(withSuffix(file, "-wal"), ec))
+        return Readability::InUse;
+    return readability;
 }
 
 // The first problem SQLite's quick check finds in the database attached to
@@ -180,6 +197,9 @@ std::optional<fs::path> keepUnreadableFile(const fs::path& file) {
 struct Comparison {
     bool replace = false;
     std::optional<std::string> error;
+    // Another program holds the working file: it is kept, and the new
+    // catalogue waits for a start that finds it free.
+    bool inUse = false;
 };
 
 Comparison compareVersions() {
@@ -192,8 +212,11 @@ Comparison compareVersions() {
     const Version working =
         versionOf(ZKXDatabaseWrapper::databaseFilePath(), ZKXDatabase::OpenMode::ReadWrite);
     if (working.read == Version::Read::NotOpened || packaged.read == Version::Read::NotOpened) return {};
-    // A working file that cannot be read is replaced, and kept as ".old".
-    if (working.read == Version::Read::Failed) return {true, std::nullopt};
+    if (working.read == Version::Read::Failed) {
+        if (isInUse(working.code)) return {false, std::nullopt, true};
+        // A working file that cannot be read is replaced, and kept as ".old".
+        return {true, std::nullopt};
+    }
     return {working.text != packaged.text, std::nullopt};
 }
 
@@ -203,14 +226,63 @@ Preparation failed(std::string why) {
     return {Preparation::Action::Failed, std::move(why), std::nullopt};
 }
 
+// The file a preparation builds the new working file in, beside it: this
+// process's own.
+fs::path temporaryFile() {
+    return withSuffix(ZKXDatabaseWrapper::databaseFilePath(),
+                      (std::string(kTemporaryMark) + "-" + std::to_string(::getpid())).c_str());
+}
+
+// Removes what preparations that were cut short (the program killed) left
+// beside the working file: their temporaries with their journals.
+void removeLeftTemporaries() {
+    const auto working = ZKXDatabaseWrapper::databaseFilePath();
+    const std::string prefix = working.filename().string() + kTemporaryMark;
+    std::error_code ec;
+    for (fs::directory_iterator it(working.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename().string().compare(0, prefix.size(), prefix) != 0) continue;
+        std::error_code ignored;
+        fs::remove(it->path(), ignored);
+    }
+}
+
+// Programs of one home that start together prepare the working file one at a
+// time: each holds the working folder's lock from the first look at the files
+// until its connection has read the file it opened, so that the next one sees
+// what it did (and that it has the file open). The lock is taken once per
+// thread; the innermost holder just goes on.
+class PreparationLock {
+public:
+    PreparationLock() {
+        if (depth_++ > 0) return;
+        lock_ = platform::FolderLock::lock(ZKXDatabaseWrapper::workingDirectory());
+        if (!lock_) {
+            platform::log("ZKXDatabaseWrapper: cannot lock %s: %s",
+                          ZKXDatabaseWrapper::workingDirectory().c_str(), std::strerror(errno));
+            return;
+        }
+        // Nobody else prepares now: a temporary found is one a killed program left.
+        removeLeftTemporaries();
+    }
+    ~PreparationLock() { --depth_; }
+    PreparationLock(const PreparationLock&) = delete;
+    PreparationLock& operator=(const PreparationLock&) = delete;
+
+private:
+    static thread_local int depth_;
+    platform::FolderLock lock_;
+};
+
+thread_local int PreparationLock::depth_ = 0;
+
 // Copies the packaged file to the working path through a temporary file
 // renamed into place.
 Preparation copyPackagedFile() {
-    ZKXDatabaseWrapper::makeWorkingDirectoryIfNecessary(nullptr);
+    PreparationLock lock;
     auto bundle = ZKXDatabaseWrapper::bundleDatabaseFilePath();
     if (!bundle) return failed("no packaged catalogue");
     const auto working = ZKXDatabaseWrapper::databaseFilePath();
-    const auto temporary = withSuffix(working, ".new");
+    const auto temporary = temporaryFile();
     if (auto why = copyUserOnly(*bundle, temporary)) return failed(*why);
     auto copy = ZKXDatabase::open(temporary, ZKXDatabase::OpenMode::ReadOnly);
     auto problem = copy ? damagedPackagedCopy(*copy, *bundle) : "cannot open " + temporary.string();
@@ -298,6 +370,7 @@ struct ZKXDatabaseWrapper::Current {
 ZKXDatabaseWrapper::ZKXDatabaseWrapper() : current_(std::make_shared<Current>()) {
     makeWorkingDirectoryIfNecessary(nullptr);
     if (!databaseFileExist() && startFirstCopy()) return;
+    PreparationLock lock;
     preparation_ = copyDataBaseToLibrary();
     reloadDataBase();
 }
@@ -340,20 +413,27 @@ bool ZKXDatabaseWrapper::startFirstCopy() {
 }
 
 void ZKXDatabaseWrapper::finishFirstCopy() {
+    PreparationLock preparationLock;
     Preparation preparation = copyDataBaseToLibrary();
     bool closed = false;
     {
         std::lock_guard lock(current_->mutex);
         closed = current_->closed;
     }
-    auto working = closed ? nullptr : openWorkingFile();
+    // A copy that failed left no working file: the packaged file goes on
+    // answering, read-only, for the session.
+    auto working = closed || !databaseFileExist() ? nullptr : openWorkingFile();
     // The packaged file's connection (or, once closed, the working one) ends
     // here, or with the last read still running on it.
     std::shared_ptr<ZKXDatabaseQueue> released;
     {
         std::lock_guard lock(current_->mutex);
         preparation_ = std::move(preparation);
-        released = current_->closed ? std::move(working) : std::exchange(current_->queue, std::move(working));
+        if (current_->closed) {
+            released = std::move(working);
+        } else if (working) {
+            released = std::exchange(current_->queue, std::move(working));
+        }
         current_->copying = false;
     }
     current_->copied.notify_all();
@@ -404,7 +484,21 @@ std::shared_ptr<ZKXDatabaseQueue> ZKXDatabaseWrapper::dataQueue() const {
 }
 
 std::shared_ptr<ZKXDatabaseQueue> ZKXDatabaseWrapper::openWorkingFile() {
+    // Where the first copy failed (a full disk, a read-only home, a damaged
+    // packaged file) the packaged file answers, read-only, for the session:
+    // nothing is created in the working file's place, and the next start
+    // copies again.
+    const auto bundle = databaseFileExist() ? std::nullopt : bundleDatabaseFilePath();
     try {
+        if (bundle) {
+            platform::log(
+                "ZKXDatabaseWrapper: there is no working copy of the catalogue; %s is read, and nothing "
+                "can be stored in this session",
+                bundle->c_str());
+            auto queue = ZKXDatabaseQueue::databaseQueueWithPath(*bundle, ZKXDatabase::OpenMode::ReadOnly);
+            if (queue) CustomFuntions::addCustomFunctions(*queue);
+            return queue;
+        }
         auto queue = ZKXDatabaseQueue::databaseQueueWithPath(databaseFilePath());
         if (queue) {
             CustomFuntions::addCustomFunctions(*queue);
@@ -689,6 +783,7 @@ bool ZKXDatabaseWrapper::databaseFileExist() {
 }
 
 ZKXDatabaseWrapper::Preparation ZKXDatabaseWrapper::copyDataBaseToLibrary() {
+    PreparationLock lock;
     const Preparation preparation =
         databaseFileExist() ? copyDBFromBundleIfLibraryDBVersionDiffers() : copyPackagedFile();
     const auto working = databaseFilePath();
@@ -707,24 +802,30 @@ bool ZKXDatabaseWrapper::bundleDBVersionEqualsToLibraryDBVersion() {
 }
 
 ZKXDatabaseWrapper::Preparation ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBVersionDiffers() {
+    // Under the lock the versions are read again: another program may have
+    // replaced the file while this one waited.
+    PreparationLock lock;
     const Comparison comparison = compareVersions();
     if (comparison.error) {
         platform::log("ZKXDatabaseWrapper: %s; the working database is kept", comparison.error->c_str());
         return failed(*comparison.error);
     }
+    const auto working = databaseFilePath();
+    const auto waitForNextStart = [&] {
+        platform::log(
+            "ZKXDatabaseWrapper: %s is in use by another program; the new catalogue waits for the next "
+            "start",
+            working.c_str());
+        return Preparation{};
+    };
+    if (comparison.inUse) return waitForNextStart();
     if (!comparison.replace) return {};
     auto bundle = bundleDatabaseFilePath();
     if (!bundle) return {};
-    const auto working = databaseFilePath();
-    const auto temporary = withSuffix(working, ".new");
-    removeWithCompanions(temporary);
+    const auto temporary = temporaryFile();
 
     Readability readability = checkWorkingFile(working);
-    if (readability == Readability::InUse) {
-        platform::log("ZKXDatabaseWrapper: %s is in use; the new catalogue waits for the next start",
-                      working.c_str());
-        return {};
-    }
+    if (readability == Readability::InUse) return waitForNextStart();
     reached(ReplacementStep::KeptRowsRead);
 
     if (auto why = copyUserOnly(*bundle, temporary)) return failed(*why);

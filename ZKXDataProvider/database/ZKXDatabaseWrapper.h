@@ -19,7 +19,22 @@
 // (its version cannot be read, or SQLite's quick check of its copy finds a
 // problem) is never copied nor replaces the working file, and the error names
 // it. The working file is readable and
-// writable by the user alone. The connection then gets the custom SQL
+// writable by the user alone.
+//
+// Several programs of the application may start at once in one home. Each
+// prepares the working file (first copy, replacement, recovery of an
+// unreadable file) holding an exclusive lock on the working folder, from its
+// first look at the files until its connection has read the file it opened,
+// and looks at the versions again once it holds the lock; its temporary file
+// ("KestarOSX.sqlite.new-<pid>") is its own, and what a killed preparation
+// left is removed under the lock. A working file that another program has open
+// or keeps busy is in use: it is neither set aside nor replaced (the new
+// catalogue waits for a start that finds it free). A replacement carries every
+// user row over or does not happen, the reason logged. A first copy that fails
+// (a full disk, a read-only home, a damaged packaged file) creates nothing: the
+// packaged file answers, read-only, for the session, and the next start copies
+// again. Statements that find the file locked by another program wait for it
+// (ZKXDatabase::kBusyTimeoutMilliseconds). The connection then gets the custom SQL
 // functions (CustomFuntions.h), synchronous writes NORMAL and the WAL journal;
 // a working file made before the index of the station names folded their
 // diacritical marks gets the folded index (ZKXSearchStatements::
@@ -45,9 +60,10 @@
 // statement that would change it, executeUpdate(), executeUpdates(),
 // executeTransaction(), dataQueue(), reloadDataBase() and preparation() wait
 // for the copy and then use the working file, which the reads use too from
-// then on. The packaged file's connection ends with the last read running on
-// it. A copy cut short (the process killed) leaves no working file, and the
-// next start copies again. The wrapper's end waits for the copy to finish;
+// then on (or, when the copy failed, the packaged file goes on answering). The
+// packaged file's connection ends with the last read running on it. A copy cut
+// short (the process killed) leaves no working file, and the next start copies
+// again. The wrapper's end waits for the copy to finish;
 // after close() the copy opens no connection. A packaged file whose name
 // index predates the folded one is copied first, as a replacement is.
 
@@ -145,7 +161,8 @@ public:
     static bool makeWorkingDirectoryIfNecessary(platform::Error* error);
     // Copies the packaged file to the working path (through a temporary file
     // renamed into place, removed when the copy fails), readable and writable
-    // by the user alone.
+    // by the user alone. This and the other preparation steps take the
+    // preparation lock (above) unless the thread holds it already.
     static bool copyDatabaseFromMainBundle();
     // Deletes the working file with its "-wal" and "-shm" companions.
     static bool removeDatabaseFile();

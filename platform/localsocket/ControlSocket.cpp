@@ -4,8 +4,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "platform/Log.h"
 #include "platform/localsocket/LineBuffer.h"
@@ -150,9 +152,16 @@ bool ControlSocket::instanceListens(const std::filesystem::path& path) {
     return true;
 }
 
-ControlSocket::Outcome ControlSocket::send(const std::filesystem::path& path, const Request& request,
-                                           std::chrono::milliseconds timeout) {
+namespace {
+
+// One try: connects, sends the request and reads the answer until `deadline`. `dropped` tells that the
+// instance closed the connection before an answer came: it had no room for this peer then, and a new
+// try may find some.
+ControlSocket::Outcome sendOnce(const std::filesystem::path& path, const ControlSocket::Request& request,
+                                std::chrono::steady_clock::time_point deadline, bool& dropped) {
+    using Outcome = ControlSocket::Outcome;
     Outcome outcome;
+    dropped = false;
     std::string why;
     const int fd = LocalSocketServer::connect(path, &why);
     if (fd < 0) {
@@ -167,10 +176,14 @@ ControlSocket::Outcome ControlSocket::send(const std::filesystem::path& path, co
         outcome.why = std::move(reason);
         return outcome;
     };
-    if (!sendAll(fd, requestLine(request) + '\n')) return fail("the running instance closed the connection");
+    const auto droppedHere = [&](std::string reason) {
+        dropped = true;
+        return fail(std::move(reason));
+    };
+    if (!sendAll(fd, ControlSocket::requestLine(request) + '\n'))
+        return droppedHere("the running instance closed the connection");
 
     LineBuffer lines(kMaximumAnswer);
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         if (auto line = lines.next()) {
             ::close(fd);
@@ -194,9 +207,26 @@ ControlSocket::Outcome ControlSocket::send(const std::filesystem::path& path, co
         char buffer[4096];
         const auto count = ::read(fd, buffer, sizeof(buffer));
         if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return fail("the running instance closed the connection without answering");
+        if (count <= 0) return droppedHere("the running instance closed the connection without answering");
         if (!lines.append({buffer, static_cast<std::size_t>(count)}))
             return fail("the running instance's answer is too long");
+    }
+}
+
+}  // namespace
+
+ControlSocket::Outcome ControlSocket::send(const std::filesystem::path& path, const Request& request,
+                                           std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    // A busy instance refuses a newcomer while all its places are taken: the request goes again, a
+    // little later each time, until the deadline.
+    auto pause = std::chrono::milliseconds(20);
+    for (;;) {
+        bool dropped = false;
+        auto outcome = sendOnce(path, request, deadline, dropped);
+        if (!dropped || std::chrono::steady_clock::now() + pause >= deadline) return outcome;
+        std::this_thread::sleep_for(pause);
+        pause = std::min<std::chrono::milliseconds>(pause * 2, std::chrono::milliseconds(500));
     }
 }
 

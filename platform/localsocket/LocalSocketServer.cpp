@@ -77,6 +77,12 @@ bool peerIsUser(int fd, uid_t user) {
     return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.uid == user;
 }
 
+// Whether the peer has sent something that is not read yet.
+bool hasBytesWaiting(int fd) {
+    char byte;
+    return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+}
+
 bool peerIsUs(int fd) {
     return peerIsUser(fd, ::geteuid());
 }
@@ -90,6 +96,9 @@ struct LocalSocketServer::State {
         int fd = -1;
         // When a byte last came from the peer or went to it (this thread only).
         Clock::time_point lastActive;
+        // The peer has sent a whole line (this thread only): it waits for an answer or takes part, and
+        // keeps its place against newcomers.
+        bool spoke = false;
         LineBuffer in{kMaximumLine};
         std::string out;        // guarded by mutex
         bool drop = false;      // guarded by mutex: too much piled up for the peer
@@ -107,10 +116,19 @@ struct LocalSocketServer::State {
     bool stopping = false;  // guarded by mutex
     // A refusal for want of room was logged since a peer last found room (this thread only).
     bool saidFull = false;
+    // Newcomers that found every place taken by peers that cannot be dropped yet: each has a moment
+    // to send its request, which takes the place of a silent peer (this thread only).
+    struct Newcomer {
+        int fd = -1;
+        Clock::time_point since;
+    };
+    std::vector<Newcomer> waiting;
+    static constexpr std::chrono::milliseconds kWaitForRequest{250};
     std::thread thread;
 
     ~State() {
         for (auto& [id, connection] : connections) ::close(connection.fd);
+        for (const auto& newcomer : waiting) ::close(newcomer.fd);
         if (listenFd >= 0) ::close(listenFd);
         if (wakeFd >= 0) ::close(wakeFd);
     }
@@ -137,9 +155,21 @@ struct LocalSocketServer::State {
     // be (-1: forever). Caller holds the mutex.
     int dropIdlePeers(Clock::time_point now);
     void acceptPeers();
-    // Makes room for one more peer by dropping the one idle the longest, when it has been idle long
-    // enough; false when every peer is busy. Caller holds the mutex.
-    bool replaceIdlePeer(Clock::time_point now);
+    // Gives the newcomer a place (the caller has made room) and answers its id. Caller holds the mutex.
+    ConnectionId place(int fd, Clock::time_point now);
+    // Refuses a newcomer for want of room. Caller holds the mutex.
+    void refuse(int fd);
+    // Lets a newcomer wait a moment for its request; the one waiting the longest is refused when
+    // too many wait.
+    void letWait(int fd, Clock::time_point now);
+    // Places the waiting newcomers whose request came (revents[i] is poll()'s for waiting[i]) and
+    // refuses those that went or waited too long.
+    void handleWaiting(const std::vector<short>& revents, Clock::time_point now);
+    // How long poll() may wait before a waiting newcomer has waited too long (-1: forever).
+    int untilNextRefusal(Clock::time_point now) const;
+    // Makes room for one more peer by dropping the silent one idle the longest, when it has been idle
+    // long enough or the newcomer has spoken; false when there is none to drop. Caller holds the mutex.
+    bool replaceIdlePeer(Clock::time_point now, bool newcomerHasSpoken);
     // Reads what the peer sent into `lines`; false when the connection is to go.
     bool readFrom(ConnectionId id, Connection& connection, std::vector<std::string>& lines);
     // Caller holds the mutex.
@@ -282,6 +312,7 @@ void LocalSocketServer::admit(ConnectionId peer, std::string_view firstLine) {
 void LocalSocketServer::State::run() noexcept {
     std::vector<pollfd> polled;
     std::vector<ConnectionId> ids;
+    std::vector<short> waitingEvents;
     for (;;) {
         polled.clear();
         ids.clear();
@@ -292,6 +323,8 @@ void LocalSocketServer::State::run() noexcept {
             std::lock_guard lock(mutex);
             if (stopping) return;
             timeout = dropIdlePeers(Clock::now());
+            const int waitingTimeout = untilNextRefusal(Clock::now());
+            if (waitingTimeout >= 0 && (timeout < 0 || waitingTimeout < timeout)) timeout = waitingTimeout;
             for (auto it = connections.begin(); it != connections.end();) {
                 if (it->second.drop) {
                     platform::log("LocalSocketServer: dropped a peer that does not read");
@@ -305,6 +338,8 @@ void LocalSocketServer::State::run() noexcept {
                 ++it;
             }
         }
+        const std::size_t firstWaiting = polled.size();
+        for (const auto& newcomer : waiting) polled.push_back({newcomer.fd, POLLIN, 0});
         if (::poll(polled.data(), polled.size(), timeout) < 0) {
             if (errno == EINTR) continue;
             platform::log("LocalSocketServer: poll failed: %s", std::strerror(errno));
@@ -314,6 +349,10 @@ void LocalSocketServer::State::run() noexcept {
             std::uint64_t count = 0;
             [[maybe_unused]] const auto read = ::read(wakeFd, &count, sizeof(count));
         }
+        waitingEvents.clear();
+        for (std::size_t i = firstWaiting; i < polled.size(); ++i) waitingEvents.push_back(polled[i].revents);
+        // Before any newcomer joins them, so that the events match the waiting ones.
+        handleWaiting(waitingEvents, Clock::now());
         if (polled[1].revents) acceptPeers();
         for (std::size_t i = 0; i < ids.size(); ++i) {
             const auto revents = polled[i + 2].revents;
@@ -360,12 +399,17 @@ int LocalSocketServer::State::dropIdlePeers(Clock::time_point now) {
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next - now).count());
 }
 
-bool LocalSocketServer::State::replaceIdlePeer(Clock::time_point now) {
-    const auto idlest = std::min_element(
-        connections.begin(), connections.end(),
-        [](const auto& a, const auto& b) { return a.second.lastActive < b.second.lastActive; });
-    if (idlest == connections.end() || now - idlest->second.lastActive < limits.replaceable) return false;
-    platform::logDebug("LocalSocketServer: a new peer takes the place of an idle one");
+bool LocalSocketServer::State::replaceIdlePeer(Clock::time_point now, bool newcomerHasSpoken) {
+    auto idlest = connections.end();
+    for (auto it = connections.begin(); it != connections.end(); ++it) {
+        if (it->second.spoke) continue;
+        if (idlest == connections.end() || it->second.lastActive < idlest->second.lastActive) idlest = it;
+    }
+    if (idlest == connections.end()) return false;
+    // A newcomer with a request waiting goes before a silent peer at once; a silent newcomer only
+    // before one that has said nothing for a while, so that silent peers cannot push each other out.
+    if (!newcomerHasSpoken && now - idlest->second.lastActive < limits.replaceable) return false;
+    platform::logDebug("LocalSocketServer: a new peer takes the place of a silent one");
     ::close(idlest->second.fd);
     connections.erase(idlest);
     return true;
@@ -390,24 +434,75 @@ void LocalSocketServer::State::acceptPeers() {
         {
             std::lock_guard lock(mutex);
             const auto now = Clock::now();
-            if (connections.size() >= kMaximumConnections && !replaceIdlePeer(now)) {
-                // Once until a peer finds room again: a program that keeps connecting does not fill the log.
-                if (!saidFull)
-                    platform::log("LocalSocketServer: refused a peer: %zu are connected and busy",
-                                  connections.size());
-                saidFull = true;
-                ::close(fd);
+            if (connections.size() >= kMaximumConnections && !replaceIdlePeer(now, hasBytesWaiting(fd))) {
+                letWait(fd, now);
                 continue;
             }
-            saidFull = false;
-            id = nextId++;
-            auto& connection = connections[id];
-            connection.fd = fd;
-            connection.lastActive = now;
-            connection.admitted = !handlers.connected;
+            id = place(fd, now);
         }
         if (handlers.connected) handlers.connected(id);
     }
+}
+
+LocalSocketServer::ConnectionId LocalSocketServer::State::place(int fd, Clock::time_point now) {
+    saidFull = false;
+    const auto id = nextId++;
+    auto& connection = connections[id];
+    connection.fd = fd;
+    connection.lastActive = now;
+    connection.admitted = !handlers.connected;
+    return id;
+}
+
+void LocalSocketServer::State::refuse(int fd) {
+    // Once until a peer finds room again: a program that keeps connecting does not fill the log.
+    if (!saidFull)
+        platform::log("LocalSocketServer: refused a peer: %zu are connected and busy", connections.size());
+    saidFull = true;
+    ::close(fd);
+}
+
+void LocalSocketServer::State::letWait(int fd, Clock::time_point now) {
+    if (waiting.size() >= kMaximumConnections) {
+        refuse(waiting.front().fd);
+        waiting.erase(waiting.begin());
+    }
+    waiting.push_back({fd, now});
+}
+
+void LocalSocketServer::State::handleWaiting(const std::vector<short>& revents, Clock::time_point now) {
+    if (waiting.empty()) return;
+    std::unique_lock lock(mutex);
+    std::vector<Newcomer> still;
+    std::vector<ConnectionId> placed;
+    for (std::size_t i = 0; i < waiting.size(); ++i) {
+        const auto& newcomer = waiting[i];
+        const bool heard = i < revents.size() && revents[i] != 0;
+        if (heard && hasBytesWaiting(newcomer.fd)) {
+            if (connections.size() < kMaximumConnections || replaceIdlePeer(now, true)) {
+                placed.push_back(place(newcomer.fd, now));
+            } else {
+                refuse(newcomer.fd);
+            }
+        } else if (heard || now - newcomer.since >= kWaitForRequest) {
+            // Gone, or silent for too long.
+            refuse(newcomer.fd);
+        } else {
+            still.push_back(newcomer);
+        }
+    }
+    waiting = std::move(still);
+    lock.unlock();
+    // The handler runs without the mutex, as for any newcomer.
+    if (handlers.connected)
+        for (const auto id : placed) handlers.connected(id);
+}
+
+int LocalSocketServer::State::untilNextRefusal(Clock::time_point now) const {
+    if (waiting.empty()) return -1;
+    // The first has waited the longest; rounded up, so that it has waited long enough when poll() returns.
+    const auto left = std::max(waiting.front().since + kWaitForRequest - now, Clock::duration::zero());
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
 bool LocalSocketServer::State::readFrom(ConnectionId, Connection& connection,
@@ -427,7 +522,10 @@ bool LocalSocketServer::State::readFrom(ConnectionId, Connection& connection,
                           kMaximumLine);
             return false;
         }
-        while (auto line = connection.in.next()) lines.push_back(std::move(*line));
+        while (auto line = connection.in.next()) {
+            lines.push_back(std::move(*line));
+            connection.spoke = true;
+        }
     }
     return true;
 }

@@ -12,9 +12,13 @@
 //   dropped too, so that nothing ever waits for a peer;
 // - at most kMaximumConnections peers at a time, and none of them kept idle: a peer that has sent
 //   nothing and been sent nothing for Limits::idle is dropped, and when every place is taken a new
-//   peer takes the place of the one idle the longest, once that one has been idle for
-//   Limits::replaceable; with every peer busy, the new one is refused (closed) at once. Programs that
-//   connect and say nothing cannot keep a link or a shortcut out.
+//   peer takes the place of the silent one (it has never sent a line) idle the longest: at once when
+//   the newcomer has already sent something, else once that one has been idle for
+//   Limits::replaceable; a peer that has sent a request keeps its place. With no place to take, the
+//   newcomer has a moment (a quarter of a second, with at most kMaximumConnections waiting) to send
+//   its request, which then takes a silent peer's place; else it is refused (closed), and
+//   ControlSocket's client tries again until its deadline. Programs that connect and say nothing
+//   cannot keep a link or a shortcut out.
 //
 //   auto server = LocalSocketServer::listen(path, {.received = [](Id peer, std::string line) {...}}, &why);
 //   server->send(peer, "{\"type\":\"reply\"}");

@@ -1,10 +1,13 @@
 #include "platform/storage/AtomicFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -47,6 +50,45 @@ std::optional<std::string> readAndClose(int fd) {
     return bytes;
 }
 
+// "<file>.tmp-<pid>-<n>": the writer's process id tells a temporary that a crashed writer left
+// from one being written now.
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
+std::filesystem::path temporaryNameFor(const std::filesystem::path& file) {
+    static std::atomic<unsigned> counter{0};
+    auto temporary = file;
+    temporary += std::string(kTemporaryMark) + std::to_string(::getpid()) + "-" +
+                 std::to_string(counter.fetch_add(1, std::memory_order_relaxed));
+    return temporary;
+}
+
+// The process that wrote `name`'s temporary, or none when the name is not one.
+std::optional<pid_t> writerOf(std::string_view name) {
+    const auto mark = name.rfind(kTemporaryMark);
+    if (mark == std::string_view::npos) return std::nullopt;
+    const auto digits = name.substr(mark + kTemporaryMark.size());
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    if (error != std::errc() || pid <= 0 || end == digits.data() + digits.size() || *end != '-')
+        return std::nullopt;
+    return pid;
+}
+
+// Removes the temporaries of `file` that writers which have ended (crashed) left, so that they
+// do not pile up; a live writer's are left alone.
+void removeTemporariesOfEndedWriters(const std::filesystem::path& file) {
+    const std::string prefix = file.filename().string() + std::string(kTemporaryMark);
+    const auto folder = file.parent_path();
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const auto name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const auto writer = writerOf(name);
+        if (writer && ::kill(*writer, 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> AtomicFile::write(const std::filesystem::path& file, std::string_view bytes,
@@ -60,11 +102,16 @@ std::optional<std::string> AtomicFile::write(const std::filesystem::path& file, 
             ::chmod(folder.c_str(), 0700);
         }
     }
-    auto temporary = file;
-    temporary += ".tmp";
-    // A crash mid-write may have left a temporary behind; start afresh.
-    ::unlink(temporary.c_str());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    removeTemporariesOfEndedWriters(file);
+    // A temporary of this write's own: another program (or thread) writing the same file at the
+    // same time has its own, so neither can take away or rename the other's.
+    std::filesystem::path temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = temporaryNameFor(file);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) return std::string(std::strerror(errno));
     bool saved = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
     int error = errno;

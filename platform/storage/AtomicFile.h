@@ -3,6 +3,11 @@
 // contents or the new ones, never a part of either: the bytes go to a temporary
 // beside the file (created exclusively, never through a link), are synchronised,
 // renamed over the file, and the rename is synchronised with the folder.
+// Each write has a temporary of its own ("<file>.tmp-<pid>-<n>"), so several
+// programs or threads may write one file at once: each write that reports
+// success put its whole bytes in place, the last one to finish stays, and a
+// reader sees a whole old or a whole new file. The temporaries that a crashed
+// writer left are removed by the next write of the same file.
 // Any thread; nothing throws but std::bad_alloc.
 
 #include <sys/types.h>

@@ -1,7 +1,6 @@
 #include "platform/storage/SettingsStore.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include "platform/Log.h"
 #include "platform/runloop/Queue.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/FolderLock.h"
 #include "platform/storage/Paths.h"
 #include "platform/text/Text.h"
 
@@ -144,19 +144,6 @@ bool readAll(int fd, std::string& bytes) {
         if (got == 0) return true;
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
-}
-
-// Opens `folder` (creating it) with mode 0700 and holds an exclusive flock on it.
-UniqueFd lockFolder(const std::filesystem::path& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    ::chmod(folder.c_str(), 0700);
-    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd) return fd;
-    while (::flock(fd.get(), LOCK_EX) != 0) {
-        if (errno != EINTR) return UniqueFd();
-    }
-    return fd;
 }
 
 // A relative name would leave the folder to lock and narrow unnamed.
@@ -467,7 +454,7 @@ void SettingsStore::Core::loadLocked(bool folderLocked) const {
     }
     if (!folderLocked) {
         // Look again under the folder lock: a writer may have just replaced the file.
-        UniqueFd folder = lockFolder(file.parent_path());
+        FolderLock folder = FolderLock::lock(file.parent_path());
         loadLocked(true);
         return;
     }
@@ -493,7 +480,7 @@ void SettingsStore::Core::write(const std::function<void()>& change) {
             return;
         }
     }
-    UniqueFd folder = lockFolder(file.parent_path());
+    FolderLock folder = FolderLock::lock(file.parent_path());
     const int folderError = errno;
     std::map<std::string, std::optional<json>> written;
     json snapshot;

@@ -92,7 +92,7 @@ TEST(DatabaseReplacement, ANewVersionKeepsEveryUserRowWithTheNewCatalogue) {
     // The new file is the working one: writable, WAL, nothing left beside it.
     EXPECT_TRUE(scoped.instance().executeUpdate(
         "INSERT INTO user_selected_entities(id, type, subtype) VALUES (?, 0, 0)", {std::int64_t{6}}));
-    EXPECT_FALSE(std::filesystem::exists(home.workingFile().string() + ".new"));
+    EXPECT_TRUE(home.temporaries().empty());
     EXPECT_FALSE(std::filesystem::exists(home.workingFile().string() + ".old"));
     EXPECT_EQ(std::filesystem::status(home.workingFile()).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
@@ -124,7 +124,7 @@ TEST(DatabaseReplacement, AFullDiskKeepsTheWorkingFileAndLeavesNoPartialCopy) {
                   ZKXDatabaseWrapper::Preparation::Action::Failed);
     }
     EXPECT_EQ(zkxtest::readFile(home.workingFile()), bytes);
-    EXPECT_FALSE(std::filesystem::exists(home.workingFile().string() + ".new"));
+    EXPECT_TRUE(home.temporaries().empty());
 }
 
 TEST(DatabaseReplacement, VersionComparison) {

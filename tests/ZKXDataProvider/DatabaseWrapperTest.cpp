@@ -154,7 +154,7 @@ TEST(ZKXDatabaseWrapper, AWrapperEndedDuringTheFirstCopyWaitsForTheCopyToBeWhole
     ended.get();
 
     // The next start keeps the copy.
-    EXPECT_FALSE(std::filesystem::exists(home.workingFile().string() + ".new"));
+    EXPECT_TRUE(home.temporaries().empty());
     ZKXDatabaseWrapper next;
     EXPECT_EQ(next.preparation().action, ZKXDatabaseWrapper::Preparation::Action::Kept);
     EXPECT_EQ(next.countResultForQueryWithFormat("SELECT id FROM radio WHERE country = ?", {std::int64_t{3}}),

@@ -212,7 +212,7 @@ TEST(CatalogueFaults, ADamagedOrCutShortPackagedFileIsAnErrorAndAGoodOneIsTakenN
         if (c.working) {
             EXPECT_EQ(userRows(home.workingFile()), before);
         }
-        EXPECT_FALSE(fs::exists(home.workingFile().string() + ".new"));
+        EXPECT_TRUE(home.temporaries().empty());
 
         // A sound packaged file (the next installation) is taken, with every user row.
         std::ofstream(home.packagedFile(), std::ios::binary | std::ios::trunc) << good;
@@ -281,7 +281,7 @@ TEST(CatalogueFaults, APackagedFileDamagedBeyondItsVersionPageIsNeverUsed) {
             EXPECT_EQ(version(home.workingFile()), "1");
             EXPECT_EQ(userRows(home.workingFile()), before);
             EXPECT_FALSE(fs::exists(home.workingFile().string() + ".old"));
-            EXPECT_FALSE(fs::exists(home.workingFile().string() + ".new"));
+            EXPECT_TRUE(home.temporaries().empty());
         }
 
         // Nor is it copied where there is no working file yet.
@@ -291,9 +291,9 @@ TEST(CatalogueFaults, APackagedFileDamagedBeyondItsVersionPageIsNeverUsed) {
         EXPECT_NE(first.out.find("the packaged catalogue " + home.packagedFile().string() + " is damaged"),
                   std::string::npos)
             << first.out;
-        // What opens in its place is an empty database, not the damaged copy.
-        EXPECT_TRUE(query(home.workingFile(), "SELECT name FROM sqlite_master").empty());
-        EXPECT_FALSE(fs::exists(home.workingFile().string() + ".new"));
+        // Nothing is created in its place, and the next start tries again.
+        EXPECT_FALSE(fs::exists(home.workingFile()));
+        EXPECT_TRUE(home.temporaries().empty());
     }
 }
 
@@ -342,7 +342,7 @@ TEST(CatalogueFaults, AFullDiskDuringAReplacementKeepsTheWorkingFileWhole) {
     EXPECT_EQ(init.status, 1) << init.out << init.err;
     EXPECT_NE((init.out + init.err).find("No space left on device"), std::string::npos) << init.err;
     EXPECT_EQ(userRows(home.workingFile()), before);
-    EXPECT_FALSE(fs::exists(home.workingFile().string() + ".new"));
+    EXPECT_TRUE(home.temporaries().empty());
 
     // The catalogue still answers from the kept file.
     const auto search = zkxtest::runProgram({kZkx, "db", "search", "BBC"});
@@ -357,12 +357,14 @@ TEST(CatalogueFaults, KilledDuringTheFirstCopyTheNextStartCopiesTheWholeCatalogu
         CatalogueHome home;
         makeBigVersionTwo(home.packagedFile(), 48);
         const auto packagedSize = sizeOf(home.packagedFile());
-        const fs::path partial = home.workingFile().string() + ".new";
 
         // Half way, a search that the packaged file answers while the copy runs.
         killed += initKilledWhen(
             home.root() / "zkx.log",
-            [&] { return fs::exists(partial) && sizeOf(partial) >= packagedSize * share; },
+            [&] {
+                const auto copied = home.temporaryCopySize();
+                return copied && *copied >= packagedSize * share;
+            },
             share == 0.5 ? std::vector<std::string>{"search", "BBC"} : std::vector<std::string>{"init"});
         // Never a working file that is not the whole packaged one.
         if (fs::exists(home.workingFile())) {
@@ -375,7 +377,7 @@ TEST(CatalogueFaults, KilledDuringTheFirstCopyTheNextStartCopiesTheWholeCatalogu
         EXPECT_EQ(stations(home.workingFile()), stations(home.packagedFile()));
         EXPECT_EQ(query(home.workingFile(), "PRAGMA integrity_check").at(0).begin()->second,
                   ZKXDatabaseValue(std::string("ok")));
-        EXPECT_FALSE(fs::exists(partial));
+        EXPECT_TRUE(home.temporaries().empty());
     }
     EXPECT_GT(killed, 0) << "every run ended before it could be killed";
 }
@@ -391,11 +393,11 @@ TEST(CatalogueFaults, KilledDuringAReplacementEveryUserRowSurvives) {
         const auto packagedSize = sizeOf(home.packagedFile());
         const auto before = userRows(home.workingFile());
         ASSERT_FALSE(before.empty());
-        const fs::path partial = home.workingFile().string() + ".new";
 
         // 1.0: once the copy is whole, while the kept rows go in.
         killed += initKilledWhen(home.root() / "zkx.log", [&] {
-            return fs::exists(partial) && sizeOf(partial) >= packagedSize * share;
+            const auto copied = home.temporaryCopySize();
+            return copied && *copied >= packagedSize * share;
         });
         EXPECT_EQ(userRows(home.workingFile()), before);
 
@@ -403,7 +405,7 @@ TEST(CatalogueFaults, KilledDuringAReplacementEveryUserRowSurvives) {
         EXPECT_EQ(init.status, 0) << init.err;
         EXPECT_EQ(version(home.workingFile()), "2");
         EXPECT_EQ(userRows(home.workingFile()), before);
-        EXPECT_FALSE(fs::exists(partial));
+        EXPECT_TRUE(home.temporaries().empty());
     }
     EXPECT_GT(killed, 0) << "every run ended before it could be killed";
 }

@@ -3,12 +3,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <future>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/config/DeploymentSettings.h"
 #include "platform/runloop/RunLoop.h"
@@ -16,12 +20,22 @@
 #include "platform/storage/KeyedArchive.h"
 #include "platform/storage/PropertyListFile.h"
 #include "platform/storage/SettingsStore.h"
+#include "tests/support/EndedProcess.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 using platform::AtomicFile;
 using platform::PropertyListFile;
+
+// The names in `folder`, sorted.
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 mode_t modeOf(const std::filesystem::path& path) {
     struct stat info {};
@@ -37,7 +51,7 @@ TEST(AtomicFile, ReplacesTheWholeFileForTheUserAloneAndLeavesNoTemporary) {
     EXPECT_EQ(AtomicFile::read(file), "second");
     EXPECT_EQ(modeOf(file), 0600u);
     EXPECT_EQ(modeOf(dir / "sub"), 0700u);
-    EXPECT_FALSE(std::filesystem::exists(dir / "sub" / "state.tmp"));
+    EXPECT_EQ(namesIn(dir / "sub"), std::vector<std::string>{"state"}) << "no temporary left";
 }
 
 TEST(AtomicFile, AFailedWriteKeepsTheOldFile) {
@@ -48,19 +62,83 @@ TEST(AtomicFile, AFailedWriteKeepsTheOldFile) {
     auto blocked = dir / "blocked";
     std::filesystem::create_directories(blocked / "inside");
     EXPECT_TRUE(AtomicFile::write(blocked, "x"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "blocked.tmp"));
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"blocked", "state"})) << "no temporary left";
     EXPECT_EQ(AtomicFile::read(file), "kept");
     EXPECT_FALSE(AtomicFile::read(dir / "missing"));
 }
 
-TEST(AtomicFile, APlantedLinkAtTheTemporaryIsNotFollowed) {
+TEST(AtomicFile, APlantedLinkAtATemporaryIsNotFollowed) {
     zkxtest::TempDir dir;
     auto victim = dir / "victim";
     std::ofstream(victim) << "untouched";
-    std::filesystem::create_symlink(victim, dir / "state.tmp");
-    ASSERT_FALSE(AtomicFile::write(dir / "state", "new"));
+    // Links at the names this process's next writes of "state" would take.
+    for (int n = 0; n < 2000; ++n) {
+        std::filesystem::create_symlink(
+            victim, dir / ("state.tmp-" + std::to_string(::getpid()) + "-" + std::to_string(n)));
+    }
+    const auto error = AtomicFile::write(dir / "state", "new");
     EXPECT_EQ(AtomicFile::read(victim), "untouched");
-    EXPECT_EQ(AtomicFile::read(dir / "state"), "new");
+    if (!error) {
+        EXPECT_EQ(AtomicFile::read(dir / "state"), "new");
+    }
+}
+
+// Several writers of one file at once (programs of one home, or threads): each write that reports
+// success put its whole bytes in place, a reader meanwhile sees one whole version, and no
+// temporary is left.
+TEST(AtomicFile, SeveralWritersOfOneFileAtOnce) {
+    zkxtest::TempDir dir;
+    const auto file = dir / "PendingNotifications.json";
+    constexpr int kWriters = 4;
+    constexpr int kWrites = 40;
+    // Versions of different lengths, so that a mix of two would show.
+    auto version = [](int writer, int write) {
+        return std::string(static_cast<std::size_t>(100 + writer * 1000 + write),
+                           static_cast<char>('a' + writer));
+    };
+    ASSERT_FALSE(AtomicFile::write(file, version(0, 0)));
+    std::atomic<bool> writing{true};
+    std::atomic<int> failures{0};
+    std::atomic<int> torn{0};
+    std::thread reader([&] {
+        while (writing) {
+            const auto bytes = AtomicFile::read(file);
+            if (!bytes || bytes->empty() || bytes->find_first_not_of(bytes->front()) != std::string::npos)
+                ++torn;
+        }
+    });
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            for (int i = 0; i < kWrites; ++i) {
+                if (AtomicFile::write(file, version(w, i))) ++failures;
+            }
+        });
+    }
+    for (auto& writer : writers) writer.join();
+    writing = false;
+    reader.join();
+    EXPECT_EQ(failures, 0) << "every write succeeds";
+    EXPECT_EQ(torn, 0) << "a reader sees a whole version every time";
+    const auto last = AtomicFile::read(file);
+    ASSERT_TRUE(last);
+    bool isALastWrite = false;
+    for (int w = 0; w < kWriters; ++w) isALastWrite = isALastWrite || *last == version(w, kWrites - 1);
+    EXPECT_TRUE(isALastWrite) << "the file holds one writer's last version";
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"PendingNotifications.json"});
+}
+
+// A crashed writer's temporary goes with the next write of the file; a live writer's stays.
+TEST(AtomicFile, ATemporaryOfAnEndedWriterIsRemoved) {
+    zkxtest::TempDir dir;
+    const std::string ended = "state.tmp-" + std::to_string(zkxtest::endedProcessId()) + "-0";
+    const std::string live = "state.tmp-" + std::to_string(::getppid()) + "-0";
+    const std::string otherFile = "other.tmp-" + std::to_string(zkxtest::endedProcessId()) + "-0";
+    for (const auto& name : {ended, live, otherFile}) std::ofstream(dir / name) << "half";
+    ASSERT_FALSE(AtomicFile::write(dir / "state", "whole"));
+    std::vector<std::string> expected = {live, otherFile, "state"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(dir.path()), expected);
 }
 
 TEST(PropertyListFile, RoundTripsADictionaryAndReadsJunkAsNothing) {

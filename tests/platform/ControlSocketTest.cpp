@@ -2,6 +2,8 @@
 // request handled on the main queue with its answer back to the sender, no instance, and a client of
 // another user refused before it is heard.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,9 +12,11 @@
 #include <filesystem>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/localsocket/ControlSocket.h"
+#include "platform/localsocket/LocalSocketServer.h"
 #include "platform/runloop/RunLoop.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
@@ -71,8 +75,10 @@ protected:
     std::filesystem::path path() const { return runtime_.path() / "orbelin" / "control.sock"; }
 
     // Sends `request` from another thread while the main queue runs, as the running instance's does.
-    ControlSocket::Outcome send(const ControlSocket::Request& request) {
-        auto sent = std::async(std::launch::async, [&] { return ControlSocket::send(path(), request, 10s); });
+    ControlSocket::Outcome send(const ControlSocket::Request& request,
+                                std::chrono::milliseconds timeout = 10s) {
+        auto sent =
+            std::async(std::launch::async, [&] { return ControlSocket::send(path(), request, timeout); });
         EXPECT_TRUE(
             platform::RunLoop::runUntil([&] { return sent.wait_for(0s) == std::future_status::ready; },
                                         platform::RunLoop::scaledTimeout(20s)));
@@ -130,10 +136,59 @@ TEST_F(ControlSocketRun, AClientOfAnotherUserIsRefusedBeforeItIsHeard) {
     ASSERT_TRUE(control);
     // The server takes another user for ours: this process is now the other user.
     platform::LocalSocketServer::ScopedPeerUserForTesting otherUser(::geteuid() + 1);
-    const auto outcome = send({Kind::Open, "widget.recents.vezizarered://radio/1"});
+    // The client cannot tell a refusal from a full instance: it tries until its deadline.
+    const auto outcome = send({Kind::Open, "widget.recents.vezizarered://radio/1"}, 1s);
     EXPECT_EQ(outcome.status, ControlSocket::Outcome::Status::Failed);
     EXPECT_TRUE(handled_.empty());
     EXPECT_EQ(control->received(), 0u);
+}
+
+// Programs of the user that connect, say nothing and connect again the moment they are dropped take
+// every place that frees up; links and shortcuts still get through, each within its deadline.
+TEST_F(ControlSocketRun, LinksAndShortcutsGetThroughPeersThatKeepReconnecting) {
+    const auto control = ControlSocket::listen(path(), handler_);
+    ASSERT_TRUE(control);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> churners;
+    for (int i = 0; i < 40; ++i) {
+        churners.emplace_back([&] {
+            while (!stop) {
+                const int fd = platform::LocalSocketServer::connect(path());
+                if (fd < 0) continue;
+                // Until the server drops it.
+                while (!stop) {
+                    pollfd polled{fd, POLLIN, 0};
+                    char byte;
+                    if (::poll(&polled, 1, 50) > 0 && ::recv(fd, &byte, 1, MSG_DONTWAIT) <= 0) break;
+                }
+                ::close(fd);
+            }
+        });
+    }
+    std::vector<std::future<ControlSocket::Outcome>> sent;
+    for (int i = 0; i < 20; ++i) {
+        sent.push_back(std::async(std::launch::async, [this, i] {
+            return ControlSocket::send(path(), {Kind::Open, "a://b/" + std::to_string(i)},
+                                       platform::RunLoop::scaledTimeout(20s));
+        }));
+    }
+    EXPECT_TRUE(platform::RunLoop::runUntil(
+        [&] {
+            for (auto& one : sent)
+                if (one.wait_for(0s) != std::future_status::ready) return false;
+            return true;
+        },
+        platform::RunLoop::scaledTimeout(40s)));
+    stop = true;
+    for (auto& churner : churners) churner.join();
+    int answered = 0;
+    for (auto& one : sent) {
+        const auto outcome = one.get();
+        EXPECT_EQ(outcome.status, ControlSocket::Outcome::Status::Answered) << outcome.why;
+        answered += outcome.status == ControlSocket::Outcome::Status::Answered;
+    }
+    EXPECT_EQ(answered, 20);
+    EXPECT_EQ(handled_.size(), 20u) << "each request handled once";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/testing/ScopedSettingsForTesting.h"
 #include "tests/support/BinaryPlistBuilder.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/EndedProcess.h"
 #include "tests/support/ScopedConsoleCapture.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/Wait.h"
@@ -218,7 +219,9 @@ TEST_F(SettingsStoreTest, ACrashMidWriteLosesNothingWritten) {
         SCOPED_TRACE(c.name);
         fs::remove(file_);
         SettingsStore(file_).setObject("kept", "old");
-        auto temporary = withSuffix(file_, ".tmp");
+        // What a writer that crashed left: a temporary named after its process.
+        auto temporary =
+            withSuffix(file_, (".tmp-" + std::to_string(zkxtest::endedProcessId()) + "-0").c_str());
         writeBytes(temporary, c.leftInTemporary);
 
         SettingsStore relaunched(file_);

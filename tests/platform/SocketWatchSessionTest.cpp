@@ -343,15 +343,18 @@ TEST(LocalSocketServer, APeerThatSaysNothingIsDroppedAfterTheIdleTime) {
     EXPECT_TRUE(talking.closed());
 }
 
-TEST(LocalSocketServer, WithEveryPlaceTakenANewPeerReplacesTheIdlestOrIsRefusedAtOnce) {
+TEST(LocalSocketServer, WithEveryPlaceTakenANewPeerReplacesTheIdlestSilentOneOrIsRefusedAtOnce) {
     struct Case {
         const char* name;
         std::chrono::milliseconds replaceable;
+        // Each peer has sent a request: it keeps its place, however long it has been idle.
+        bool spoken;
         bool replaces;
     };
     const Case cases[] = {
-        {"the peers are busy", 1h, false},
-        {"the peers are idle", 0ms, true},
+        {"the peers are busy", 1h, false, false},
+        {"the peers are idle", 0ms, false, true},
+        {"the idle peers have sent requests", 0ms, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -372,6 +375,13 @@ TEST(LocalSocketServer, WithEveryPlaceTakenANewPeerReplacesTheIdlestOrIsRefusedA
         std::vector<std::unique_ptr<Peer>> peers;
         for (std::size_t i = 0; i < LocalSocketServer::kMaximumConnections; ++i)
             peers.push_back(std::make_unique<Peer>(path));
+        if (c.spoken) {
+            for (auto& peer : peers) peer->send("request\n");
+            std::unique_lock lock(mutex);
+            ASSERT_TRUE(arrived.wait_for(lock, platform::RunLoop::scaledTimeout(10s),
+                                         [&] { return lines.size() == peers.size(); }));
+            lines.clear();
+        }
         Peer newcomer(path);
         if (c.replaces) {
             newcomer.send("heard\n");
@@ -383,8 +393,10 @@ TEST(LocalSocketServer, WithEveryPlaceTakenANewPeerReplacesTheIdlestOrIsRefusedA
             EXPECT_EQ(lines, std::vector<std::string>{"heard"});
         } else {
             // Refused at once: the link may be closed before the line is written, so the send may fail.
+            // A silent newcomer does not push out busy silent peers; one with a request does (which
+            // the churn test of the control socket shows), but never a peer that has spoken.
             const std::string line = "heard\n";
-            ::send(newcomer.fd(), line.data(), line.size(), MSG_NOSIGNAL);
+            if (c.spoken) ::send(newcomer.fd(), line.data(), line.size(), MSG_NOSIGNAL);
             EXPECT_TRUE(newcomer.closed());
             EXPECT_FALSE(closedNow(*peers.front()));
             std::lock_guard lock(mutex);

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,6 +62,30 @@ public:
     const std::filesystem::path& root() const { return dir_.path(); }
     std::filesystem::path packagedFile() const { return dir_.path() / "resources" / "KestarOSX.sqlite"; }
     std::filesystem::path workingFile() const { return ZKXDatabaseWrapper::databaseFilePath(); }
+    // The temporary files that preparations build the working file in
+    // ("KestarOSX.sqlite.new-<pid>" and their journals), beside it.
+    std::vector<std::filesystem::path> temporaries() const {
+        std::vector<std::filesystem::path> found;
+        const std::string prefix = workingFile().filename().string() + ".new";
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(workingFile().parent_path(), ec), end; !ec && it != end;
+             it.increment(ec)) {
+            if (it->path().filename().string().rfind(prefix, 0) == 0) found.push_back(it->path());
+        }
+        return found;
+    }
+    // The size of the largest temporary copy being built (journals aside); nothing while there is none.
+    std::optional<std::uintmax_t> temporaryCopySize() const {
+        std::optional<std::uintmax_t> largest;
+        for (const auto& file : temporaries()) {
+            const auto name = file.filename().string();
+            if (name.ends_with("-journal") || name.ends_with("-wal") || name.ends_with("-shm")) continue;
+            std::error_code ec;
+            const auto size = std::filesystem::file_size(file, ec);
+            if (!ec && (!largest || size > *largest)) largest = size;
+        }
+        return largest;
+    }
 
 private:
     TempDir dir_;

@@ -158,7 +158,9 @@ TEST(DbCommand, AFullDiskFailsTheInitAndLeavesNoPartialCopy) {
     EXPECT_NE(run.exitCode, 0);
     ASSERT_EQ(run.lines.size(), 1u);
     EXPECT_NE(run.lines[0].value("error", "").find("cannot copy"), std::string::npos) << run.lines[0];
-    EXPECT_FALSE(std::filesystem::exists(home.path() / "Documents" / "KestarOSX" / "KestarOSX.sqlite.new"));
+    // Nothing is left where the copy was to go: no partial copy, no empty catalogue in its place.
+    const auto folder = home.path() / "Documents" / "KestarOSX";
+    EXPECT_TRUE(!std::filesystem::exists(folder) || std::filesystem::is_empty(folder));
 }
 
 TEST(DbCommand, AReadOnlyFileSystemIsAnError) {

@@ -64,7 +64,6 @@ bool CWCrossSelling2Action::isEqual(const CWCrossSelling2Action& other) const {
 void CWCrossSelling2Action::execute() {
     cancelSchedule();
     executing_ = true;
-    delayPassed_ = false;
     show();
 }
 
@@ -72,13 +71,11 @@ void CWCrossSelling2Action::executeAfterDelay(long seconds, std::function<void()
     cancelSchedule();
     schedule_ = platform::Cancelable();
     scheduled_ = true;
-    delayPassed_ = false;
     auto step = schedule_.wrap([weak = weak_from_this(), due = std::move(due)] {
         auto self = weak.lock();
         if (!self) return;
         self->scheduled_ = false;
         if (!self->valid_) return;
-        self->delayPassed_ = true;
         due();
     });
     // The timer runs on the main run loop; the message's state is the library queue's.

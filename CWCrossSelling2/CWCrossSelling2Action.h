@@ -66,8 +66,6 @@ public:
     bool isScheduled() const noexcept { return scheduled_; }
     bool isValid() const noexcept { return valid_; }
     bool hasValidTrigger() const noexcept;
-    // Whether its time has come: shown at once, or its delay has passed since it was scheduled.
-    bool isDue() const noexcept { return triggerType_ == kTriggerAtOnce || delayPassed_; }
 
     void setDelegate(std::weak_ptr<CWCrossSelling2ActionDelegate> delegate) {
         delegate_ = std::move(delegate);
@@ -77,7 +75,7 @@ public:
     // Same class (or a subclass of the receiver's), same type, identifier and trigger type.
     bool isEqual(const CWCrossSelling2Action& other) const;
 
-    // Shows the message: executing, no longer scheduled nor due, then the kind shows itself.
+    // Shows the message: executing, no longer scheduled, then the kind shows itself.
     void execute();
     // Scheduled; once `seconds` have passed on the process clock (a main-queue timer), `due` runs on
     // the library's queue, unless the message was invalidated or the schedule cancelled meanwhile.
@@ -130,9 +128,8 @@ private:
     bool executing_ = false;
     bool scheduled_ = false;
     bool valid_ = true;
-    // The message manager's marks: the delay passed while another message was shown; a repeat
-    // without an interval (or a reminder for later) waits for the library's next start.
-    bool delayPassed_ = false;
+    // The message manager's mark: a repeat without an interval (or a reminder for later) waits for
+    // the library's next start.
     bool waitsForNextStart_ = false;
     platform::Cancelable schedule_;
     platform::WeakDelegate<CWCrossSelling2ActionDelegate> delegate_;

@@ -50,7 +50,6 @@ void CWCrossSelling2ActionManagerImp::parseActionsFromServerResponse(const json&
     } else if (auto iam = answer.find("iam"); iam != answer.end()) {
         parseActionFromDictionary(*iam, IgnoreIfAlreadyFinished::Yes);
     }
-    executeNextPendingAction();
 }
 
 bool CWCrossSelling2ActionManagerImp::parseActionFromDictionary(const json& settings,
@@ -68,8 +67,10 @@ bool CWCrossSelling2ActionManagerImp::parseActionFromDictionary(const json& sett
         return false;
     }
     if (!isArchivable(*action)) return false;
-    unfinishedActions_.push_back(std::move(action));
+    unfinishedActions_.push_back(action);
     savePendingActions();
+    // Whatever else is on the screen or waiting for its time.
+    if (shouldExecute_) executeOrScheduleAction(action);
     return true;
 }
 
@@ -84,9 +85,11 @@ void CWCrossSelling2ActionManagerImp::processActionsRemovalFromResponse(const js
     if (found == unfinishedActions_.end()) return;
     auto action = *found;
     unfinishedActions_.erase(found);
+    std::erase(waitingForScreen_, action);
     action->invalidate();
     leftTheScreen(*action);
     savePendingActions();
+    showNextWaitingAction();
 }
 
 void CWCrossSelling2ActionManagerImp::start() {
@@ -97,11 +100,16 @@ void CWCrossSelling2ActionManagerImp::start() {
 void CWCrossSelling2ActionManagerImp::enable() {
     shouldExecute_ = true;
     for (const auto& action : unfinishedActions_) action->revalidate();
-    executeNextPendingAction();
+    // Those taken while disabled were neither shown nor scheduled, and disable() ended the delays.
+    const auto actions = unfinishedActions_;
+    for (const auto& action : actions) {
+        if (!action->waitsForNextStart_) executeOrScheduleAction(action);
+    }
 }
 
 void CWCrossSelling2ActionManagerImp::disable() {
     shouldExecute_ = false;
+    waitingForScreen_.clear();
     for (const auto& action : unfinishedActions_) action->invalidate();
     if (auto shown = shownAction_) {
         shown->invalidate();
@@ -110,27 +118,48 @@ void CWCrossSelling2ActionManagerImp::disable() {
 }
 
 void CWCrossSelling2ActionManagerImp::executeNextPendingAction() {
-    if (!shouldExecute_ || shownAction_) return;
-    auto due = [weak = weak_from_this()] {
-        if (auto manager = weak.lock()) manager->executeNextPendingAction();
-    };
-    // A copy: a kind may report from inside execute().
-    const auto actions = unfinishedActions_;
-    // One delay runs at a time, the first in line's; those behind it wait until it has left the front.
-    bool delayRunning = false;
-    for (const auto& action : actions) {
-        if (action->isExecuting() || action->waitsForNextStart_) continue;
-        if (action->isScheduled()) {
-            delayRunning = true;
-        } else if (action->isDue()) {
-            shownAction_ = action;
-            action->execute();
-            return;
-        } else if (!delayRunning) {
-            action->executeAfterDelay(action->triggerDelay(), due);
-            delayRunning = true;
-        }
+    if (!shouldExecute_) return;
+    showNextWaitingAction();
+    auto first = std::find_if(unfinishedActions_.begin(), unfinishedActions_.end(),
+                              [](const auto& action) { return !action->waitsForNextStart_; });
+    if (first != unfinishedActions_.end()) executeOrScheduleAction(*first);
+}
+
+void CWCrossSelling2ActionManagerImp::executeOrScheduleAction(const std::shared_ptr<Action>& action) {
+    if (action->isExecuting() || action->isScheduled() || isWaitingForScreen(*action)) return;
+    if (action->triggerType() == Action::kTriggerAtOnce) {
+        executeActionNow(action);
+    } else {
+        executeActionAfterDelay(action, action->triggerDelay());
     }
+}
+
+void CWCrossSelling2ActionManagerImp::executeActionAfterDelay(const std::shared_ptr<Action>& action,
+                                                              long seconds) {
+    action->executeAfterDelay(seconds, [weak = weak_from_this(), weakAction = std::weak_ptr(action)] {
+        auto manager = weak.lock();
+        auto due = weakAction.lock();
+        if (manager && due && manager->isPending(*due)) manager->executeActionNow(due);
+    });
+}
+
+void CWCrossSelling2ActionManagerImp::executeActionNow(const std::shared_ptr<Action>& action) {
+    waitingForScreen_.push_back(action);
+    showNextWaitingAction();
+}
+
+void CWCrossSelling2ActionManagerImp::showNextWaitingAction() {
+    if (shownAction_ || waitingForScreen_.empty()) return;
+    auto action = waitingForScreen_.front();
+    waitingForScreen_.erase(waitingForScreen_.begin());
+    shownAction_ = action;
+    // The last step: a kind may report from inside execute().
+    action->execute();
+}
+
+bool CWCrossSelling2ActionManagerImp::isWaitingForScreen(const Action& action) const {
+    return std::any_of(waitingForScreen_.begin(), waitingForScreen_.end(),
+                       [&action](const auto& waiting) { return waiting.get() == &action; });
 }
 
 void CWCrossSelling2ActionManagerImp::actionFinishedWithButtonIdentifier(
@@ -143,9 +172,7 @@ void CWCrossSelling2ActionManagerImp::actionFinishedWithButtonIdentifier(
                          action.triggerRepeatN() >= static_cast<long>(action.timesExecuted());
     if (repeats && isPending(action)) {
         if (action.triggerRepeatDelay() > 0 && action.isValid()) {
-            action.executeAfterDelay(action.triggerRepeatDelay(), [weak = weak_from_this()] {
-                if (auto manager = weak.lock()) manager->executeNextPendingAction();
-            });
+            executeActionAfterDelay(finished, action.triggerRepeatDelay());
         } else {
             action.waitsForNextStart_ = true;
         }

@@ -9,19 +9,21 @@
 // message (no kind of that type, or without what the kind needs) or whose trigger can never fire
 // are dropped; at most kMaximumPendingActions messages wait.
 //
-// Showing: while no message is on the screen, the first one in the queue whose time has come is
-// shown (a message to be shown at once, or one whose delay passed); meanwhile the delay of the first
-// one still waiting runs, and the delay of each one behind it starts only when those before it are
-// gone from the front (shown and finished, or waiting for the next start). When the user finishes a message
-// it goes, unless it repeats and has been counted no more than its "repeat_n" times: then it is shown again
-// "repeat_t" seconds later, or, without an interval, after the library's next start. A message the user asked
-// to be reminded of later waits for the library's next start, and so does one that left the screen with
-// nothing to report (it could not be shown). Every finish goes to the delegate (the tracking ping) and the
-// queue goes on with the next message.
+// Showing: every message an answer brings is executed or scheduled as it is taken, whatever else is
+// on the screen or waiting: one to be shown at once is due now, the delay of any other starts. The
+// presenter shows one message at a time, so a message whose time came while another one is on the
+// screen waits for it to leave; those waiting are shown in the order their time came. The library's
+// start, and the end of each message on the screen, take the first one in line alone (after a
+// relaunch, a message behind it waits for its turn at the front).
+// When the user finishes a message it goes, unless it repeats and has been counted no more than its
+// "repeat_n" times: then it is shown again "repeat_t" seconds later, or, without an interval, after
+// the library's next start. A message the user asked to be reminded of later waits for the library's
+// next start, and so does one that left the screen with nothing to report (it could not be shown).
+// Every finish goes to the delegate (the tracking ping) and the queue goes on with the next message.
 //
 // disable(): nothing is shown or scheduled until enable(); the running delays end and the message on
-// the screen is invalidated (its kind takes it off). The messages stay queued, and enable() starts
-// their delays again.
+// the screen is invalidated (its kind takes it off). The messages stay queued, and enable() executes
+// or schedules each of them again (those taken meanwhile too).
 //
 // The file is written whenever the queue, a count or a reminder changes; a message the file holds
 // that no kind makes any more is left out.
@@ -70,9 +72,12 @@ public:
 
     // Takes one message's settings as said above; answers whether it joined the queue.
     bool parseActionFromDictionary(const nlohmann::json& settings, IgnoreIfAlreadyFinished ignore);
-    // Shows the first message whose time has come and starts the delay of the first one waiting for
-    // it, unless a message is on the screen or the manager is disabled.
+    // Unless the manager is disabled: shows the first message waiting for the screen when it is free,
+    // and executes or schedules the first one in line.
     void executeNextPendingAction();
+    // Nothing when it is on the screen, scheduled or waiting for the screen; else due now (trigger
+    // type 1) or after its delay.
+    void executeOrScheduleAction(const std::shared_ptr<CWCrossSelling2Action>& action);
     void processActionsRemovalFromResponse(const nlohmann::json& answer);
     void savePendingActions() const;
     void loadUnfinishedActions();
@@ -91,6 +96,11 @@ private:
     explicit CWCrossSelling2ActionManagerImp(std::weak_ptr<CWCrossSelling2ActionManagerDelegate> delegate);
 
     bool isPending(const CWCrossSelling2Action& action) const;
+    bool isWaitingForScreen(const CWCrossSelling2Action& action) const;
+    // Its time came: shown now, or once those on and waiting for the screen have left it.
+    void executeActionNow(const std::shared_ptr<CWCrossSelling2Action>& action);
+    void executeActionAfterDelay(const std::shared_ptr<CWCrossSelling2Action>& action, long seconds);
+    void showNextWaitingAction();
     // The screen is free again: `action` is no longer the one shown.
     void leftTheScreen(const CWCrossSelling2Action& action);
     void reportFinish(const CWCrossSelling2Action& action, const std::optional<std::string>& button);
@@ -99,5 +109,7 @@ private:
     std::vector<std::shared_ptr<CWCrossSelling2Action>> unfinishedActions_;
     std::vector<std::shared_ptr<CWCrossSelling2Action>> finishedActions_;
     std::shared_ptr<CWCrossSelling2Action> shownAction_;
+    // Due, in the order their time came, while another message is on the screen.
+    std::vector<std::shared_ptr<CWCrossSelling2Action>> waitingForScreen_;
     bool shouldExecute_ = true;
 };

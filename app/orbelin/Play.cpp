@@ -43,6 +43,13 @@ constexpr const char* kPlayUsage =
     "orbelin play [STATION-ID|NAME|ADDRESS] [--record] [--sink SINK] [--seconds N]";
 constexpr const char* kSearchUsage = "orbelin search TEXT";
 
+// "-h" or "--help" as the one word left: the usage on standard output.
+bool printedHelp(const Args& args, const char* usage) {
+    if (args.size() != 1 || !platform::isHelpOption(args[0])) return false;
+    std::cout << "usage: " << usage << "\n";
+    return true;
+}
+
 // Reads "--name value" from args (removing both); none when absent.
 std::optional<std::string> takeOption(Args& args, const std::string& name) {
     for (auto it = args.begin(); it != args.end() && std::next(it) != args.end(); ++it) {
@@ -162,6 +169,7 @@ int runPlay(Args args) {
     const auto sink = takeOption(args, "--sink");
     const auto secondsText = takeOption(args, "--seconds");
     const bool record = takeFlag(args, "--record");
+    if (printedHelp(args, kPlayUsage)) return 0;
     if (args.size() > 1 || (!args.empty() && args[0].starts_with("--"))) {
         std::cerr << "usage: " << kPlayUsage << "\n";
         return 2;
@@ -206,6 +214,7 @@ int runPlay(Args args) {
 }
 
 int runSearch(const Args& args) {
+    if (printedHelp(args, kSearchUsage)) return 0;
     if (args.size() != 1) {
         std::cerr << "usage: " << kSearchUsage << "\n";
         return 2;

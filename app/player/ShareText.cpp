@@ -11,10 +11,17 @@
 
 namespace {
 
-std::string lastStationTitle() {
+std::string titleOf(const std::shared_ptr<ENTStreamableObject>& object) {
+    return object ? object->title().value_or("") : std::string();
+}
+
+// The station a text names: the last one played (looked up again), else `shown` when it is a station
+// (the onboarding's try-out plays one without making it the last).
+std::string stationTitle(const std::shared_ptr<ENTStreamableObject>& shown) {
     const auto id = ZKUDefaults::lastRadioPlayed();
-    const auto radio = id ? ZKXDataProvider::radioWithID(*id) : nullptr;
-    return radio && radio->title() ? *radio->title() : std::string();
+    const auto last = id ? ZKXDataProvider::radioWithID(*id) : nullptr;
+    if (auto title = titleOf(last); !title.empty()) return title;
+    return std::dynamic_pointer_cast<ENTRadio>(shown) ? titleOf(shown) : std::string();
 }
 
 }  // namespace
@@ -25,13 +32,18 @@ std::string ShareText::shareLink() {
 
 std::string ShareText::shareMessage(const std::shared_ptr<ENTStreamableObject>& object) {
     const auto link = shareLink();
-    if (!object || std::dynamic_pointer_cast<ENTRadio>(object))
-        return ui::L("I'm listening to %@ with Orbelin!", {lastStationTitle(), link});
-    const auto song = object->title().value_or("");
+    if (!object || std::dynamic_pointer_cast<ENTRadio>(object)) {
+        const auto station = stationTitle(object);
+        return station.empty() ? "" : ui::L("I'm listening to %@ with Orbelin!", {station, link});
+    }
+    const auto song = titleOf(object);
+    if (song.empty()) return "";
     if (std::dynamic_pointer_cast<ENTTop>(object)) {
-        if (std::dynamic_pointer_cast<ENTRadio>(ZKUSoundManager::sharedInstance()->currentPlayingObject()))
+        const auto current = ZKUSoundManager::sharedInstance()->currentPlayingObject();
+        const auto station = std::dynamic_pointer_cast<ENTRadio>(current) ? stationTitle(current) : "";
+        if (!station.empty())
             return ui::L("I\u2019m listening to this amazing music %@ on %@ with Orbelin!",
-                         {song, lastStationTitle(), link});
+                         {song, station, link});
         return ui::L("I'm listening to %@ with Orbelin!", {song, link});
     }
     if (std::dynamic_pointer_cast<ENTAppMusic>(object))

@@ -1,12 +1,13 @@
 #pragma once
-// The text the full player shares for an item, in the user's language. It always names the last
-// station played (looked up again in the catalogue), whatever is shown, and ends with the product's
-// short link (the configuration's "share"."short_link"), which the English texts leave out:
-// - none or a station: "I'm listening to <last station> with Orbelin!";
+// The text the full player shares for an item, in the user's language. The station it names is the
+// last one played (looked up again in the catalogue), whatever is shown; when none is known, the
+// station shown (or, under a chart song, the one playing). It ends with the product's short link (the
+// configuration's "share"."short_link"), which the English texts leave out:
+// - none or a station: "I'm listening to <station> with Orbelin!";
 // - a chart song while a station is the current item: "I’m listening to this amazing music <song> on
-//   <last station> with Orbelin!", otherwise "I'm listening to <song> with Orbelin!";
+//   <station> with Orbelin!", otherwise "I'm listening to <song> with Orbelin!";
 // - an application music track: "I’m listening to this amazing music <song> with Orbelin!";
-// - anything else: the empty string.
+// - anything else, or a text that would hold an empty name: the empty string (nothing to share).
 //
 // Class operations only. Main thread only (it reads the sound manager). Nothing throws but
 // std::bad_alloc and what the catalogue's lookup throws.

@@ -6,23 +6,23 @@
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "screens/menu/ZKIRadioItem.h"
 
-namespace {
-
-// The stations of ids[first, first + count), in order; a station gone since becomes one with its
-// identifier alone.
-ENTList<ENTRadio> stationsAt(const std::vector<std::int64_t>& ids, std::size_t first, std::size_t count) {
-    const auto begin = ids.begin() + static_cast<std::ptrdiff_t>(first);
+ENTList<ENTRadio> ZKIStationRows::stationsAt(std::size_t first, std::size_t count, KeepNames keep) {
+    const auto begin = radioIds_.begin() + static_cast<std::ptrdiff_t>(first);
     const std::vector<std::int64_t> part(begin, begin + static_cast<std::ptrdiff_t>(count));
     auto radios = ZKXDataProvider::radiosWithIds(part);
     for (std::size_t i = 0; i < radios.size(); ++i) {
-        if (radios[i]) continue;
+        if (radios[i]) {
+            const auto& title = radios[i]->title();
+            if (keep == KeepNames::Yes && title && !title->empty()) shownNames_[part[i]] = *title;
+            continue;
+        }
         radios[i] = std::make_shared<ENTRadio>();
         radios[i]->setObjectID(part[i]);
+        if (auto shown = shownNames_.find(part[i]); shown != shownNames_.end())
+            radios[i]->setTitle(shown->second);
     }
     return radios;
 }
-
-}  // namespace
 
 ZKIMenuRows::Item ZKIStationRows::at(std::size_t index) {
     const std::size_t first = index - index % kPageSize;
@@ -31,7 +31,7 @@ ZKIMenuRows::Item ZKIStationRows::at(std::size_t index) {
     if (page == pages_.end()) {
         Page read{first, {}};
         for (const auto& radio :
-             stationsAt(radioIds_, first, std::min(kPageSize, radioIds_.size() - first))) {
+             stationsAt(first, std::min(kPageSize, radioIds_.size() - first), KeepNames::Yes)) {
             auto row = ZKIRadioItem::radioItemWithRadio(radio);
             row->setSubtitleHidden(subtitleHidden_);
             read.rows.push_back(std::move(row));
@@ -46,22 +46,28 @@ ZKIMenuRows::Item ZKIStationRows::at(std::size_t index) {
 
 std::shared_ptr<ZKIMenuRows::Source> ZKIStationRows::filtered(std::string_view part) {
     std::vector<std::int64_t> kept;
+    NameMap keptNames;
     for (std::size_t first = 0; first < radioIds_.size(); first += kReadSize) {
         const auto count = std::min(kReadSize, radioIds_.size() - first);
-        const auto radios = stationsAt(radioIds_, first, count);
+        const auto radios = stationsAt(first, count, KeepNames::No);
         for (std::size_t i = 0; i < count; ++i) {
-            if (StringUtils::containsIgnoringCaseAndDiacritics(radios[i]->title().value_or(""), part))
-                kept.push_back(radioIds_[first + i]);
+            const auto id = radioIds_[first + i];
+            if (!StringUtils::containsIgnoringCaseAndDiacritics(radios[i]->title().value_or(""), part))
+                continue;
+            kept.push_back(id);
+            if (auto shown = shownNames_.find(id); shown != shownNames_.end()) keptNames.insert(*shown);
         }
     }
-    return std::make_shared<ZKIStationRows>(std::move(kept), subtitleHidden_);
+    auto rows = std::make_shared<ZKIStationRows>(std::move(kept), subtitleHidden_);
+    rows->shownNames_ = std::move(keptNames);
+    return rows;
 }
 
 ZKIMenuRows::Objects ZKIStationRows::playableObjectsFrom(std::size_t index) {
     ZKIMenuRows::Objects objects;
     objects.reserve(radioIds_.size() - std::min(index, radioIds_.size()));
     for (std::size_t first = index; first < radioIds_.size(); first += kReadSize) {
-        for (auto& radio : stationsAt(radioIds_, first, std::min(kReadSize, radioIds_.size() - first)))
+        for (auto& radio : stationsAt(first, std::min(kReadSize, radioIds_.size() - first), KeepNames::No))
             objects.push_back(std::move(radio));
     }
     return objects;

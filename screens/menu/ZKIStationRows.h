@@ -3,7 +3,8 @@
 // taken when it loaded in the catalogue's order, and reads a row's station when the row is asked
 // for, with the rest of its page (kPageSize rows). Only the last kKeptPages pages read keep their
 // rows, so a list of any length holds the rows on screen and a few around them. A station gone from
-// the catalogue since the load keeps its place as a row without a name.
+// the catalogue since the load keeps its place, and the name its row showed, until the list loads
+// again (the names of the rows read are kept for that; a row never read before has none to keep).
 //
 // Main thread only (the reads are synchronous). Nothing here throws but std::bad_alloc and what the
 // catalogue's reads throw.
@@ -12,9 +13,12 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "ZKXDataProvider/ZKXDataProvider.h"
 #include "screens/menu/ZKIMenuRows.h"
 
 class ZKIStationRows : public ZKIMenuRows::Source {
@@ -37,6 +41,9 @@ public:
     ZKIMenuRows::Objects playableObjectsFrom(std::size_t index) override;
 
 private:
+    using NameMap = std::unordered_map<std::int64_t, std::string>;
+    enum class KeepNames { No, Yes };
+
     struct Page {
         std::size_t first;
         std::vector<ZKIMenuRows::Item> rows;
@@ -46,4 +53,11 @@ private:
     bool subtitleHidden_;
     // The newest first.
     std::deque<Page> pages_;
+    // The names the rows showed, by station.
+    NameMap shownNames_;
+
+    // The stations of radioIds_[first, first + count), in order. A station gone since becomes one
+    // with its identifier and the name its row showed, if any; the names read are kept when `keep`
+    // says so (the rows' reads, not those of the filter or the player).
+    ENTList<ENTRadio> stationsAt(std::size_t first, std::size_t count, KeepNames keep);
 };

@@ -99,6 +99,10 @@ protected:
         return settings;
     }
 
+    // The answer's first message, to be shown in 10 s, and its second, in 5 s.
+    static json firstIn10Seconds() { return message(1, {{"trigger_type", 2}, {"delay_t", 10}}); }
+    static json secondIn5Seconds() { return message(2, {{"trigger_type", 2}, {"delay_t", 5}}); }
+
     Names shown() const { return *shown_; }
 
     TestMessage::Shown shown_ = std::make_shared<Names>();
@@ -123,26 +127,51 @@ TEST_F(CWCrossSelling2ActionManagerTest, TwoMessagesForNowAreShownOneAfterTheOth
     EXPECT_EQ(trackingPings(), (Names{"1 dismiss 5 1", "2 dismiss 5 1"}));
 }
 
-TEST_F(CWCrossSelling2ActionManagerTest, OnlyTheFirstDelayedMessageInLineRunsItsDelay) {
-    answerWith("pi", {{"success", true},
-                      {"i", 1},
-                      {"iams",
-                       {message(1, {{"trigger_type", 2}, {"delay_t", 10}}),
-                        message(2, {{"trigger_type", 2}, {"delay_t", 5}}), message(3)}}});
+TEST_F(CWCrossSelling2ActionManagerTest, EachMessageOfAnAnswerRunsItsOwnDelay) {
+    answerWith("pi", {{"success", true}, {"i", 1}, {"iams", {firstIn10Seconds(), secondIn5Seconds()}}});
+    start();
+    h_.advance(4.9);
+    EXPECT_TRUE(shown().empty());
+    h_.advance(0.1);
+    EXPECT_EQ(shown(), Names{"2"}) << "the second's delay does not wait for the first's";
+    close();
+    h_.advance(4.9);
+    EXPECT_EQ(shown(), Names{"2"});
+    h_.advance(0.1);
+    EXPECT_EQ(shown(), (Names{"2", "1"}));
+}
+
+TEST_F(CWCrossSelling2ActionManagerTest, AMessageWhoseTimeComesWaitsForTheOneOnTheScreen) {
+    answerWith("pi",
+               {{"success", true}, {"i", 1}, {"iams", {firstIn10Seconds(), secondIn5Seconds(), message(3)}}});
     start();
     // A message for now is not held up by a delay before it.
     EXPECT_EQ(shown(), Names{"3"});
-    close();
-    h_.advance(9.9);
-    EXPECT_EQ(shown(), Names{"3"}) << "the second's 5 s start only after the first has been shown";
-    h_.advance(0.1);
-    EXPECT_EQ(shown(), (Names{"3", "1"}));
     h_.advance(30);
+    EXPECT_EQ(shown(), Names{"3"});
+    // Those waiting come in the order their time came.
+    close();
+    EXPECT_EQ(shown(), (Names{"3", "2"}));
+    close();
+    EXPECT_EQ(shown(), (Names{"3", "2", "1"}));
+    close();
+    EXPECT_TRUE(pendingIds().empty());
+}
+
+TEST_F(CWCrossSelling2ActionManagerTest, AtStartOnlyTheFirstInLineRunsItsDelay) {
+    answerWith("pi", {{"success", true}, {"i", 1}, {"iams", {firstIn10Seconds(), secondIn5Seconds()}}});
+    start();
+    // The process ends before either was shown.
+    start();
+    h_.advance(9.9);
+    EXPECT_TRUE(shown().empty());
+    h_.advance(0.1);
+    EXPECT_EQ(shown(), Names{"1"});
     close();
     h_.advance(4.9);
-    EXPECT_EQ(shown(), (Names{"3", "1"}));
+    EXPECT_EQ(shown(), Names{"1"});
     h_.advance(0.1);
-    EXPECT_EQ(shown(), (Names{"3", "1", "2"}));
+    EXPECT_EQ(shown(), (Names{"1", "2"}));
 }
 
 TEST_F(CWCrossSelling2ActionManagerTest, TheSameMessageWhilePendingIsIgnored) {

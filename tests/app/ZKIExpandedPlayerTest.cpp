@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -398,8 +400,9 @@ TEST_F(ZKIExpandedPlayerTest, TheShareTextFollowsTheItemsClassAndNamesTheLastSta
     const auto sound = ZKUSoundManager::sharedInstance();
     const auto last = ZKXDataProvider::radioWithID(1);
     ASSERT_TRUE(last && last->title());
-    ZKUDefaults::setLastRadioPlayed(1);
     const std::string lastTitle = *last->title();
+    constexpr std::int64_t kNotInTheCatalogue = 987654321;
+    ASSERT_EQ(ZKXDataProvider::radioWithID(kNotInTheCatalogue), nullptr);
     auto top = std::make_shared<ENTTop>();
     top->setTitle(std::string("Chart Song"));
     auto appMusic = std::make_shared<ENTAppMusic>();
@@ -409,6 +412,7 @@ TEST_F(ZKIExpandedPlayerTest, TheShareTextFollowsTheItemsClassAndNamesTheLastSta
         Object item;
         Object current;
         std::string text;
+        std::optional<std::int64_t> lastPlayed = 1;
     };
     const std::vector<Case> cases = {
         {"nothing", nullptr, nullptr, "I'm listening to " + lastTitle + " with Orbelin!"},
@@ -422,9 +426,23 @@ TEST_F(ZKIExpandedPlayerTest, TheShareTextFollowsTheItemsClassAndNamesTheLastSta
         {"an application track", appMusic, nullptr,
          "I\u2019m listening to this amazing music App Song with Orbelin!"},
         {"an episode", episode(701, podcast(50)), nullptr, ""},
+        // No last station (the onboarding's try-out sets none, or it left the catalogue): the station
+        // shown, and never an empty name.
+        {"a station, none played", station(905, "Jazz FM"), nullptr, "I'm listening to Jazz FM with Orbelin!",
+         std::nullopt},
+        {"a station, the last one gone", station(905, "Jazz FM"), nullptr,
+         "I'm listening to Jazz FM with Orbelin!", kNotInTheCatalogue},
+        {"nothing, none played", nullptr, nullptr, "", std::nullopt},
+        {"a station without a name, none played", station(906, ""), nullptr, "", std::nullopt},
+        {"a chart song on a station, none played", top, station(905, "Jazz FM"),
+         "I\u2019m listening to this amazing music Chart Song on Jazz FM with Orbelin!", std::nullopt},
+        {"a chart song on a station without a name", top, station(906, ""),
+         "I'm listening to Chart Song with Orbelin!", std::nullopt},
+        {"an application track without a name", std::make_shared<ENTAppMusic>(), nullptr, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        ZKUDefaults::setLastRadioPlayed(c.lastPlayed);
         sound->setCurrentPlayingObject(c.current);
         EXPECT_EQ(ShareText::shareMessage(c.item), c.text);
     }

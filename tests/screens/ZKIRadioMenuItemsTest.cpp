@@ -319,17 +319,32 @@ TEST_F(ZKIRadioMenuItemsTest, AStationListReadsItsRowsAPageAtATimeAndKeepsThemAs
     EXPECT_EQ(last[1]->title(), "Café 260");
     EXPECT_TRUE(rows.playableObjectsFrom(259).empty());
 
-    // A station gone from the catalogue since the load keeps its place, unnamed; one added since is
-    // not among the rows.
+    // A station hidden or gone from the catalogue since the load keeps its place and the name its row
+    // showed, also when its page is read again, for the filter and the player too, until the list
+    // loads again.
+    catalogue("UPDATE radio SET hidden = 1 WHERE id = ?", {screenstest::kLongCountryFirstStation});
+    catalogue("DELETE FROM radio WHERE id = ?", {screenstest::kLongCountryFirstStation + 1});
+    for (std::size_t page = 1; page <= ZKIStationRows::kKeptPages; ++page)
+        rows.at(page * ZKIStationRows::kPageSize);
+    EXPECT_EQ(rows.at(0)->menuItemName(), "Station 1");
+    EXPECT_EQ(rows.at(1)->menuItemName(), "Station 2");
+    EXPECT_EQ(rows.filtered("Station 2").at(0)->menuItemName(), "Station 2");
+    EXPECT_EQ(rows.playableObjectsFrom(1).front()->title(), "Station 2");
+    const auto reloaded = rowsOf(*popular);
+    EXPECT_EQ(reloaded.size(), 257U);
+    EXPECT_EQ(reloaded.at(0)->menuItemName(), "Station 3");
+
+    // One gone before its row was ever read keeps its place, with no name to show; one added since
+    // is not among the rows.
     catalogue("INSERT INTO radios_cities(radio, city) VALUES (?, 205), (?, 205)",
-              {screenstest::kLongCountryFirstStation, screenstest::kLongCountryFirstStation + 1});
+              {screenstest::kLongCountryFirstStation + 2, screenstest::kLongCountryFirstStation + 3});
     const auto city = std::make_shared<ZKIRadiosCityMenuItem>(205, "Boston");
     auto expected = names(ZKXDataProvider::allRadiosFromCity(205));
     const auto boston = rowsOf(*city);
-    catalogue("DELETE FROM radio WHERE id = ?", {screenstest::kLongCountryFirstStation + 1});
+    catalogue("DELETE FROM radio WHERE id = ?", {screenstest::kLongCountryFirstStation + 2});
     catalogue("INSERT INTO radios_cities(radio, city) VALUES (?, 205)",
-              {screenstest::kLongCountryFirstStation + 2});
-    std::replace(expected.begin(), expected.end(), std::string("Station 2"), std::string());
+              {screenstest::kLongCountryFirstStation + 5});
+    std::replace(expected.begin(), expected.end(), std::string("Station 3"), std::string());
     EXPECT_EQ(namesOf(boston), expected);
     EXPECT_EQ(rowsOf(*city).size(), boston.size());
 }

@@ -17,10 +17,19 @@ TEST(HelpOption, EachProgramPrintsItsUsageOnStandardOutputAndExitsZero) {
     };
     const Case cases[] = {
         {{"orbelin"}, "usage:\n  orbelin play"},
+        {{"orbelin", "play"}, "usage: orbelin play [STATION-ID|NAME|ADDRESS]"},
+        {{"orbelin", "search"}, "usage: orbelin search TEXT\n"},
         {{"orbelin", "ui"}, "usage: orbelin ui --serve"},
         {{"zkx"}, "usage:\n"},
+        {{"zkx", "play"}, "usage: zkx play ADDRESS|--station ID"},
         {{"ui-demo"}, "usage: ui-demo --headless"},
         {{"watchctl"}, "usage: watchctl [--socket PATH]"},
+        {{"cachectl"}, "usage: cachectl [--root DIR] get KEY"},
+        {{"cwcsdemo"}, "usage: cwcsdemo --base URL"},
+        {{"adsim"}, "usage: adsim [--root DIR]"},
+        {{"zkx-scramble"}, "usage: zkx-scramble [--unscramble]"},
+        {{"zkx-catalogue-build"}, "usage: zkx-catalogue-build --schema FILE"},
+        {{"zkx-catalogue-gen"}, "usage: zkx-catalogue-gen --stations N"},
     };
     for (const auto& c : cases) {
         for (const char* help : {"-h", "--help"}) {
@@ -39,6 +48,9 @@ TEST(HelpOption, EachProgramPrintsItsUsageOnStandardOutputAndExitsZero) {
     EXPECT_EQ(run.err.rfind("orbelin ui: --screen: '--help' is not two numbers joined by 'x'\nusage:", 0), 0u)
         << run.err;
     EXPECT_EQ(run.status, 2);
+    const auto play = zkxtest::runProgram({zkxtest::kOrbelin, "play", "--seconds", "--help"});
+    EXPECT_EQ(play.out, "");
+    EXPECT_EQ(play.status, 2);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "ads/AdServices.h"
 #include "ads/AdServicesManager.h"
 #include "platform/notifications/NotificationCenter.h"
+#include "platform/process/CommandLineRun.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/runloop/ScopedClock.h"
 #include "platform/runloop/VirtualClock.h"
@@ -54,10 +55,14 @@ constexpr const char* kStoredKeys[] = {
     AdServices::kInterstitialDeltaTimerKey,
 };
 
-int usage() {
-    std::fprintf(stderr,
+void printUsage(std::FILE* out) {
+    std::fprintf(out,
                  "usage: adsim [--root DIR] [--status N] ANSWER.json "
                  "[advance:SECONDS|show:KIND|pause|resume|relaunch]...\n");
+}
+
+int usage() {
+    printUsage(stderr);
     return 2;
 }
 
@@ -126,6 +131,9 @@ int main(int argc, char** argv) {
             const auto value = number(argv[++i]);
             if (!value) return usage();
             status = *value;
+        } else if (platform::isHelpOption(arg)) {
+            printUsage(stdout);
+            return 0;
         } else {
             words.emplace_back(arg);
         }

@@ -6,7 +6,7 @@
 // as with ZKX_HOME, and the file is DIR/Caches/cache_file.plist). get prints
 // the stored value as one line of JSON, or nothing when the key holds none;
 // set stores the JSON value and rewrites the file. Exit codes: 0 done, 1 the
-// value could not be stored, 2 wrong usage.
+// value could not be stored, 2 wrong usage. -h or --help prints the usage.
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "ads/CacheManager.h"
+#include "platform/process/CommandLineRun.h"
 #include "platform/text/Utf8.h"
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr, "usage: cachectl [--root DIR] get KEY\n       cachectl [--root DIR] set KEY JSON\n");
-    return 2;
+void printUsage(std::FILE* out) {
+    std::fprintf(out, "usage: cachectl [--root DIR] get KEY\n       cachectl [--root DIR] set KEY JSON\n");
 }
 
 }  // namespace
@@ -33,6 +33,9 @@ int main(int argc, char** argv) {
         const std::string_view arg = argv[i];
         if (arg == "--root" && i + 1 < argc) {
             setenv("ZKX_HOME", argv[++i], 1);
+        } else if (platform::isHelpOption(arg)) {
+            printUsage(stdout);
+            return 0;
         } else {
             words.emplace_back(arg);
         }
@@ -58,5 +61,6 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    return usage();
+    printUsage(stderr);
+    return 2;
 }

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/process/CommandLineRun.h"
+
 namespace {
 
 // splitmix64: small, fast and the same on every platform and library.
@@ -233,9 +235,15 @@ nlohmann::json generate(std::int64_t stations, std::uint64_t seed) {
     return answer;
 }
 
+constexpr const char* kUsage = "usage: zkx-catalogue-gen --stations N [--seed S] [--out FILE]\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && platform::isHelpOption(argv[1])) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     std::int64_t stations = -1;
     std::uint64_t seed = 1;
     std::string out;
@@ -253,7 +261,7 @@ int main(int argc, char** argv) {
         }
     }
     if (stations < 1 || argc % 2 == 0) {
-        std::fprintf(stderr, "usage: zkx-catalogue-gen --stations N [--seed S] [--out FILE]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const std::string text = generate(stations, seed).dump();

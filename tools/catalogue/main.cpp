@@ -30,6 +30,7 @@
 #include "ZKXDataProvider/update/ZKXCatalogueUpdateWriter.h"
 #include "ZKXDataProvider/update/ZKXUpdateFieldReader.h"
 #include "platform/config/DeploymentSettings.h"
+#include "platform/process/CommandLineRun.h"
 #include "platform/text/Text.h"
 
 namespace fs = std::filesystem;
@@ -111,9 +112,16 @@ bool fillSearchColumns(ZKXDatabase& db) {
     return db.executeUpdate("DELETE FROM v_radio") && db.executeUpdate(kFullTextRows);
 }
 
+constexpr const char* kUsage =
+    "usage: zkx-catalogue-build --schema FILE --seed FILE --settings FILE --out FILE [--deployment FILE]\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && platform::isHelpOption(argv[1])) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     fs::path schema, seed, settings, out, deployment;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string option = argv[i];
@@ -132,9 +140,7 @@ int main(int argc, char** argv) {
         }
     }
     if (schema.empty() || seed.empty() || settings.empty() || out.empty() || argc % 2 == 0) {
-        std::fprintf(stderr,
-                     "usage: zkx-catalogue-build --schema FILE --seed FILE --settings FILE --out FILE "
-                     "[--deployment FILE]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
 

@@ -34,6 +34,7 @@
 #include "CWCrossSelling2/CWCrossSelling2Ping.h"
 #include "CWCrossSelling2/CWCrossSelling2QueueManager.h"
 #include "CWCrossSelling2/CWCrossSelling2ServerBridgeImp.h"
+#include "platform/process/CommandLineRun.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/text/BoundedJson.h"
 #include "platform/text/Utf8.h"
@@ -52,13 +53,14 @@ void emit(const json& line) {
               << std::flush;
 }
 
+constexpr const char* kUsage =
+    "usage: cwcsdemo --base URL --cache DIR --app-key N [--ca-file FILE]"
+    "\n       cwcsdemo --base URL --cache DIR --app-key N [--ca-file FILE] --serve|--headless "
+    "[--script '...']\n                [--device phone|tablet|auto] [--screen WxH] [--ui-port N] "
+    "[--print-url] [--open-browser]\n";
+
 int usage(const std::string& problem) {
-    std::cerr
-        << "cwcsdemo: " << problem
-        << "\nusage: cwcsdemo --base URL --cache DIR --app-key N [--ca-file FILE]"
-           "\n       cwcsdemo --base URL --cache DIR --app-key N [--ca-file FILE] --serve|--headless "
-           "[--script '...']\n                [--device phone|tablet|auto] [--screen WxH] [--ui-port N] "
-           "[--print-url] [--open-browser]\n";
+    std::cerr << "cwcsdemo: " << problem << "\n" << kUsage;
     return 2;
 }
 
@@ -155,6 +157,10 @@ int main(int argc, char** argv) {
     std::string cache;
     std::string appKeyText;
     for (int i = 1; i < argc; ++i) {
+        if (platform::isHelpOption(argv[i])) {
+            std::cout << kUsage;
+            return 0;
+        }
         try {
             if (ui.parse(argc, argv, i)) continue;
         } catch (const std::invalid_argument& error) {

@@ -18,6 +18,7 @@
 
 #include "ZKXDataProvider/Obfuscation.h"
 #include "platform/config/DeploymentSettings.h"
+#include "platform/process/CommandLineRun.h"
 
 namespace {
 
@@ -28,10 +29,9 @@ std::optional<std::int64_t> parseId(std::string_view text) {
     return value;
 }
 
-int usage() {
-    std::fprintf(stderr,
+void printUsage(std::FILE* out) {
+    std::fprintf(out,
                  "usage: zkx-scramble [--unscramble] [--settings FILE] < lines of RADIO\\tSTREAM\\tTEXT\n");
-    return 2;
 }
 
 }  // namespace
@@ -45,8 +45,12 @@ int main(int argc, char** argv) {
             unscramble = true;
         } else if (arg == "--settings" && i + 1 < argc) {
             settingsFile = argv[++i];
+        } else if (platform::isHelpOption(arg)) {
+            printUsage(stdout);
+            return 0;
         } else {
-            return usage();
+            printUsage(stderr);
+            return 2;
         }
     }
     auto settings = settingsFile.empty()

@@ -69,6 +69,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     zkx::Args args(argv + 2, argv + argc);
+    if (args.size() == 1 && platform::isHelpOption(args[0])) {
+        std::cout << "usage: " << it->second.usage << '\n';
+        return 0;
+    }
     try {
         return it->second.run(args);
     } catch (const std::exception& e) {

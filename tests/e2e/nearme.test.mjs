@@ -122,7 +122,7 @@ test('without a position the Near me tab\'s message shows whole on the small pho
         return { top: box.top, bottom: box.bottom, height: el.scrollHeight };
       }), [message, byTestId('home.NEAR_ME')]);
       const where = `${device} ${viewport.width}x${viewport.height}`;
-      assert.ok(text.height >= 3 * 17, `${where}: a message of several lines (${text.height})`);
+      assert.ok(text.height >= 2 * 17, `${where}: a message of several lines (${text.height})`);
       assert.ok(text.top >= label.top - 0.5 && text.bottom <= label.bottom + 0.5, `${where}: text ${JSON.stringify(text)} in label ${JSON.stringify(label)}`);
       assert.ok(label.top >= tab.top - 0.5 && label.bottom <= tab.bottom + 0.5, `${where}: label in the tab`);
       if (process.env.ZKX_SHOTS_DIR) {

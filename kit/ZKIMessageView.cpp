@@ -12,12 +12,12 @@
 namespace {
 
 constexpr double kMessageMargin = 20;
-constexpr double kMessageHeight = 60;
 
 }  // namespace
 
 void ZKIMessageView::registerScenes() {
-    // The content of a message nib: the message across the middle, in a label that `makeLabel` makes.
+    // The content of a message nib: the message in a label that `makeLabel` makes, as high as the
+    // content less the margins, so that a message of many lines shows whole around the middle.
     const auto registerMessageNib = [](const char* nibName, const std::string& name, auto makeLabel) {
         ui::Nib::registerNib(nibName, [name, makeLabel](ui::Responder* owner) {
             auto& messageView = dynamic_cast<ZKIMessageView&>(*owner);
@@ -30,10 +30,7 @@ void ZKIMessageView::registerScenes() {
             message->setAlignment(ui::TextAlignment::Center);
             message->setNumberOfLines(0);
             content->addSubview(message);
-            message->pin(ui::Edge::Leading, kMessageMargin);
-            message->pin(ui::Edge::Trailing, kMessageMargin);
-            message->pin(ui::Edge::CenterY);
-            message->pin(ui::Edge::Height, kMessageHeight);
+            message->pinEdges({kMessageMargin, kMessageMargin, kMessageMargin, kMessageMargin});
             messageView.messageLabel_ = message;
             return std::vector<std::shared_ptr<ui::View>>{content};
         });

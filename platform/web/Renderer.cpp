@@ -39,8 +39,9 @@ constexpr auto kLongPoll = std::chrono::seconds(25);
 constexpr auto kSnapshotInterval = std::chrono::milliseconds(16);
 // How long a batch of input waits for the page's batch before it.
 constexpr auto kInputPatience = std::chrono::seconds(1);
-// Narrower viewports are phones in the auto profile.
-constexpr double kTabletMinimumWidth = 700;
+// In the auto profile a viewport is a tablet only from the width of a tablet on its side, where the
+// tablet's menu, content and player column all have room; narrower ones are phones.
+constexpr double kTabletMinimumWidth = 1024;
 
 // A page's key for the order of its input: 1 to 32 lower-case hexadecimal digits.
 bool isPageKey(std::string_view key) {

@@ -26,7 +26,7 @@
 //
 // Device profiles: phone and tablet keep the device's idiom, and their screen unless fillWindow
 // makes it the viewport the page reports (the page scales a kept screen down when the window is
-// smaller); auto takes the idiom from the first viewport (narrower than 700 CSS pixels: phone) and
+// smaller); auto takes the idiom from the first viewport (narrower than 1024 CSS pixels: phone) and
 // then makes the screen the viewport. In every profile the on-screen keyboard is the one the page
 // reports (ui::Keyboard::setReportedHeight): none on a desktop browser, the part of the screen a touch
 // device's keyboard covers; the idiom's fixed one again once stopped.

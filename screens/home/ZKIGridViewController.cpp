@@ -1,5 +1,6 @@
 #include "screens/home/ZKIGridViewController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -13,6 +14,7 @@
 #include "platform/notifications/ApplicationNotifications.h"
 #include "platform/runloop/Clock.h"
 #include "platform/ui/controllers/Storyboard.h"
+#include "platform/ui/resources/TextMetrics.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUDeviceServicesManager.h"
 
@@ -203,6 +205,24 @@ ZKIGridViewController::Page ZKIGridViewController_iPad::tabListCollectionViewCon
 }
 
 void ZKIGridViewController_iPad::applyStyle() {
-    applyTabStyle(*this, 25);
+    applyTabStyle(*this, kTabTitleSize);
     setStyleAttribute("indicatorLineHeight", 5.0);
+}
+
+void ZKIGridViewController_iPad::viewDidLayoutSubviews() {
+    ZKIGridViewController::viewDidLayoutSubviews();
+    const double width = view()->bounds().size.width;
+    const auto& titles = tabTitles();
+    // Each tab takes an equal share of the bar, or what its title needs when that is more.
+    const auto titlesFit = [&](double size) {
+        const double share = width / static_cast<double>(std::max<std::size_t>(titles.size(), 1));
+        double needed = 0;
+        for (const auto& title : titles)
+            needed +=
+                std::max(share, ui::TextMetrics::width(title, {kQuicksandBold, size}) + 2 * kTabTitlePadding);
+        return needed <= width;
+    };
+    double size = kTabTitleSize;
+    while (size > kSmallestTabTitleSize && !titlesFit(size)) --size;
+    if (style().tabTitleFont.size != size) applyTabStyle(*this, size);
 }

@@ -126,9 +126,14 @@ protected:
     void applyStyle() override;
 };
 
+// The tablet's titles are 25 points, smaller where they would not all show (a tablet held upright).
 class ZKIGridViewController_iPad final : public ZKIGridViewController {
 public:
+    static constexpr double kTabTitleSize = 25;
+    static constexpr double kSmallestTabTitleSize = 12;
+
     Page tabListCollectionViewControllerWithModel(const std::shared_ptr<ZKIGridTabModel>& model) override;
+    void viewDidLayoutSubviews() override;
 
 protected:
     void applyStyle() override;

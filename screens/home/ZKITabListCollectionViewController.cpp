@@ -225,6 +225,12 @@ ui::Insets ZKITabListCollectionViewController_iPhone::insetForWidth(double viewW
     return {0, side, 0, side};
 }
 
+int ZKITabListCollectionViewController_iPad::columnsForWidth(double viewWidth) const {
+    // Two columns between the insets, each holding two small cells side by side.
+    const double column = (viewWidth - 3 * kSpacing) / 2;
+    return (column - kSpacing) / 2 >= kSmallestSmallCell ? 2 : 1;
+}
+
 ui::MosaicCellSize ZKITabListCollectionViewController_iPad::sizeForRow(int row) const {
     const bool evenGroup = (row / 5) % 2 == 0;
     return row % 5 == (evenGroup ? 0 : 4) ? ui::MosaicCellSize::Big : ui::MosaicCellSize::Small;

@@ -16,7 +16,8 @@
 //   667-point-high phone screen, 110 on a 736-point-high one, 86 otherwise); as many columns as fit
 //   the view, at least one; insets at the sides and spacing between cells share out the width left
 //   over: (W mod c) / (W div c + 1), 0 on a view narrower than a cell, which then fills it;
-// - tablet (ZKITabListCollectionViewController_iPad): 2 columns, 30-point insets at the sides and
+// - tablet (ZKITabListCollectionViewController_iPad): 2 columns (1 where two would make the small
+//   cells narrower than 100 points: a tablet held upright), 30-point insets at the sides and
 //   spacing; by groups of five cells, the first of an even group and the last of an odd one big,
 //   the others small. Its page is white.
 //
@@ -149,9 +150,13 @@ class ZKITabListCollectionViewController_iPad final : public ZKITabListCollectio
 public:
     using ZKITabListCollectionViewController::ZKITabListCollectionViewController;
 
-    int columnsForWidth(double) const override { return 2; }
-    ui::Insets insetForWidth(double) const override { return {0, 30, 0, 30}; }
-    double spacingForWidth(double) const override { return 30; }
+    static constexpr double kSpacing = 30;
+    // Two columns where their small cells are at least this wide, else one.
+    static constexpr double kSmallestSmallCell = 100;
+
+    int columnsForWidth(double viewWidth) const override;
+    ui::Insets insetForWidth(double) const override { return {0, kSpacing, 0, kSpacing}; }
+    double spacingForWidth(double) const override { return kSpacing; }
     ui::MosaicCellSize sizeForRow(int row) const override;
 
     void viewDidLoad() override;

@@ -327,6 +327,39 @@ TEST_F(PhoneNavigationTest, TheSearchButtonSwapsTheTitleForTheSearchFieldAndItsC
     EXPECT_EQ(root->leftVC()->viewForAnchor(ZKITutorialDelegate::kTipSearch), nullptr);
 }
 
+TEST_F(PhoneNavigationTest, AMenuChoiceClosesAnOpenSearchAndShowsTheChosenScreen) {
+    const auto root = launch();
+    for (const bool suggested : {false, true}) {
+        SCOPED_TRACE(suggested ? "after a suggestion sent from the search" : "over the results");
+        harness().tap("topBar.searchButton");
+        harness().type("topBar.searchBar", "jazz");
+        harness().advance(0.5);
+        const auto search = container()->searchView();
+        ASSERT_TRUE(search);
+        if (suggested) {
+            search->noResultButtonAction();
+            harness().settle();
+            harness().type("suggestNewRadio.radioNameTextField", "Radio Ada");
+            harness().type("suggestNewRadio.websiteTextField", "https://radio.example");
+            harness().tap("suggestNewRadio.sendButton");
+            harness().advance(1);
+            ASSERT_EQ(search->superview(), harness().view("container")) << "the search stays under the sheet";
+        }
+        harness().tap("topBar.menuButton");
+        harness().advance(0.5);
+        harness().tap("leftMenu.row.0.1");
+        harness().advance(1);
+        EXPECT_EQ(title(), "Radios");
+        EXPECT_EQ(container()->currentSegueIdentifier(), ZKIContainerViewController::kMenuItemsSegue);
+        EXPECT_FALSE(search->superview()) << "the results went";
+        EXPECT_TRUE(harness().view("topBar.searchBarView")->isHidden());
+        EXPECT_EQ(harness().view("topBar.titleLabel")->alpha(), 1);
+        EXPECT_EQ(harness().viewAs<ui::SearchBar>("topBar.searchBar")->text(), "");
+        EXPECT_FALSE(harness().viewAs<ui::SearchBar>("topBar.searchBar")->isFirstResponder())
+            << "the keyboard went down";
+    }
+}
+
 TEST_F(PhoneNavigationTest, ADragOfThePanelEndsOpenOrClosedByTheFingersLastDirection) {
     showStation(launch());
     EXPECT_EQ(topSpace(), kClosed);

@@ -224,6 +224,27 @@ TEST_F(TabletNavigationTest, EachRowOpensItsScreenInThePanelAndTheChosenRowTappe
     EXPECT_EQ(main_->menuTableView()->cellForRow({0, 0})->backgroundColor(), ui::Color::clear());
 }
 
+TEST_F(TabletNavigationTest, ARowChosenOverTheSearchShowsItsScreenInPlaceOfTheSearch) {
+    launch();
+    tapRow(0, 0);
+    harness().advance(1);
+    const auto search = std::dynamic_pointer_cast<ZKISearchViewController>(
+        panel()->menuWrapperViewController()->children().at(0));
+    ASSERT_TRUE(search);
+    EXPECT_TRUE(search->searchBar()->isFirstResponder()) << "typing goes to the search";
+    harness().type("search.searchBar", "jazz");
+    harness().advance(0.5);
+
+    tapRow(1, 0);
+    harness().advance(1);
+    ASSERT_EQ(panel()->children().size(), 1u);
+    ASSERT_EQ(levels().size(), 1u);
+    EXPECT_EQ(panel()->children()[0], levels()[0]);
+    EXPECT_EQ(levels()[0]->menuItem()->menuItemName(), "Radios");
+    EXPECT_FALSE(search->view()->window()) << "the search went";
+    EXPECT_FALSE(search->searchBar()->isFirstResponder()) << "and the keyboard with it";
+}
+
 TEST_F(TabletNavigationTest, EachDeeperLevelWidensThePanelByFortyAndLeavesAFortyPointStripOfTheOneBefore) {
     const auto a = launchAndOpenLevels();
     tapLevelRow(a, 0);

@@ -104,3 +104,30 @@ test('refused, Search Near Me says where the position is allowed and its row doe
       { timeoutMs: 30000 });
     });
   });
+
+test('without a position the Near me tab\'s message shows whole on the small phones and the tablet', async () => {
+  for (const [device, viewport] of [['phone', { width: 320, height: 568 }], ['phone', phone],
+    ['tablet', { width: 1024, height: 768 }]]) {
+    await withApp(world.browser, `orbelin ui --sink null --device ${device}`, viewport, async (page) => {
+      await openNearMeTab(page);
+      const message = `${byTestId('home.NEAR_ME')} ${byTestId('errorView.messageLabel')}`;
+      await waitUntil('the Near me tab saying how to allow the position', async () =>
+        (await page.evaluate((selector) => document.querySelector(selector)?.textContent, message)) === howToAllow,
+      { timeoutMs: 30000 });
+      // Every line of the text lies inside the label, and the label on the page.
+      const [text, label, tab] = await page.evaluate(([selector, tabSelector]) => [
+        document.querySelector(`${selector} > .tx > span`), document.querySelector(selector),
+        document.querySelector(tabSelector)].map((el) => {
+        const box = el.getBoundingClientRect();
+        return { top: box.top, bottom: box.bottom, height: el.scrollHeight };
+      }), [message, byTestId('home.NEAR_ME')]);
+      const where = `${device} ${viewport.width}x${viewport.height}`;
+      assert.ok(text.height >= 2 * 17, `${where}: a message of several lines (${text.height})`);
+      assert.ok(text.top >= label.top - 0.5 && text.bottom <= label.bottom + 0.5, `${where}: text ${JSON.stringify(text)} in label ${JSON.stringify(label)}`);
+      assert.ok(label.top >= tab.top - 0.5 && label.bottom <= tab.bottom + 0.5, `${where}: label in the tab`);
+      if (process.env.ZKX_SHOTS_DIR) {
+        await page.screenshot({ path: `${process.env.ZKX_SHOTS_DIR}/nearme-message-${device}-${viewport.width}x${viewport.height}.png` });
+      }
+    }, { env: { ...world.fixture.env, ZKX_LOCATION: '' } });
+  }
+});

@@ -156,17 +156,20 @@ test('nothing comes from another origin and the policy blocks nothing the page d
 });
 
 test('--device auto takes the idiom and the screen from the first viewport', async () => {
-  const wide = await serve(program, ['--scene', 'gallery', '--device', 'auto']);
-  try {
-    const tablet = await openPage(browser, wide, { width: 1024, height: 768 });
-    await tablet.waitForSelector(byTestId('gallery.title'));
-    const snapshot = await latestSnapshot(wide);
-    assert.deepEqual([snapshot.screen.idiom, snapshot.screen.w, snapshot.screen.h], ['tablet', 1024, 768]);
-    assert.equal(findNode(snapshot.windows[0].root, 'gallery.bar').f[2], 1024);
-    assert.equal(await tablet.locator(byTestId('device')).getAttribute('data-idiom'), 'tablet');
-    await tablet.context().close();
-  } finally {
-    assert.equal(await wide.stop(), 0);
+  // The tablet only from a tablet's width on its side, where its layout has room.
+  for (const [width, height, idiom] of [[1024, 768, 'tablet'], [900, 700, 'phone'], [768, 1024, 'phone']]) {
+    const served = await serve(program, ['--scene', 'gallery', '--device', 'auto']);
+    try {
+      const page = await openPage(browser, served, { width, height });
+      await page.waitForSelector(byTestId('gallery.title'));
+      const snapshot = await latestSnapshot(served);
+      assert.deepEqual([snapshot.screen.idiom, snapshot.screen.w, snapshot.screen.h], [idiom, width, height]);
+      assert.equal(findNode(snapshot.windows[0].root, 'gallery.bar').f[2], width);
+      assert.equal(await page.locator(byTestId('device')).getAttribute('data-idiom'), idiom);
+      await page.context().close();
+    } finally {
+      assert.equal(await served.stop(), 0);
+    }
   }
 });
 

@@ -3,10 +3,11 @@
 // plays it, and the player in the main screen's right column shows the station, then the song the
 // music store found with its artwork; its play button stops the station (the Icecast mount loses its
 // listener) and plays it again; share opens the popover. No page of the home grid draws past the grid,
-// in either orientation. The menu panel: Radios, then "Search by Genre", then a genre, opens three
-// levels side by side in the panel, which slides out from the menu's edge 400 points wide, each
-// earlier level keeping a 40-point strip; the Radios row tapped again closes it. A fixed tablet fills
-// the window too, and shows the developer's toolbar beside itself only with --toolbar.
+// in either orientation; upright (a fixed tablet: auto gives a phone there), no cell nor tab title is
+// cut. The menu panel: Radios, then "Search by Genre", then a genre, opens three levels side by side
+// in the panel, which slides out from the menu's edge 400 points wide, each earlier level keeping a
+// 40-point strip; the Radios row tapped again closes it. A fixed tablet fills the window too, and
+// shows the developer's toolbar beside itself only with --toolbar.
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
@@ -151,11 +152,25 @@ test('a tap on a station plays it in the tablet\'s player, which pauses, resumes
   await hasListeners(world, station, 0);
 });
 
-test('in portrait too, no page of the home grid is drawn past the grid', async () => {
-  await withOrbelin(world, '--device auto', { width: 768, height: 1024 }, async (page) => {
-    await cellTitled(page, 'COUNTRY_TOP', 'Fixture FM');
+test('in portrait too, no page of the home grid is drawn past the grid, and no cell nor tab title is cut', async () => {
+  await withOrbelin(world, '--device tablet', { width: 768, height: 1024 }, async (page) => {
+    const cell = await cellTitled(page, 'COUNTRY_TOP', 'Fixture FM');
     await drawnInsideTheGrid(page);
     await messageGone(page);
+    const cut = await page.evaluate(([cellSelector]) => {
+      const found = [];
+      const tabs = document.querySelector('[data-testid="tabPager.tabs"]');
+      if (tabs.scrollWidth > tabs.clientWidth + 0.5) found.push('the tab bar runs past its edge');
+      for (const tab of document.querySelectorAll('[data-testid^="tabPager.tab."]')) {
+        const text = tab.querySelector(':scope > .tx > span');
+        if (text && text.scrollWidth > text.clientWidth + 0.5) found.push(`${tab.textContent} cut`);
+      }
+      const title = document.querySelector(`${cellSelector} [data-testid$=".titleLabel"] > .tx > span`);
+      if (title.scrollWidth > title.clientWidth + 0.5) found.push(`"${title.textContent}" cut`);
+      if (document.querySelector(cellSelector).getBoundingClientRect().width < 100) found.push('a cell under 100');
+      return found;
+    }, [byTestId(cell)]);
+    assert.deepEqual(cut, []);
     await page.screenshot({ path: path.join(shotsDir(), 'tablet-portrait.png') });
   });
 });

@@ -43,7 +43,8 @@ TEST(ZKIMessageView, EachShowsItsMessageInTheMiddleAndTheExpandingOnesFollowThei
         EXPECT_EQ(label, view->messageLabel());
         EXPECT_EQ(label->text(), c.message);
         EXPECT_EQ(label->font().family, c.face);
-        EXPECT_EQ(label->frame(), (ui::Rect{20, 170, 335, 60})) << "across the middle";
+        EXPECT_EQ(label->frame(), (ui::Rect{20, 20, 335, 360}))
+            << "the view less the margins: a text of many lines shows whole, centred";
 
         view->setFrame({0, 100, 320, 200});
         h.settle();

@@ -266,6 +266,11 @@ TEST_F(ZKITabListCollectionViewControllerTabletTest, TwoColumnsWithABigCellInEac
         if (metrics.sizeForRow(row) == ui::MosaicCellSize::Big) big.push_back(row);
     EXPECT_EQ(big, (std::vector<int>{0, 9, 10}));
     EXPECT_EQ(metrics.columnsForWidth(768), 2);
+    // One column where two would leave small cells narrower than 100 points (a tablet held upright).
+    EXPECT_EQ(metrics.columnsForWidth(608), 2);
+    EXPECT_EQ(metrics.columnsForWidth(550), 2);
+    EXPECT_EQ(metrics.columnsForWidth(549), 1);
+    EXPECT_EQ(metrics.columnsForWidth(352), 1);
     EXPECT_EQ(metrics.insetForWidth(768), (ui::Insets{0, 30, 0, 30}));
     EXPECT_EQ(metrics.spacingForWidth(768), 30);
     // On a tablet the phone's cell is the smallest.

@@ -176,6 +176,9 @@ void ZKIMainViewController_iPhone::openHome() {
 void ZKIMainViewController_iPhone::openMenuWithMenuItem(const std::shared_ptr<ZKIMenuItem>& item) {
     const auto container = containerViewController();
     const auto& name = item->menuItemName();
+    // The chosen screen shows: a search open over the content closes.
+    if (const auto search = container ? container->searchView() : nullptr; search && search->superview())
+        hideSearchView({});
     if (container) {
         if (name == ui::L("Radios") || name == ui::L("Podcasts") || name == ui::L("Tops") ||
             name == ui::L("Favorte_menu_left")) {

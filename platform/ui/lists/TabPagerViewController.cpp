@@ -13,8 +13,6 @@ namespace ui {
 // indicator under the selected one. It scrolls sideways when the tabs do not fit.
 class TabBar : public ScrollView {
 public:
-    static constexpr double kTitlePadding = 12;
-
     using ScrollView::ScrollView;
 
     std::vector<std::shared_ptr<Button>> tabs;
@@ -35,7 +33,8 @@ public:
             tab->setTitleColor(isSelected ? style.selectedTabTitleColor : style.tabTitleColor);
             tab->setAlpha(isSelected ? 1 : style.tabTitleAlpha);
             tab->setSelected(isSelected);
-            const double width = std::max(share, TextMetrics::width(tab->title(), font) + 2 * kTitlePadding);
+            const double width = std::max(
+                share, TextMetrics::width(tab->title(), font) + 2 * TabPagerViewController::kTabTitlePadding);
             tab->setFrame({x, 0, width, size.height});
             x += width;
         }

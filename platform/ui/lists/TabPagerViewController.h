@@ -63,6 +63,8 @@ struct TabPagerStyle {
 class TabPagerViewController : public ViewController {
 public:
     using StyleValue = std::variant<double, Color, Font>;
+    // The room a tab leaves on each side of its title.
+    static constexpr double kTabTitlePadding = 12;
 
     // Gives the pager its data source and builds the tabs and pages from it.
     void setDataSource(platform::WeakDelegate<TabPagerDataSource> dataSource);

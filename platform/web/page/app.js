@@ -528,9 +528,12 @@
       i.autocomplete = 'off';
       i.spellcheck = false;
       i.addEventListener('input', () => send({ k: 'text', id: node.id, s: i.value }));
-      i.addEventListener('focus', () => send({ k: 'focus', id: node.id, on: true }));
+      i.addEventListener('focus', () => {
+        if (!followingApp) send({ k: 'focus', id: node.id, on: true });
+      });
       // Focus going on to another field keeps the keyboard: that field's focus says so alone.
       i.addEventListener('blur', (event) => {
+        if (followingApp) return;
         if (!(event.relatedTarget instanceof HTMLInputElement && screenEl.contains(event.relatedTarget))) {
           send({ k: 'focus', id: node.id, on: false });
         }
@@ -555,6 +558,50 @@
     } else if (input.value !== field.v) {
       input.value = field.v;
     }
+  }
+
+  // ---- the keyboard focus --------------------------------------------------------------------
+
+  // The page follows the application's first responder: a field it makes first responder takes the
+  // focus (so typing goes there, and a touch device's keyboard rises), and a field it resigns lets
+  // the focus go. Only the application's changes count: a snapshot made before the application
+  // heard of a person's click into a field must not take the focus back. What the page does here
+  // on the application's word is not sent back to it.
+  let appFocus;              // the first responder's node id in the last snapshot (null: none)
+  let focusPending = false;  // its field has not taken the focus yet (not drawn, or hidden)
+  let followingApp = false;
+
+  function onAppsWord(act) {
+    followingApp = true;
+    try {
+      act();
+    } finally {
+      followingApp = false;
+    }
+  }
+
+  // Before the snapshot is drawn, so that the field the application resigned shows the
+  // application's text (a focused field keeps the person's).
+  function noteFocus(focus) {
+    const id = Number.isSafeInteger(focus) ? focus : null;
+    if (id === appFocus) return;
+    appFocus = id;
+    focusPending = id !== null;
+    const active = document.activeElement;
+    if (id === null && active instanceof HTMLInputElement && screenEl.contains(active)) {
+      onAppsWord(() => active.blur());
+    }
+  }
+
+  // After the snapshot is drawn, so that the field is there.
+  function takeFocus() {
+    if (!focusPending) return;
+    const el = elements.get(appFocus);
+    if (!el) return;
+    const input = el.inputEl;
+    // A view that is no field leaves the focus where it is.
+    if (input && document.activeElement !== input) onAppsWord(() => input.focus({ preventScroll: true }));
+    focusPending = Boolean(input) && document.activeElement !== input;
   }
 
   // ---- scroll views --------------------------------------------------------------------------
@@ -1084,6 +1131,7 @@
       return;
     }
     seq = snapshot.seq;
+    noteFocus(snapshot.focus);
     const resized = snapshot.screen.w !== screen.w || snapshot.screen.h !== screen.h ||
       snapshot.screen.idiom !== screen.idiom || (snapshot.toolbar === true) !== toolbarWanted;
     screen = snapshot.screen;
@@ -1134,6 +1182,7 @@
       elements.get(id)?.remove();
       elements.delete(id);
     }
+    takeFocus();
     copyToClipboard(snapshot.clip);
     app = snapshot.app || null;
     log = Array.isArray(snapshot.log) ? snapshot.log : null;

@@ -81,7 +81,8 @@ struct Open {
 
 // The first label of `view`'s tree that shows a text.
 std::shared_ptr<ui::Label> firstLabel(const std::shared_ptr<ui::View>& view) {
-    if (auto label = std::dynamic_pointer_cast<ui::Label>(view); label && !label->text().empty()) return label;
+    if (auto label = std::dynamic_pointer_cast<ui::Label>(view); label && !label->text().empty())
+        return label;
     for (const auto& subview : view->subviews()) {
         if (auto label = firstLabel(subview)) return label;
     }
@@ -172,9 +173,10 @@ int main(int argc, char** argv) {
         for (int round = 0; round < rounds; ++round) {
             for (const auto& [country, count] : {std::pair{small, kSmall}, std::pair{large, kLarge}}) {
                 const Open open = openCountry(env, country, count);
-                std::printf("{\"stations\": %d, \"ms\": %.3f, \"heldBytes\": %lld, \"peakBytes\": %lld, "
-                            "\"snapshotUs\": %.1f}\n",
-                            count, open.ms, open.held, open.peak, open.snapshotUs);
+                std::printf(
+                    "{\"stations\": %d, \"ms\": %.3f, \"heldBytes\": %lld, \"peakBytes\": %lld, "
+                    "\"snapshotUs\": %.1f}\n",
+                    count, open.ms, open.held, open.peak, open.snapshotUs);
                 std::fflush(stdout);
             }
             std::printf("{\"screen\": \"empty\", \"snapshotUs\": %.1f}\n", emptyScreenSnapshot(env));

@@ -34,7 +34,8 @@
 // with all of its own. The nodes are kept written, as an immutable tree shared from one snapshot to
 // the next, from which the whole snapshot is written only when a reader needs it, on its own thread.
 //
-// Main thread only, but for the writing of a whole snapshot.
+// Looking clears the views' marks, so one snapshotter at a time follows a tree. Main thread only,
+// but for the writing of a whole snapshot.
 
 #include <cstdint>
 #include <functional>

@@ -125,7 +125,7 @@ struct Snapshotter::Node {
 struct Snapshotter::Look {
     // The nodes that are new or differ, as the changes list them.
     std::string changed = "[";
-    // The ids some looked-at node lists as its children (or that are window roots), and those that a
+    // The ids a node drawn anew lists as its children (or that are window roots), and those that a
     // looked-at node no longer lists.
     std::unordered_set<std::uint64_t> listed;
     std::vector<std::uint64_t> dropped;
@@ -165,7 +165,8 @@ Snapshotter::NodePtr Snapshotter::visit(ui::View& view, Look& look) {
     } else {
         node->children.reserve(view.subviews().size());
         for (const auto& subview : view.subviews()) {
-            look.listed.insert(subview->id());
+            // A view moved here marked this one: only the lists of marked views can hold one.
+            if (redraw) look.listed.insert(subview->id());
             node->children.push_back(visit(*subview, look));
         }
     }

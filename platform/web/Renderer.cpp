@@ -104,7 +104,7 @@ struct Renderer::Impl::MainSide : std::enable_shared_from_this<MainSide> {
 
     void publishIfChanged() {
         if (auto snapshot = snapshotter.next()) {
-            channel.publish(snapshotter.seq(), std::make_shared<const std::string>(std::move(snapshot->full)),
+            channel.publish(snapshotter.seq(), std::move(snapshot->whole),
                             snapshot->changes.empty()
                                 ? nullptr
                                 : std::make_shared<const std::string>(std::move(snapshot->changes)));

@@ -20,9 +20,10 @@
 //   anything else              404 without detail
 //
 // Threads: the server runs on threads of its own and never touches the view model. After main-queue
-// work (RunLoop::observeWork), at most every 16 ms, the main queue serialises the tree when it
-// changed (Snapshotter.h) and publishes it as an immutable string: nothing runs while nothing
-// happens. Input is parsed on server threads and applied on the main queue.
+// work (RunLoop::observeWork), at most every 16 ms, the main queue writes what changed in the tree
+// (Snapshotter.h) and publishes it, immutable: nothing runs while nothing happens. A server thread
+// writes the whole tree only for a page that needs it (one that opens, fell behind, or asks).
+// Input is parsed on server threads and applied on the main queue.
 //
 // Device profiles: phone and tablet keep the device's idiom, and their screen unless fillWindow
 // makes it the viewport the page reports (the page scales a kept screen down when the window is

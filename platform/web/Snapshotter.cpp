@@ -1,6 +1,8 @@
 #include "platform/web/Snapshotter.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
 
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/app/Application.h"
@@ -9,6 +11,7 @@
 #include "platform/ui/resources/ImageCatalog.h"
 #include "platform/ui/views/NodeJson.h"
 #include "platform/ui/views/View.h"
+#include "platform/ui/views/Window.h"
 
 namespace web {
 
@@ -76,26 +79,122 @@ json applicationJson() {
     return {{"state", state}, {"badge", application->applicationIconBadgeNumber()}, {"shortcuts", shortcuts}};
 }
 
-// Moves the nodes of the tree under `node` into `nodes` by id, each with its children as ids, and
-// those that differ from `before` into `changed`.
-void flatten(json& node, const std::unordered_map<std::uint64_t, std::string>& before,
-             std::unordered_map<std::uint64_t, std::string>& nodes, json& changed) {
-    const auto id = node["id"].get<std::uint64_t>();
-    if (auto children = node.find("c"); children != node.end()) {
-        json ids = json::array();
-        for (auto& child : *children) {
-            ids.push_back(child["id"]);
-            flatten(child, before, nodes, changed);
-        }
-        *children = std::move(ids);
-    }
-    std::string text = node.dump(-1, ' ', false, json::error_handler_t::replace);
-    const auto old = before.find(id);
-    if (old == before.end() || old->second != text) changed.push_back(std::move(node));
-    nodes.emplace(id, std::move(text));
+// The JSON of `value` without its last character (an object's closing brace).
+std::string withoutEnd(const json& value) {
+    std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+    text.pop_back();
+    return text;
+}
+
+void appendId(std::string& list, std::uint64_t id) {
+    if (list.back() != '[') list += ',';
+    list += std::to_string(id);
 }
 
 }  // namespace
+
+// A node as sent: its JSON but for its children and its closing brace, and its children.
+struct Snapshotter::Node {
+    std::uint64_t id = 0;
+    std::string head;
+    std::vector<NodePtr> children;
+
+    // The node with its children as ids, as the changes list it, or with their subtrees, as the whole
+    // snapshot holds it.
+    void append(std::string& text, bool subtrees) const {
+        text += head;
+        text += R"(,"c":[)";
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            if (i > 0) text += ',';
+            if (subtrees) {
+                children[i]->append(text, true);
+            } else {
+                text += std::to_string(children[i]->id);
+            }
+        }
+        text += "]}";
+    }
+
+    bool sameChildIds(const Node& other) const {
+        return std::equal(children.begin(), children.end(), other.children.begin(), other.children.end(),
+                          [](const NodePtr& a, const NodePtr& b) { return a->id == b->id; });
+    }
+};
+
+// One look at the tree.
+struct Snapshotter::Look {
+    // The nodes that are new or differ, as the changes list them.
+    std::string changed = "[";
+    // The ids a node drawn anew lists as its children (or that are window roots), and those that a
+    // looked-at node no longer lists.
+    std::unordered_set<std::uint64_t> listed;
+    std::vector<std::uint64_t> dropped;
+};
+
+namespace {
+
+// Clears the marks below a view whose subviews are not drawn (hidden).
+void clearMarksBelow(ui::View& view) {
+    for (const auto& subview : view.subviews()) {
+        if (!subview->needsRedraw() && !subview->hasRedrawBelow()) continue;
+        subview->clearRedrawMarks();
+        clearMarksBelow(*subview);
+    }
+}
+
+}  // namespace
+
+std::string Snapshotter::head(const ui::View& view) {
+    json fields = ui::nodeFields(view);
+    numberImages(fields, images_);
+    return withoutEnd(fields);
+}
+
+// The node of `view` as it is now; the last snapshot's where neither it nor anything below it changed.
+Snapshotter::NodePtr Snapshotter::visit(ui::View& view, Look& look) {
+    const auto found = nodes_.find(view.id());
+    const NodePtr old = found == nodes_.end() ? nullptr : found->second;
+    if (old && !view.needsRedraw() && !view.hasRedrawBelow()) return old;
+    const bool redraw = !old || view.needsRedraw();
+    view.clearRedrawMarks();
+    auto node = std::make_shared<Node>();
+    node->id = view.id();
+    node->head = redraw ? head(view) : old->head;
+    if (view.isHidden()) {
+        clearMarksBelow(view);
+    } else {
+        node->children.reserve(view.subviews().size());
+        for (const auto& subview : view.subviews()) {
+            // A view moved here marked this one: only the lists of marked views can hold one.
+            if (redraw) look.listed.insert(subview->id());
+            node->children.push_back(visit(*subview, look));
+        }
+    }
+    if (old && node->head == old->head && node->children == old->children) return old;
+    const bool sameChildIds = old && node->sameChildIds(*old);
+    if (old && !sameChildIds) {
+        for (const auto& child : old->children) look.dropped.push_back(child->id);
+    }
+    if (!old || node->head != old->head || !sameChildIds) {
+        if (look.changed.size() > 1) look.changed += ',';
+        node->append(look.changed, false);
+    }
+    NodePtr kept = std::move(node);
+    nodes_[view.id()] = kept;
+    return kept;
+}
+
+// Drops a node no longer in the tree with the nodes below it, but for those now elsewhere in it.
+void Snapshotter::forget(std::uint64_t id, const Look& look, std::string& gone) {
+    const auto found = nodes_.find(id);
+    if (found == nodes_.end()) return;
+    const NodePtr node = found->second;
+    nodes_.erase(found);
+    appendId(gone, id);
+    for (const auto& child : node->children) {
+        if (!look.listed.contains(child->id)) forget(child->id, look, gone);
+    }
+}
 
 std::optional<Snapshotter::Snapshot> Snapshotter::next() {
     // What a snapshot shows besides the views' own properties.
@@ -111,48 +210,63 @@ std::optional<Snapshotter::Snapshot> Snapshotter::next() {
         frame["log"] = std::move(entries);
     }
     if (toolbar_) frame["toolbar"] = true;
-    std::string frameKey = frame.dump();
+    std::string frameKey = frame.dump(-1, ' ', false, json::error_handler_t::replace);
     const std::uint64_t generation = ui::View::changeGeneration();
     if (generation_ == generation && frameKey == frameKey_) return std::nullopt;
     generation_ = generation;
+
+    Look look;
+    struct Shown {
+        std::string head;
+        NodePtr root;
+    };
+    std::vector<Shown> windows;
+    std::string windowsKey = "[";
+    std::vector<std::uint64_t> roots;
+    auto visible = ui::Window::visibleWindows();
+    std::reverse(visible.begin(), visible.end());
+    for (const auto& window : visible) {
+        look.listed.insert(window->id());
+        roots.push_back(window->id());
+        Shown shown{withoutEnd(ui::windowFields(*window)), visit(*window, look)};
+        if (windowsKey.size() > 1) windowsKey += ',';
+        windowsKey += shown.head + R"(,"root":)" + std::to_string(window->id()) + "}";
+        windows.push_back(std::move(shown));
+    }
+    windowsKey += "]";
+    look.changed += "]";
+    std::string gone = "[";
+    for (const auto id : windowRoots_) look.dropped.push_back(id);
+    for (const auto id : look.dropped) {
+        if (!look.listed.contains(id)) forget(id, look, gone);
+    }
+    gone += "]";
+    windowRoots_ = std::move(roots);
+    if (look.changed == "[]" && gone == "[]" && windowsKey == windowsKey_ && frameKey == frameKey_)
+        return std::nullopt;
     frameKey_ = std::move(frameKey);
-
-    json body = ui::windowsJson();
-    numberImages(body, images_);
-    body.update(frame);
-    std::string text = body.dump(-1, ' ', false, json::error_handler_t::replace);
-    if (text == body_) return std::nullopt;
-    body_ = std::move(text);
+    windowsKey_ = std::move(windowsKey);
     ++seq_;
-    // The version and sequence number lead, then the body's members.
-    Snapshot snapshot{.full = R"({"v":1,"seq":)" + std::to_string(seq_) + "," + body_.substr(1),
-                      .changes = {}};
 
-    // The body is written: its nodes now move into the changes.
-    std::unordered_map<std::uint64_t, std::string> nodes;
-    json changed = json::array();
-    json windows = json::array();
-    for (auto& window : body["windows"]) {
-        auto& root = window["root"];
-        const auto rootId = root["id"];
-        flatten(root, nodes_, nodes, changed);
-        window["root"] = rootId;
-        windows.push_back(std::move(window));
-    }
-    json gone = json::array();
-    for (const auto& [id, unused] : nodes_) {
-        if (!nodes.contains(id)) gone.push_back(id);
-    }
-    const bool first = seq_ == 1;
-    nodes_ = std::move(nodes);
-    if (first) return snapshot;
-    frame["v"] = 1;
-    frame["seq"] = seq_;
-    frame["base"] = seq_ - 1;
-    frame["windows"] = std::move(windows);
-    frame["nodes"] = std::move(changed);
-    frame["gone"] = std::move(gone);
-    snapshot.changes = frame.dump(-1, ' ', false, json::error_handler_t::replace);
+    // The frame's members, then the windows (the version and sequence number lead).
+    std::string members = frameKey_.substr(1, frameKey_.size() - 2);
+    const std::string lead = R"({"v":1,"seq":)" + std::to_string(seq_) + ",";
+    Snapshot snapshot{.whole =
+                          [lead, members, windows = std::move(windows)] {
+                              std::string text = lead + members + R"(,"windows":[)";
+                              for (std::size_t i = 0; i < windows.size(); ++i) {
+                                  if (i > 0) text += ',';
+                                  text += windows[i].head + R"(,"root":)";
+                                  windows[i].root->append(text, true);
+                                  text += '}';
+                              }
+                              return text + "]}";
+                          },
+                      .changes = {}};
+    if (seq_ == 1) return snapshot;
+    snapshot.changes = R"({"v":1,"seq":)" + std::to_string(seq_) + R"(,"base":)" + std::to_string(seq_ - 1) +
+                       "," + members + R"(,"windows":)" + windowsKey_ + R"(,"nodes":)" + look.changed +
+                       R"(,"gone":)" + gone + "}";
     return snapshot;
 }
 

@@ -29,16 +29,27 @@
 // last snapshot's, each with its own values and its children as ids in order (a view moved to
 // another parent shows in both parents' lists); "gone" the ids of the nodes no longer in the tree.
 //
-// Main thread only.
+// The cost of a snapshot follows what changed, not the size of the tree: only the views marked as
+// changed (View::needsRedraw) and the paths down to them are looked at, and a view new to the tree
+// with all of its own. The nodes are kept written, as an immutable tree shared from one snapshot to
+// the next, from which the whole snapshot is written only when a reader needs it, on its own thread.
+//
+// Looking clears the views' marks, so one snapshotter at a time follows a tree. Main thread only,
+// but for the writing of a whole snapshot.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/web/ImageTable.h"
+
+namespace ui {
+class View;
+}
 
 namespace web {
 
@@ -52,8 +63,8 @@ public:
         : images_(images), log_(std::move(log)), toolbar_(toolbar) {}
 
     struct Snapshot {
-        // The whole tree.
-        std::string full;
+        // Writes the whole tree; it holds what it writes, immutable, and may run on any thread.
+        std::function<std::string()> whole;
         // What changed since the snapshot before; empty for the first.
         std::string changes;
     };
@@ -63,15 +74,25 @@ public:
     std::uint64_t seq() const { return seq_; }
 
 private:
+    struct Node;
+    struct Look;
+    using NodePtr = std::shared_ptr<const Node>;
+
+    NodePtr visit(ui::View& view, Look& look);
+    std::string head(const ui::View& view);
+    void forget(std::uint64_t id, const Look& look, std::string& gone);
+
     ImageTable& images_;
     Log log_;
     bool toolbar_ = false;
     std::uint64_t seq_ = 0;
     std::optional<std::uint64_t> generation_;
     std::string frameKey_;
-    std::string body_;
-    // The last snapshot's nodes by id, as their JSON with children as ids.
-    std::unordered_map<std::uint64_t, std::string> nodes_;
+    // The last snapshot's windows, as its changes list them.
+    std::string windowsKey_;
+    std::vector<std::uint64_t> windowRoots_;
+    // The last snapshot's nodes by id.
+    std::unordered_map<std::uint64_t, NodePtr> nodes_;
 };
 
 }  // namespace web

@@ -13,6 +13,12 @@ namespace ui {
 Button::Button(const Rect& frame) : Control(frame), titleLabel_(std::make_shared<Label>()) {
     titleLabel_->setTextColor(Color::white());
     titleLabel_->setAlignment(TextAlignment::Center);
+    // The node shows the title in the label's font and colour.
+    titleLabel_->setDrawnAsPartOf(this);
+}
+
+Button::~Button() {
+    titleLabel_->setDrawnAsPartOf(nullptr);
 }
 
 template <class T>

@@ -16,6 +16,7 @@ namespace ui {
 class Button : public Control {
 public:
     explicit Button(const Rect& frame = {});
+    ~Button() override;
     const char* kind() const override { return "Button"; }
 
     void setTitle(std::string title, unsigned state = Normal);

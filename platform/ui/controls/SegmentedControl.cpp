@@ -25,6 +25,8 @@ std::string SegmentedControl::titleForSegment(int index) const {
 void SegmentedControl::setTitle(std::string title, int index) {
     if (index < 0 || index >= numberOfSegments()) return;
     segments_[static_cast<std::size_t>(index)].label->setText(std::move(title));
+    // The control's node lists the titles.
+    noteChange();
 }
 
 void SegmentedControl::insertSegment(std::string title, int index) {

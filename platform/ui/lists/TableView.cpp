@@ -96,7 +96,10 @@ void TableView::setDataSource(platform::WeakDelegate<TableViewDataSource> dataSo
 }
 
 void TableView::setTintColor(std::optional<Color> color) {
+    if (color == tintColor_) return;
     setProperty(tintColor_, color);
+    // Checkmarks are drawn in it.
+    for (const auto& [indexPath, cell] : cells_) cell->setNeedsRedraw();
 }
 
 void TableView::setDelegate(platform::WeakDelegate<TableViewDelegate> delegate) {

@@ -47,9 +47,17 @@ void complete(const std::shared_ptr<detail::AnimationGroup>& group, bool finishe
     completion(finished);
 }
 
+// What the group recorded is no longer running: its views draw without it from the next snapshot on.
+void markEnded(detail::AnimationGroup& group) {
+    group.ended = true;
+    for (const auto& weak : group.views) {
+        if (auto view = weak.lock()) view->setNeedsRedraw();
+    }
+}
+
 void completeAt(const std::shared_ptr<detail::AnimationGroup>& group, Clock::TimePoint end) {
     group->pending = platform::Queue::main().after(end - Clock::current()->now(), [group] {
-        group->ended = true;
+        markEnded(*group);
         complete(group, true);
     });
 }
@@ -104,7 +112,7 @@ std::shared_ptr<AnimationGroup> currentAnimation() {
 
 void interrupt(const std::shared_ptr<AnimationGroup>& group) {
     if (group->ended) return;
-    group->ended = true;
+    markEnded(*group);
     group->pending.cancel();
     platform::Queue::main().async([group] { complete(group, false); });
 }

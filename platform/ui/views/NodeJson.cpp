@@ -193,7 +193,7 @@ json animationJson(const RunningAnimation& animation) {
 
 }  // namespace
 
-json nodeJson(const View& view) {
+json nodeFields(const View& view) {
     assertMainThread();
     const Rect& f = view.frame();
     json node = {{"id", view.id()},
@@ -211,6 +211,11 @@ json nodeJson(const View& view) {
         node["vt"] = {{"k", transitionName(transition->viewTransition)}, {"d", transition->duration}};
     }
     view.describe(node);
+    return node;
+}
+
+json nodeJson(const View& view) {
+    json node = nodeFields(view);
     json children = json::array();
     if (!view.isHidden()) {
         for (const auto& subview : view.subviews()) children.push_back(nodeJson(*subview));
@@ -219,15 +224,18 @@ json nodeJson(const View& view) {
     return node;
 }
 
+json windowFields(const Window& window) {
+    return {{"id", window.id()}, {"level", static_cast<int>(window.level())}, {"key", window.isKeyWindow()}};
+}
+
 json windowsJson() {
     auto windows = Window::visibleWindows();
     std::reverse(windows.begin(), windows.end());
     json list = json::array();
     for (const auto& window : windows) {
-        list.push_back({{"id", window->id()},
-                        {"level", static_cast<int>(window->level())},
-                        {"key", window->isKeyWindow()},
-                        {"root", nodeJson(*window)}});
+        json entry = windowFields(*window);
+        entry["root"] = nodeJson(*window);
+        list.push_back(std::move(entry));
     }
     return {{"windows", std::move(list)}};
 }

@@ -30,10 +30,15 @@
 namespace ui {
 
 class View;
+class Window;
 
 nlohmann::json nodeJson(const View& view);
+// The node without its children ("c"); a hidden view's children are left out of its node.
+nlohmann::json nodeFields(const View& view);
 
 // {"windows":[{"id":1,"level":0,"key":true,"root":{node}}...]}: the visible windows, back to front.
 nlohmann::json windowsJson();
+// A window's entry of that list without its root: {"id":1,"level":0,"key":true}.
+nlohmann::json windowFields(const Window& window);
 
 }  // namespace ui

@@ -96,6 +96,19 @@ std::uint64_t View::changeGeneration() {
 
 void View::noteChange() {
     ++generation;
+    setNeedsRedraw();
+}
+
+void View::setNeedsRedraw() {
+    needsRedraw_ = true;
+    markAncestorsForRedraw();
+    if (drawnAsPartOf_) drawnAsPartOf_->setNeedsRedraw();
+}
+
+// An ancestor already marked had its own ancestors marked with it.
+void View::markAncestorsForRedraw() {
+    for (auto parent = superview_.lock(); parent && !parent->redrawBelow_; parent = parent->superview_.lock())
+        parent->redrawBelow_ = true;
 }
 
 void View::setTestId(std::string testId) {
@@ -233,6 +246,8 @@ void View::attach(std::shared_ptr<View> view, std::size_t index) {
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
     view->superview_ = weak_from_this();
     noteChange();
+    // Marks the view brought from elsewhere still holds.
+    if (view->needsRedraw_ || view->redrawBelow_) view->markAncestorsForRedraw();
     setNeedsLayout();
     view->treeMoved(view->window() != oldWindow);
 }

@@ -205,6 +205,19 @@ public:
     // Grows with every change of any view's property or of any tree; the renderer compares it.
     static std::uint64_t changeGeneration();
 
+    // The renderer sends only what changed since it last looked. Every change of what a view draws
+    // (its node, its list of subviews) marks the view, and each ancestor as having a marked view below
+    // it; the renderer clears the marks of the views it looks at.
+    bool needsRedraw() const { return needsRedraw_; }
+    bool hasRedrawBelow() const { return redrawBelow_; }
+    void clearRedrawMarks() { needsRedraw_ = redrawBelow_ = false; }
+    // Marks the view without a change to send at once: what it draws goes with the next snapshot
+    // (an animation that ended, a property the view draws from another view).
+    void setNeedsRedraw();
+    // For a view in no tree that `owner` draws as part of its own node (a button's title label): its
+    // changes mark `owner`, which outlives it or calls this again with nullptr first.
+    void setDrawnAsPartOf(View* owner) { drawnAsPartOf_ = owner; }
+
 protected:
     // Whether touches may land on this view (its subviews are skipped when not).
     virtual bool acceptsTouches() const { return userInteractionEnabled_; }
@@ -241,6 +254,7 @@ private:
     void autoresizeSubviews(Size oldSize);
     void layoutSubtree();
     void resolvePins(View& subview);
+    void markAncestorsForRedraw();
     Point toRoot(Point point) const;
     Point fromRoot(Point point) const;
     const View& root() const;
@@ -257,6 +271,9 @@ private:
     unsigned autoresizingMask_ = 0;
     bool needsLayout_ = true;
     bool awake_ = false;
+    bool needsRedraw_ = false;
+    bool redrawBelow_ = false;
+    View* drawnAsPartOf_ = nullptr;
     Layer layer_{*this};
     std::weak_ptr<View> superview_;
     std::weak_ptr<ViewController> controller_;

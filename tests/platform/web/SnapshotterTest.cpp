@@ -11,11 +11,17 @@
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/app/Pasteboard.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/SegmentedControl.h"
+#include "platform/ui/controls/Switch.h"
 #include "platform/ui/controls/TextField.h"
+#include "platform/ui/lists/TableView.h"
 #include "platform/ui/resources/ImageCatalog.h"
 #include "platform/ui/test/Harness.h"
+#include "platform/ui/views/Animation.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/views/NodeJson.h"
 #include "platform/web/SnapshotChannel.h"
 #include "platform/web/Snapshotter.h"
 #include "tests/support/TempDir.h"
@@ -43,7 +49,7 @@ TEST(WebSnapshotter, SendsAChangedTreeOnceAndNothingWhenNothingChanged) {
 
     auto first = snapshotter.next();
     ASSERT_TRUE(first);
-    const json snapshot = json::parse(first->full);
+    const json snapshot = json::parse(first->whole());
     EXPECT_EQ(snapshot["v"], 1);
     EXPECT_EQ(snapshot["seq"], 1);
     EXPECT_EQ(snapshot["screen"], json::parse(R"({"w":375.0,"h":667.0,"idiom":"phone","scale":2.0,"rtl":false,
@@ -60,7 +66,7 @@ TEST(WebSnapshotter, SendsAChangedTreeOnceAndNothingWhenNothingChanged) {
     label->setText("two");
     auto second = snapshotter.next();
     ASSERT_TRUE(second);
-    EXPECT_EQ(json::parse(second->full)["seq"], 2);
+    EXPECT_EQ(json::parse(second->whole())["seq"], 2);
 
     // The focus is part of what the page sees.
     auto field = std::make_shared<ui::TextField>(ui::Rect{0, 40, 100, 30});
@@ -69,16 +75,16 @@ TEST(WebSnapshotter, SendsAChangedTreeOnceAndNothingWhenNothingChanged) {
     field->becomeFirstResponder();
     auto focused = snapshotter.next();
     ASSERT_TRUE(focused);
-    EXPECT_EQ(json::parse(focused->full)["focus"], field->id());
+    EXPECT_EQ(json::parse(focused->whole())["focus"], field->id());
 
     // So is each copy to the pasteboard, the same text again included, numbered.
     ui::Pasteboard::ScopedGeneralForTesting pasteboard;
-    EXPECT_FALSE(json::parse(focused->full).contains("clip"));
+    EXPECT_FALSE(json::parse(focused->whole()).contains("clip"));
     for (const auto n : {1, 2}) {
         pasteboard.instance().setString("Listen with me");
         auto copied = snapshotter.next();
         ASSERT_TRUE(copied);
-        EXPECT_EQ(json::parse(copied->full)["clip"], (json{{"n", n}, {"s", "Listen with me"}}));
+        EXPECT_EQ(json::parse(copied->whole())["clip"], (json{{"n", n}, {"s", "Listen with me"}}));
     }
 }
 
@@ -135,7 +141,7 @@ TEST(WebSnapshotter, ChangesHoldTheNodesThatChangedAndDrawWhatTheWholeSnapshotDr
     auto whole = snapshotter.next();
     ASSERT_TRUE(whole);
     EXPECT_TRUE(whole->changes.empty()) << "the first snapshot has nothing to change";
-    Drawn drawn = drawnWhole(json::parse(whole->full));
+    Drawn drawn = drawnWhole(json::parse(whole->whole()));
 
     using Ids = std::set<std::uint64_t>;
     struct Step {
@@ -159,7 +165,7 @@ TEST(WebSnapshotter, ChangesHoldTheNodesThatChangedAndDrawWhatTheWholeSnapshotDr
         auto snapshot = snapshotter.next();
         ASSERT_TRUE(snapshot);
         const json changes = json::parse(snapshot->changes);
-        const json full = json::parse(snapshot->full);
+        const json full = json::parse(snapshot->whole());
         EXPECT_EQ(changes["seq"], full["seq"]);
         EXPECT_EQ(changes["base"], full["seq"].get<int>() - 1);
         EXPECT_EQ(changes["screen"], full["screen"]);
@@ -172,33 +178,235 @@ TEST(WebSnapshotter, ChangesHoldTheNodesThatChangedAndDrawWhatTheWholeSnapshotDr
     }
 }
 
+// The page's picture of the tree as it is now, written afresh (image numbers, which only the
+// renderer gives, left out).
+void dropImageNumbers(json& value) {
+    if (value.is_object() && value.contains("src")) value.erase("i");
+    if (value.is_structured()) {
+        for (auto& member : value) dropImageNumbers(member);
+    }
+}
+
+Drawn drawnNow() {
+    json tree = ui::windowsJson();
+    dropImageNumbers(tree);
+    return drawnWhole(tree);
+}
+
+Drawn drawnWithoutImageNumbers(json snapshot) {
+    dropImageNumbers(snapshot);
+    return drawnWhole(snapshot);
+}
+
+// Rows with a checkmark, which takes the table's tint.
+class CheckedRows : public ui::TableViewDataSource {
+public:
+    int numberOfRows(ui::TableView&, int) override { return 2; }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath indexPath) override {
+        auto cell = table.dequeue("row", indexPath);
+        cell->setAccessory(ui::CellAccessory::Checkmark);
+        return cell;
+    }
+};
+
+TEST(WebSnapshotter, EveryChangeOfWhatAViewDrawsReachesThePageInItsChanges) {
+    ui::test::Harness h{ui::Device::phone(375, 667)};
+    auto box = std::make_shared<ui::View>(ui::Rect{0, 0, 300, 300});
+    auto label = std::make_shared<ui::Label>(ui::Rect{0, 0, 100, 20});
+    label->setText("one");
+    auto other = std::make_shared<ui::Label>(ui::Rect{0, 20, 100, 20});
+    auto button = std::make_shared<ui::Button>(ui::Rect{0, 40, 100, 30});
+    button->setTitle("Play", ui::Normal);
+    auto icon = std::make_shared<ui::ImageView>(ui::ImageCatalog::named("favorite"));
+    auto field = std::make_shared<ui::TextField>(ui::Rect{0, 80, 100, 30});
+    auto segments =
+        std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"A", "B"}, ui::Rect{0, 120, 200, 30});
+    auto toggle = std::make_shared<ui::Switch>(ui::Point{0, 160});
+    auto rows = std::make_shared<CheckedRows>();
+    auto table = std::make_shared<ui::TableView>(ui::Rect{0, 200, 300, 100});
+    table->registerCell("row", [] { return std::make_shared<ui::TableViewCell>(); });
+    table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(rows));
+    for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{label, other, button, icon,
+                                                                             field, segments, toggle, table})
+        box->addSubview(view);
+    h.window()->addSubview(box);
+    table->reloadData();
+    h.settle();
+    ASSERT_FALSE(table->visibleCells().empty());
+    const auto cell = table->visibleCells().front();
+    web::ImageTable images;
+    web::Snapshotter snapshotter(images);
+    Drawn drawn = drawnWithoutImageNumbers(json::parse(snapshotter.next()->whole()));
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::uint64_t shows;  // the node the changes must hold
+    } steps[] = {
+        {"a label's text", [&] { label->setText("two"); }, label->id()},
+        {"a label's font",
+         [&] {
+             label->setFont({"Quicksand-Bold", 20});
+         },
+         label->id()},
+        {"a label's colour", [&] { label->setTextColor(ui::Color::rgb255(255, 0, 0)); }, label->id()},
+        {"a frame",
+         [&] {
+             label->setFrame({5, 5, 120, 20});
+         },
+         label->id()},
+        {"alpha", [&] { box->setAlpha(0.5); }, box->id()},
+        {"a background colour", [&] { other->setBackgroundColor(ui::Color::black()); }, other->id()},
+        {"touches off", [&] { box->setUserInteractionEnabled(false); }, box->id()},
+        {"a test id", [&] { other->setTestId("demo.other"); }, other->id()},
+        {"a corner radius", [&] { other->layer().setCornerRadius(4); }, other->id()},
+        {"a layer transform", [&] { other->layer().setTransform({.scale = 2}); }, other->id()},
+        {"a button's title", [&] { button->setTitle("Pause", ui::Normal); }, button->id()},
+        {"a button's title font",
+         [&] {
+             button->titleLabel().setFont({"Quicksand-Light", 11});
+         },
+         button->id()},
+        {"a button disabled", [&] { button->setEnabled(false); }, button->id()},
+        {"an image", [&] { icon->setImage(ui::ImageCatalog::named("global_player_pause")); }, icon->id()},
+        {"a field's text", [&] { field->setText("jazz"); }, field->id()},
+        {"a segment's title", [&] { segments->setTitle("Z", 1); }, segments->id()},
+        {"a segment chosen", [&] { segments->setSelectedSegmentIndex(1); }, segments->id()},
+        {"a switch on", [&] { toggle->setOn(true); }, toggle->id()},
+        {"a table's tint on its checkmarks", [&] { table->setTintColor(ui::Color::rgb255(0, 128, 0)); },
+         cell->id()},
+        {"an animation begun", [&] { ui::animate(0.3, [&] { other->setAlpha(0.2); }); }, other->id()},
+        {"its end, with the next change",
+         [&] {
+             h.advance(0.4);
+             label->setText("three");
+         },
+         other->id()},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        auto snapshot = snapshotter.next();
+        if (!snapshot) {
+            ADD_FAILURE() << "no snapshot";
+            continue;
+        }
+        const json changes = json::parse(snapshot->changes);
+        bool shown = false;
+        for (const auto& node : changes["nodes"]) shown = shown || node["id"] == step.shows;
+        EXPECT_TRUE(shown) << changes["nodes"].dump();
+        drawn = drawnChanges(drawn, changes);
+        dropImageNumbers(drawn.windows);
+        for (auto& [id, node] : drawn.nodes) dropImageNumbers(node);
+        EXPECT_EQ(drawn, drawnNow());
+        EXPECT_EQ(drawnWithoutImageNumbers(json::parse(snapshot->whole())), drawnNow());
+    }
+    EXPECT_FALSE(snapshotter.next()) << "nothing left to send";
+}
+
+TEST(WebSnapshotter, SubtreesAddedRemovedAndMovedInOneTurnReachThePage) {
+    ui::test::Harness h{ui::Device::phone(375, 667)};
+    auto make = [](const char* text) {
+        auto label = std::make_shared<ui::Label>(ui::Rect{0, 0, 100, 20});
+        label->setText(text);
+        return label;
+    };
+    auto kept = std::make_shared<ui::View>(ui::Rect{0, 0, 300, 100});
+    h.window()->addSubview(kept);
+    web::ImageTable images;
+    web::Snapshotter snapshotter(images);
+    Drawn drawn = drawnWhole(json::parse(snapshotter.next()->whole()));
+
+    // A new container whose views were never drawn: every node of it goes.
+    auto panel = std::make_shared<ui::View>(ui::Rect{0, 100, 300, 100});
+    auto row = std::make_shared<ui::View>(ui::Rect{0, 0, 300, 50});
+    auto title = make("title");
+    auto subtitle = make("subtitle");
+    row->addSubview(title);
+    row->addSubview(subtitle);
+    panel->addSubview(row);
+    // Changed before it is added, and again after.
+    title->setText("new title");
+    h.window()->addSubview(panel);
+    subtitle->setText("new subtitle");
+    using Ids = std::set<std::uint64_t>;
+    auto step = [&](const Ids& changed, const Ids& gone) {
+        auto snapshot = snapshotter.next();
+        ASSERT_TRUE(snapshot);
+        const json changes = json::parse(snapshot->changes);
+        Ids ids;
+        for (const auto& node : changes["nodes"]) ids.insert(node["id"].get<std::uint64_t>());
+        EXPECT_EQ(ids, changed);
+        EXPECT_EQ(changes["gone"].get<Ids>(), gone);
+        drawn = drawnChanges(drawn, changes);
+        EXPECT_EQ(drawn, drawnNow());
+        EXPECT_EQ(drawnWhole(json::parse(snapshot->whole())), drawnNow());
+    };
+    step({h.window()->id(), panel->id(), row->id(), title->id(), subtitle->id()}, {});
+
+    // The container goes, but one of its views moves into the kept one first, with a change of its
+    // own, and a view removed from the tree changes while out of it and comes back.
+    kept->addSubview(subtitle);
+    subtitle->setText("moved");
+    panel->removeFromSuperview();
+    step({h.window()->id(), kept->id(), subtitle->id()}, {panel->id(), row->id(), title->id()});
+
+    subtitle->removeFromSuperview();
+    subtitle->setText("out of the tree");
+    kept->addSubview(subtitle);
+    step({subtitle->id()}, {});
+
+    // A change below a hidden view is not drawn; it is when the view shows again.
+    kept->setHidden(true);
+    subtitle->setText("while hidden");
+    step({kept->id()}, {subtitle->id()});
+    subtitle->setText("shown");
+    kept->setHidden(false);
+    step({kept->id(), subtitle->id()}, {});
+    subtitle->setText("after");
+    step({subtitle->id()}, {});
+}
+
 TEST(WebSnapshotChannel, AReaderCatchesUpWithTheChangesSinceItsSnapshotOrGetsTheWhole) {
     web::SnapshotChannel channel;
     auto text = [](const std::string& s) { return std::make_shared<const std::string>(s); };
-    channel.publish(1, text("whole 1"));
-    const std::uint64_t last = web::SnapshotChannel::kKeptChanges + 5;
-    for (std::uint64_t seq = 2; seq <= last; ++seq)
-        channel.publish(seq, text("whole " + std::to_string(seq)), text("changes " + std::to_string(seq)));
+    // Each whole snapshot says when it is written.
+    std::vector<std::string> written;
+    auto whole = [&](const std::string& s) {
+        return [s, &written] {
+            written.push_back(s);
+            return s;
+        };
+    };
+    channel.publish(1, whole("whole 1"));
+    std::uint64_t newest = web::SnapshotChannel::kKeptChanges + 5;
+    for (std::uint64_t seq = 2; seq <= newest; ++seq)
+        channel.publish(seq, whole("whole " + std::to_string(seq)), text("changes " + std::to_string(seq)));
     auto messages = [&](std::uint64_t after) {
         std::vector<std::string> texts;
         const auto update = channel.updateAfter(after, std::chrono::milliseconds(0));
         for (const auto& message : update.messages) texts.push_back(*message);
         if (!texts.empty()) {
-            EXPECT_EQ(update.seq, channel.latest().seq);
+            EXPECT_EQ(update.seq, newest);
         }
         return texts;
     };
     using Texts = std::vector<std::string>;
+    const std::uint64_t last = newest;
     const auto latest = "whole " + std::to_string(last);
-    EXPECT_EQ(messages(0), Texts{latest});
     EXPECT_EQ(messages(last - 2),
               (Texts{"changes " + std::to_string(last - 1), "changes " + std::to_string(last)}));
     EXPECT_EQ(messages(last - web::SnapshotChannel::kKeptChanges).size(), web::SnapshotChannel::kKeptChanges);
+    EXPECT_EQ(written, Texts{}) << "readers that keep up need no whole snapshot";
+    EXPECT_EQ(messages(0), Texts{latest});
     EXPECT_EQ(messages(last - web::SnapshotChannel::kKeptChanges - 1), Texts{latest})
         << "older than the kept ones";
+    EXPECT_EQ(*channel.latest().json, latest);
+    EXPECT_EQ(*channel.waitAfter(last - 1, std::chrono::milliseconds(0)).json, latest);
+    EXPECT_EQ(written, Texts{latest}) << "written once for every reader that needs it";
     EXPECT_EQ(messages(last), Texts{});
     // A whole snapshot without changes starts them afresh.
-    channel.publish(last + 1, text("whole again"));
+    channel.publish(++newest, whole("whole again"));
     EXPECT_EQ(messages(last), Texts{"whole again"});
     channel.close();
     EXPECT_EQ(messages(1), Texts{});
@@ -209,17 +417,17 @@ TEST(WebSnapshotter, CarriesTheApplicationsStateAndStatusBarAndTheToolsLogForThe
     web::ImageTable images;
     std::vector<std::string> log;
     web::Snapshotter snapshotter(images, [&] { return log; });
-    const json first = json::parse(snapshotter.next()->full);
+    const json first = json::parse(snapshotter.next()->whole());
     EXPECT_EQ(first["app"], nullptr);
     EXPECT_EQ(first["log"], json::array());
     // The toolbar shows only when the tool asks for it.
     EXPECT_FALSE(first.contains("toolbar"));
-    EXPECT_EQ(json::parse(web::Snapshotter(images, nullptr, true).next()->full)["toolbar"], true);
+    EXPECT_EQ(json::parse(web::Snapshotter(images, nullptr, true).next()->whole())["toolbar"], true);
 
     auto application = std::make_shared<ui::Application>();
     ui::Application::start(application, std::make_shared<ui::AppDelegate>());
     application->setShortcutItems({{.type = "com.example.search", .title = "<b>Search</b>"}});
-    EXPECT_EQ(json::parse(snapshotter.next()->full)["app"], json::parse(R"({"state":"active","badge":0,
+    EXPECT_EQ(json::parse(snapshotter.next()->whole())["app"], json::parse(R"({"state":"active","badge":0,
         "shortcuts":[{"type":"com.example.search","title":"<b>Search</b>"}]})"));
 
     // Each change of the application alone is a snapshot of its own.
@@ -236,7 +444,7 @@ TEST(WebSnapshotter, CarriesTheApplicationsStateAndStatusBarAndTheToolsLogForThe
         step();
         auto snapshot = snapshotter.next();
         ASSERT_TRUE(snapshot) << expected;
-        const json parsed = json::parse(snapshot->full);
+        const json parsed = json::parse(snapshot->whole());
         const json wanted = json::parse(expected);
         for (const auto& [part, fields] : wanted.items()) {
             if (!fields.is_object()) {
@@ -248,9 +456,9 @@ TEST(WebSnapshotter, CarriesTheApplicationsStateAndStatusBarAndTheToolsLogForThe
     }
     // Only the last entries of a long log.
     log.assign(300, "tap");
-    EXPECT_EQ(json::parse(snapshotter.next()->full)["log"].size(), web::Snapshotter::kLogEntries);
+    EXPECT_EQ(json::parse(snapshotter.next()->whole())["log"].size(), web::Snapshotter::kLogEntries);
     application->setApplicationIconBadgeNumber(3);
-    EXPECT_EQ(json::parse(snapshotter.next()->full)["app"]["badge"], 3);
+    EXPECT_EQ(json::parse(snapshotter.next()->whole())["app"]["badge"], 3);
     EXPECT_FALSE(snapshotter.next());
 }
 
@@ -269,9 +477,9 @@ TEST(WebSnapshotter, NumbersNamedImagesAndKeepsPathsAndSecureTextOut) {
 
     auto text = snapshotter.next();
     ASSERT_TRUE(text);
-    EXPECT_EQ(text->full.find("hunter22"), std::string::npos);
-    EXPECT_EQ(text->full.find("/images/"), std::string::npos);
-    const json snapshot = json::parse(text->full);
+    EXPECT_EQ(text->whole().find("hunter22"), std::string::npos);
+    EXPECT_EQ(text->whole().find("/images/"), std::string::npos);
+    const json snapshot = json::parse(text->whole());
     const json& root = snapshot["windows"][0]["root"];
     const json& image = (*findNode(root, "demo.icon"))["img"];
     ASSERT_TRUE(image.contains("i"));
@@ -302,9 +510,9 @@ TEST(WebSnapshotter, NumbersLoadedImagesByTheirDiskCacheFileAndKeepsTheirKeysOut
 
     auto text = snapshotter.next();
     ASSERT_TRUE(text);
-    EXPECT_EQ(text->full.find(key), std::string::npos);
-    EXPECT_EQ(text->full.find("passwd"), std::string::npos);
-    const json snapshot = json::parse(text->full);
+    EXPECT_EQ(text->whole().find(key), std::string::npos);
+    EXPECT_EQ(text->whole().find("passwd"), std::string::npos);
+    const json snapshot = json::parse(text->whole());
     const json& root = snapshot["windows"][0]["root"];
     EXPECT_EQ(snapshot["windows"][0]["key"], true);
     const json& image = (*findNode(root, "demo.artwork"))["img"];

@@ -11,6 +11,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/media/MediaDecoder.h"
 #include "platform/media/ffmpeg/FFmpegError.h"
+#include "platform/runloop/OutsideWork.h"
 #include "platform/runloop/Queue.h"
 
 namespace platform::media {
@@ -69,6 +70,8 @@ struct MediaPlayer::Engine {
 
     // Monitor thread: turns the render thread's state into observer calls.
     void monitor() noexcept;
+    // Whether the item loads or plays: the outside world's work, which moves in real time.
+    bool moving() const;
 
     // Posts on the event queue.
     void post(std::function<void(MediaPlayerItem&)> work);
@@ -91,6 +94,9 @@ struct MediaPlayer::Engine {
     // Frames pushed before the last seek, which the render thread drops.
     std::atomic<uint64_t> staleFrames{0};
     std::atomic<bool> inputEnded{false};
+    std::atomic<bool> opened{false};
+    // The decode loop ended: stopped, or the item failed.
+    std::atomic<bool> decodeEnded{false};
     // The item time of frame number timeMark.
     std::atomic<double> timeBase{0};
     std::atomic<uint64_t> timeMark{0};
@@ -161,6 +167,8 @@ void MediaPlayer::Engine::decode() noexcept {
     } catch (const std::exception& e) {
         if (!stopping.load()) fail(AVERROR_EXTERNAL, e.what());
     }
+    decodeEnded.store(true);
+    bump(monitorWake);
 }
 
 void MediaPlayer::Engine::fail(int code, const std::string& message) {
@@ -185,6 +193,8 @@ void MediaPlayer::Engine::decodeLoop() {
     output.setStreamFormat(audio::StreamFormat::interleavedInt16(kRate, MediaDecoder::kChannels));
     output.setRenderCallback(&Engine::render, this);
     if (output.start() != audio::kNoError) throw std::runtime_error("the audio output did not start");
+    opened.store(true);
+    bump(monitorWake);
     post([](MediaPlayerItem& item) {
         if (item.setStatus(MediaPlayerItem::Status::ReadyToPlay, std::nullopt))
             item.notify(MediaPlayerItem::Key::Status);
@@ -264,6 +274,7 @@ void MediaPlayer::Engine::performPendingSeek() {
         timeMark.store(pushedFrames.load(), std::memory_order_release);
         timeBasePending = true;
         inputEnded.store(false, std::memory_order_release);
+        bump(monitorWake);
     }
     if (seek->completion)
         events.async([completion = std::move(seek->completion), finished] { completion(finished); });
@@ -340,12 +351,28 @@ void MediaPlayer::Engine::bufferTurned() noexcept {
 
 // MARK: - Monitor thread
 
+bool MediaPlayer::Engine::moving() const {
+    if (stopping.load() || decodeEnded.load()) return false;
+    if (!opened.load()) return true;
+    const bool playedOut = inputEnded.load(std::memory_order_acquire) &&
+                           takenFrames.load(std::memory_order_acquire) == pushedFrames.load();
+    return rate.load() > 0 && !playedOut;
+}
+
 void MediaPlayer::Engine::monitor() noexcept {
     uint32_t turnsSeen = 0;
     uint32_t endsSeen = 0;
+    // Counted as a stream rather than a transfer even while it opens: the open's time-out runs on the
+    // process clock, which a scripted run moves only while outside work is in progress.
+    std::optional<OutsideWork> loadsOrPlays;
     while (!stopping.load()) {
         const uint32_t seen = monitorWake.load(std::memory_order_acquire);
         try {
+            if (!moving()) {
+                loadsOrPlays.reset();
+            } else if (!loadsOrPlays) {
+                loadsOrPlays.emplace(OutsideWork::Kind::Stream, item->url().absoluteString());
+            }
             for (const uint32_t turns = bufferTurns.load(std::memory_order_acquire); turnsSeen != turns;) {
                 const bool full = ++turnsSeen % 2 == 1;
                 post([full](MediaPlayerItem& item) {
@@ -397,11 +424,15 @@ MediaPlayer::~MediaPlayer() {
 }
 
 void MediaPlayer::play() {
-    if (engine_) engine_->rate.store(1.0f);
+    if (!engine_) return;
+    engine_->rate.store(1.0f);
+    bump(engine_->monitorWake);
 }
 
 void MediaPlayer::pause() {
-    if (engine_) engine_->rate.store(0.0f);
+    if (!engine_) return;
+    engine_->rate.store(0.0f);
+    bump(engine_->monitorWake);
 }
 
 float MediaPlayer::rate() const {

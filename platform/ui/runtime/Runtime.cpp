@@ -165,6 +165,21 @@ Rect visiblePart(const View& target) {
     return part;
 }
 
+// Throws std::out_of_range when the view a touch at `point` (in the target's coordinates) reaches
+// lies over the target rather than inside it or under it: a screen presented in front, another
+// window. A touch that reaches a superview (the target takes no touches) is no cover. The cover is
+// named by the outermost test id on its side.
+void throwWhenCovered(const std::shared_ptr<View>& target, Point point) {
+    const auto hit = TouchRouter::hitTest(target->convertToScreen(point));
+    if (!hit || hit == target || hit->isDescendantOf(*target) || target->isDescendantOf(*hit)) return;
+    std::string cover;
+    for (auto view = hit; view && !target->isDescendantOf(*view); view = view->superview()) {
+        if (!view->testId().empty()) cover = view->testId();
+    }
+    throw std::out_of_range("the view '" + target->testId() + "' is covered by " +
+                            (cover.empty() ? std::string("another view") : "'" + cover + "'"));
+}
+
 }  // namespace
 
 void Runtime::tap(const std::shared_ptr<View>& target) {
@@ -183,6 +198,7 @@ void Runtime::tap(const std::shared_ptr<View>& target) {
                 if (reaches(candidate)) return candidate;
             }
         }
+        throwWhenCovered(target, part.center());
         return part.center();
     };
     tapAt(target->convertToScreen(spot()));

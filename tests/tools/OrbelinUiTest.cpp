@@ -289,6 +289,19 @@ TEST_F(OrbelinUi, OnAFreshDataFolderTheMiniPlayerWelcomesAndItsHeartTakesNoTaps)
     EXPECT_EQ(fresh.out, "Welcome to Orbelin\nfalse\n");
 }
 
+TEST_F(OrbelinUi, OnTheFirstStartATapOnTheHomeUnderTheOnboardingIsRefusedNamingIt) {
+    platform::SettingsStore(home_.root() / "home" / "Preferences" / "standard.plist")
+        .setObject(ZKUDefaults::kSawTutorialKey, false);
+    const auto covered =
+        run("tap home.COUNTRY_TOP.grid.item.0; advance 5; print player.state", {"--reachability", "wifi"});
+    EXPECT_EQ(covered.status, 1);
+    EXPECT_EQ(covered.out, "");
+    EXPECT_NE(covered.err.find("orbelin ui: tap home.COUNTRY_TOP.grid.item.0: the view "
+                               "'home.COUNTRY_TOP.grid.item.0' is covered by 'onboarding'"),
+              std::string::npos)
+        << covered.err;
+}
+
 TEST_F(OrbelinUi, ThePhoneMenuListsTheRootMenuAndItsLastRowOpensTheSettings) {
     const auto items = run("print leftMenu.items; exit");
     ASSERT_EQ(items.status, 0) << items.err;

@@ -108,9 +108,9 @@ TEST(UiScript, PrintsTheValuesOfInputControlsAndTheirChangesByTouch) {
     EXPECT_THROW(script.run("print tabs.segment.0.value", out), ui::ScriptError);
 }
 
-// A tap lands where a finger reaches the view: beside what covers part of it, on its superview when
-// the view takes no touches. A view covered whole is refused, naming the outermost named view of the
-// cover, and nothing is tapped.
+// A tap lands where a finger reaches the view: beside what covers part of it; on its superview, or on
+// what lies under it, when the view takes no touches. A view covered whole is refused, naming the
+// outermost named view of the cover, and nothing is tapped.
 TEST(UiScript, ATapReachesTheViewPastWhatCoversPartOfItAndRefusesOneCoveredWhole) {
     ui::test::Harness h;
     std::vector<std::string> tapped;
@@ -129,6 +129,8 @@ TEST(UiScript, ATapReachesTheViewPastWhatCoversPartOfItAndRefusesOneCoveredWhole
     caption->setTestId("caption");
     caption->setUserInteractionEnabled(false);
     captioned->addSubview(caption);
+    button("under", {0, 500, 200, 40});
+    button("disabled", {0, 500, 200, 40})->setEnabled(false);
     // A screen over the first button whole, with named parts inside; an unnamed view over the left
     // half of the second, another over the third whole.
     auto screen = std::make_shared<ui::View>(Rect{0, 50, 375, 140});
@@ -142,8 +144,8 @@ TEST(UiScript, ATapReachesTheViewPastWhatCoversPartOfItAndRefusesOneCoveredWhole
 
     Script script(h);
     std::ostringstream out;
-    script.run("tap halfHidden; tap caption", out);
-    EXPECT_EQ(tapped, (std::vector<std::string>{"halfHidden", "captioned"}));
+    script.run("tap halfHidden; tap caption; tap disabled", out);
+    EXPECT_EQ(tapped, (std::vector<std::string>{"halfHidden", "captioned", "under"}));
     auto refusal = [&](const char* command) -> std::string {
         try {
             script.run(command, out);
@@ -161,7 +163,7 @@ TEST(UiScript, ATapReachesTheViewPastWhatCoversPartOfItAndRefusesOneCoveredWhole
     alert->show();
     h.advance(1);
     EXPECT_EQ(refusal("tap captioned"), "tap captioned: the view 'captioned' is covered by 'alert.dim'");
-    EXPECT_EQ(tapped.size(), 2u);
+    EXPECT_EQ(tapped.size(), 3u);
 }
 
 TEST(UiScript, TypesPressesReturnWaitsCallsActionsAndExits) {

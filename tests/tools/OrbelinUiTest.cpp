@@ -408,7 +408,8 @@ TEST_F(OrbelinUi, TheRatingPopUpsStoreTheStateOfEachAnswer) {
         {"tap enjoy.yes; advance 0.3; tap rate.no; advance 0.3", "1\n"},
         {"tap enjoy.yes; advance 0.3; tap rate.yes; advance 0.3", "2\n"},
         {"tap enjoy.no; advance 0.3", "2\n"},
-        {"tap enjoy.background; advance 0.3", "0\n"},
+        // Beside the box: on the card, as big as the pop-up, which covers the dimmed background.
+        {"tapAt 10,100; advance 0.3; print enjoy.card.frame", "0,0,375,647\n0\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answers);

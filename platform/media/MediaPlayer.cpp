@@ -4,6 +4,7 @@
 #include <atomic>
 #include <boost/lockfree/spsc_queue.hpp>
 #include <cstring>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -70,8 +71,11 @@ struct MediaPlayer::Engine {
 
     // Monitor thread: turns the render thread's state into observer calls.
     void monitor() noexcept;
-    // Whether the item loads or plays: the outside world's work, which moves in real time.
+    // Whether the item loads, fills its buffer or plays: the outside world's work, which moves in
+    // real time.
     bool moving() const;
+    // Wakes the monitor and waits until it has counted what changed (returns at once once stopping).
+    void recount();
 
     // Posts on the event queue.
     void post(std::function<void(MediaPlayerItem&)> work);
@@ -117,6 +121,8 @@ struct MediaPlayer::Engine {
     std::atomic<bool> decodeWaiting{false};
     // Wakes the monitor thread (a change of the buffer or an end, a stop).
     std::atomic<uint32_t> monitorWake{0};
+    // The last wake the monitor has counted the player's work for; the largest value once it ended.
+    std::atomic<uint32_t> monitorCounted{0};
 
     std::mutex control;
     std::optional<PendingSeek> pendingSeek;
@@ -134,6 +140,8 @@ void MediaPlayer::Engine::start() {
         shutdown();
         throw;
     }
+    // The load is in progress once the player is made.
+    recount();
 }
 
 void MediaPlayer::Engine::shutdown() {
@@ -354,9 +362,19 @@ void MediaPlayer::Engine::bufferTurned() noexcept {
 bool MediaPlayer::Engine::moving() const {
     if (stopping.load() || decodeEnded.load()) return false;
     if (!opened.load()) return true;
-    const bool playedOut = inputEnded.load(std::memory_order_acquire) &&
-                           takenFrames.load(std::memory_order_acquire) == pushedFrames.load();
-    return rate.load() > 0 && !playedOut;
+    const bool ended = inputEnded.load(std::memory_order_acquire);
+    // The buffer fills before playback starts, playing or not; an even count of turns is empty.
+    const bool filling = !ended && bufferTurns.load(std::memory_order_acquire) % 2 == 0;
+    const bool playedOut = ended && takenFrames.load(std::memory_order_acquire) == pushedFrames.load();
+    return filling || (rate.load() > 0 && !playedOut);
+}
+
+void MediaPlayer::Engine::recount() {
+    const uint32_t asked = monitorWake.fetch_add(1, std::memory_order_acq_rel) + 1;
+    monitorWake.notify_all();
+    for (uint32_t counted = monitorCounted.load(std::memory_order_acquire);
+         counted < asked && !stopping.load(); counted = monitorCounted.load(std::memory_order_acquire))
+        monitorCounted.wait(counted);
 }
 
 void MediaPlayer::Engine::monitor() noexcept {
@@ -394,8 +412,12 @@ void MediaPlayer::Engine::monitor() noexcept {
         } catch (const std::exception& e) {
             platform::log("media player: %s", e.what());
         }
+        monitorCounted.store(seen, std::memory_order_release);
+        monitorCounted.notify_all();
         if (!stopping.load()) waitForChange(monitorWake, seen);
     }
+    monitorCounted.store(std::numeric_limits<uint32_t>::max(), std::memory_order_release);
+    monitorCounted.notify_all();
 }
 
 // MARK: - Player
@@ -426,7 +448,8 @@ MediaPlayer::~MediaPlayer() {
 void MediaPlayer::play() {
     if (!engine_) return;
     engine_->rate.store(1.0f);
-    bump(engine_->monitorWake);
+    // Counted before the caller goes on: a scripted run's next wait must see it.
+    engine_->recount();
 }
 
 void MediaPlayer::pause() {

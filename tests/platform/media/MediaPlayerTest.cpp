@@ -252,7 +252,8 @@ TEST_F(MediaPlayerTest, VolumeRampsPauseAndSeek) {
 }
 
 // A scripted run waits in real time while the outside world's work is in progress: the player's is
-// the load of its item and its play up to the end, not a pause, a failed item or one played out.
+// the load of its item, the first fill of its buffer and its play up to the end; not a pause with
+// the buffer full, a failed item or one played out.
 TEST_F(MediaPlayerTest, LoadingAndPlayingAreAStreamInProgress) {
     using platform::OutsideWork;
     auto expectStreams = [](int count, std::string_view when) {
@@ -287,9 +288,10 @@ TEST_F(MediaPlayerTest, LoadingAndPlayingAreAStreamInProgress) {
     ItemLog log;
     log.observe(*item);
     ASSERT_TRUE(log.waitFor({Key::Status, true}));
+    renderUntil([&] { return item->isPlaybackBufferFull(); });
     expectStreams(0, "the loaded item, paused");
     player->play();
-    expectStreams(1, "the play");
+    EXPECT_EQ(OutsideWork::count(OutsideWork::Kind::Stream), 1) << "as play() returns";
     player->pause();
     expectStreams(0, "the pause");
     player->play();

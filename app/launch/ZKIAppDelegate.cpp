@@ -13,7 +13,6 @@
 #include "app/launch/CrossSellingApplicationServices.h"
 #include "app/launch/LastOrRecommendedRadio.h"
 #include "app/system/ZKIWCSessionManager.h"
-#include "kit/PlaybackStop.h"
 #include "kit/ZKIAlarmManager.h"
 #include "kit/ZKIFeebackManager.h"
 #include "kit/ZKIPopUpManager.h"
@@ -89,8 +88,6 @@ bool ZKIAppDelegate::applicationWillFinishLaunching(ui::Application&, const ui::
     ZKUDefaults::registerAppDefaults();
     // A sleep stop dies with the process that scheduled it: none is pending at launch.
     ZKUDefaults::setSleepTime(-1);
-    // The settings page's sleep timer ends with the sound manager's stop.
-    kit::PlaybackStop::install([] { ZKUSoundManager::sharedInstance()->stopCurrentPlayingObject(); });
     return true;
 }
 

@@ -19,7 +19,6 @@
 #include "app/launch/ZKIApplication.h"
 #include "app/orbelin/DebugActions.h"
 #include "app/player/ZKIGlobalPlayerViewController_iPad.h"
-#include "kit/KitScenes.h"
 #include "platform/SharedInstance.h"
 #include "platform/linux/DesktopMediaControls.h"
 #include "platform/linux/DesktopNotifications.h"
@@ -242,7 +241,6 @@ int runUi(int argc, char** argv) {
             ZKXLocationManager::create(&platform::GeoClueLocationProvider::makeDesktopProvider));
     }
     const auto mediaControls = options.serve ? platform::DesktopMediaControls::install() : nullptr;
-    kit::registerKitScenes();
     app::registerAppScenes();
     if (gallery == "viewkit") ViewKitGalleryViewController::registerScenes();
     if (gallery == "rows") ListRowsGalleryViewController::registerScenes();

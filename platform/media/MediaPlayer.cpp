@@ -4,6 +4,7 @@
 #include <atomic>
 #include <boost/lockfree/spsc_queue.hpp>
 #include <cstring>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/media/MediaDecoder.h"
 #include "platform/media/ffmpeg/FFmpegError.h"
+#include "platform/runloop/OutsideWork.h"
 #include "platform/runloop/Queue.h"
 
 namespace platform::media {
@@ -69,6 +71,11 @@ struct MediaPlayer::Engine {
 
     // Monitor thread: turns the render thread's state into observer calls.
     void monitor() noexcept;
+    // Whether the item loads, fills its buffer or plays: the outside world's work, which moves in
+    // real time.
+    bool moving() const;
+    // Wakes the monitor and waits until it has counted what changed (returns at once once stopping).
+    void recount();
 
     // Posts on the event queue.
     void post(std::function<void(MediaPlayerItem&)> work);
@@ -91,6 +98,9 @@ struct MediaPlayer::Engine {
     // Frames pushed before the last seek, which the render thread drops.
     std::atomic<uint64_t> staleFrames{0};
     std::atomic<bool> inputEnded{false};
+    std::atomic<bool> opened{false};
+    // The decode loop ended: stopped, or the item failed.
+    std::atomic<bool> decodeEnded{false};
     // The item time of frame number timeMark.
     std::atomic<double> timeBase{0};
     std::atomic<uint64_t> timeMark{0};
@@ -111,6 +121,8 @@ struct MediaPlayer::Engine {
     std::atomic<bool> decodeWaiting{false};
     // Wakes the monitor thread (a change of the buffer or an end, a stop).
     std::atomic<uint32_t> monitorWake{0};
+    // The last wake the monitor has counted the player's work for; the largest value once it ended.
+    std::atomic<uint32_t> monitorCounted{0};
 
     std::mutex control;
     std::optional<PendingSeek> pendingSeek;
@@ -128,6 +140,8 @@ void MediaPlayer::Engine::start() {
         shutdown();
         throw;
     }
+    // The load is in progress once the player is made.
+    recount();
 }
 
 void MediaPlayer::Engine::shutdown() {
@@ -161,6 +175,8 @@ void MediaPlayer::Engine::decode() noexcept {
     } catch (const std::exception& e) {
         if (!stopping.load()) fail(AVERROR_EXTERNAL, e.what());
     }
+    decodeEnded.store(true);
+    bump(monitorWake);
 }
 
 void MediaPlayer::Engine::fail(int code, const std::string& message) {
@@ -185,6 +201,8 @@ void MediaPlayer::Engine::decodeLoop() {
     output.setStreamFormat(audio::StreamFormat::interleavedInt16(kRate, MediaDecoder::kChannels));
     output.setRenderCallback(&Engine::render, this);
     if (output.start() != audio::kNoError) throw std::runtime_error("the audio output did not start");
+    opened.store(true);
+    bump(monitorWake);
     post([](MediaPlayerItem& item) {
         if (item.setStatus(MediaPlayerItem::Status::ReadyToPlay, std::nullopt))
             item.notify(MediaPlayerItem::Key::Status);
@@ -264,6 +282,7 @@ void MediaPlayer::Engine::performPendingSeek() {
         timeMark.store(pushedFrames.load(), std::memory_order_release);
         timeBasePending = true;
         inputEnded.store(false, std::memory_order_release);
+        bump(monitorWake);
     }
     if (seek->completion)
         events.async([completion = std::move(seek->completion), finished] { completion(finished); });
@@ -340,12 +359,38 @@ void MediaPlayer::Engine::bufferTurned() noexcept {
 
 // MARK: - Monitor thread
 
+bool MediaPlayer::Engine::moving() const {
+    if (stopping.load() || decodeEnded.load()) return false;
+    if (!opened.load()) return true;
+    const bool ended = inputEnded.load(std::memory_order_acquire);
+    // The buffer fills before playback starts, playing or not; an even count of turns is empty.
+    const bool filling = !ended && bufferTurns.load(std::memory_order_acquire) % 2 == 0;
+    const bool playedOut = ended && takenFrames.load(std::memory_order_acquire) == pushedFrames.load();
+    return filling || (rate.load() > 0 && !playedOut);
+}
+
+void MediaPlayer::Engine::recount() {
+    const uint32_t asked = monitorWake.fetch_add(1, std::memory_order_acq_rel) + 1;
+    monitorWake.notify_all();
+    for (uint32_t counted = monitorCounted.load(std::memory_order_acquire);
+         counted < asked && !stopping.load(); counted = monitorCounted.load(std::memory_order_acquire))
+        monitorCounted.wait(counted);
+}
+
 void MediaPlayer::Engine::monitor() noexcept {
     uint32_t turnsSeen = 0;
     uint32_t endsSeen = 0;
+    // Counted as a stream rather than a transfer even while it opens: the open's time-out runs on the
+    // process clock, which a scripted run moves only while outside work is in progress.
+    std::optional<OutsideWork> loadsOrPlays;
     while (!stopping.load()) {
         const uint32_t seen = monitorWake.load(std::memory_order_acquire);
         try {
+            if (!moving()) {
+                loadsOrPlays.reset();
+            } else if (!loadsOrPlays) {
+                loadsOrPlays.emplace(OutsideWork::Kind::Stream, item->url().absoluteString());
+            }
             for (const uint32_t turns = bufferTurns.load(std::memory_order_acquire); turnsSeen != turns;) {
                 const bool full = ++turnsSeen % 2 == 1;
                 post([full](MediaPlayerItem& item) {
@@ -367,8 +412,12 @@ void MediaPlayer::Engine::monitor() noexcept {
         } catch (const std::exception& e) {
             platform::log("media player: %s", e.what());
         }
+        monitorCounted.store(seen, std::memory_order_release);
+        monitorCounted.notify_all();
         if (!stopping.load()) waitForChange(monitorWake, seen);
     }
+    monitorCounted.store(std::numeric_limits<uint32_t>::max(), std::memory_order_release);
+    monitorCounted.notify_all();
 }
 
 // MARK: - Player
@@ -397,11 +446,16 @@ MediaPlayer::~MediaPlayer() {
 }
 
 void MediaPlayer::play() {
-    if (engine_) engine_->rate.store(1.0f);
+    if (!engine_) return;
+    engine_->rate.store(1.0f);
+    // Counted before the caller goes on: a scripted run's next wait must see it.
+    engine_->recount();
 }
 
 void MediaPlayer::pause() {
-    if (engine_) engine_->rate.store(0.0f);
+    if (!engine_) return;
+    engine_->rate.store(0.0f);
+    bump(engine_->monitorWake);
 }
 
 float MediaPlayer::rate() const {

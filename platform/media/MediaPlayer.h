@@ -20,6 +20,11 @@
 // clears "full" until it fills again. Playing to the end reports the item's
 // end once. A read failure after the item was ready fails the item.
 //
+// While the item loads or fills its buffer, and while it plays (rate 1, not
+// yet played to its end), the player is the outside world's work in
+// progress: a stream (platform/runloop/OutsideWork.h) named by the item's
+// address, counted from the moment the player is made or play() returns.
+//
 // Threads: every member may be called from any thread. Observers and seek
 // completions run on the player's event queue (serial, in order). The
 // destructor stops decoding and output and waits for both; it may run on any

@@ -8,7 +8,6 @@
 #include "kit/FormSheetPresets.h"
 #include "kit/LabelStyle.h"
 #include "kit/OrbelinColors.h"
-#include "kit/PlaybackStop.h"
 #include "kit/QuicksandTypeface.h"
 #include "kit/ZKIAlarmManager.h"
 #include "kit/ZKIFeebackManager.h"
@@ -27,6 +26,7 @@
 #include "platform/ui/resources/Bundle.h"
 #include "platform/ui/resources/Format.h"
 #include "platform/ui/resources/Localization.h"
+#include "playback/ZKUSoundManager.h"
 #include "screens/RootViewSize.h"
 #include "screens/account/ZKILoginOrRegisterViewController.h"
 #include "screens/account/ZKIRegisterViewController.h"
@@ -309,7 +309,7 @@ void ZKISettingsTableTableViewController::cancelSleep() {
 
 void ZKISettingsTableTableViewController::stopRadio() {
     ZKIFeebackManager::sendReportSleepTime();
-    kit::PlaybackStop::stopCurrentPlayingObject();
+    ZKUSoundManager::sharedInstance()->stopCurrentPlayingObject();
     storeSleepTime(-1);
     updateSleepSegmented();
 }

@@ -21,7 +21,7 @@
 // The sleep timer: choosing a segment schedules the stop of playback after its time (replacing any
 // stop pending) and stores the choice; choosing the selected one again cancels the stop. There is one
 // stop for the process (PendingSleepStop), so every settings page reaches it, and every page shows the
-// stored choice as it changes. When the stop comes the player stops (kit::PlaybackStop) and the choice
+// stored choice as it changes. When the stop comes the sound manager stops what plays and the choice
 // is cleared.
 //
 // The sheets come from the storyboard "Settings" under their classes' scene identifiers

@@ -22,7 +22,6 @@
 #include "app/launch/ZKIAppDelegate.h"
 #include "app/launch/ZKIApplication.h"
 #include "app/system/ZKIWCSessionManager.h"
-#include "kit/PlaybackStop.h"
 #include "kit/ZKIAlarmManager.h"
 #include "kit/ZKIPopUpManager.h"
 #include "platform/Utils.h"
@@ -268,17 +267,10 @@ TEST_F(Launch, AnAlarmNotificationPlaysTheAlarmsRadioThenShowsTheAlarmAlert) {
     ZKUSoundManager::sharedInstance()->stopCurrentPlayingObject();
 }
 
-TEST_F(Launch, NoSleepStopOutlivesTheLastRunAndTheSleepStopStopsTheSoundManager) {
+TEST_F(Launch, NoSleepStopOutlivesTheLastRun) {
     ZKUDefaults::setSleepTime(1);
     launch();
     EXPECT_EQ(ZKUDefaults::sleepTime(), -1);
-
-    const auto sound = ZKUSoundManager::sharedInstance();
-    sound->setPlaying(true);
-    ZKXStreamManager::sharedInstance()->setCurrentPlayerStatus(ZKXStreamManager::kStatusPlaying);
-    kit::PlaybackStop::stopCurrentPlayingObject();
-    EXPECT_FALSE(sound->playing());
-    EXPECT_EQ(sound->currentPlayerStatus(), ZKXStreamManager::kStatusStopped);
 }
 
 TEST_F(Launch, AReminderNotificationIsReportedWithItsTextAndAnUnknownOneIsIgnored) {

@@ -12,7 +12,6 @@
 #include "ads/AppRaterManager.h"
 #include "ads/SessionManager.h"
 #include "kit/InterstitialPause.h"
-#include "kit/PlaybackStop.h"
 #include "kit/ZKITasksManager.h"
 #include "platform/audio/AudioSinkFactory.h"
 #include "platform/runloop/Queue.h"
@@ -132,21 +131,17 @@ TEST(AppEnvironment, ReplacesTheSharedInstancesAndPutsTheOriginalsBackAtTheEnd) 
 TEST(AppEnvironment, WhatTheTestMadeAndWhatItsLaunchInstalledGoAtTheEnd) {
     std::weak_ptr<AppRaterManager> rater;
     std::weak_ptr<SessionManager> sessions;
-    int stops = 0;
     int pauses = 0;
     {
         AppEnvironment env;
         rater = AppRaterManager::sharedInstance();
         sessions = SessionManager::sharedManager();
-        kit::PlaybackStop::install([&] { ++stops; });
         kit::InterstitialPause::install({[&] { ++pauses; }, [&] { ++pauses; }});
     }
     EXPECT_TRUE(rater.expired());
     EXPECT_TRUE(sessions.expired());
-    kit::PlaybackStop::stopCurrentPlayingObject();
     kit::InterstitialPause::pauseInterstitials();
     kit::InterstitialPause::resumeInterstitials();
-    EXPECT_EQ(stops, 0);
     EXPECT_EQ(pauses, 0);
 }
 

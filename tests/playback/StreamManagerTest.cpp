@@ -23,6 +23,7 @@
 #include "tests/support/FakeNetworkState.h"
 #include "tests/support/HlsFixture.h"
 #include "tests/support/IcecastServer.h"
+#include "tests/support/PlayFailure.h"
 #include "tests/support/StationAnswers.h"
 #include "tests/support/StationCatalogue.h"
 #include "tests/support/TestServer.h"
@@ -232,6 +233,49 @@ TEST_F(StreamManagerTest, AStationWhoseCandidatesAllFailReportsTryOtherRadio) {
     manager_->playStreamFromRadioID(424242);
     EXPECT_TRUE(delegate_->lines().empty());
     EXPECT_EQ(manager_->currentPlayerStatus(), Manager::kStatusStopped);
+}
+
+// A run that plays stations many times says why one did not: the error shown, then every stream tried
+// with how its attempt ended, taken when the error is reported.
+TEST_F(StreamManagerTest, AFailedPlaySaysTheErrorShownAndEachStreamTriedWithItsError) {
+    zkxtest::TestServer server;
+    const std::string refused = "http://127.0.0.1:1/one";
+    const std::string missing = server.url("/missing.mp3");
+    zkxtest::StationCatalogue catalogue({{9303, {refused, missing}}});
+    class FailureLog : public DelegateLog {
+    public:
+        explicit FailureLog(std::shared_ptr<Manager> manager) : manager_(std::move(manager)) {}
+        void streamDidReceiveError(const std::string& error) override {
+            DelegateLog::streamDidReceiveError(error);
+            failure = zkxtest::playFailure(error, manager_->player().get());
+        }
+        std::string failure;
+
+    private:
+        std::shared_ptr<Manager> manager_;
+    };
+    const auto log = std::make_shared<FailureLog>(manager_);
+    manager_->setDelegate(log);
+
+    manager_->playStreamFromRadioID(9303);
+    ASSERT_TRUE(log->waitFor("stop error"));
+    // Each address and its protocol variants, in the order tried.
+    const std::pair<std::string, std::string> tried[] = {
+        {refused, "Connection refused"},
+        {"mmsh" + refused.substr(4), "Connection refused"},
+        {"mmst" + refused.substr(4), "Connection refused"},
+        {missing, "Server returned 404 Not Found"},
+        {"mmsh" + missing.substr(4), "Server returned 404 Not Found"},
+        {"mmst" + missing.substr(4), ""},
+    };
+    const std::string shown = "Error: Try other radio.; streams tried: ";
+    EXPECT_TRUE(log->failure.starts_with(shown)) << log->failure;
+    std::size_t at = shown.size();
+    for (const auto& [address, error] : tried) {
+        at = log->failure.find(address + " (" + error, at);
+        ASSERT_NE(at, std::string::npos) << address << " (" << error << " in " << log->failure;
+    }
+    EXPECT_EQ(zkxtest::playFailure("", nullptr), "no error shown; streams tried: none");
 }
 
 TEST_F(StreamManagerTest, AStationSwitchWhileTitlesArriveNeverShowsAnOldTitle) {

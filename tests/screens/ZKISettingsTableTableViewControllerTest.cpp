@@ -11,7 +11,6 @@
 
 #include "ZKXPlayer/ZKXAudioSettingsManager.h"
 #include "ads/HouseAdsObject.h"
-#include "kit/PlaybackStop.h"
 #include "kit/ZKIAlarmManager.h"
 #include "kit/ZKIFormSheetViewController.h"
 #include "platform/config/DeploymentSettings.h"
@@ -21,6 +20,7 @@
 #include "platform/ui/controllers/FormSheet.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/resources/Bundle.h"
+#include "playback/ZKUSoundManager.h"
 #include "screens/ScreenScenes.h"
 #include "screens/settings/PendingSleepStop.h"
 #include "screens/settings/ZKISettingsViewController.h"
@@ -105,6 +105,9 @@ protected:
         platform::NotificationCenter::defaultCenter().post(ZKULoginManager::kLoginChangeNotification);
     }
     std::vector<app::test::TrackerHit> hits() { return app::test::sentHits(callLog()); }
+    // What the sleep timer stops: the sound manager, playing until it does.
+    static void play() { ZKUSoundManager::sharedInstance()->setPlaying(true); }
+    static bool stopped() { return !ZKUSoundManager::sharedInstance()->playing(); }
 
     std::shared_ptr<ui::Application> application_ = std::make_shared<ui::Application>();
     PendingSleepStop::ScopedSharedInstanceForTesting sleepStop_;
@@ -115,8 +118,6 @@ protected:
                          {"faq", "https://site.example/faq"},
                          {"terms", "https://site.example/terms"},
                          {"privacy_policy", "https://site.example/privacy"}}}}};
-    int stops_ = 0;
-    kit::PlaybackStop::ScopedForTesting countStops_{[this] { ++stops_; }};
 };
 
 TEST_F(SettingsPageTest, EachTaggedRowOpensItsScreenAndOtherTagsNothing) {
@@ -319,6 +320,7 @@ TEST_F(SettingsPageTest, TheSleepTimerStopsOnceAfterTheChosenTimeUnlessChosenAga
     EXPECT_EQ(Table::timeIntervalSinceNow(2), 3600);
     EXPECT_EQ(Table::timeIntervalSinceNow(7), 900);
     EXPECT_EQ(sleepSegment(), -1);
+    play();
 
     // Chosen, then chosen again: cancelled, nothing selected, nothing stops.
     tapSegment(0);
@@ -328,7 +330,7 @@ TEST_F(SettingsPageTest, TheSleepTimerStopsOnceAfterTheChosenTimeUnlessChosenAga
     EXPECT_EQ(ZKUDefaults::sleepTime(), -1);
     EXPECT_EQ(sleepSegment(), -1);
     harness().advance(4000);
-    EXPECT_EQ(stops_, 0);
+    EXPECT_FALSE(stopped());
 
     // Another segment replaces the stop, counted from that moment.
     tapSegment(0);
@@ -336,18 +338,20 @@ TEST_F(SettingsPageTest, TheSleepTimerStopsOnceAfterTheChosenTimeUnlessChosenAga
     tapSegment(1);
     EXPECT_EQ(sleepSegment(), 1);
     harness().advance(1799);
-    EXPECT_EQ(stops_, 0);
+    EXPECT_FALSE(stopped());
     harness().advance(1);
-    EXPECT_EQ(stops_, 1);
+    EXPECT_TRUE(stopped());
     EXPECT_EQ(ZKUDefaults::sleepTime(), -1);
     EXPECT_EQ(sleepSegment(), -1);
     EXPECT_EQ(hits(), std::vector{event("PREFERENCE_CHANGED", "TIMER", "")});
+    play();
     harness().advance(4000);
-    EXPECT_EQ(stops_, 1) << "once";
+    EXPECT_FALSE(stopped()) << "once";
 }
 
 TEST_F(SettingsPageTest, AnotherPageCancelsOrReplacesTheStopAndEveryPageShowsTheChoice) {
     const auto first = show()->tableViewController();
+    play();
     const auto firstControl = harness().viewAs<ZKISleepSegmentedControl>("settings.sleepSegmentedControl");
     harness().tap(firstControl->segment(2));
     const auto second = show()->tableViewController();
@@ -357,14 +361,14 @@ TEST_F(SettingsPageTest, AnotherPageCancelsOrReplacesTheStopAndEveryPageShowsThe
     harness().tap("settings.sleepSegmentedControl.segment.2");
     EXPECT_EQ(firstControl->selectedSegmentIndex(), -1);
     harness().advance(4000);
-    EXPECT_EQ(stops_, 0);
+    EXPECT_FALSE(stopped());
 
     // And a stop chosen on the first page reaches the second when it comes.
     first->createSleep(0);
     EXPECT_EQ(sleepSegment(), 0);
     second->createSleep(1);
     harness().advance(1800);
-    EXPECT_EQ(stops_, 1);
+    EXPECT_TRUE(stopped());
     EXPECT_EQ(sleepSegment(), -1);
     EXPECT_EQ(firstControl->selectedSegmentIndex(), -1);
     EXPECT_FALSE(PendingSleepStop::sharedInstance().isScheduled());

@@ -6,7 +6,9 @@
 // and open file descriptors are read at every stop once the player is gone, and
 // the figures printed. Exits with 1 when memory grew by more than 16 MiB after
 // the warm-up, when descriptors grew, when threads grew by more than the few
-// workers the global queues keep or drop, or when a cycle did not play.
+// workers the global queues keep or drop, or when a cycle did not play. A cycle
+// that did not play prints why: the error shown, and each stream tried with how
+// its attempt ended.
 //
 // One cycle: the other station is asked for (a switch while one plays), plays,
 // starts a recording and plays on a little; every fifth cycle then stops and
@@ -33,6 +35,7 @@
 #include "playback/ZKXStreamManager.h"
 #include "tests/support/FakeNetworkState.h"
 #include "tests/support/IcecastServer.h"
+#include "tests/support/PlayFailure.h"
 #include "tests/support/StationCatalogue.h"
 
 namespace {
@@ -50,7 +53,8 @@ public:
     void playerDidStartPlayingObject(const Object&) override { ++playing; }
     void playerDidReceiveError(const std::string& error) override {
         ++errors;
-        lastError = error;
+        // The stream manager still holds the player that failed.
+        failure = zkxtest::playFailure(error, ZKXStreamManager::sharedInstance()->player().get());
     }
     void playerIsBufferingWithPercentage(std::int32_t) override {}
     void playerDidReceiveNewMetaInfo(const std::string&, bool) override {}
@@ -60,7 +64,7 @@ public:
     int playing = 0;
     int errors = 0;
     int recordStatus = 0;
-    std::string lastError;
+    std::string failure;
 };
 
 long residentKiB() {
@@ -133,10 +137,17 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     for (int cycle = 1; cycle <= cycles; ++cycle) {
         const int playedBefore = progress->playing;
+        const int errorsBefore = progress->errors;
         sound->playObject(ZKXDataProvider::radioWithID(stations[cycle % 2]));
-        if (!platform::RunLoop::runUntil([&] { return progress->playing > playedBefore; }, 60s)) {
+        platform::RunLoop::runUntil(
+            [&] { return progress->playing > playedBefore || progress->errors > errorsBefore; }, 60s);
+        if (progress->playing == playedBefore) {
             ++failures;
-            std::fprintf(stderr, "cycle %d: did not play (%s)\n", cycle, progress->lastError.c_str());
+            const std::string why =
+                progress->errors > errorsBefore
+                    ? progress->failure
+                    : "nothing within 60 s; " + zkxtest::playFailure("", streams->player().get());
+            std::fprintf(stderr, "cycle %d: did not play: %s\n", cycle, why.c_str());
         } else {
             platform::RunLoop::runUntil(
                 [&] { return progress->recordStatus == ZKXStreamManager::kRecordRecordable; }, 10s);

@@ -46,8 +46,10 @@ private:
 };
 
 // What each script prints: the home screen's tabs and the root menu's rows, which come from the
-// catalogue that a fresh home copies first.
-constexpr const char* kBusyScript = "print home.tabBar.titles; call menu.children; tap tabPager.tab.3; exit";
+// catalogue that a fresh home copies first. Its tap is on the first start's onboarding, which covers
+// the home.
+constexpr const char* kBusyScript =
+    "print home.tabBar.titles; call menu.children; tap onboarding.nextButton; exit";
 
 class OrbelinUiUnderLoad : public ::testing::Test {
 protected:

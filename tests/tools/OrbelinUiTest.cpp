@@ -289,6 +289,19 @@ TEST_F(OrbelinUi, OnAFreshDataFolderTheMiniPlayerWelcomesAndItsHeartTakesNoTaps)
     EXPECT_EQ(fresh.out, "Welcome to Orbelin\nfalse\n");
 }
 
+TEST_F(OrbelinUi, OnTheFirstStartATapOnTheHomeUnderTheOnboardingIsRefusedNamingIt) {
+    platform::SettingsStore(home_.root() / "home" / "Preferences" / "standard.plist")
+        .setObject(ZKUDefaults::kSawTutorialKey, false);
+    const auto covered =
+        run("tap home.COUNTRY_TOP.grid.item.0; advance 5; print player.state", {"--reachability", "wifi"});
+    EXPECT_EQ(covered.status, 1);
+    EXPECT_EQ(covered.out, "");
+    EXPECT_NE(covered.err.find("orbelin ui: tap home.COUNTRY_TOP.grid.item.0: the view "
+                               "'home.COUNTRY_TOP.grid.item.0' is covered by 'onboarding'"),
+              std::string::npos)
+        << covered.err;
+}
+
 TEST_F(OrbelinUi, ThePhoneMenuListsTheRootMenuAndItsLastRowOpensTheSettings) {
     const auto items = run("print leftMenu.items; exit");
     ASSERT_EQ(items.status, 0) << items.err;
@@ -395,7 +408,8 @@ TEST_F(OrbelinUi, TheRatingPopUpsStoreTheStateOfEachAnswer) {
         {"tap enjoy.yes; advance 0.3; tap rate.no; advance 0.3", "1\n"},
         {"tap enjoy.yes; advance 0.3; tap rate.yes; advance 0.3", "2\n"},
         {"tap enjoy.no; advance 0.3", "2\n"},
-        {"tap enjoy.background; advance 0.3", "0\n"},
+        // Beside the box: on the card, as big as the pop-up, which covers the dimmed background.
+        {"tapAt 10,100; advance 0.3; print enjoy.card.frame", "0,0,375,647\n0\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answers);

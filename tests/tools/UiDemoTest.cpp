@@ -33,8 +33,8 @@ TEST(UiDemo, ScenesPrintWhatTheScriptAsks) {
         {"anim", "tap fade; advance 0.1; tap show; print log; print box.alpha; advance 0.3; print log",
          "done finished=0\n1\nshown finished=1\n"},
         {"touch", "tap button; print log", "down upInside\n"},
-        // Covered, disabled and invisible buttons are never hit.
-        {"touch", "tap covered; tap disabled; tap invisible; print log", "\n"},
+        // Disabled and invisible buttons are never hit (a covered one is refused, below).
+        {"touch", "tap disabled; tap invisible; print log", "\n"},
         {"touch", "pan area 100,100 100,140 100,120; print log", "began changed y=140 changed y=120 ended\n"},
         // Embed segues in declared order before viewDidLoad; a full-screen presentation hides the
         // presenter and brings it back.
@@ -127,6 +127,11 @@ TEST(UiDemo, BadUsageAndBadCommandsSayWhatIsWrong) {
           "tap open; tap sheetContent.close; tap sheetContent.close"},
          "",
          "ui-demo: tap sheetContent.close: the view 'sheetContent.close' lies outside the visible area",
+         1},
+        // And so is a view that another covers whole, naming the cover.
+        {{"--headless", "--scene", "touch", "--script", "tap covered; print log"},
+         "",
+         "ui-demo: tap covered: the view 'covered' is covered by 'cover'\n",
          1},
         {{"--headless", "--scene", "anim", "--script", "advance 1e9"},
          "",

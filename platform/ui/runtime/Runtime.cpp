@@ -165,6 +165,33 @@ Rect visiblePart(const View& target) {
     return part;
 }
 
+// Whether a touch at `point` (in the view's coordinates) would land on the view with nothing over
+// it: the view takes it, and its superviews show and take touches.
+bool takesTouchAt(const std::shared_ptr<View>& view, Point point) {
+    if (!view->hitTest(point)) return false;
+    for (auto ancestor = view->superview(); ancestor; ancestor = ancestor->superview()) {
+        if (ancestor->isHidden() || ancestor->alpha() < 0.01 || !ancestor->isUserInteractionEnabled())
+            return false;
+    }
+    return true;
+}
+
+// Throws std::out_of_range when the target would take a touch at `point` (in its coordinates) but
+// another view takes it: a screen presented in front, another window. A target that takes no touches
+// (disabled, transparent) has no cover: the touch passes on, to a superview or what lies under it.
+// The cover is named by the outermost test id on its side.
+void throwWhenCovered(const std::shared_ptr<View>& target, Point point) {
+    if (!takesTouchAt(target, point)) return;
+    const auto hit = TouchRouter::hitTest(target->convertToScreen(point));
+    if (!hit || hit == target || hit->isDescendantOf(*target) || target->isDescendantOf(*hit)) return;
+    std::string cover;
+    for (auto view = hit; view && !target->isDescendantOf(*view); view = view->superview()) {
+        if (!view->testId().empty()) cover = view->testId();
+    }
+    throw std::out_of_range("the view '" + target->testId() + "' is covered by " +
+                            (cover.empty() ? std::string("another view") : "'" + cover + "'"));
+}
+
 }  // namespace
 
 void Runtime::tap(const std::shared_ptr<View>& target) {
@@ -183,6 +210,7 @@ void Runtime::tap(const std::shared_ptr<View>& target) {
                 if (reaches(candidate)) return candidate;
             }
         }
+        throwWhenCovered(target, part.center());
         return part.center();
     };
     tapAt(target->convertToScreen(spot()));

@@ -98,8 +98,10 @@ public:
     // A touch down and up on the part of the view that shows (within the bounds of its window and
     // of every superview that clips, scroll views included): at that part's centre, or, when
     // another view covers the centre, at the first point of it (scanning across, then down) that a
-    // touch reaches; at the centre when none does. Throws std::out_of_range naming the view when no
-    // part of it shows (a row scrolled out of its table, a view off screen).
+    // touch reaches; at the centre when none does because the view takes no touches (the touch goes to
+    // a superview or to what lies under it). Throws std::out_of_range naming the view when no part of it
+    // shows (a row scrolled out of its table, a view off screen), and naming the cover when another view
+    // covers it whole (a screen presented over it).
     void tap(std::string_view testId);
     void tap(const std::shared_ptr<View>& target);
     void tapAt(Point screen);

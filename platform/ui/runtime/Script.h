@@ -5,7 +5,8 @@
 // work before the next one (Runtime::settle()).
 //
 //   tap ID              touch down and up on the view with that test id (an error when no part of
-//                       it lies where a touch reaches: a row scrolled out of its table)
+//                       it lies where a touch reaches: a row scrolled out of its table, a view that
+//                       a screen presented over it covers whole)
 //   tapAt X,Y           the same at a screen point
 //   pan ID X,Y X,Y ...  down at the first point, moves, up at the last (the view's coordinates)
 //   scroll ID X,Y       a person's scroll of the scroll view to that content offset

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/media/MediaPlayer.h"
+#include "platform/runloop/OutsideWork.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/storage/DirectoryLocations.h"
 #include "platform/testing/ManualSink.h"
@@ -248,6 +249,59 @@ TEST_F(MediaPlayerTest, VolumeRampsPauseAndSeek) {
     renderUntil([&] { return log.count(Key::DidPlayToEndTime) > 0; });
     EXPECT_TRUE(log.waitFor({Key::DidPlayToEndTime, true}));
     log.stop();
+}
+
+// A scripted run waits in real time while the outside world's work is in progress: the player's is
+// the load of its item, the first fill of its buffer and its play up to the end; not a pause with
+// the buffer full, a failed item or one played out.
+TEST_F(MediaPlayerTest, LoadingAndPlayingAreAStreamInProgress) {
+    using platform::OutsideWork;
+    auto expectStreams = [](int count, std::string_view when) {
+        zkxtest::waitUntil(when, 30s, [&](std::string& seen) {
+            const auto lines = OutsideWork::inProgress();
+            for (const auto& line : lines) seen += line + "; ";
+            return OutsideWork::count(OutsideWork::Kind::Stream) == count &&
+                   static_cast<int>(lines.size()) == count;
+        });
+    };
+    zkxtest::TestServer server;
+    server.on("GET", "/silent.mp3", zkxtest::Answer::stalled());
+    {
+        auto player =
+            MediaPlayer::playerWithURL(*platform::URL::URLWithString(server.url("/silent.mp3?k=1")));
+        ASSERT_TRUE(server.waitForSilentAnswers(1, 30s));
+        expectStreams(1, "the load");
+        EXPECT_EQ(
+            OutsideWork::inProgress().front().rfind("the stream " + server.url("/silent.mp3") + " for ", 0),
+            0u)
+            << OutsideWork::inProgress().front();
+    }
+    EXPECT_EQ(OutsideWork::count(OutsideWork::Kind::Stream), 0) << "once the player is gone";
+    {
+        auto failed = MediaPlayer::playerWithURL(*platform::URL::URLWithString(server.url("/missing.mp3")));
+        failed->play();
+        expectStreams(0, "the failed item to count no more");
+    }
+
+    auto player = MediaPlayer::playerWithURL(recording("short.wav", 0.5));
+    auto item = player->currentItem();
+    ItemLog log;
+    log.observe(*item);
+    ASSERT_TRUE(log.waitFor({Key::Status, true}));
+    renderUntil([&] { return item->isPlaybackBufferFull(); });
+    expectStreams(0, "the loaded item, paused");
+    player->play();
+    EXPECT_EQ(OutsideWork::count(OutsideWork::Kind::Stream), 1) << "as play() returns";
+    player->pause();
+    expectStreams(0, "the pause");
+    player->play();
+    renderUntil([&] { return log.count(Key::DidPlayToEndTime) > 0; });
+    expectStreams(0, "the end");
+    player->seekToTime(0);
+    expectStreams(1, "the play again from the start");
+    log.stop();
+    player.reset();
+    EXPECT_EQ(OutsideWork::count(OutsideWork::Kind::Stream), 0);
 }
 
 }  // namespace

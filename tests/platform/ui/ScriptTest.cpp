@@ -108,6 +108,64 @@ TEST(UiScript, PrintsTheValuesOfInputControlsAndTheirChangesByTouch) {
     EXPECT_THROW(script.run("print tabs.segment.0.value", out), ui::ScriptError);
 }
 
+// A tap lands where a finger reaches the view: beside what covers part of it; on its superview, or on
+// what lies under it, when the view takes no touches. A view covered whole is refused, naming the
+// outermost named view of the cover, and nothing is tapped.
+TEST(UiScript, ATapReachesTheViewPastWhatCoversPartOfItAndRefusesOneCoveredWhole) {
+    ui::test::Harness h;
+    std::vector<std::string> tapped;
+    auto button = [&](const std::string& id, Rect frame) {
+        auto made = std::make_shared<ui::Button>(frame);
+        made->setTestId(id);
+        made->addTarget(ui::TouchUpInside, [&tapped, id](ui::Control&) { tapped.push_back(id); });
+        h.window()->addSubview(made);
+        return made;
+    };
+    button("hidden", {0, 100, 200, 40});
+    button("halfHidden", {0, 200, 200, 40});
+    button("behindAnother", {0, 300, 200, 40});
+    auto captioned = button("captioned", {0, 400, 200, 40});
+    auto caption = std::make_shared<ui::Label>(Rect{0, 0, 200, 40});
+    caption->setTestId("caption");
+    caption->setUserInteractionEnabled(false);
+    captioned->addSubview(caption);
+    button("under", {0, 500, 200, 40});
+    button("disabled", {0, 500, 200, 40})->setEnabled(false);
+    // A screen over the first button whole, with named parts inside; an unnamed view over the left
+    // half of the second, another over the third whole.
+    auto screen = std::make_shared<ui::View>(Rect{0, 50, 375, 140});
+    screen->setTestId("sheet");
+    auto page = std::make_shared<ui::View>(Rect{0, 0, 375, 140});
+    page->setTestId("sheet.page");
+    screen->addSubview(page);
+    h.window()->addSubview(screen);
+    h.window()->addSubview(std::make_shared<ui::View>(Rect{0, 190, 100, 60}));
+    h.window()->addSubview(std::make_shared<ui::View>(Rect{0, 290, 375, 60}));
+
+    Script script(h);
+    std::ostringstream out;
+    script.run("tap halfHidden; tap caption; tap disabled", out);
+    EXPECT_EQ(tapped, (std::vector<std::string>{"halfHidden", "captioned", "under"}));
+    auto refusal = [&](const char* command) -> std::string {
+        try {
+            script.run(command, out);
+        } catch (const ui::ScriptError& e) {
+            return e.what();
+        }
+        return "ran";
+    };
+    EXPECT_EQ(refusal("tap hidden"), "tap hidden: the view 'hidden' is covered by 'sheet'");
+    EXPECT_EQ(refusal("tap behindAnother"),
+              "tap behindAnother: the view 'behindAnother' is covered by another view");
+    // An alert's window in front covers every view behind it.
+    auto alert = std::make_shared<ui::AlertView>("Wake up", "It is time",
+                                                 platform::WeakDelegate<ui::AlertViewDelegate>(), "Stop");
+    alert->show();
+    h.advance(1);
+    EXPECT_EQ(refusal("tap captioned"), "tap captioned: the view 'captioned' is covered by 'alert.dim'");
+    EXPECT_EQ(tapped.size(), 3u);
+}
+
 TEST(UiScript, TypesPressesReturnWaitsCallsActionsAndExits) {
     ui::test::Harness h;
     auto field = std::make_shared<ui::TextField>(Rect{10, 40, 200, 30});

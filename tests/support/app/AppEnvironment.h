@@ -31,8 +31,8 @@
 //   a hand-stepped audio sink, a new audio session, a location manager whose positions the test
 //   delivers, the outside SDKs' recording stand-ins on a call log of their own, and a URL opener in
 //   dry-run mode (it records what it would open);
-// - no pause of the interstitials and no stop of the playback installed (kit/InterstitialPause.h,
-//   kit/PlaybackStop.h): what a launch installs goes at the end;
+// - no pause of the interstitials installed (kit/InterstitialPause.h): what a launch installs goes
+//   at the end;
 // - the view kit's scenes and nibs registered (kit/KitScenes.h).
 // At the end, once the queues have run dry, the instances made during the test and then the fakes go,
 // the last made first, while the harness, the notification centre, the settings and the home are still
@@ -51,7 +51,6 @@
 
 #include "ZKXDataProvider/ZKXLocationManager.h"
 #include "kit/InterstitialPause.h"
-#include "kit/PlaybackStop.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/network/NetworkState.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -145,7 +144,6 @@ private:
         platform::UrlOpener::defaultSchemes(), platform::UrlOpener::Mode::DryRun)};
 
     kit::InterstitialPause::ScopedForTesting interstitialPause_{{}};
-    kit::PlaybackStop::ScopedForTesting playbackStop_{nullptr};
 };
 
 }  // namespace app::test

@@ -86,17 +86,17 @@ bool insertStation(ZKXDatabase& db, const DBRadio& radio) {
     return ok;
 }
 
-// Drops the indexes and triggers of the station tables (the triggers keep the name index in step
-// with the stations) and answers the statements that make them again; none when one could not be
-// dropped.
+// Drops the indexes of the station tables and the triggers of the stations, which keep the name
+// index in step with them, and answers the statements that make them again; none when one could
+// not be dropped.
 std::optional<std::vector<std::string>> dropStationIndexes(ZKXDatabase& db) {
     struct Dropped {
         std::string type, name, sql;
     };
     std::vector<Dropped> dropped;
     auto found = db.executeQuery(
-        "select type, name, sql from sqlite_master where type in ('index', 'trigger') and sql is not null "
-        "and tbl_name in ('radio', 'radios_cities', 'radios_genres', 'stream')");
+        "select type, name, sql from sqlite_master where sql is not null and (type = 'index' and tbl_name in "
+        "('radio', 'radios_cities', 'radios_genres', 'stream') or type = 'trigger' and tbl_name = 'radio')");
     if (!found) return std::nullopt;
     while (found->next()) {
         dropped.push_back({*found->stringForColumn("type"), *found->stringForColumn("name"),

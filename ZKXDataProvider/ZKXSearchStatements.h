@@ -26,6 +26,11 @@ inline constexpr const char* kLocalSearchAmongCandidates =
     "r "
     "ON r.id = c.value WHERE s.name like ? ESCAPE '\\' ORDER BY r.ord LIMIT 50";
 
+// The name index made again from the stations, as its triggers fill it row by row.
+inline constexpr const char* kRefillNameSearch =
+    "DELETE FROM radio_name_search;"
+    "INSERT INTO radio_name_search(rowid, name) SELECT id, remove_diacritics(name) FROM radio;";
+
 // Brings a file whose user_version is below kNameSearchVersion to the
 // schema's name index (data/catalogue/schema.sql): the two triggers that
 // fill it fold the names, and its content is made again from the stations.

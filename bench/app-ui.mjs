@@ -109,9 +109,9 @@ async function startRows(browser, fixture) {
     'bare Node page (first text drawn)', theirs)];
 }
 
-// A list asks for its rows once the rows it showed went away, a row animation of 0.3 s, and a row
-// chosen in a list first takes that list's rows away: the floor of a list drawn is the bare round
-// trip and those animations.
+// A row chosen in a list first takes that list's rows away, a row animation of 0.3 s, and the list
+// then asks for its rows once the rows it showed went away, another 0.3 s when it still showed any:
+// the floor of a list drawn is the bare round trip and those animations.
 const listAnimationMs = 300;
 const floor = (animations) => `floor: bare page + the list's ${animations} row animation(s) of 0.3 s`;
 
@@ -172,7 +172,7 @@ async function tapRows(browser, fixture, peer) {
     row('"Most popular" to its rows drawn, phone, 3 stations', 'ms', `${ours} ("Fixture FM" shown)`, popular, bare,
       peerLists),
     row('"Most popular" to its rows drawn, phone, 3 stations', 'ms', `${ours} ("Fixture FM" shown)`, popular,
-      floor(2), peerLists.map((ms) => ms + 2 * listAnimationMs)),
+      floor(1), peerLists.map((ms) => ms + listAnimationMs)),
   ];
 }
 

@@ -1,8 +1,11 @@
 #include "ZKXDataProvider/update/ZKXCatalogueUpdateWriter.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
 
+#include "ZKXDataProvider/ZKXSearchStatements.h"
 #include "ZKXDataProvider/ZKXSettingsKeys.h"
 #include "platform/Log.h"
 
@@ -81,6 +84,54 @@ bool insertStation(ZKXDatabase& db, const DBRadio& radio) {
              db.executeUpdate(DBStream::kInsertStatement, stream->argsToInsertToDatabaseWithRadioId(radioId));
     }
     return ok;
+}
+
+// Drops the indexes of the station tables and the triggers of the stations, which keep the name
+// index in step with them, and answers the statements that make them again; none when one could
+// not be dropped.
+std::optional<std::vector<std::string>> dropStationIndexes(ZKXDatabase& db) {
+    struct Dropped {
+        std::string type, name, sql;
+    };
+    std::vector<Dropped> dropped;
+    auto found = db.executeQuery(
+        "select type, name, sql from sqlite_master where sql is not null and (type = 'index' and tbl_name in "
+        "('radio', 'radios_cities', 'radios_genres', 'stream') or type = 'trigger' and tbl_name = 'radio')");
+    if (!found) return std::nullopt;
+    while (found->next()) {
+        dropped.push_back({*found->stringForColumn("type"), *found->stringForColumn("name"),
+                           *found->stringForColumn("sql")});
+    }
+    if (found->failed()) return std::nullopt;
+    found->close();
+    std::vector<std::string> creations;
+    for (const auto& [type, name, sql] : dropped) {
+        if (!db.executeUpdate("drop " + type + " " + ZKXDatabase::quotedIdentifier(name)))
+            return std::nullopt;
+        creations.push_back(sql);
+    }
+    return creations;
+}
+
+// Inserts the enabled stations. For a whole catalogue the indexes of the station tables, and the
+// name index, are made again after the inserts: one sort of the finished rows instead of every row
+// put in its place in each index. Row by row, each station also wrote a segment of its own into
+// the name index, which the index then kept merging.
+bool insertStations(ZKXDatabase& db, const ZKXCatalogueUpdate& update) {
+    std::vector<std::string> creations;
+    if (update.isFull) {
+        auto dropped = dropStationIndexes(db);
+        if (!dropped) return false;
+        creations = std::move(*dropped);
+    }
+    if (!update.forEach<DBRadio>([&](const std::shared_ptr<DBRadio>& radio, bool enabled) {
+            return !enabled || insertStation(db, *radio);
+        }))
+        return false;
+    if (!update.isFull) return true;
+    return db.executeStatements(ZKXSearchStatements::kRefillNameSearch) &&
+           std::all_of(creations.begin(), creations.end(),
+                       [&db](const std::string& sql) { return db.executeUpdate(sql); });
 }
 
 bool writeGlobalOpsBatch(ZKXDatabase& db, const ZKXCatalogueUpdateWriter::GlobalOpsBatch& batch) {
@@ -172,10 +223,7 @@ bool ZKXCatalogueUpdateWriter::writeStations(ZKXDatabaseQueue& queue, const ZKXC
             if (!update.forEach<DBRadio>([&](const std::shared_ptr<DBRadio>& radio, bool enabled) {
                     return !enabled || clears.add(radio->objectID());
                 }) ||
-                !clears.flush() ||
-                !update.forEach<DBRadio>([&](const std::shared_ptr<DBRadio>& radio, bool enabled) {
-                    return !enabled || insertStation(db, *radio);
-                })) {
+                !clears.flush() || !insertStations(db, update)) {
                 rollback = true;
                 return;
             }

@@ -5,7 +5,8 @@
 //   1. writeReferenceData: countries, states, cities, genres (all four
 //      cleared first for a full answer, else the delete lists removed);
 //   2. writeStations: deleted stations with their links, then each inserted
-//      station with its city, genre and stream links (links cleared first);
+//      station with its city, genre and stream links (links cleared first; for
+//      a full answer the station tables' indexes are made after the rows);
 //   3. writeGlobalOps: order-and-visibility changes, one transaction per
 //      batch (a failed batch is rolled back, the next still runs);
 //   4. writeRadioLists: the radio lists replaced whole, with the server

@@ -103,8 +103,8 @@ TEST(CatalogueUpdateWriter, WritesAFullAnswerThenChanges) {
     EmptyCatalogue catalogue;
     auto& queue = *catalogue.queue;
     platformtest::CapturedLog log;
-    ASSERT_TRUE(
-        ZKXCatalogueUpdateWriter::writeAnswer(queue, ZKXCatalogueUpdate::fromAnswer(fullUpdateAnswer()), "fr_FR"));
+    ASSERT_TRUE(ZKXCatalogueUpdateWriter::writeAnswer(
+        queue, ZKXCatalogueUpdate::fromAnswer(fullUpdateAnswer()), "fr_FR"));
     EXPECT_EQ(
         log.text(),
         "DataBaseUpdate - Parser -init\nDataBaseUpdate - Parser -finish\nDataBaseUpdate - init\n"
@@ -200,6 +200,47 @@ TEST(CatalogueUpdateWriter, AFailedStatementRollsBackOnlyItsTransaction) {
 
     EXPECT_TRUE(ZKXCatalogueUpdateWriter::writeRadioLists(queue, update, "en_GB"));
     EXPECT_EQ(rows(queue, "SELECT count(*) AS n FROM radio_list_detail"), (Lines{"2"}));
+}
+
+TEST(CatalogueUpdateWriter, AWholeCatalogueGetsItsIndexesAndTriggersBackAndAFailureKeepsTheOldOne) {
+    // A whole catalogue's stations are written with their indexes made after the rows; the same
+    // stations as a change are written row by row into the indexes.
+    const std::string stationRows[] = {
+        "SELECT * FROM radio ORDER BY id",
+        "SELECT * FROM radios_cities ORDER BY radio, city",
+        "SELECT * FROM radios_genres ORDER BY radio, genre",
+        "SELECT * FROM stream ORDER BY id",
+        "SELECT rowid, name FROM radio_name_search ORDER BY rowid",
+    };
+    const std::string schema = "SELECT type, name, sql FROM sqlite_master ORDER BY name";
+    EmptyCatalogue whole, changed;
+    const auto madeSchema = rows(*whole.queue, schema);
+    json change = fullUpdateAnswer();
+    change["is_full"] = false;
+    ASSERT_TRUE(ZKXCatalogueUpdateWriter::writeStations(*whole.queue,
+                                                        ZKXCatalogueUpdate::fromAnswer(fullUpdateAnswer())));
+    ASSERT_TRUE(
+        ZKXCatalogueUpdateWriter::writeStations(*changed.queue, ZKXCatalogueUpdate::fromAnswer(change)));
+    EXPECT_EQ(rows(*whole.queue, schema), madeSchema);
+    for (const auto& sql : stationRows) EXPECT_EQ(rows(*whole.queue, sql), rows(*changed.queue, sql)) << sql;
+    EXPECT_EQ(rows(*whole.queue, "PRAGMA integrity_check"), (Lines{"ok"}));
+
+    // A failure once the indexes are gone (here, making one of them again) leaves the stations,
+    // their indexes and triggers as they were.
+    whole.queue->inDatabase([](ZKXDatabase& db) {
+        ASSERT_TRUE(db.executeStatements("CREATE UNIQUE INDEX one_station_a_country ON radio(country);"));
+    });
+    const auto schemaBefore = rows(*whole.queue, schema);
+    std::vector<Lines> before;
+    for (const auto& sql : stationRows) before.push_back(rows(*whole.queue, sql));
+    json moved = fullUpdateAnswer();
+    moved["radios"][1]["country_id"] = 1;
+    std::string failure;
+    EXPECT_FALSE(ZKXCatalogueUpdateWriter::writeStations(*whole.queue, ZKXCatalogueUpdate::fromAnswer(moved),
+                                                         &failure));
+    EXPECT_EQ(failure, "UNIQUE constraint failed: radio.country");
+    EXPECT_EQ(rows(*whole.queue, schema), schemaBefore);
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(rows(*whole.queue, stationRows[i]), before[i]);
 }
 
 }  // namespace

@@ -361,15 +361,25 @@ std::shared_ptr<TableViewCell> TableView::cellForRow(IndexPath indexPath) const 
     return found == cells_.end() ? nullptr : found->second;
 }
 
+bool TableView::shows(const Rect& row) const {
+    const double top = contentOffset().y;
+    return row.size.height > 0 && row.maxY() > top && row.minY() < top + frame().size.height;
+}
+
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
     std::vector<IndexPath> rows;
-    const double top = contentOffset().y;
-    const double bottom = top + frame().size.height;
     for (const auto& [indexPath, cell] : cells_) {
-        const Rect& f = cell->frame();
-        if (f.size.height > 0 && f.maxY() > top && f.minY() < bottom) rows.push_back(indexPath);
+        if (shows(cell->frame())) rows.push_back(indexPath);
     }
     return rows;
+}
+
+std::vector<std::pair<const TableViewCell*, Rect>> TableView::shownCells() const {
+    std::vector<std::pair<const TableViewCell*, Rect>> shown;
+    for (const auto& [indexPath, cell] : cells_) {
+        if (shows(cell->frame())) shown.emplace_back(cell.get(), cell->frame());
+    }
+    return shown;
 }
 
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() const {
@@ -415,9 +425,8 @@ void TableView::reloadData() {
 
 void TableView::change(Update::Kind kind, const std::vector<IndexPath>& rows, RowAnimation animation) {
     lastRowAnimation_ = animation;
-    if (animation != RowAnimation::None) Transaction::addAnimation(kRowAnimationDuration);
     std::vector<Update> updates;
-    for (const auto& indexPath : rows) updates.push_back({kind, indexPath});
+    for (const auto& indexPath : rows) updates.push_back({kind, indexPath, animation});
     if (updateDepth_ > 0) {
         pending_.insert(pending_.end(), updates.begin(), updates.end());
     } else {
@@ -456,6 +465,9 @@ void TableView::endUpdates() {
 void TableView::apply(std::vector<Update> updates) {
     if (!loaded_) return;
     using Kind = Update::Kind;
+    const auto shownBefore = shownCells();
+    // A reloaded row may get its own cell back in the same place.
+    bool reloadedShownRow = false;
     // Reloaded rows are asked for again.
     for (const Update& update : updates) {
         for (auto it = cells_.begin(); it != cells_.end();) {
@@ -463,6 +475,7 @@ void TableView::apply(std::vector<Update> updates) {
                 (update.kind == Kind::ReloadRow && it->first == update.indexPath) ||
                 (update.kind == Kind::ReloadSection && it->first.section == update.indexPath.section);
             if (reload) {
+                reloadedShownRow = reloadedShownRow || shows(it->second->frame());
                 reuse_.recycle(it->second);
                 it = cells_.erase(it);
             } else {
@@ -509,6 +522,12 @@ void TableView::apply(std::vector<Update> updates) {
     rebuildGeometry();
     if (selected_ && selected_->row >= numberOfRows(selected_->section)) selected_.reset();
     tile();
+    // Rows that move where nobody sees them take no time: an emptied list reloaded is ready at once.
+    const bool animated = std::any_of(updates.begin(), updates.end(), [](const Update& update) {
+        return update.animation != RowAnimation::None;
+    });
+    if (animated && (reloadedShownRow || shownCells() != shownBefore))
+        Transaction::addAnimation(kRowAnimationDuration);
 }
 
 // ---- TableView: selection and touches ----------------------------------------------------------

@@ -16,7 +16,8 @@
 // again for those; insertRows/deleteRows move the rows after them and the selection with them.
 // Between beginUpdates() and endUpdates() the changes are gathered and applied at the end as the
 // platform does (deletions in the old numbering, then insertions in the new). The animation kinds are
-// recorded (lastRowAnimation()) and an animated change counts 0.3 s in a running Transaction.
+// recorded (lastRowAnimation()); an animated change counts 0.3 s in a running Transaction when it
+// moves, adds, removes or reloads a row that shows, before or after it (none when no row shows).
 //
 // Cells get the test id "<table>.row.<section>.<row>" when the table has a test id.
 //
@@ -28,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/lists/ListCell.h"
@@ -175,6 +177,7 @@ private:
     struct Update {
         enum class Kind { Insert, Delete, ReloadRow, ReloadSection } kind;
         IndexPath indexPath;
+        RowAnimation animation;
     };
     // Applies the changes now, or at endUpdates() when updates are open.
     void change(Update::Kind kind, const std::vector<IndexPath>& rows, RowAnimation animation);
@@ -189,6 +192,10 @@ private:
     int rowContaining(const Section& section, double y) const;
     int sectionContaining(double y) const;
     void tile();
+    // Whether a row at `row` (content coordinates) reaches into what the table shows.
+    bool shows(const Rect& row) const;
+    // The cells of the rows that show, with their frames: what an animated change would move.
+    std::vector<std::pair<const TableViewCell*, Rect>> shownCells() const;
     void dropAllCells();
     void apply(std::vector<Update> updates);
 

@@ -214,18 +214,75 @@ TEST(UiTableView, InsertsAndDeletesMoveCellsAndSelectionBatchesUseThePlatformsNu
     EXPECT_EQ(t.cells().size(), 5u);
 }
 
-TEST(UiTableView, AnimatedRowChangesCountInATransaction) {
-    Table t({3});
-    bool done = false;
-    ui::Transaction::begin();
-    ui::Transaction::setCompletion([&] { done = true; });
-    t.rows->counts = {4};
-    t.table->insertRows({{0, 3}}, ui::RowAnimation::Fade);
-    ui::Transaction::commit();
-    t.harness.advance(0.29);
-    EXPECT_FALSE(done);
-    t.harness.advance(0.02);
-    EXPECT_TRUE(done);
+TEST(UiTableView, AnimatedRowChangesCountInATransactionOnlyWhenARowThatShowsMoves) {
+    // 440 points show rows 0 to 9 of 44 points; cells exist down to row 19.
+    enum class Kind { Insert, Delete, ReloadRows, ReloadSection };
+    struct Change {
+        Kind kind;
+        std::vector<IndexPath> rows;
+        ui::RowAnimation animation = ui::RowAnimation::Fade;
+    };
+    struct Case {
+        const char* what;
+        int rowsBefore;
+        double scrolledTo;
+        std::vector<Change> changes;  // more than one: in one batch
+        int rowsAfter;
+        bool takesTime;
+    };
+    constexpr auto kUnanimated = ui::RowAnimation::None;
+    std::vector<IndexPath> shown;
+    for (int row = 0; row < 10; ++row) shown.push_back({0, row});
+    const Case cases[] = {
+        {"a row added below the last one", 3, 0, {{Kind::Insert, {{0, 3}}}}, 4, true},
+        {"the rows that show deleted", 10, 0, {{Kind::Delete, shown, ui::RowAnimation::Top}}, 0, true},
+        {"an emptied list reloaded", 0, 0, {{Kind::ReloadSection, {}, ui::RowAnimation::Top}}, 0, false},
+        {"a row below the screen deleted", 100, 0, {{Kind::Delete, {{0, 15}}}}, 99, false},
+        {"a row inserted above: the rows that show move", 100, 440, {{Kind::Insert, {{0, 0}}}}, 101, true},
+        {"a row that shows reloaded in place", 100, 0, {{Kind::ReloadRows, {{0, 2}}}}, 100, true},
+        {"a row beside the screen reloaded", 100, 0, {{Kind::ReloadRows, {{0, 12}}}}, 100, false},
+        {"a row that shows deleted unanimated", 100, 0, {{Kind::Delete, {{0, 0}}, kUnanimated}}, 99, false},
+        {"a batch: an animated insertion moves rows that show",
+         100,
+         0,
+         {{Kind::Delete, {{0, 50}}, kUnanimated}, {Kind::Insert, {{0, 5}}}},
+         100,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Table t({c.rowsBefore});
+        if (c.scrolledTo > 0) t.harness.scroll("list", {0, c.scrolledTo});
+        bool done = false;
+        ui::Transaction::begin();
+        ui::Transaction::setCompletion([&] { done = true; });
+        t.rows->counts = {c.rowsAfter};
+        if (c.changes.size() > 1) t.table->beginUpdates();
+        for (const auto& change : c.changes) {
+            switch (change.kind) {
+                case Kind::Insert:
+                    t.table->insertRows(change.rows, change.animation);
+                    break;
+                case Kind::Delete:
+                    t.table->deleteRows(change.rows, change.animation);
+                    break;
+                case Kind::ReloadRows:
+                    t.table->reloadRows(change.rows, change.animation);
+                    break;
+                case Kind::ReloadSection:
+                    t.table->reloadSections({0}, change.animation);
+                    break;
+            }
+        }
+        if (c.changes.size() > 1) t.table->endUpdates();
+        ui::Transaction::commit();
+        t.harness.advance(0.01);
+        EXPECT_EQ(done, !c.takesTime);
+        t.harness.advance(0.28);
+        EXPECT_EQ(done, !c.takesTime);
+        t.harness.advance(0.02);
+        EXPECT_TRUE(done);
+    }
 }
 
 TEST(UiTableView, ATapSelectsARowUnlessTheDelegateRefusesOrTheFingerMoves) {

@@ -287,6 +287,8 @@ void ZKXENTStreamPlayer::destroyAndRestart() {
         play();
         return;
     }
+    // The block may drop the owners' last reference: the wrapper stays until the report's end.
+    const std::shared_ptr<ZKXENTStreamPlayer> keep = self_.lock();
     struct Reported {
         ZKXENTStreamPlayer& player;
         ~Reported() {

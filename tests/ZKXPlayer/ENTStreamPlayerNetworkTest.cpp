@@ -349,6 +349,21 @@ TEST_F(ENTStreamPlayerNetworkTest, ADestroyWaitsForTheReportOfAFailedRestart) {
     restart.join();
 }
 
+TEST_F(ENTStreamPlayerNetworkTest, TheLastReferenceMayGoInsideTheReportOfAFailedRestart) {
+    auto server = liveServer();
+    auto player = ZKXENTStreamPlayer::streamPlayerWithURL(address(server->url("/live")));
+    ASSERT_NE(player, nullptr);
+    std::weak_ptr<ZKXENTStreamPlayer> weak = player;
+    player->blockStateChanged = [&](ZKXENTStreamPlayer&, int state, const std::optional<platform::Error>&) {
+        if (state == ZKXStreamPlayer::kEventError) player.reset();
+    };
+    server.reset();
+    ZKXENTStreamPlayer* const restarting = player.get();
+    restarting->destroyAndRestart();
+    EXPECT_EQ(player, nullptr);
+    EXPECT_TRUE(weak.expired());
+}
+
 TEST_F(ENTStreamPlayerNetworkTest, ARestartPlaysAgainWithTheSameBlocks) {
     auto server = liveServer();
     BlockLog log;

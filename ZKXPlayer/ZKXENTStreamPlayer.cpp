@@ -163,8 +163,14 @@ std::shared_ptr<ZKXENTStreamPlayer> ZKXENTStreamPlayer::initWithStreamPlayer(
     std::optional<platform::Error> error) {
     if (!streamPlayer) return nullptr;
     auto player = std::make_shared<ZKXENTStreamPlayer>(Passkey{}, std::move(streamURL), std::move(error));
+    player->self_ = player;
     player->core_ = player->makeSession(std::move(streamPlayer));
-    return player;
+    // A call of the core holds the wrapper for a moment longer than its owners
+    // may: their last drop stops it at once, so that no block starts afterwards.
+    return std::shared_ptr<ZKXENTStreamPlayer>(player.get(), [player](ZKXENTStreamPlayer* self) mutable {
+        self->destroy();
+        player.reset();
+    });
 }
 
 platform::Error ZKXENTStreamPlayer::errorFromZKXException(const ZKX::Exception& exception) {
@@ -202,10 +208,6 @@ bool ZKXENTStreamPlayer::createDirectory(const platform::URL& url, ErrorOut erro
 ZKXENTStreamPlayer::ZKXENTStreamPlayer(Passkey, platform::URL streamURL, std::optional<platform::Error> error)
     : url_(std::move(streamURL)), error_(std::move(error)) {}
 
-ZKXENTStreamPlayer::~ZKXENTStreamPlayer() {
-    destroy();
-}
-
 platform::URL ZKXENTStreamPlayer::URL() const {
     std::lock_guard guard(lock_);
     return url_;
@@ -223,7 +225,7 @@ ZKXENTStreamPlayer::Core ZKXENTStreamPlayer::currentCore() const {
 
 ZKXENTStreamPlayer::Core ZKXENTStreamPlayer::makeSession(std::unique_ptr<ZKXStreamPlayer> core) {
     auto session = std::make_shared<Session>();
-    session->target->player = weak_from_this();
+    session->target->player = self_;
     session->core = std::move(core);
     return session;
 }
@@ -278,21 +280,37 @@ void ZKXENTStreamPlayer::destroyAndRestart() {
         }
         error_ = error;
         core_ = session;
+        // From here a destroy on another thread waits for the report below.
+        if (!session) failureReporter_ = std::this_thread::get_id();
     }
     if (session) {
         play();
-    } else {
-        // The owner must learn that nothing plays any more.
-        callBlock(blockCopy(blockStateChanged), *this, ZKXStreamPlayer::kEventError, error);
+        return;
     }
+    // The block may drop the owners' last reference: the wrapper stays until the report's end.
+    const std::shared_ptr<ZKXENTStreamPlayer> keep = self_.lock();
+    struct Reported {
+        ZKXENTStreamPlayer& player;
+        ~Reported() {
+            std::lock_guard guard(player.lock_);
+            player.failureReporter_ = {};
+            player.failureReported_.notify_all();
+        }
+    } reported{*this};
+    // The owner must learn that nothing plays any more.
+    callBlock(blockCopy(blockStateChanged), *this, ZKXStreamPlayer::kEventError, error);
 }
 
 void ZKXENTStreamPlayer::destroy() {
     Core session;
     {
-        std::lock_guard guard(lock_);
+        std::unique_lock guard(lock_);
         ++destroys_;
         session = std::move(core_);
+        // As it waits for the core's events: a block may be running on another thread.
+        failureReported_.wait(guard, [this] {
+            return failureReporter_ == std::thread::id() || failureReporter_ == std::this_thread::get_id();
+        });
     }
     {
         std::lock_guard recording(recordingLock_);
@@ -388,8 +406,8 @@ bool ZKXENTStreamPlayer::recordingFailed() const {
 void ZKXENTStreamPlayer::streamPlayerEvent(void* userData, int event, float value, int ffmpegError,
                                            const char* text) noexcept {
     auto* target = static_cast<EventTarget*>(userData);
-    // Keeps the wrapper alive for the call; when this is the last reference, it
-    // is destroyed here and its core elsewhere.
+    // Keeps the wrapper alive for the call; its owners may have dropped it
+    // meanwhile, and then it is freed here.
     try {
         if (auto player = target->lockPlayer()) player->handleEvent(event, value, ffmpegError, text);
     } catch (const std::exception& e) {

@@ -27,9 +27,11 @@
 // Lifetime. The wrapper is shared-owned. The core calls back through a small
 // forwarding object that lives exactly as long as the core and that destroy
 // disarms before the core is destroyed; the wrapper is kept alive for the
-// duration of each call: once destroy (or stop, or the wrapper's destruction)
-// has returned, no block is called again, and a recording that was running is
-// finished (its last frames and tags written), and the core is silent. Its
+// duration of each call, but such a call is no owner: dropping the owners'
+// last reference destroys the wrapper's core there and then, also inside a
+// block. Once destroy (or stop, or that drop) has returned, no block is called
+// again, and a recording that was running is finished (its last frames and
+// tags written), and the core is silent. Its
 // reader may still sit in FFmpeg's wait for data, which sees the stop only
 // within its 100 ms poll slice: the core is destroyed on the global queue, so
 // that a destroy never waits for that (a station chosen while another plays
@@ -44,22 +46,25 @@
 // the new core wins (the new core is dropped unplayed), two destroys are
 // harmless, and a core that was stopped never plays again. Install the blocks
 // and blockContext before play; destroy clears them. Never call stop or
-// destroy while holding a lock that a block takes: they wait for the blocks
-// running on other threads. Nothing here throws but std::bad_alloc.
+// destroy, nor drop the last reference, while holding a lock that a block
+// takes: they wait for the blocks running on other threads. Nothing here
+// throws but std::bad_alloc.
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "ZKXPlayer/Exception.h"
 #include "ZKXPlayer/ZKXStreamPlayer.h"
 #include "platform/Error.h"
 #include "platform/text/URL.h"
 
-class ZKXENTStreamPlayer : public std::enable_shared_from_this<ZKXENTStreamPlayer> {
+class ZKXENTStreamPlayer {
     struct Passkey {};
 
 public:
@@ -106,7 +111,8 @@ public:
         const platform::URL& url, ErrorOut error, OpenCancellation* cancellation = nullptr,
         std::unique_ptr<ZKXStreamPlayer> connected = nullptr);
     // The wrapper of `streamPlayer` (none when there is no core), remembering
-    // `error` as the error of the core's creation.
+    // `error` as the error of the core's creation. The answer is the owners'
+    // reference: when its last copy goes, the wrapper is destroyed.
     static std::shared_ptr<ZKXENTStreamPlayer> initWithStreamPlayer(
         std::unique_ptr<ZKXStreamPlayer> streamPlayer, platform::URL streamURL,
         std::optional<platform::Error> error);
@@ -123,7 +129,6 @@ public:
     static bool createDirectory(const platform::URL& url, ErrorOut error);
 
     ZKXENTStreamPlayer(Passkey, platform::URL streamURL, std::optional<platform::Error> error);
-    ~ZKXENTStreamPlayer();
     ZKXENTStreamPlayer(const ZKXENTStreamPlayer&) = delete;
     ZKXENTStreamPlayer& operator=(const ZKXENTStreamPlayer&) = delete;
 
@@ -190,12 +195,19 @@ private:
     template <class Block>
     Block blockCopy(const Block& block) const;
 
+    // The wrapper as the core's calls hold it, apart from its owners.
+    std::weak_ptr<ZKXENTStreamPlayer> self_;
+
     mutable std::mutex lock_;
     Core core_;
     platform::URL url_;
     std::optional<platform::Error> error_;
     // Counts destroys: a restart whose open began before one drops its core.
     uint64_t destroys_ = 0;
+    // The thread reporting a failed restart to blockStateChanged, none
+    // without one; a destroy on another thread waits for its end.
+    std::thread::id failureReporter_;
+    std::condition_variable failureReported_;
 
     // The blocks against destroy clearing them while a core's event reads them.
     mutable std::mutex blocksLock_;

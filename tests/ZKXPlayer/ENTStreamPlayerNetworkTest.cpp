@@ -35,7 +35,8 @@ using zkxtest::Answer;
 using zkxtest::TestServer;
 
 // What reached the blocks of one wrapper, in order: states, and the block
-// names of the other calls. Thread-safe.
+// names of the other calls. Thread-safe. Copies share one record, which the
+// installed blocks hold: a late block still finds it, and counts as late.
 class BlockLog {
 public:
     struct Call {
@@ -44,58 +45,74 @@ public:
         std::optional<platform::Error> error;
     };
 
-    void install(ZKXENTStreamPlayer& player) {
-        player.blockStateChanged = [this](ZKXENTStreamPlayer&, int state,
-                                          const std::optional<platform::Error>& e) {
-            add({"state", state, e});
+    void install(ZKXENTStreamPlayer& player) const {
+        player.blockStateChanged = [record = record_](ZKXENTStreamPlayer&, int state,
+                                                      const std::optional<platform::Error>& e) {
+            record->add({"state", state, e});
         };
-        player.blockIsBuffering = [this](ZKXENTStreamPlayer&, float) { add({"buffering"}); };
-        player.blockICYMetadata = [this](ZKXENTStreamPlayer&, const std::string&, bool) { add({"icy"}); };
-        player.blockBuffersSizeChanged = [this](ZKXENTStreamPlayer&, float) { add({"buffers"}); };
-        player.reportCurrentPosition = [this](ZKXENTStreamPlayer&, float) { add({"position"}); };
-        player.reportDuration = [this](ZKXENTStreamPlayer&, float) { add({"duration"}); };
+        player.blockIsBuffering = [record = record_](ZKXENTStreamPlayer&, float) {
+            record->add({"buffering"});
+        };
+        player.blockICYMetadata = [record = record_](ZKXENTStreamPlayer&, const std::string&, bool) {
+            record->add({"icy"});
+        };
+        player.blockBuffersSizeChanged = [record = record_](ZKXENTStreamPlayer&, float) {
+            record->add({"buffers"});
+        };
+        player.reportCurrentPosition = [record = record_](ZKXENTStreamPlayer&, float) {
+            record->add({"position"});
+        };
+        player.reportDuration = [record = record_](ZKXENTStreamPlayer&, float) { record->add({"duration"}); };
     }
 
-    std::vector<Call> calls() {
-        std::lock_guard lock(mutex_);
-        return calls_;
+    std::vector<Call> calls() const {
+        std::lock_guard lock(record_->mutex);
+        return record_->calls;
     }
     bool waitFor(const std::function<bool(const std::vector<Call>&)>& done,
-                 std::chrono::milliseconds timeout = 30s) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, platform::RunLoop::scaledTimeout(timeout),
-                                 [&] { return done(calls_); });
+                 std::chrono::milliseconds timeout = 30s) const {
+        std::unique_lock lock(record_->mutex);
+        return record_->changed.wait_for(lock, platform::RunLoop::scaledTimeout(timeout),
+                                         [&] { return done(record_->calls); });
     }
-    bool waitForState(int state) {
+    bool waitForState(int state) const {
         return waitFor([state](const std::vector<Call>& calls) {
             return std::any_of(calls.begin(), calls.end(),
                                [&](const Call& c) { return c.block == "state" && c.state == state; });
         });
     }
     // Calls made after close(); none may come.
-    int callsAfterClose() {
-        std::lock_guard lock(mutex_);
-        return late_;
+    int callsAfterClose() const {
+        std::lock_guard lock(record_->mutex);
+        return record_->late;
     }
-    void close() {
-        std::lock_guard lock(mutex_);
-        closed_ = true;
+    // Waits up to `timeout` (not stretched: it is a wait for what must not come) for a call after close().
+    bool waitForLateCall(std::chrono::milliseconds timeout) const {
+        std::unique_lock lock(record_->mutex);
+        return record_->changed.wait_for(lock, timeout, [&] { return record_->late > 0; });
+    }
+    void close() const {
+        std::lock_guard lock(record_->mutex);
+        record_->closed = true;
     }
 
 private:
-    void add(Call call) {
-        // Notified under the lock: once a waiter has seen the call, the log may go.
-        std::lock_guard lock(mutex_);
-        if (closed_) ++late_;
-        calls_.push_back(std::move(call));
-        changed_.notify_all();
-    }
+    struct Record {
+        void add(Call call) {
+            std::lock_guard lock(mutex);
+            if (closed) ++late;
+            calls.push_back(std::move(call));
+            changed.notify_all();
+        }
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<Call> calls_;
-    bool closed_ = false;
-    int late_ = 0;
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<Call> calls;
+        bool closed = false;
+        int late = 0;
+    };
+
+    std::shared_ptr<Record> record_ = std::make_shared<Record>();
 };
 
 class ENTStreamPlayerNetworkTest : public ::testing::Test {
@@ -112,7 +129,7 @@ protected:
     }
 
     // A wrapper of the server's /live that has started playing into `log`; none on a failure.
-    static std::shared_ptr<ZKXENTStreamPlayer> playing(const TestServer& server, BlockLog& log) {
+    static std::shared_ptr<ZKXENTStreamPlayer> playing(const TestServer& server, const BlockLog& log) {
         auto player = ZKXENTStreamPlayer::streamPlayerWithURL(address(server.url("/live")));
         if (!player) return nullptr;
         log.install(*player);
@@ -184,10 +201,14 @@ TEST_F(ENTStreamPlayerNetworkTest, StopsAndDestructionsCallNoBlockAfterwards) {
         Destroy,
         LastReferenceDropped,
         StopFromInsideABlock,
-        LastReferenceDroppedInside
+        LastReferenceDroppedInside,
+        LastReferenceDroppedInsideWhileAnotherBlockRuns
     };
-    for (const Ending ending : {Ending::StopTwice, Ending::Destroy, Ending::LastReferenceDropped,
-                                Ending::StopFromInsideABlock, Ending::LastReferenceDroppedInside}) {
+    // Each ending's log, looked at again once all have run: a late block may come a while after.
+    std::vector<BlockLog> logs;
+    for (const Ending ending :
+         {Ending::StopTwice, Ending::Destroy, Ending::LastReferenceDropped, Ending::StopFromInsideABlock,
+          Ending::LastReferenceDroppedInside, Ending::LastReferenceDroppedInsideWhileAnotherBlockRuns}) {
         SCOPED_TRACE(static_cast<int>(ending));
         std::optional<platform::Error> error;
         auto player = ZKXENTStreamPlayer::streamPlayerWithURL(address(server->url("/live")), &error);
@@ -195,23 +216,39 @@ TEST_F(ENTStreamPlayerNetworkTest, StopsAndDestructionsCallNoBlockAfterwards) {
         EXPECT_FALSE(error.has_value());
         EXPECT_FALSE(player->m_error().has_value());
         EXPECT_EQ(player->URL().absoluteString(), server->url("/live"));
-        BlockLog log;
+        const BlockLog log = logs.emplace_back();
         log.install(*player);
         std::atomic<bool> stoppedInside{false};
-        const bool endsInside =
-            ending == Ending::StopFromInsideABlock || ending == Ending::LastReferenceDroppedInside;
+        std::atomic<bool> otherBlockRuns{false};
+        std::atomic<bool> otherBlockReturned{false};
+        const bool endsInside = ending == Ending::StopFromInsideABlock ||
+                                ending == Ending::LastReferenceDroppedInside ||
+                                ending == Ending::LastReferenceDroppedInsideWhileAnotherBlockRuns;
         if (ending == Ending::StopFromInsideABlock) {
-            player->reportCurrentPosition = [&](ZKXENTStreamPlayer& self, float) {
+            player->reportCurrentPosition = [log, &stoppedInside](ZKXENTStreamPlayer& self, float) {
                 self.stop();
                 log.close();
                 stoppedInside = true;
             };
         }
-        if (ending == Ending::LastReferenceDroppedInside) {
-            // The wrapper then dies inside the core's callback, when the block returns.
-            player->reportCurrentPosition = [&](ZKXENTStreamPlayer&, float) {
-                if (!player) return;
+        const bool withOtherBlock = ending == Ending::LastReferenceDroppedInsideWhileAnotherBlockRuns;
+        if (withOtherBlock) {
+            // The chain's event thread sits in a block, holding the wrapper too,
+            // until a late call comes: there is time for one to start.
+            player->blockIsBuffering = [log, &otherBlockRuns, &otherBlockReturned](auto&, float) {
+                if (otherBlockRuns.exchange(true)) return;
+                log.waitForLateCall(300ms);
+                otherBlockReturned = true;
+            };
+        }
+        if (ending == Ending::LastReferenceDroppedInside ||
+            ending == Ending::LastReferenceDroppedInsideWhileAnotherBlockRuns) {
+            // The core's call holds the wrapper until the block returns; no
+            // other block may start meanwhile, on this thread or another.
+            player->reportCurrentPosition = [=, &player, &stoppedInside, &otherBlockRuns](auto&, float) {
+                if (!player || (withOtherBlock && !otherBlockRuns)) return;
                 player.reset();
+                log.close();
                 stoppedInside = true;
             };
         }
@@ -232,19 +269,23 @@ TEST_F(ENTStreamPlayerNetworkTest, StopsAndDestructionsCallNoBlockAfterwards) {
                 break;
             case Ending::LastReferenceDropped: {
                 // A block running on another thread may hold the wrapper a
-                // little longer; none may start once it is gone.
+                // little longer; none may start once the drop has returned.
                 std::weak_ptr<ZKXENTStreamPlayer> weak = player;
                 player.reset();
-                ASSERT_TRUE(platformtest::waitFor([&] { return weak.expired(); }));
                 log.close();
+                EXPECT_TRUE(weak.expired());
                 break;
             }
             case Ending::StopFromInsideABlock:
                 ASSERT_TRUE(platformtest::waitFor([&] { return stoppedInside.load(); }));
                 break;
-            case Ending::LastReferenceDroppedInside: {
+            case Ending::LastReferenceDroppedInside:
+            case Ending::LastReferenceDroppedInsideWhileAnotherBlockRuns: {
                 ASSERT_TRUE(platformtest::waitFor([&] { return stoppedInside.load(); }));
                 EXPECT_EQ(player, nullptr);
+                if (withOtherBlock) {
+                    ASSERT_TRUE(platformtest::waitFor([&] { return otherBlockReturned.load(); }));
+                }
                 break;
             }
         }
@@ -260,6 +301,7 @@ TEST_F(ENTStreamPlayerNetworkTest, StopsAndDestructionsCallNoBlockAfterwards) {
         player.reset();
         EXPECT_EQ(log.callsAfterClose(), 0);
     }
+    for (std::size_t i = 0; i < logs.size(); ++i) EXPECT_EQ(logs[i].callsAfterClose(), 0) << "ending " << i;
 }
 
 TEST_F(ENTStreamPlayerNetworkTest, AFailedRestartReportsTheStoredError) {
@@ -281,6 +323,45 @@ TEST_F(ENTStreamPlayerNetworkTest, AFailedRestartReportsTheStoredError) {
     // Nothing is left to play or record.
     EXPECT_FALSE(
         player->startRecording(ZKXENTStreamPlayer::urlFromSTDString((dir_ / "rec").string(), true), "x"));
+}
+
+TEST_F(ENTStreamPlayerNetworkTest, ADestroyWaitsForTheReportOfAFailedRestart) {
+    auto server = liveServer();
+    auto player = ZKXENTStreamPlayer::streamPlayerWithURL(address(server->url("/live")));
+    ASSERT_NE(player, nullptr);
+    std::atomic<bool> reporting{false};
+    std::atomic<bool> destroying{false};
+    std::atomic<bool> reported{false};
+    player->blockStateChanged = [&](ZKXENTStreamPlayer&, int state, const std::optional<platform::Error>&) {
+        if (state != ZKXStreamPlayer::kEventError) return;
+        reporting = true;
+        // Time for a destroy that does not wait to return first.
+        platformtest::waitFor([&] { return destroying.load(); });
+        std::this_thread::sleep_for(50ms);
+        reported = true;
+    };
+    server.reset();
+    std::thread restart([&] { player->destroyAndRestart(); });
+    EXPECT_TRUE(platformtest::waitFor([&] { return reporting.load(); }));
+    destroying = true;
+    player->destroy();
+    EXPECT_TRUE(reported);
+    restart.join();
+}
+
+TEST_F(ENTStreamPlayerNetworkTest, TheLastReferenceMayGoInsideTheReportOfAFailedRestart) {
+    auto server = liveServer();
+    auto player = ZKXENTStreamPlayer::streamPlayerWithURL(address(server->url("/live")));
+    ASSERT_NE(player, nullptr);
+    std::weak_ptr<ZKXENTStreamPlayer> weak = player;
+    player->blockStateChanged = [&](ZKXENTStreamPlayer&, int state, const std::optional<platform::Error>&) {
+        if (state == ZKXStreamPlayer::kEventError) player.reset();
+    };
+    server.reset();
+    ZKXENTStreamPlayer* const restarting = player.get();
+    restarting->destroyAndRestart();
+    EXPECT_EQ(player, nullptr);
+    EXPECT_TRUE(weak.expired());
 }
 
 TEST_F(ENTStreamPlayerNetworkTest, ARestartPlaysAgainWithTheSameBlocks) {

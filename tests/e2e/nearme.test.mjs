@@ -61,6 +61,12 @@ async function withLocationService(args, body) {
 
 async function openNearMeTab(page) {
   await page.waitForSelector(byTestId('tabPager.tab.3'));
+  // The fixture's home has seen several starts by now: every few, the start invites to sign in first.
+  if (await page.locator(byTestId('loginAlert.skipButton')).count() > 0) {
+    await clickCentre(page, 'loginAlert.skipButton');
+    await waitInPage(page, 'the invitation to sign in gone', (selector) => !document.querySelector(selector),
+      byTestId('loginAlert'));
+  }
   assert.equal(await page.locator(byTestId('tabPager.tab.3')).textContent(), 'Near me');
   await clickCentre(page, 'tabPager.tab.3');
   await page.waitForSelector(`${byTestId('tabPager.tab.3')}[data-state~="selected"]`);

@@ -1046,19 +1046,55 @@
     if (redraw) drawNode(el, node);
     const children = node.c || [];
     let rowsChanged = false;
-    children.forEach((childId, index) => {
+    const childEls = children.map((childId) => {
       if (node.sc && (!changed || changed.has(childId))) {
         keepOldRow(el, tree.get(childId));
         rowsChanged = true;
       }
-      const childEl = draw(childId, tree, changed);
-      if (!redraw) return;
-      const at = el.childNodes[el.contentCount + index];
-      if (at !== childEl) el.insertBefore(childEl, at || null);
+      return draw(childId, tree, changed);
     });
-    if (redraw) while (el.childNodes.length > el.contentCount + children.length) el.lastChild.remove();
+    if (redraw) placeChildren(el, childEls);
     if (node.sc && (redraw || rowsChanged)) dropOldRows(el, node, tree);
     return el;
+  }
+
+  // Puts `childEls` after the element's content in that order, moving as few as it can: a moved
+  // element leaves the page and comes back, so the browser styles and lays out its whole subtree
+  // again (a list whose cells the model reorders would otherwise move nearly every row each time).
+  function placeChildren(el, childEls) {
+    const wanted = new Set(childEls);
+    const position = new Map();
+    for (let at = el.childNodes[el.contentCount] || null; at;) {
+      const next = at.nextSibling;
+      if (wanted.has(at)) position.set(at, position.size);
+      else at.remove();
+      at = next;
+    }
+    const staying = inOrder(childEls.map((childEl) => (position.has(childEl) ? position.get(childEl) : -1)));
+    for (let index = childEls.length - 1; index >= 0; index -= 1) {
+      if (!staying.has(index)) el.insertBefore(childEls[index], childEls[index + 1] || null);
+    }
+  }
+
+  // The indexes of a longest run of `positions` (-1: none) that rises, in the order given.
+  function inOrder(positions) {
+    const tails = [];  // tails[k]: index of the least last position of a rising run of k + 1
+    const before = new Array(positions.length).fill(-1);
+    positions.forEach((value, index) => {
+      if (value < 0) return;
+      let low = 0;
+      let high = tails.length;
+      while (low < high) {
+        const middle = (low + high) >> 1;
+        if (positions[tails[middle]] < value) low = middle + 1;
+        else high = middle;
+      }
+      if (low > 0) before[index] = tails[low - 1];
+      tails[low] = index;
+    });
+    const staying = new Set();
+    for (let index = tails.length ? tails[tails.length - 1] : -1; index >= 0; index = before[index]) staying.add(index);
+    return staying;
   }
 
   // A node's own values on its element.

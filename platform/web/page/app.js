@@ -752,14 +752,25 @@
     if (!personsOffset(el) && !atModelOffset(el)) followModel(el, !!node.anim && 'onscrollend' in window);
   }
 
+  const overlaps = (a, b) => a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+
+  // The part of a list where old rows are worth keeping: what the person sees and a screenful
+  // around it.
+  function nearSeen(listEl) {
+    const [, , w, h] = listEl.frame;
+    return [listEl.seenX - w, listEl.seenY - h, 3 * w, 3 * h];
+  }
+
   // While a person scrolls a list, a cell the model hands to a row elsewhere leaves a copy of the
   // row it showed, so that the page keeps the old rows until the new ones arrive rather than
-  // showing a blank band; the copies go once the model has caught up with the scroll.
+  // showing a blank band; the copies go once the model has caught up with the scroll. A row far
+  // from what the person sees leaves none: nobody would see it before it went.
   function keepOldRow(listEl, row) {
     const rowEl = elements.get(row.id);
     if (!personsOffset(listEl) || !rowEl || !rowEl.frame || rowEl.style.display === 'none') return;
     const [x, y, w, h] = rowEl.frame;
     if (Math.abs(row.f[0] - x) < w && Math.abs(row.f[1] - y) < h) return;
+    if (!overlaps(nearSeen(listEl), rowEl.frame)) return;
     const holder = content(listEl, 'oldRowsEl', () => newElement('div', 'old-rows'));
     const copy = rowEl.cloneNode(true);
     copy.removeAttribute('data-testid');
@@ -778,9 +789,7 @@
       dropContent(listEl, 'oldRowsEl');
       return;
     }
-    const overlaps = (a, b) => a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
-    const [, , w, h] = node.f;
-    const near = [listEl.seenX - w, listEl.seenY - h, 3 * w, 3 * h];
+    const near = nearSeen(listEl);
     const rows = (node.c || []).map((id) => tree.get(id)).filter((row) => !row.hid);
     for (const copy of [...holder.childNodes]) {
       if (!overlaps(near, copy.frame) || rows.some((row) => overlaps(row.f, copy.frame))) copy.remove();

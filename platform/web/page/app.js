@@ -1071,6 +1071,7 @@
   // element leaves the page and comes back, so the browser styles and lays out its whole subtree
   // again (a list whose cells the model reorders would otherwise move nearly every row each time).
   function placeChildren(el, childEls) {
+    if (inPlace(el, childEls)) return;
     const wanted = new Set(childEls);
     const position = new Map();
     for (let at = el.childNodes[el.contentCount] || null; at;) {
@@ -1083,6 +1084,17 @@
     for (let index = childEls.length - 1; index >= 0; index -= 1) {
       if (!staying.has(index)) el.insertBefore(childEls[index], childEls[index + 1] || null);
     }
+  }
+
+  // Whether the element's children after its content are `childEls`, in that order.
+  function inPlace(el, childEls) {
+    if (el.childNodes.length !== el.contentCount + childEls.length) return false;
+    let at = el.childNodes[el.contentCount] || null;
+    for (const childEl of childEls) {
+      if (at !== childEl) return false;
+      at = at.nextSibling;
+    }
+    return true;
   }
 
   // The indexes of a longest run of `positions` (-1: none) that rises, in the order given.

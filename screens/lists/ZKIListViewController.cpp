@@ -431,11 +431,15 @@ std::shared_ptr<ui::TableViewCell> ZKIListViewController::cellForRow(ui::TableVi
     cell->nameOutlets("list.tableView.row.0." + std::to_string(indexPath.row));
     cell->configureCellWithMenuItem(cells.at(static_cast<std::size_t>(indexPath.row)), indexPath.row);
     cell->setDelegate(std::static_pointer_cast<ZKIMenuItemCellDelegate>(platform::sharedFrom(this)));
-    // A row that does not highlight still acts, so the table is not told to skip its highlight.
-    auto selected = std::make_shared<ui::View>();
+    // A row that does not highlight still acts, so the table is not told to skip its highlight. A reused
+    // cell keeps its background view: a new one for every row scrolled into view is a view more to draw.
+    auto selected = cell->selectedBackgroundView();
+    if (!selected) {
+        selected = std::make_shared<ui::View>();
+        cell->setSelectedBackgroundView(selected);
+    }
     selected->setBackgroundColor(userInteractionEnable_ ? ui::TableViewCell::defaultSelectedBackgroundColor()
                                                         : ui::Color::clear());
-    cell->setSelectedBackgroundView(selected);
     return cell;
 }
 

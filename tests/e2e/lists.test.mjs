@@ -55,6 +55,42 @@ test('the mouse wheel scrolls the table, new rows appear and the model follows',
   });
 });
 
+test('while the table scrolls the page moves only the rows the model moved, and keeps them in its order', async () => {
+  await withScene(browser, 'table2000', { width: 375, height: 667 }, async (page, app) => {
+    const table = byTestId('table');
+    await page.waitForSelector(byTestId('table.row.0.0'));
+    // A row element taken out of the table and put back is a move: the browser styles and lays out
+    // all of it again.
+    await page.locator(table).evaluate((el) => {
+      window.moved = 0;
+      new MutationObserver((records) => {
+        const back = new Set(records.flatMap((record) => [...record.removedNodes]).filter((node) => node.parentNode === el));
+        window.moved += back.size;
+      }).observe(el, { childList: true });
+    });
+    await page.mouse.move(180, 300);
+    // Row 150 lies at 6,600 points: about 150 rows pass, each taking a cell of one that left.
+    for (let step = 0; step < 15; step += 1) {
+      await page.mouse.wheel(0, 440);
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+    }
+    await page.waitForSelector(byTestId('table.row.0.150'));
+    await modelNode(app, 'table', (node) => node.sc.y >= 6500);
+    const order = (node) => node.c.map((child) => child.n).filter((id) => id.startsWith('table.row.'));
+    let seen;
+    await waitUntil(() => `the page's rows in the model's order; page, model: ${seen}`, async (signal) => {
+      const snapshot = await latestSnapshot(app, signal);
+      const model = order(snapshot.windows.map((w) => findNode(w.root, 'table')).find(Boolean));
+      const shown = await page.locator(table).evaluate((el) => [...el.children].map((child) => child.dataset.testid)
+        .filter((id) => id && id.startsWith('table.row.')));
+      seen = JSON.stringify([shown, model]);
+      return shown.join() === model.join();
+    });
+    const moved = await page.evaluate(() => window.moved);
+    assert.ok(moved <= 160, `${moved} row moves for 150 rows scrolled past`);
+  });
+});
+
 test('a swipe settles the tab pager on page 1 and the model reports it', async () => {
   await withScene(browser, 'pager', { width: 375, height: 667 }, async (page, app) => {
     await page.waitForSelector(byTestId('pager.page.0'));

@@ -3,6 +3,7 @@
 // alert, the promotion row) and the back button, with the phone's stack around it.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <numbers>
@@ -367,8 +368,22 @@ TEST_F(ZKIListViewControllerTest, AStationListOfAnyLengthScrollsFiltersTogglesAn
             ->text();
     };
     EXPECT_EQ(name(0), "Station 1");
+    std::map<const ui::TableViewCell*, const ui::View*> backgrounds;
+    for (const auto& cell : list_->tableView()->visibleCells())
+        backgrounds[cell.get()] = cell->selectedBackgroundView().get();
     harness().scroll("list.tableView", {0, list_->tableView()->maximumContentOffset().y});
     EXPECT_EQ(name(258), "Café 260");
+    // A cell reused for a row further down keeps its selection's background view and its colour.
+    int reused = 0;
+    for (const auto& cell : list_->tableView()->visibleCells()) {
+        const auto kept = backgrounds.find(cell.get());
+        if (kept == backgrounds.end()) continue;
+        ++reused;
+        EXPECT_EQ(cell->selectedBackgroundView().get(), kept->second);
+        EXPECT_EQ(cell->selectedBackgroundView()->backgroundColor(),
+                  ui::TableViewCell::defaultSelectedBackgroundColor());
+    }
+    EXPECT_GT(reused, 0);
     harness().tap("list.tableView.row.0.258.favoriteButton");
     EXPECT_EQ(ZKXDataProvider::allFavoriteRadios().size(), 1U);
     EXPECT_EQ(ZKXDataProvider::allFavoriteRadios().front()->title(), "Café 260");

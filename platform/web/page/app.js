@@ -752,14 +752,25 @@
     if (!personsOffset(el) && !atModelOffset(el)) followModel(el, !!node.anim && 'onscrollend' in window);
   }
 
+  const overlaps = (a, b) => a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+
+  // The part of a list where old rows are worth keeping: what the person sees and a screenful
+  // around it.
+  function nearSeen(listEl) {
+    const [, , w, h] = listEl.frame;
+    return [listEl.seenX - w, listEl.seenY - h, 3 * w, 3 * h];
+  }
+
   // While a person scrolls a list, a cell the model hands to a row elsewhere leaves a copy of the
   // row it showed, so that the page keeps the old rows until the new ones arrive rather than
-  // showing a blank band; the copies go once the model has caught up with the scroll.
+  // showing a blank band; the copies go once the model has caught up with the scroll. A row far
+  // from what the person sees leaves none: nobody would see it before it went.
   function keepOldRow(listEl, row) {
     const rowEl = elements.get(row.id);
     if (!personsOffset(listEl) || !rowEl || !rowEl.frame || rowEl.style.display === 'none') return;
     const [x, y, w, h] = rowEl.frame;
     if (Math.abs(row.f[0] - x) < w && Math.abs(row.f[1] - y) < h) return;
+    if (!overlaps(nearSeen(listEl), rowEl.frame)) return;
     const holder = content(listEl, 'oldRowsEl', () => newElement('div', 'old-rows'));
     const copy = rowEl.cloneNode(true);
     copy.removeAttribute('data-testid');
@@ -778,9 +789,7 @@
       dropContent(listEl, 'oldRowsEl');
       return;
     }
-    const overlaps = (a, b) => a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
-    const [, , w, h] = node.f;
-    const near = [listEl.seenX - w, listEl.seenY - h, 3 * w, 3 * h];
+    const near = nearSeen(listEl);
     const rows = (node.c || []).map((id) => tree.get(id)).filter((row) => !row.hid);
     for (const copy of [...holder.childNodes]) {
       if (!overlaps(near, copy.frame) || rows.some((row) => overlaps(row.f, copy.frame))) copy.remove();
@@ -1046,19 +1055,67 @@
     if (redraw) drawNode(el, node);
     const children = node.c || [];
     let rowsChanged = false;
-    children.forEach((childId, index) => {
+    const childEls = children.map((childId) => {
       if (node.sc && (!changed || changed.has(childId))) {
         keepOldRow(el, tree.get(childId));
         rowsChanged = true;
       }
-      const childEl = draw(childId, tree, changed);
-      if (!redraw) return;
-      const at = el.childNodes[el.contentCount + index];
-      if (at !== childEl) el.insertBefore(childEl, at || null);
+      return draw(childId, tree, changed);
     });
-    if (redraw) while (el.childNodes.length > el.contentCount + children.length) el.lastChild.remove();
+    if (redraw) placeChildren(el, childEls);
     if (node.sc && (redraw || rowsChanged)) dropOldRows(el, node, tree);
     return el;
+  }
+
+  // Puts `childEls` after the element's content in that order, moving as few as it can: a moved
+  // element leaves the page and comes back, so the browser styles and lays out its whole subtree
+  // again (a list whose cells the model reorders would otherwise move nearly every row each time).
+  function placeChildren(el, childEls) {
+    if (inPlace(el, childEls)) return;
+    const wanted = new Set(childEls);
+    const position = new Map();
+    for (let at = el.childNodes[el.contentCount] || null; at;) {
+      const next = at.nextSibling;
+      if (wanted.has(at)) position.set(at, position.size);
+      else at.remove();
+      at = next;
+    }
+    const staying = inOrder(childEls.map((childEl) => (position.has(childEl) ? position.get(childEl) : -1)));
+    for (let index = childEls.length - 1; index >= 0; index -= 1) {
+      if (!staying.has(index)) el.insertBefore(childEls[index], childEls[index + 1] || null);
+    }
+  }
+
+  // Whether the element's children after its content are `childEls`, in that order.
+  function inPlace(el, childEls) {
+    if (el.childNodes.length !== el.contentCount + childEls.length) return false;
+    let at = el.childNodes[el.contentCount] || null;
+    for (const childEl of childEls) {
+      if (at !== childEl) return false;
+      at = at.nextSibling;
+    }
+    return true;
+  }
+
+  // The indexes of a longest run of `positions` (-1: none) that rises, in the order given.
+  function inOrder(positions) {
+    const tails = [];  // tails[k]: index of the least last position of a rising run of k + 1
+    const before = new Array(positions.length).fill(-1);
+    positions.forEach((value, index) => {
+      if (value < 0) return;
+      let low = 0;
+      let high = tails.length;
+      while (low < high) {
+        const middle = (low + high) >> 1;
+        if (positions[tails[middle]] < value) low = middle + 1;
+        else high = middle;
+      }
+      if (low > 0) before[index] = tails[low - 1];
+      tails[low] = index;
+    });
+    const staying = new Set();
+    for (let index = tails.length ? tails[tails.length - 1] : -1; index >= 0; index = before[index]) staying.add(index);
+    return staying;
   }
 
   // A node's own values on its element.

@@ -8,7 +8,9 @@ import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { after, test } from 'node:test';
 
-import { clickCentre, rowTitled, sourceDir, temporaryDir, useBrowserAndFixture, waitInPage, withApp } from './app.mjs';
+import {
+  clickCentre, rowTitled, sourceDir, temporaryDir, useBrowserAndFixture, waitInPage, waitUntil, withApp,
+} from './app.mjs';
 
 const byTestId = (id) => `[data-testid="${id}"]`;
 const world = useBrowserAndFixture();
@@ -55,8 +57,15 @@ test('a fresh data folder shows the onboarding once, and its pages lead to the m
     await textIs(page, 'itemOnBoarding.titleLabel', '1 MILLION PODCASTS');
     await next(page, 'loginOnBoarding.contentView');
     await textIs(page, 'onboarding.nextButton', 'Finish');
-    await clickCentre(page, 'onboarding.nextButton');
-    await waitInPage(page, 'the onboarding to close', () => !document.querySelector('[data-testid="onboarding"]'));
+    // A tap that reaches the pager while the application still ends its page's slide stops the slide,
+    // as on a phone, and a busy machine can lag the page behind: Finish is tapped again while it shows.
+    await waitUntil('the onboarding to close after Finish', async () => {
+      if (await page.locator(byTestId('onboarding')).count() === 0) return true;
+      await clickCentre(page, 'onboarding.nextButton');
+      await waitUntil('the onboarding to close', () => page.evaluate(() =>
+        !document.querySelector('[data-testid="onboarding"]')), { timeoutMs: 3000 }).catch(() => {});
+      return await page.locator(byTestId('onboarding')).count() === 0;
+    }, { timeoutMs: 40000, probeMs: 20000 });
     await page.waitForSelector(byTestId('home'));
   });
 

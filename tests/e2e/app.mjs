@@ -120,6 +120,21 @@ export function commandWords(command) {
   return { program, args: words.slice(1) };
 }
 
+// Sends SIGTERM and resolves with the exit code, or with null once the process had to be killed:
+// a ThreadSanitizer build can hold a signal for a thread that sleeps on a condition, and a test's
+// clean-up must not hang on that.
+export function terminate(child, { timeoutMs = scaled(20000) } = {}) {
+  return new Promise((done) => {
+    if (child.exitCode !== null || child.signalCode !== null) return done(child.exitCode);
+    const timer = setTimeout(() => child.kill('SIGKILL'), timeoutMs);
+    child.once('exit', (code) => {
+      clearTimeout(timer);
+      done(code);
+    });
+    child.kill('SIGTERM');
+  });
+}
+
 // Starts `program args... --serve --print-url ...` and resolves once it printed its address.
 // Its libcurl sends every address but loopback's to a proxy that refuses at once: the catalogue's
 // station images lie on hosts of their own, and a slow name server held the image loader's queue,
@@ -153,11 +168,7 @@ export function serve(program, args, { env = {}, timeoutMs = scaled(20000) } = {
         port: Number(url.port),
         token: url.pathname.split('/')[1],
         stderr: () => err,
-        stop: () => new Promise((done) => {
-          if (child.exitCode !== null || child.signalCode !== null) return done(child.exitCode);
-          child.once('exit', (code) => done(code));
-          child.kill('SIGTERM');
-        }),
+        stop: () => terminate(child),
       };
       resolve(app);
     });

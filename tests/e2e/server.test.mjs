@@ -5,7 +5,7 @@ import { execFileSync, spawn } from 'node:child_process';
 import { readFileSync, statSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 
-import { commandWords, request, serve, temporaryDir } from './app.mjs';
+import { commandWords, request, serve, temporaryDir, terminate } from './app.mjs';
 
 const { program } = commandWords('ui-demo');
 let app;
@@ -122,10 +122,7 @@ test('--open-browser hands xdg-open a 0600 redirect file, never the token', asyn
     assert.ok(redirect, 'the file redirects to the tokened address');
     assert.ok(!line.includes(redirect[1].split('/')[3]));
   } finally {
-    await new Promise((done) => {
-      child.once('exit', done);
-      child.kill('SIGTERM');
-    });
+    await terminate(child);
     runtime.remove();
   }
 });

@@ -468,11 +468,7 @@ export function startPrivateBus() {
       if (!out.includes('\n')) return;
       resolve({
         address: out.split('\n')[0].trim(),
-        stop: () => new Promise((done) => {
-          if (daemon.exitCode !== null || daemon.signalCode !== null) return done();
-          daemon.once('exit', done);
-          daemon.kill('SIGTERM');
-        }),
+        stop: () => terminate(daemon),
       });
     });
   });

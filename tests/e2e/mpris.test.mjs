@@ -10,7 +10,7 @@ import { chmodSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 
 import {
-  commandWords, hasListeners, serve, startFixture, startPrivateBus, temporaryDir, waitUntil,
+  commandWords, hasListeners, serve, startFixture, startPrivateBus, temporaryDir, terminate, waitUntil,
 } from './app.mjs';
 
 // The fixture alone: no page is needed.
@@ -29,11 +29,7 @@ function followAlbums(env) {
   follower.stdout.on('data', (chunk) => { out += chunk; });
   return {
     albums: () => out.split('\n').filter(Boolean),
-    stop: () => new Promise((done) => {
-      if (follower.exitCode !== null || follower.signalCode !== null) return done();
-      follower.once('exit', done);
-      follower.kill('SIGTERM');
-    }),
+    stop: () => terminate(follower),
   };
 }
 

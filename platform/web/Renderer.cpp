@@ -122,8 +122,13 @@ struct Renderer::Impl::MainSide : std::enable_shared_from_this<MainSide> {
         }
         publishIfChanged();
         // The input's work ends with its look: the look after work is not due for it, nor does it
-        // hold back the look after the work the input set off (a tap's station starting).
+        // hold back the look after the work the input set off (a tap's station starting). That look
+        // goes at once, even when a look after other work (a playing station's report) went
+        // within the frame, and a look held back to the next frame is this one's.
         lookingNow = true;
+        pendingLook.cancel();
+        lookDue = false;
+        lastLook = {};
     }
 
     void viewport(ui::Size size) {

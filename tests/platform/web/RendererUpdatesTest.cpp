@@ -74,41 +74,53 @@ TEST(RendererUpdates, AChangeReachesThePageAfterTheWorkThatMadeItAndNothingTicks
 
 TEST(RendererUpdates, TheWorkATapSetsOffReachesThePageWithoutWaitingForTheNextFrame) {
     // The virtual clock stands still: a look held back to the next frame would never come.
-    ui::test::Harness harness{ui::Device::phone(375, 667)};
-    auto label = std::make_shared<ui::Label>(ui::Rect{0, 0, 100, 20});
-    label->setTestId("updates.label");
-    label->setText("one");
-    auto button = std::make_shared<ui::Button>(ui::Rect{0, 100, 100, 40});
-    // As a station chosen starts playing: in work of its own after the tap.
-    button->addTarget(ui::TouchUpInside, [label](ui::Control&) {
-        platform::Queue::main().async([label] { label->setText("two"); });
-    });
-    harness.window()->addSubview(label);
-    harness.window()->addSubview(button);
-    web::Renderer renderer;
-    renderer.start();
-    ASSERT_TRUE(platform::RunLoop::runUntilIdle());
-    // A frame since the last look; from here on the clock stands.
-    harness.clock().advance(std::chrono::milliseconds(16));
-    ASSERT_TRUE(platform::RunLoop::runUntilIdle());
-
-    const std::string origin = renderer.url().substr(0, renderer.url().find('/', 7));
-    const auto post = [&](const char* phase, int batch) {
-        const auto answer =
-            zkxtest::fetch(renderer.url() + "input?page=ab&n=" + std::to_string(batch),
-                           {.method = "POST",
-                            .body = std::string(R"({"k":"touch","ph":")") + phase + R"(","x":50,"y":120})",
-                            .headers = {"Content-Type: application/json", "Origin: " + origin},
-                            .timeout = 10s});
-        ASSERT_EQ(answer.status, 204);
-        ASSERT_TRUE(platform::RunLoop::runUntilIdle());
+    struct Case {
+        const char* name;
+        // Whether a look after other work (a playing station's report) went just before the tap.
+        bool lookJustWent;
     };
-    post("down", 1);
-    post("up", 2);
-    const auto snapshot = zkxtest::fetch(renderer.url() + "snapshot", {.timeout = 10s});
-    ASSERT_EQ(snapshot.status, 200);
-    EXPECT_EQ(labelText(json::parse(snapshot.body)["windows"][0]["root"]), "two");
-    renderer.stop();
+    for (const Case& c : {Case{"a frame since the last look", false}, Case{"a look just went", true}}) {
+        SCOPED_TRACE(c.name);
+        ui::test::Harness harness{ui::Device::phone(375, 667)};
+        auto label = std::make_shared<ui::Label>(ui::Rect{0, 0, 100, 20});
+        label->setTestId("updates.label");
+        label->setText("one");
+        auto button = std::make_shared<ui::Button>(ui::Rect{0, 100, 100, 40});
+        // As a station chosen starts playing: in work of its own after the tap.
+        button->addTarget(ui::TouchUpInside, [label](ui::Control&) {
+            platform::Queue::main().async([label] { label->setText("two"); });
+        });
+        harness.window()->addSubview(label);
+        harness.window()->addSubview(button);
+        web::Renderer renderer;
+        renderer.start();
+        ASSERT_TRUE(platform::RunLoop::runUntilIdle());
+        // A frame since the last look; from here on the clock stands.
+        harness.clock().advance(std::chrono::milliseconds(16));
+        ASSERT_TRUE(platform::RunLoop::runUntilIdle());
+        if (c.lookJustWent) {
+            platform::Queue::main().async([label] { label->setText("report"); });
+            ASSERT_TRUE(platform::RunLoop::runUntilIdle());
+        }
+
+        const std::string origin = renderer.url().substr(0, renderer.url().find('/', 7));
+        const auto post = [&](const char* phase, int batch) {
+            const auto answer = zkxtest::fetch(
+                renderer.url() + "input?page=ab&n=" + std::to_string(batch),
+                {.method = "POST",
+                 .body = std::string(R"({"k":"touch","ph":")") + phase + R"(","x":50,"y":120})",
+                 .headers = {"Content-Type: application/json", "Origin: " + origin},
+                 .timeout = 10s});
+            ASSERT_EQ(answer.status, 204);
+            ASSERT_TRUE(platform::RunLoop::runUntilIdle());
+        };
+        post("down", 1);
+        post("up", 2);
+        const auto snapshot = zkxtest::fetch(renderer.url() + "snapshot", {.timeout = 10s});
+        ASSERT_EQ(snapshot.status, 200);
+        EXPECT_EQ(labelText(json::parse(snapshot.body)["windows"][0]["root"]), "two");
+        renderer.stop();
+    }
 }
 
 }  // namespace

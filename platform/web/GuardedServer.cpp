@@ -31,6 +31,11 @@ using Clock = std::chrono::steady_clock;
 // The longest method a request line may start with ("OPTIONS" is 7).
 constexpr std::size_t kLongestMethod = 16;
 
+// Set while a request is served when its answer closes the connection (a request refused before its
+// body was read): the connection must not go back to the gate, which would take what is left of
+// that body for the next request.
+thread_local bool answerClosesConnection = false;
+
 // Waits until `socket` is ready for `events` before `until`; false once it has passed (also when
 // bytes keep coming: a client sending its request a byte at a time gets no more time for it), or on
 // an error.
@@ -380,6 +385,9 @@ GuardedServer::GuardedServer(Limits limits, std::string pathPrefix)
     : limits_(limits), pathPrefix_(std::move(pathPrefix)) {
     new_task_queue = [this] { return new Connections(*this); };
     set_default_headers({});
+    set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
+        if (response.get_header_value("Connection") == "close") answerClosesConnection = true;
+    });
 }
 
 GuardedServer& GuardedServer::set_default_headers(httplib::Headers headers) {
@@ -418,8 +426,10 @@ void GuardedServer::serve(Connections& connections, Waiting waiting) {
                           limits_.request);
     bool closed = false;
     const bool last = waiting.requestsLeft <= 1;
+    answerClosesConnection = false;
     const bool served = process_request(stream, last, closed, nullptr);
-    if (!served || closed || last || stream.ranOutOfTime() || svr_sock_ == INVALID_SOCKET) {
+    if (!served || closed || last || answerClosesConnection || stream.ranOutOfTime() ||
+        svr_sock_ == INVALID_SOCKET) {
         closeSocket(waiting.socket);
         return;
     }

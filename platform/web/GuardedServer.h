@@ -16,7 +16,8 @@
 // out after `request` too. A connection kept alive goes back to the gate for its next request.
 //
 // Configure and run it as an httplib::Server (handlers, bind, listen_after_bind, stop); the
-// server's own keep-alive and read time-outs are replaced by these. Thread-safety as
+// server's own keep-alive and read time-outs are replaced by these. An answer with "Connection:
+// close" closes its connection. The post-routing handler is the server's own. Thread-safety as
 // httplib::Server's.
 
 #include <httplib.h>

@@ -384,9 +384,10 @@ void Renderer::start() {
     httplib::Headers headers;
     for (const auto& [name, value] : securityHeaders()) headers.emplace(name, value);
     server.set_default_headers(std::move(headers));
-    // A connection closes after its answer: each request comes on a connection of its own, whose
-    // request line the server's gate checks before a thread serves it.
-    server.set_keep_alive_max_count(1);
+    // A page keeps its connections for its next requests (a tap's input then takes no new
+    // connection); between requests a connection waits at the server's gate, which checks each
+    // request line before a thread serves it.
+    server.set_keep_alive_max_count(100);
     server.set_pre_routing_handler([&impl](const httplib::Request& request, httplib::Response& response) {
         return impl.route(request, response);
     });

@@ -29,9 +29,10 @@ test('the address is loopback, a port and a 43-character token; the port listens
   assert.deepEqual(listening, [`127.0.0.1:${app.port}`]);
 });
 
-// Every answer also closes its connection: an idle kept-alive one would hold a server thread, and
-// with a few pages open a tap waited for one. None is compressed: on loopback that only costs time.
-test('only the token\'s path answers, and every answer carries the security headers and closes its connection', async () => {
+// A request line without the token is refused and its connection closed; any other answer keeps the
+// connection for the page's next request (whose line passes the gate again). None is compressed:
+// on loopback that only costs time.
+test('only the token\'s path answers, every answer carries the security headers, and a refused one closes its connection', async () => {
   const cases = [
     { path: '/', status: 404 },
     { path: '/app.js', status: 404 },
@@ -59,7 +60,7 @@ test('only the token\'s path answers, and every answer carries the security head
     assert.equal(answer.headers['referrer-policy'], 'no-referrer', path);
     assert.equal(answer.headers['cross-origin-resource-policy'], 'same-origin', path);
     assert.equal(answer.headers['cache-control'], 'no-store', path);
-    assert.equal(answer.headers.connection, 'close', path);
+    assert.equal(answer.headers.connection === 'close', !path.startsWith(`/${app.token}/`), path);
   }
 });
 

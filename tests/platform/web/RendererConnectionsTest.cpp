@@ -55,6 +55,29 @@ bool closedByServer(int fd, Clock::time_point deadline) {
     return false;
 }
 
+// Reads one answer from `fd`: its status, once its headers and the body its Content-Length
+// announces came whole; 0 when the connection closed or the deadline passed first.
+int readAnswer(int fd, Clock::time_point deadline) {
+    std::string got;
+    std::size_t wanted = std::string::npos;
+    char buffer[4096];
+    while (Clock::now() < deadline) {
+        const auto end = got.find("\r\n\r\n");
+        if (end != std::string::npos && wanted == std::string::npos) {
+            const auto length = got.find("Content-Length: ");
+            wanted = end + 4 + (length < end ? std::stoul(got.substr(length + 16)) : 0);
+        }
+        if (got.size() >= wanted) return std::stoi(got.substr(got.find(' ') + 1));
+        pollfd entry{fd, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (::poll(&entry, 1, static_cast<int>(left.count())) <= 0) continue;
+        const auto n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return 0;
+        if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return 0;
+}
+
 // Sends one more header byte on each connection every 200 ms until it is destroyed, as a client
 // that makes its request last as long as it likes.
 class SlowHeaders {
@@ -222,6 +245,51 @@ TEST(RendererConnections, ThePageAnswersWhileOthersHoldConnectionsWithoutTheToke
         slow.reset();
         for (const int fd : fds) ::close(fd);
     }
+    renderer.stop();
+}
+
+TEST(RendererConnections, AConnectionKeptAliveServesItsNextRequestOnlyWithTheToken) {
+    web::Renderer renderer;
+    renderer.start();
+    const std::string url = renderer.url();
+    const std::string path = url.substr(url.find('/', std::string_view("http://").size()));
+    const int fd = connectTo(renderer.port());
+    ASSERT_GE(fd, 0);
+    const auto ask = [&](const std::string& target) {
+        const std::string request =
+            "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(renderer.port()) + "\r\n\r\n";
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        return readAnswer(fd, Clock::now() + platform::RunLoop::scaledTimeout(10s));
+    };
+    // A page's requests come one after the other on the connection it keeps.
+    EXPECT_EQ(ask(path + "app.css"), 200);
+    EXPECT_EQ(ask(path + "app.js"), 200);
+    // Its next request line is checked as the first one was.
+    EXPECT_EQ(ask("/favicon.ico"), 404);
+    EXPECT_TRUE(closedByServer(fd, Clock::now() + platform::RunLoop::scaledTimeout(10s)));
+    ::close(fd);
+
+    // A request refused before its body was read closes its connection with its answer: the body
+    // is never taken for a request of its own.
+    const int refused = connectTo(renderer.port());
+    ASSERT_GE(refused, 0);
+    // More than the server reads with the headers, and than a request line the gate waits for.
+    const std::string body = R"({"k":"touch","ph":"cancel"})" + std::string(16 * 1024, ' ');
+    const std::string post = "POST " + path +
+                             "input HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(renderer.port()) +
+                             "\r\nContent-Type: application/json\r\nOrigin: http://evil.test\r\n"
+                             "Content-Length: " +
+                             std::to_string(body.size()) + "\r\n\r\n" + body;
+    ::send(refused, post.data(), post.size(), MSG_NOSIGNAL);
+    EXPECT_EQ(readAnswer(refused, Clock::now() + platform::RunLoop::scaledTimeout(10s)), 403);
+    // Closed with nothing more; unread bytes of the body may make the close a reset.
+    char more = 0;
+    pollfd entry{refused, POLLIN, 0};
+    ::poll(&entry, 1, static_cast<int>(platform::RunLoop::scaledTimeout(10s).count()));
+    const auto got = ::recv(refused, &more, 1, MSG_DONTWAIT);
+    EXPECT_TRUE(got == 0 || (got < 0 && errno == ECONNRESET))
+        << (got > 0 ? "an answer came after the refusal" : "the connection stayed open");
+    ::close(refused);
     renderer.stop();
 }
 

@@ -173,6 +173,9 @@ async function tapRows(browser, fixture, peer) {
       peerLists),
     row('"Most popular" to its rows drawn, phone, 3 stations', 'ms', `${ours} ("Fixture FM" shown)`, popular,
       floor(1), peerLists.map((ms) => ms + listAnimationMs)),
+    // A drill-down costs no more than opening the list it starts from.
+    row('"Most popular" to its rows against menu "Radios" to its list, phone', 'ms', `${ours} ("Most popular")`,
+      popular, `${ours} ("Radios")`, radios),
   ];
 }
 

@@ -388,6 +388,9 @@ void Renderer::start() {
     // connection); between requests a connection waits at the server's gate, which checks each
     // request line before a thread serves it.
     server.set_keep_alive_max_count(100);
+    // An answer goes out in more than one write (head, then body): on a kept connection Nagle's
+    // algorithm would hold the body back until the browser's delayed acknowledgement of the head.
+    server.set_tcp_nodelay(true);
     server.set_pre_routing_handler([&impl](const httplib::Request& request, httplib::Response& response) {
         return impl.route(request, response);
     });

@@ -153,7 +153,6 @@ Open openCountry(app::test::AppEnvironment& env, const std::shared_ptr<ENTCountr
 
 int main(int argc, char** argv) {
     int rounds = 5;
-    if (const char* many = std::getenv("ZKX_BENCH_LIST_ONLY_LARGE")) (void)many;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::string(argv[i]) == "--rounds") rounds = std::max(1, std::atoi(argv[i + 1]));
     }

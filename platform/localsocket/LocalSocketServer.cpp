@@ -124,6 +124,9 @@ struct LocalSocketServer::State {
     };
     std::vector<Newcomer> waiting;
     static constexpr std::chrono::milliseconds kWaitForRequest{250};
+    // Newcomers taken per look at the listening socket: enough to fill every place and the waiting
+    // list once.
+    static constexpr std::size_t kAcceptBatch = 2 * kMaximumConnections;
     std::thread thread;
 
     ~State() {
@@ -416,7 +419,9 @@ bool LocalSocketServer::State::replaceIdlePeer(Clock::time_point now, bool newco
 }
 
 void LocalSocketServer::State::acceptPeers() {
-    for (;;) {
+    // A batch at a time: programs that reconnect the moment they are refused would otherwise keep
+    // this loop going for ever, and the peers already placed would never be read or answered.
+    for (std::size_t accepted = 0; accepted < kAcceptBatch; ++accepted) {
         const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED)

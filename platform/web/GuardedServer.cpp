@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/web/RequestRules.h"
 #include "platform/web/Token.h"
 
 namespace web {
@@ -31,10 +32,24 @@ using Clock = std::chrono::steady_clock;
 // The longest method a request line may start with ("OPTIONS" is 7).
 constexpr std::size_t kLongestMethod = 16;
 
-// Set while a request is served when its answer closes the connection (a request refused before its
-// body was read): the connection must not go back to the gate, which would take what is left of
-// that body for the next request.
-thread_local bool answerClosesConnection = false;
+// What the thread serving a request learns of it while cpp-httplib has it.
+struct Exchange {
+    // Its line and headers were read whole (not so when the server answered 400 or 414 itself).
+    bool headRead = false;
+    // Its answer closes the connection: the connection must not go back to the gate.
+    bool closesConnection = false;
+};
+thread_local Exchange exchange;
+
+// Whether `request` was read whole, its body included: only then is what follows it on the
+// connection the next request. A body goes unread when its request is refused before it, or when
+// its method takes none (a GET's); one sent in chunks counts as unread, as the page sends none.
+bool readWhole(const httplib::Request& request) {
+    if (!exchange.headRead || request.has_header("Transfer-Encoding")) return false;
+    if (!request.has_header("Content-Length")) return true;
+    const auto length = declaredLength(request.get_header_value("Content-Length"));
+    return length && *length == request.body.size();
+}
 
 // Waits until `socket` is ready for `events` before `until`; false once it has passed (also when
 // bytes keep coming: a client sending its request a byte at a time gets no more time for it), or on
@@ -385,8 +400,10 @@ GuardedServer::GuardedServer(Limits limits, std::string pathPrefix)
     : limits_(limits), pathPrefix_(std::move(pathPrefix)) {
     new_task_queue = [this] { return new Connections(*this); };
     set_default_headers({});
-    set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
-        if (response.get_header_value("Connection") == "close") answerClosesConnection = true;
+    set_post_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+        if (!readWhole(request) && response.get_header_value("Connection") != "close")
+            response.set_header("Connection", "close");
+        exchange.closesConnection = response.get_header_value("Connection") == "close";
     });
 }
 
@@ -420,15 +437,16 @@ void GuardedServer::serve(Connections& connections, Waiting waiting) {
         closeSocket(waiting.socket);
         return;
     }
-    // A stream per request, as cpp-httplib's own: what a request left unread (a refused body) is
-    // dropped with it.
+    // A stream per request, as cpp-httplib's own: what was received past the request is dropped
+    // with it.
     DeadlineStream stream(waiting.socket, std::move(waiting.head), Clock::now() + limits_.request,
                           limits_.request);
     bool closed = false;
     const bool last = waiting.requestsLeft <= 1;
-    answerClosesConnection = false;
-    const bool served = process_request(stream, last, closed, nullptr);
-    if (!served || closed || last || answerClosesConnection || stream.ranOutOfTime() ||
+    exchange = {};
+    const bool served =
+        process_request(stream, last, closed, [](httplib::Request&) { exchange.headRead = true; });
+    if (!served || closed || last || exchange.closesConnection || stream.ranOutOfTime() ||
         svr_sock_ == INVALID_SOCKET) {
         closeSocket(waiting.socket);
         return;

@@ -17,8 +17,10 @@
 //
 // Configure and run it as an httplib::Server (handlers, bind, listen_after_bind, stop); the
 // server's own keep-alive and read time-outs are replaced by these. An answer with "Connection:
-// close" closes its connection. The post-routing handler is the server's own. Thread-safety as
-// httplib::Server's.
+// close" closes its connection, and so does every answer to a request that was not read whole
+// (a body refused before it was read, a GET's body, any chunked body, a head the server could not
+// take): what is left of it is never taken for a request. The post-routing handler is the
+// server's own. Thread-safety as httplib::Server's.
 
 #include <httplib.h>
 

@@ -2,8 +2,8 @@
 // with the token: many idle connections, clients that send their request headers a byte at a time,
 // clients that guess at the token a byte at a time and connect again when closed. The page still
 // answers every request, a slow client is cut off, and a request line without the token is
-// answered 404 and closed as soon as it shows it. And a kept connection's bytes: nothing of a
-// request (a body not read) is taken for the next.
+// answered 404 and closed as soon as it shows it. And a kept connection's bytes: each request sent
+// on it is answered, in order, and nothing of a request (a body not read) is taken for the next.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -365,6 +365,67 @@ TEST(RendererConnections, AConnectionKeptAliveServesItsNextRequestOnlyWithTheTok
     refused.send(post);
     EXPECT_EQ(refused.next(soon()).status, 403);
     EXPECT_TRUE(refused.closesWithNothingMore(soon())) << "an answer came after the refusal, or none";
+    renderer.stop();
+}
+
+// A client may send its next requests before the answer to the first (as one write, here): each is
+// answered, in order, whatever the server read of the next ones with the first.
+TEST(RendererConnections, RequestsSentTogetherAreAnsweredInOrder) {
+    web::Renderer renderer;
+    renderer.start();
+    const PageRequests requests(renderer);
+    struct Expected {
+        int status;
+        std::string_view type;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> requests;
+        std::vector<Expected> answers;
+        bool closes;  // after the last answer
+    };
+    // Longer than what the server reads at a time, so that the next request comes in pieces.
+    const std::string longInput = std::string(kTouch) + std::string(6000, ' ');
+    const Case cases[] = {
+        {"the page, its style and its script",
+         {requests.get(""), requests.get("app.css"), requests.get("app.js")},
+         {{200, "text/html; charset=utf-8"},
+          {200, "text/css; charset=utf-8"},
+          {200, "text/javascript; charset=utf-8"}},
+         false},
+        {"an input, then the style",
+         {requests.input(kTouch), requests.get("app.css")},
+         {{204, ""}, {200, "text/css; charset=utf-8"}},
+         false},
+        {"a long input between two requests",
+         {requests.get("app.css"), requests.input(longInput), requests.get("app.js")},
+         {{200, "text/css; charset=utf-8"}, {204, ""}, {200, "text/javascript; charset=utf-8"}},
+         false},
+        {"a request, then one without the token",
+         {requests.get("app.css"), requests.get("/favicon.ico")},
+         {{200, "text/css; charset=utf-8"}, {404, ""}},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Client client(renderer.port());
+        ASSERT_TRUE(client.connected());
+        std::string together;
+        for (const auto& request : c.requests) together += request;
+        client.send(together);
+        for (std::size_t i = 0; i < c.answers.size(); ++i) {
+            const Answer answer = client.next(soon());
+            EXPECT_EQ(answer.status, c.answers[i].status) << "answer " << i + 1;
+            EXPECT_EQ(answer.type, c.answers[i].type) << "answer " << i + 1;
+        }
+        if (c.closes) {
+            EXPECT_TRUE(client.closesWithNothingMore(soon()));
+        } else {
+            // The connection is still the page's.
+            client.send(requests.get("app.css"));
+            EXPECT_EQ(client.next(soon()).status, 200);
+        }
+    }
     renderer.stop();
 }
 

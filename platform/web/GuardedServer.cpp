@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/web/RequestRules.h"
 #include "platform/web/Token.h"
 
 namespace web {
@@ -31,10 +32,24 @@ using Clock = std::chrono::steady_clock;
 // The longest method a request line may start with ("OPTIONS" is 7).
 constexpr std::size_t kLongestMethod = 16;
 
-// Set while a request is served when its answer closes the connection (a request refused before its
-// body was read): the connection must not go back to the gate, which would take what is left of
-// that body for the next request.
-thread_local bool answerClosesConnection = false;
+// What the thread serving a request learns of it while cpp-httplib has it.
+struct Exchange {
+    // Its line and headers were read whole (not so when the server answered 400 or 414 itself).
+    bool headRead = false;
+    // Its answer closes the connection: the connection must not go back to the gate.
+    bool closesConnection = false;
+};
+thread_local Exchange exchange;
+
+// Whether `request` was read whole, its body included: only then is what follows it on the
+// connection the next request. A body goes unread when its request is refused before it, or when
+// its method takes none (a GET's); one sent in chunks counts as unread, as the page sends none.
+bool readWhole(const httplib::Request& request) {
+    if (!exchange.headRead || request.has_header("Transfer-Encoding")) return false;
+    if (!request.has_header("Content-Length")) return true;
+    const auto length = declaredLength(request.get_header_value("Content-Length"));
+    return length && *length == request.body.size();
+}
 
 // Waits until `socket` is ready for `events` before `until`; false once it has passed (also when
 // bytes keep coming: a client sending its request a byte at a time gets no more time for it), or on
@@ -70,14 +85,18 @@ class DeadlineStream final : public httplib::Stream {
 public:
     DeadlineStream(int socket, std::string head, Clock::time_point readDeadline,
                    std::chrono::milliseconds writeTime)
-        : socket_(socket), readDeadline_(readDeadline), writeTime_(writeTime) {
-        end_ = std::min(head.size(), buffer_.size());
-        std::copy_n(head.data(), end_, buffer_.data());
-    }
+        : socket_(socket), readDeadline_(readDeadline), writeTime_(writeTime), buffer_(std::move(head)) {}
 
     // Whether a read failed because the request's time was up: the server may have answered it
     // 400 and would otherwise read on.
     bool ranOutOfTime() const { return ranOutOfTime_; }
+
+    // What was received past the request read: the start of the connection's next request, sent
+    // before this one was answered.
+    std::string unread() && {
+        buffer_.erase(0, begin_);
+        return std::move(buffer_);
+    }
 
     bool is_readable() const override {
         return hasBufferedBytes() || waitFor(socket_, POLLIN, readDeadline_);
@@ -90,15 +109,16 @@ public:
                 ranOutOfTime_ = Clock::now() >= readDeadline_;
                 return -1;
             }
+            buffer_.resize(kReadSize);
+            begin_ = 0;
             ssize_t got;
             do {
                 got = ::recv(socket_, buffer_.data(), buffer_.size(), 0);
             } while (got < 0 && errno == EINTR);
+            buffer_.resize(static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
             if (got <= 0) return got;
-            begin_ = 0;
-            end_ = static_cast<std::size_t>(got);
         }
-        const std::size_t taken = std::min(size, end_ - begin_);
+        const std::size_t taken = std::min(size, buffer_.size() - begin_);
         std::copy_n(buffer_.data() + begin_, taken, bytes);
         begin_ += taken;
         return static_cast<ssize_t>(taken);
@@ -130,15 +150,17 @@ public:
     socket_t socket() const override { return socket_; }
 
 private:
-    bool hasBufferedBytes() const { return begin_ < end_; }
+    static constexpr std::size_t kReadSize = 4096;
+
+    bool hasBufferedBytes() const { return begin_ < buffer_.size(); }
 
     int socket_;
     Clock::time_point readDeadline_;
     std::chrono::milliseconds writeTime_;
     bool ranOutOfTime_ = false;
-    std::array<char, 4096> buffer_{};
+    // Received, read from begin_ on.
+    std::string buffer_;
     std::size_t begin_ = 0;
-    std::size_t end_ = 0;
 };
 
 void closeSocket(int socket) {
@@ -271,6 +293,8 @@ private:
             }
             const auto now = Clock::now();
             for (auto& waiting : arrived) {
+                // A connection back from a request may have sent its next one already.
+                if (!waiting.head.empty() && !judge(waiting)) continue;
                 if (watched.size() >= server_.limits_.waiting) {
                     platform::logDebug(
                         "web renderer: closed the connection waiting the longest to make room");
@@ -314,7 +338,7 @@ private:
     }
 
     // Reads what came of a readable connection's request line, no further than the prefix could
-    // reach, and acts on it; false once the connection has left the gate: served, refused or gone.
+    // reach, and judges it; false once the connection has left the gate: served, refused or gone.
     bool look(Waiting& waiting) {
         const std::size_t needed = kLongestMethod + 1 + server_.pathPrefix_.size();
         std::array<char, 256> bytes{};
@@ -328,6 +352,12 @@ private:
             return false;
         }
         if (got > 0) waiting.head.append(bytes.data(), static_cast<std::size_t>(got));
+        return judge(waiting);
+    }
+
+    // Acts on what came of a connection's request line; false once the connection has left the
+    // gate: served or refused.
+    bool judge(Waiting& waiting) {
         switch (requestLineVerdict(waiting.head, server_.pathPrefix_)) {
             case Verdict::Pending:
                 return true;
@@ -385,8 +415,10 @@ GuardedServer::GuardedServer(Limits limits, std::string pathPrefix)
     : limits_(limits), pathPrefix_(std::move(pathPrefix)) {
     new_task_queue = [this] { return new Connections(*this); };
     set_default_headers({});
-    set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
-        if (response.get_header_value("Connection") == "close") answerClosesConnection = true;
+    set_post_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+        if (!readWhole(request) && response.get_header_value("Connection") != "close")
+            response.set_header("Connection", "close");
+        exchange.closesConnection = response.get_header_value("Connection") == "close";
     });
 }
 
@@ -420,20 +452,22 @@ void GuardedServer::serve(Connections& connections, Waiting waiting) {
         closeSocket(waiting.socket);
         return;
     }
-    // A stream per request, as cpp-httplib's own: what a request left unread (a refused body) is
-    // dropped with it.
+    // A stream per request, which hands what came after the request to the next one.
     DeadlineStream stream(waiting.socket, std::move(waiting.head), Clock::now() + limits_.request,
                           limits_.request);
     bool closed = false;
     const bool last = waiting.requestsLeft <= 1;
-    answerClosesConnection = false;
-    const bool served = process_request(stream, last, closed, nullptr);
-    if (!served || closed || last || answerClosesConnection || stream.ranOutOfTime() ||
+    exchange = {};
+    const bool served =
+        process_request(stream, last, closed, [](httplib::Request&) { exchange.headRead = true; });
+    if (!served || closed || last || exchange.closesConnection || stream.ranOutOfTime() ||
         svr_sock_ == INVALID_SOCKET) {
         closeSocket(waiting.socket);
         return;
     }
-    connections.wait({.socket = waiting.socket, .head = {}, .requestsLeft = waiting.requestsLeft - 1});
+    connections.wait({.socket = waiting.socket,
+                      .head = std::move(stream).unread(),
+                      .requestsLeft = waiting.requestsLeft - 1});
 }
 
 }  // namespace web

@@ -13,12 +13,16 @@
 // A request that passed is served on a thread of its own, at most `connections` at a time; one more
 // is answered 503 and closed at once instead of waiting for a free thread. The rest of the request,
 // headers and body, must then arrive within `request` however slowly its bytes come; writes time
-// out after `request` too. A connection kept alive goes back to the gate for its next request.
+// out after `request` too. A connection kept alive goes back to the gate for its next request,
+// with what it sent of it already: requests sent without waiting for their answers are answered
+// one after the other, in order.
 //
 // Configure and run it as an httplib::Server (handlers, bind, listen_after_bind, stop); the
 // server's own keep-alive and read time-outs are replaced by these. An answer with "Connection:
-// close" closes its connection. The post-routing handler is the server's own. Thread-safety as
-// httplib::Server's.
+// close" closes its connection, and so does every answer to a request that was not read whole
+// (a body refused before it was read, a GET's body, any chunked body, a head the server could not
+// take): what is left of it is never taken for a request. The post-routing handler is the
+// server's own. Thread-safety as httplib::Server's.
 
 #include <httplib.h>
 

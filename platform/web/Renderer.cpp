@@ -202,10 +202,7 @@ httplib::Server::HandlerResponse Renderer::Impl::route(const httplib::Request& r
         return Handled::Handled;
     }
     const std::string_view rest = path.substr(ownPrefix.size());
-    if (request.method == "POST") {
-        // A refused body is never read: the connection cannot go on after it.
-        response.set_header("Connection", "close");
-    }
+    // A body refused here is never read: the server closes its connection after the answer.
     if (request.method == "POST" && rest == "input") {
         if (!isOwnPost(request.get_header_value("Content-Type"), request.get_header_value("Origin"), host)) {
             response.status = 403;
@@ -213,19 +210,15 @@ httplib::Server::HandlerResponse Renderer::Impl::route(const httplib::Request& r
         }
         // The body is read next and goes to receiveInput(); its length must be known first (the
         // server enforces no limit on a chunked body).
-        std::uint64_t length = 0;
-        const std::string declared = request.get_header_value("Content-Length");
-        const auto [end, error] = std::from_chars(declared.data(), declared.data() + declared.size(), length);
-        if (declared.empty() || error != std::errc() || end != declared.data() + declared.size() ||
-            request.has_header("Transfer-Encoding")) {
+        const auto length = declaredLength(request.get_header_value("Content-Length"));
+        if (!length || request.has_header("Transfer-Encoding")) {
             response.status = 411;
             return Handled::Handled;
         }
-        if (length > kMaximumBody) {
+        if (*length > kMaximumBody) {
             response.status = 413;
             return Handled::Handled;
         }
-        response.headers.erase("Connection");
         return Handled::Unhandled;
     }
     if (request.method != "GET") {

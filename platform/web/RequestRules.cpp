@@ -32,6 +32,14 @@ bool isOwnPost(std::string_view contentType, std::string_view origin, std::strin
            origin.starts_with("http://") && origin.substr(7) == host;
 }
 
+std::optional<std::uint64_t> declaredLength(std::string_view contentLength) {
+    std::uint64_t length = 0;
+    const char* end = contentLength.data() + contentLength.size();
+    const auto [stop, error] = std::from_chars(contentLength.data(), end, length);
+    if (contentLength.empty() || error != std::errc() || stop != end) return std::nullopt;
+    return length;
+}
+
 const std::vector<std::pair<std::string, std::string>>& securityHeaders() {
     static const std::vector<std::pair<std::string, std::string>> headers = {
         {"Content-Security-Policy",

@@ -8,8 +8,12 @@
 //   "http://" + its Host (else 403), so no other site can post input;
 // - every answer carries the security headers below.
 //
+// And how long a body its Content-Length header declares.
+//
 // Any thread; nothing throws but std::bad_alloc.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +24,9 @@ namespace web {
 bool isOwnHost(std::string_view host, int port);
 // `host` must already have passed isOwnHost.
 bool isOwnPost(std::string_view contentType, std::string_view origin, std::string_view host);
+
+// The length a Content-Length header declares: digits only, else none.
+std::optional<std::uint64_t> declaredLength(std::string_view contentLength);
 
 // The Content-Security-Policy and the other headers of every answer.
 const std::vector<std::pair<std::string, std::string>>& securityHeaders();

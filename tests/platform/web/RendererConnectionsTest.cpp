@@ -2,7 +2,8 @@
 // with the token: many idle connections, clients that send their request headers a byte at a time,
 // clients that guess at the token a byte at a time and connect again when closed. The page still
 // answers every request, a slow client is cut off, and a request line without the token is
-// answered 404 and closed as soon as it shows it.
+// answered 404 and closed as soon as it shows it. And a kept connection's bytes: each request sent
+// on it is answered, in order, and nothing of a request (a body not read) is taken for the next.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -15,6 +16,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -42,41 +44,126 @@ int connectTo(int port) {
     return -1;
 }
 
-// Whether the server closed `fd` (or answered and closed it) before `deadline`.
-bool closedByServer(int fd, Clock::time_point deadline) {
-    char buffer[256];
+enum class Got { Bytes, Closed, Late };
+
+// Waits for bytes from the server on `fd` and appends them to `into`, until `deadline`.
+Got receive(int fd, std::string& into, Clock::time_point deadline) {
+    char buffer[4096];
     while (Clock::now() < deadline) {
         pollfd entry{fd, POLLIN, 0};
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (::poll(&entry, 1, static_cast<int>(left.count())) <= 0) continue;
         const auto got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) return true;
+        if (got > 0) {
+            into.append(buffer, static_cast<std::size_t>(got));
+            return Got::Bytes;
+        }
+        if (got == 0 || (errno != EAGAIN && errno != EINTR)) return Got::Closed;
     }
-    return false;
+    return Got::Late;
 }
 
-// Reads one answer from `fd`: its status, once its headers and the body its Content-Length
-// announces came whole; 0 when the connection closed or the deadline passed first.
-int readAnswer(int fd, Clock::time_point deadline) {
-    std::string got;
-    std::size_t wanted = std::string::npos;
-    char buffer[4096];
-    while (Clock::now() < deadline) {
-        const auto end = got.find("\r\n\r\n");
-        if (end != std::string::npos && wanted == std::string::npos) {
-            const auto length = got.find("Content-Length: ");
-            wanted = end + 4 + (length < end ? std::stoul(got.substr(length + 16)) : 0);
-        }
-        if (got.size() >= wanted) return std::stoi(got.substr(got.find(' ') + 1));
-        pollfd entry{fd, POLLIN, 0};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (::poll(&entry, 1, static_cast<int>(left.count())) <= 0) continue;
-        const auto n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return 0;
-        if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
-    }
-    return 0;
+// Whether the server closed `fd` (or answered and closed it) before `deadline`.
+bool closedByServer(int fd, Clock::time_point deadline) {
+    std::string dropped;
+    Got got;
+    while ((got = receive(fd, dropped, deadline)) == Got::Bytes) dropped.clear();
+    return got == Got::Closed;
 }
+
+// A scaled deadline for what the server does at once.
+Clock::time_point soon() {
+    return Clock::now() + platform::RunLoop::scaledTimeout(10s);
+}
+
+// An answer's status (0: none came whole) and the headers the tests look at.
+struct Answer {
+    int status = 0;
+    std::string type;
+    std::string connection;
+};
+
+// The value of header `name` in an answer's `head`, as the server writes it.
+std::string headerValue(std::string_view head, std::string_view name) {
+    const auto at = head.find("\r\n" + std::string(name) + ": ");
+    if (at == std::string_view::npos) return {};
+    const auto start = at + name.size() + 4;
+    return std::string(head.substr(start, head.find("\r\n", start) - start));
+}
+
+// A connection to the server whose answers are read one at a time: bytes of the next one that come
+// with an answer are kept for it.
+class Client {
+public:
+    explicit Client(int port) : fd_(connectTo(port)) {}
+    ~Client() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    bool connected() const { return fd_ >= 0; }
+    void send(std::string_view bytes) const { ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+
+    // The next answer, once its head and the body its Content-Length announces came whole; none
+    // when the connection closed or the deadline passed first.
+    Answer next(Clock::time_point deadline) {
+        for (;;) {
+            const auto end = received_.find("\r\n\r\n");
+            if (end != std::string::npos) {
+                const std::string_view head(received_.data(), end + 2);
+                const std::string length = headerValue(head, "Content-Length");
+                const std::size_t size = end + 4 + (length.empty() ? 0 : std::stoul(length));
+                if (received_.size() >= size) {
+                    Answer answer{std::stoi(received_.substr(received_.find(' ') + 1)),
+                                  headerValue(head, "Content-Type"), headerValue(head, "Connection")};
+                    received_.erase(0, size);
+                    return answer;
+                }
+            }
+            if (receive(fd_, received_, deadline) != Got::Bytes) return {};
+        }
+    }
+
+    // Whether the server closed the connection before the deadline and sent nothing more. Unread
+    // bytes of a request may make the close a reset.
+    bool closesWithNothingMore(Clock::time_point deadline) {
+        const Got got = receive(fd_, received_, deadline);
+        return got == Got::Closed && received_.empty();
+    }
+
+private:
+    int fd_;
+    std::string received_;
+};
+
+// Requests to a renderer's page, as a browser writes them.
+struct PageRequests {
+    explicit PageRequests(const web::Renderer& renderer)
+        : host("127.0.0.1:" + std::to_string(renderer.port())) {
+        const std::string url = renderer.url();
+        prefix = url.substr(url.find('/', std::string_view("http://").size()));
+    }
+
+    // `path` is under the token unless it starts with "/".
+    std::string get(std::string_view path, std::string_view headers = {}) const {
+        return "GET " + target(path) + " HTTP/1.1\r\nHost: " + host + "\r\n" + std::string(headers) + "\r\n";
+    }
+    // An input of the page's own, its body whole with a Content-Length.
+    std::string input(std::string_view body) const {
+        return "POST " + prefix + "input HTTP/1.1\r\nHost: " + host +
+               "\r\nContent-Type: application/json\r\nOrigin: http://" + host +
+               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
+    }
+    std::string target(std::string_view path) const {
+        return path.starts_with('/') ? std::string(path) : prefix + std::string(path);
+    }
+
+    std::string host;
+    std::string prefix;  // "/<token>/"
+};
+
+constexpr std::string_view kTouch = R"({"k":"touch","ph":"cancel"})";
 
 // Sends one more header byte on each connection every 200 ms until it is destroyed, as a client
 // that makes its request last as long as it likes.
@@ -251,45 +338,167 @@ TEST(RendererConnections, ThePageAnswersWhileOthersHoldConnectionsWithoutTheToke
 TEST(RendererConnections, AConnectionKeptAliveServesItsNextRequestOnlyWithTheToken) {
     web::Renderer renderer;
     renderer.start();
-    const std::string url = renderer.url();
-    const std::string path = url.substr(url.find('/', std::string_view("http://").size()));
-    const int fd = connectTo(renderer.port());
-    ASSERT_GE(fd, 0);
-    const auto ask = [&](const std::string& target) {
-        const std::string request =
-            "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(renderer.port()) + "\r\n\r\n";
-        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-        return readAnswer(fd, Clock::now() + platform::RunLoop::scaledTimeout(10s));
+    const PageRequests requests(renderer);
+    Client client(renderer.port());
+    ASSERT_TRUE(client.connected());
+    const auto ask = [&](const std::string& path) {
+        client.send(requests.get(path));
+        return client.next(soon()).status;
     };
     // A page's requests come one after the other on the connection it keeps.
-    EXPECT_EQ(ask(path + "app.css"), 200);
-    EXPECT_EQ(ask(path + "app.js"), 200);
+    EXPECT_EQ(ask("app.css"), 200);
+    EXPECT_EQ(ask("app.js"), 200);
     // Its next request line is checked as the first one was.
     EXPECT_EQ(ask("/favicon.ico"), 404);
-    EXPECT_TRUE(closedByServer(fd, Clock::now() + platform::RunLoop::scaledTimeout(10s)));
-    ::close(fd);
+    EXPECT_TRUE(client.closesWithNothingMore(soon()));
 
     // A request refused before its body was read closes its connection with its answer: the body
     // is never taken for a request of its own.
-    const int refused = connectTo(renderer.port());
-    ASSERT_GE(refused, 0);
+    Client refused(renderer.port());
+    ASSERT_TRUE(refused.connected());
     // More than the server reads with the headers, and than a request line the gate waits for.
-    const std::string body = R"({"k":"touch","ph":"cancel"})" + std::string(16 * 1024, ' ');
-    const std::string post = "POST " + path +
-                             "input HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(renderer.port()) +
+    const std::string body = std::string(kTouch) + std::string(16 * 1024, ' ');
+    const std::string post = "POST " + requests.prefix + "input HTTP/1.1\r\nHost: " + requests.host +
                              "\r\nContent-Type: application/json\r\nOrigin: http://evil.test\r\n"
                              "Content-Length: " +
                              std::to_string(body.size()) + "\r\n\r\n" + body;
-    ::send(refused, post.data(), post.size(), MSG_NOSIGNAL);
-    EXPECT_EQ(readAnswer(refused, Clock::now() + platform::RunLoop::scaledTimeout(10s)), 403);
-    // Closed with nothing more; unread bytes of the body may make the close a reset.
-    char more = 0;
-    pollfd entry{refused, POLLIN, 0};
-    ::poll(&entry, 1, static_cast<int>(platform::RunLoop::scaledTimeout(10s).count()));
-    const auto got = ::recv(refused, &more, 1, MSG_DONTWAIT);
-    EXPECT_TRUE(got == 0 || (got < 0 && errno == ECONNRESET))
-        << (got > 0 ? "an answer came after the refusal" : "the connection stayed open");
-    ::close(refused);
+    refused.send(post);
+    EXPECT_EQ(refused.next(soon()).status, 403);
+    EXPECT_TRUE(refused.closesWithNothingMore(soon())) << "an answer came after the refusal, or none";
+    renderer.stop();
+}
+
+// A client may send its next requests before the answer to the first (as one write, here): each is
+// answered, in order, whatever the server read of the next ones with the first.
+TEST(RendererConnections, RequestsSentTogetherAreAnsweredInOrder) {
+    web::Renderer renderer;
+    renderer.start();
+    const PageRequests requests(renderer);
+    struct Expected {
+        int status;
+        std::string_view type;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> requests;
+        std::vector<Expected> answers;
+        bool closes;  // after the last answer
+    };
+    // Longer than what the server reads at a time, so that the next request comes in pieces.
+    const std::string longInput = std::string(kTouch) + std::string(6000, ' ');
+    const Case cases[] = {
+        {"the page, its style and its script",
+         {requests.get(""), requests.get("app.css"), requests.get("app.js")},
+         {{200, "text/html; charset=utf-8"},
+          {200, "text/css; charset=utf-8"},
+          {200, "text/javascript; charset=utf-8"}},
+         false},
+        {"an input, then the style",
+         {requests.input(kTouch), requests.get("app.css")},
+         {{204, ""}, {200, "text/css; charset=utf-8"}},
+         false},
+        {"a long input between two requests",
+         {requests.get("app.css"), requests.input(longInput), requests.get("app.js")},
+         {{200, "text/css; charset=utf-8"}, {204, ""}, {200, "text/javascript; charset=utf-8"}},
+         false},
+        {"a request, then one without the token",
+         {requests.get("app.css"), requests.get("/favicon.ico")},
+         {{200, "text/css; charset=utf-8"}, {404, ""}},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Client client(renderer.port());
+        ASSERT_TRUE(client.connected());
+        std::string together;
+        for (const auto& request : c.requests) together += request;
+        client.send(together);
+        for (std::size_t i = 0; i < c.answers.size(); ++i) {
+            const Answer answer = client.next(soon());
+            EXPECT_EQ(answer.status, c.answers[i].status) << "answer " << i + 1;
+            EXPECT_EQ(answer.type, c.answers[i].type) << "answer " << i + 1;
+        }
+        if (c.closes) {
+            EXPECT_TRUE(client.closesWithNothingMore(soon()));
+        } else {
+            // The connection is still the page's.
+            client.send(requests.get("app.css"));
+            EXPECT_EQ(client.next(soon()).status, 200);
+        }
+    }
+    renderer.stop();
+}
+
+// What the server did not read of a request (its body, or what followed a head it could not take)
+// is no request: the answer closes the connection, whether the rest came with the request or after
+// its answer, and whatever the method and status. A body that was read, or none, keeps it.
+TEST(RendererConnections, AnAnswerToARequestNotReadWholeClosesItsConnection) {
+    web::Renderer renderer;
+    renderer.start();
+    const PageRequests requests(renderer);
+    // Each refused body is a request with the token: served, it would be answered 200.
+    const std::string smuggled = requests.get("app.js");
+    const std::string sized = "Content-Length: " + std::to_string(smuggled.size()) + "\r\n";
+    const std::string json = "Content-Type: application/json\r\nOrigin: http://" + requests.host + "\r\n";
+    const auto post = [&](std::string_view host, std::string_view headers) {
+        return "POST " + requests.prefix + "input HTTP/1.1\r\nHost: " + std::string(host) + "\r\n" +
+               std::string(headers) + "\r\n";
+    };
+    std::ostringstream chunk;
+    chunk << std::hex << smuggled.size() << "\r\n" << smuggled << "\r\n0\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::string head;
+        std::string body;
+        int status;
+        bool keeps;  // the body is read: the connection serves the next request
+    };
+    const Case cases[] = {
+        {"an input with a foreign Host", post("evil.test:" + std::to_string(renderer.port()), json + sized),
+         smuggled, 421, false},
+        {"an input from a foreign origin",
+         post(requests.host, "Content-Type: application/json\r\nOrigin: http://evil.test\r\n" + sized),
+         smuggled, 403, false},
+        {"an input over 64 KB", post(requests.host, json + "Content-Length: 70000\r\n"), smuggled, 413,
+         false},
+        {"an input in chunks", post(requests.host, json + "Transfer-Encoding: chunked\r\n"), chunk.str(), 411,
+         false},
+        {"a GET with a body", requests.get("app.css", sized), smuggled, 200, false},
+        {"a GET with a body and a foreign Host",
+         "GET " + requests.prefix + "app.css HTTP/1.1\r\nHost: evil.test\r\n" + sized + "\r\n", smuggled, 421,
+         false},
+        {"a GET with a body of no page", requests.get("nothing", sized), smuggled, 404, false},
+        {"the page's input",
+         post(requests.host, json + "Content-Length: " + std::to_string(kTouch.size()) + "\r\n"),
+         std::string(kTouch), 204, true},
+        {"a request of an unknown HTTP version",
+         "GET " + requests.prefix + "app.css HTTP/7.1\r\nHost: " + requests.host + "\r\n" + sized + "\r\n",
+         smuggled, 400, false},
+        {"a request line over 8 KB", requests.get("app.css?" + std::string(9000, 'a'), sized), smuggled, 414,
+         false},
+        {"a GET with an empty body", requests.get("app.css", "Content-Length: 0\r\n"), "", 200, true},
+    };
+    for (const auto& c : cases) {
+        // A body that is read comes with its request: the answer waits for it.
+        for (const bool bodyAfterAnswer : {false, true}) {
+            if (bodyAfterAnswer && c.keeps) continue;
+            SCOPED_TRACE(std::string(c.name) + (bodyAfterAnswer ? ", its body after the answer" : ""));
+            Client client(renderer.port());
+            ASSERT_TRUE(client.connected());
+            client.send(bodyAfterAnswer ? c.head : c.head + c.body);
+            const Answer answer = client.next(soon());
+            EXPECT_EQ(answer.status, c.status);
+            EXPECT_EQ(answer.connection == "close", !c.keeps);
+            if (bodyAfterAnswer) client.send(c.body);
+            if (c.keeps) {
+                client.send(requests.get("app.css"));
+                EXPECT_EQ(client.next(soon()).status, 200);
+            } else {
+                EXPECT_TRUE(client.closesWithNothingMore(soon()))
+                    << "an answer came after the refusal, or none";
+            }
+        }
+    }
     renderer.stop();
 }
 

@@ -507,8 +507,8 @@ void ZKIExpandedPlayer::configureInfoWithObject(const Object& object) {
         artwork->setImage(placeholder);
     }
 
-    if (object && object->title()) {
-        radioTitleLabel()->setText(*object->title());
+    if (const auto title = itemTitle(object)) {
+        radioTitleLabel()->setText(*title);
     } else {
         radioTitleLabel()->setText(ui::L("Welcome to Orbelin"));
         radioSubtitleLabel()->setText("");

@@ -1,6 +1,7 @@
 #include "app/orbelin/PlayerConsole.h"
 
 #include <iostream>
+#include <utility>
 
 #include "ZKXPlayer/Url.h"
 #include "ZKXPlayer/ZKXENTPlayerStreamMaster.h"
@@ -29,6 +30,8 @@ void PlayerConsole::playerDidStartLoadingObject(const Object&) {
     if (loading_) return;
     loading_ = true;
     buffering_ = -1;
+    playing_ = false;
+    songHeard_.clear();
     print("Loading");
     // A server that accepts and never answers holds each request for its whole time-out: say what
     // the wait is for.
@@ -60,6 +63,7 @@ void PlayerConsole::reportWait() const {
 
 void PlayerConsole::playerIsBufferingWithPercentage(std::int32_t percentage) {
     loaded();
+    playing_ = false;
     if (percentage == buffering_) return;
     buffering_ = percentage;
     print("Buffering " + std::to_string(percentage) + "%");
@@ -69,11 +73,15 @@ void PlayerConsole::playerDidStartPlayingObject(const Object&) {
     loaded();
     buffering_ = -1;
     played_ = true;
+    // Playing is reported again by each thing that says so (the buffer filled, the player core), each
+    // time with the last song title: one line each while nothing else happens.
+    if (std::exchange(playing_, true)) return;
     print("Playing");
 }
 
 void PlayerConsole::playerDidReceiveNewMetaInfo(const std::string& title, bool atAcquisitionTime) {
-    if (atAcquisitionTime || title.empty()) return;
+    if (atAcquisitionTime || title.empty() || title == songHeard_) return;
+    songHeard_ = title;
     print("Now playing: " + title);
 }
 

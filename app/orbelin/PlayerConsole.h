@@ -5,8 +5,8 @@
 //   Loading
 //   Waiting for stream.example:8000 to answer (10 s)   (every 10 s until it does)
 //   Buffering 40%
-//   Playing
-//   Now playing: Artist - Song      (a title, when its audio is heard)
+//   Playing                         (once until the state changes)
+//   Now playing: Artist - Song      (a title, when its audio is heard; once per song)
 //   Recording
 //   Error: Try other radio.         (the player's own message)
 //   Stopped
@@ -66,6 +66,10 @@ private:
     bool played_ = false;
     bool failed_ = false;
     bool loading_ = false;
+    // "Playing" was the last state printed.
+    bool playing_ = false;
+    // The title of the last "Now playing" line since the stream began loading.
+    std::string songHeard_;
     platform::Clock::TimePoint loadingSince_{};
     platform::Timer waitReports_;
     std::int32_t buffering_ = -1;

@@ -47,8 +47,13 @@ constexpr double kControlHeight = 64;
 constexpr double kControlBottom = 12;
 constexpr double kButtonSize = 44;
 constexpr double kPlaySize = 52;
-constexpr double kSideCellWidth = 84;
+// The controls row: previous, play and next or scan in the middle, the equaliser at the trailing edge.
+// On the narrowest player (320 points: a small phone, the tablet's column) the cells beside the play
+// button leave the standard spacing before the equaliser, which keeps the standard margin.
+constexpr double kSideCellWidth = 58;
 constexpr double kSideCellHeight = 44;
+constexpr double kControlSpacing = 8;
+constexpr double kEdgeMargin = 16;
 constexpr double kMaximumArtwork = 480;
 constexpr double kBorderRadius = 5;
 constexpr double kSuggestionsTop = 4;
@@ -371,17 +376,17 @@ void ZKIExpandedPlayer::buildControls(ui::View& info) {
     };
     auto prev = cell("prev", kPrevImage, &ZKIExpandedPlayer::prevRadioButtonAction, prevView_, prevImageView_,
                      previousLabel_, prevRadioButton_);
-    prev->pin(Edge::Trailing, play, Edge::Leading, 10);
+    prev->pin(Edge::Trailing, play, Edge::Leading, kControlSpacing);
     auto scan = cell("scan", kScanImage, &ZKIExpandedPlayer::scanRadioButtonAction, scanView_, scanImageView_,
                      scanLabel_, scanRadioButton_);
-    scan->pin(Edge::Leading, play, Edge::Trailing, 10);
+    scan->pin(Edge::Leading, play, Edge::Trailing, kControlSpacing);
     // The word of the previous cell is its own outlet name.
     if (auto label = previousLabel_.lock()) label->setTestId("expandedPlayer.previousLabel");
 
     auto equalizer = button("expandedPlayer.equalizerButton");
     controls->addSubview(equalizer);
     square(*equalizer, kButtonSize);
-    equalizer->pin(Edge::Trailing, 4);
+    equalizer->pin(Edge::Trailing, kEdgeMargin);
     equalizer->pin(Edge::CenterY);
     equalizer->addTarget(ui::TouchUpInside, weak, &ZKIExpandedPlayer::equalizerButtonAction);
     equalizerButton_ = equalizer;
@@ -507,8 +512,8 @@ void ZKIExpandedPlayer::configureInfoWithObject(const Object& object) {
         artwork->setImage(placeholder);
     }
 
-    if (object && object->title()) {
-        radioTitleLabel()->setText(*object->title());
+    if (const auto title = itemTitle(object)) {
+        radioTitleLabel()->setText(*title);
     } else {
         radioTitleLabel()->setText(ui::L("Welcome to Orbelin"));
         radioSubtitleLabel()->setText("");

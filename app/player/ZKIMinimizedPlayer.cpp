@@ -164,7 +164,7 @@ void ZKIMinimizedPlayer::configureInfoWithObject(const Object& object) {
         playButton()->disableButton();
     }
     ZKIPlayerView::configureInfoWithObject(object);
-    titleLabel()->setText(object && object->title() ? *object->title() : ui::L("Welcome to Orbelin"));
+    titleLabel()->setText(itemTitle(object).value_or(ui::L("Welcome to Orbelin")));
     showItemSubtitle();
 }
 

@@ -32,6 +32,12 @@ std::optional<int> ZKIPlayerView::playButtonStateFor(int state) {
     }
 }
 
+std::optional<std::string> ZKIPlayerView::itemTitle(const Object& object) {
+    auto title = object ? object->title() : std::nullopt;
+    if (title && title->empty()) return std::nullopt;
+    return title;
+}
+
 std::optional<std::string> ZKIPlayerView::itemSubtitle(const Object& object) {
     if (const auto radio = std::dynamic_pointer_cast<ENTRadio>(object)) return radio->cityAndFrequency();
     return object ? object->subTitle() : std::nullopt;

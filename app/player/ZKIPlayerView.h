@@ -67,6 +67,9 @@ protected:
     // The play button's state that shows a player state: play while idle, the ring while connecting,
     // pause while playing; none for a value the views do not show.
     static std::optional<int> playButtonStateFor(int state);
+    // The item's title; none for no item and for an item whose title is missing or empty, which the
+    // views welcome the user in place of.
+    static std::optional<std::string> itemTitle(const Object& object);
     // The line under an item's title: a station's city and frequency, else the item's subtitle.
     static std::optional<std::string> itemSubtitle(const Object& object);
 

@@ -336,6 +336,7 @@ void ZKIListViewController::childrenArrived(unsigned load, const Rows& rows) {
     platform::logDebug("----->> Setting menu items for MENU NAME %s", menuItem_->menuItemName().c_str());
     const auto table = tableView();
     if (rows.empty()) {
+        platform::logDebug("LOADING");
         showSpinner(false);
         const auto message = menuItem_->emptyMessage();
         if (!message || !table) return;

@@ -1,6 +1,6 @@
 // The home screen as the shell shows it on the small phones and on the tablet held either way: the
-// near-me tab's message without a position shows whole, and the tablet's tab titles and grid cells
-// have their room.
+// near-me tab's message without a position shows whole, the phone's tab titles can all be reached and
+// the chosen one shows whole, and the tablet's tab titles and grid cells have their room.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -61,6 +61,36 @@ TEST(HomeOnEveryScreen, WithoutAPositionTheNearMeMessageShowsWhole) {
         const ui::Rect onPage = label->convert(label->bounds(), page->view().get());
         EXPECT_GE(onPage.minY(), 0);
         EXPECT_LE(onPage.maxY(), page->view()->bounds().size.height);
+    }
+}
+
+TEST(HomeOnEveryScreen, OnThePhonesEveryTabTitleCanBeReachedAndTheChosenOneShowsWhole) {
+    for (const auto& device : {ui::Device::phone(320, 568), ui::Device::phone(375, 667)}) {
+        SCOPED_TRACE(named(device));
+        app::test::ShellEnvironment env(device);
+        const auto home = launchHome(env);
+        ASSERT_TRUE(home);
+        const auto tabs = env.harness().viewAs<ui::ScrollView>("tabPager.tabs");
+        const auto tabFrame = [&](int index) {
+            return env.harness().view("tabPager.tab." + std::to_string(index))->frame();
+        };
+        const auto wholeInView = [&](int index) {
+            const double shownFrom = tabs->contentOffset().x;
+            return tabFrame(index).minX() >= shownFrom &&
+                   tabFrame(index).maxX() <= shownFrom + tabs->bounds().size.width;
+        };
+        const int count = home->numberOfTabs();
+        ASSERT_EQ(count, 4);
+        // The bar scrolls over every title; the first tab shown shows whole.
+        EXPECT_LE(tabFrame(count - 1).maxX(), tabs->contentSize().width);
+        EXPECT_TRUE(wholeInView(home->selectedIndex()));
+        // Each tab tapped, to the last and back to the first, shows whole once chosen.
+        for (const int index : {3, 2, 1, 0, 3}) {
+            env.harness().tap("tabPager.tab." + std::to_string(index));
+            env.harness().settle();
+            EXPECT_EQ(home->selectedIndex(), index);
+            EXPECT_TRUE(wholeInView(index)) << index << " at " << tabs->contentOffset().x;
+        }
     }
 }
 

@@ -1,10 +1,12 @@
 // The tablet's main screen as the shell starts it, in both orientations: the full player always open
-// in its column at the right edge, the menu's rows where they stay when a panel opens, the home grid's
-// cells and pages inside the grid; the player's title and heart for the title flight and the tip, and
-// share in a popover below the player's middle that a new share replaces.
+// in its column at the right edge, its controls apart and within the margins at every width, the
+// menu's rows where they stay when a panel opens, the home grid's cells and pages inside the grid; the
+// player's title and heart for the title flight and the tip, and share in a popover below the
+// player's middle that a new share replaces.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +31,8 @@ namespace {
 
 using Main = ZKIMainViewController_iPad;
 
-class TabletMainScreenTest : public ::testing::TestWithParam<ui::Size>, protected app::test::ShellEnvironment {
+class TabletMainScreenTest : public ::testing::TestWithParam<ui::Size>,
+                             protected app::test::ShellEnvironment {
 protected:
     TabletMainScreenTest() : ShellEnvironment(ui::Device::tablet(GetParam().width, GetParam().height)) {}
 
@@ -118,6 +121,29 @@ TEST_P(TabletMainScreenTest, TheFullPlayerStandsInItsColumnAndTheMenuAndTheGridK
             EXPECT_EQ(copy->image().size().width, pageWidth);
             EXPECT_TRUE(copy->clipsToBounds());
         }
+    }
+}
+
+TEST(TabletFullPlayer, ItsControlsStandApartWithinTheMarginsAtEveryWidth) {
+    for (const auto& screen : {ui::Size{768, 1024}, ui::Size{1024, 768}, ui::Size{1280, 800}}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(screen.width)) + " points wide");
+        app::test::ShellEnvironment env(ui::Device::tablet(screen.width, screen.height));
+        env.launchApplication(app::mainStoryboardName());
+        env.harness().settle();
+        const auto onScreen = [&](const char* outlet) {
+            const auto view = env.harness().view(std::string("expandedPlayer.") + outlet);
+            return view->convert(view->bounds(), nullptr);
+        };
+        const ui::Rect player = onScreen("controlView");
+        EXPECT_EQ(player.maxX(), screen.width) << "the player's column ends at the window's edge";
+        // From the leading edge: previous, play, next or scan, the equaliser.
+        const ui::Rect row[] = {onScreen("prevView"), onScreen("playButton"), onScreen("scanView"),
+                                onScreen("equalizerButton")};
+        EXPECT_GE(row[0].minX() - player.minX(), 16);
+        for (std::size_t i = 1; i < std::size(row); ++i) EXPECT_GE(row[i].minX() - row[i - 1].maxX(), 8) << i;
+        EXPECT_GE(player.maxX() - row[3].maxX(), 16);
+        // The play button stays in the middle, under the artwork.
+        EXPECT_EQ(row[1].midX(), player.midX());
     }
 }
 

@@ -221,9 +221,15 @@ TEST_F(ZKIExpandedPlayerTest, WithoutAnItemThePlayerWelcomesAndOnlyScanIsActive)
     EXPECT_EQ(player_->playButton()->layer().borderWidth(), 1);
     EXPECT_EQ(player_->equalizerButton()->image().name(), "eq");
 
-    // An item without a title is welcomed too, with its buttons active.
-    player_->configureInfoWithObject(std::make_shared<ENTRadio>());
-    checkWelcome(true);
+    // An item without a title, or with an empty one, is welcomed too, with its buttons active.
+    for (const auto& title : {std::optional<std::string>(), std::optional<std::string>("")}) {
+        SCOPED_TRACE(title ? "an empty title" : "no title");
+        auto untitled = std::make_shared<ENTRadio>();
+        untitled->setTitle(title);
+        player_->updateMessage("Connecting");
+        player_->configureInfoWithObject(untitled);
+        checkWelcome(true);
+    }
 
     // A station: its title, then its city and frequency once it plays.
     player_->configureInfoWithObject(station(905, "Jazz FM"));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,9 +117,15 @@ TEST_F(ZKIMinimizedPlayerTest, WithoutAnItemTheBarWelcomesWithItsHeartArrowAndPl
 
     bar_->configureInfoWithObject(nullptr);
     dimmed();
-    // An item without a title is welcomed too.
-    bar_->configureInfoWithObject(std::make_shared<ENTRadio>());
-    EXPECT_EQ(title(), "Welcome to Orbelin");
+    // An item without a title, or with an empty one, is welcomed too.
+    for (const auto& name : {std::optional<std::string>(), std::optional<std::string>("")}) {
+        SCOPED_TRACE(name ? "an empty title" : "no title");
+        auto untitled = std::make_shared<ENTRadio>();
+        untitled->setTitle(name);
+        bar_->configureInfoWithObject(stationAt(1, "Jazz FM", "Paris 101.1"));
+        bar_->configureInfoWithObject(untitled);
+        EXPECT_EQ(title(), "Welcome to Orbelin");
+    }
 }
 
 TEST_F(ZKIMinimizedPlayerTest, TheSubtitleIsTheCityAndFrequencyTheSubtitleTheSongOrTheTimes) {

@@ -433,6 +433,17 @@ export async function latestSnapshot(app, signal) {
   return JSON.parse(answer.body);
 }
 
+// The model's node of `testId` once `accept` takes it, polled from the application's server.
+export function modelNode(app, testId, accept) {
+  let node = null;
+  return waitUntil(() => `the model's ${testId} to match; last: ${JSON.stringify(node && { sc: node.sc, st: node.st })}`,
+    async (signal) => {
+      const snapshot = await latestSnapshot(app, signal);
+      node = snapshot.windows.map((w) => findNode(w.root, testId)).find(Boolean) || null;
+      return node && accept(node) ? node : null;
+    });
+}
+
 // Plays `station` of the fixture from the command line for a moment, which makes it the last station
 // played. How the play ends does not matter: it may end while the station is still loading.
 export async function playFromCommandLine(world, station) {

@@ -4,22 +4,11 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { findNode, latestSnapshot, launchBrowser, waitInPage, waitUntil, withScene } from './app.mjs';
+import { findNode, latestSnapshot, launchBrowser, modelNode, waitInPage, waitUntil, withScene } from './app.mjs';
 
 let browser;
 
 const byTestId = (id) => `[data-testid="${id}"]`;
-
-// The model's node of `testId` once `accept` takes it, polled from the server.
-function modelNode(app, testId, accept) {
-  let node = null;
-  return waitUntil(() => `the model's ${testId} to match; last: ${JSON.stringify(node && { sc: node.sc, st: node.st })}`,
-    async (signal) => {
-      const snapshot = await latestSnapshot(app, signal);
-      node = snapshot.windows.map((w) => findNode(w.root, testId)).find(Boolean) || null;
-      return node && accept(node) ? node : null;
-    });
-}
 
 before(async () => {
   browser = await launchBrowser();

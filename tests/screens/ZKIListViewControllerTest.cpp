@@ -3,6 +3,7 @@
 // alert, the promotion row) and the back button, with the phone's stack around it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -33,6 +34,7 @@
 #include "screens/menu/radios/ZKIPopularRadiosMenuItem.h"
 #include "services/ZKUFavoritesManager.h"
 #include "tests/screens/ScreensTestData.h"
+#include "tests/support/ScopedConsoleCapture.h"
 #include "tests/support/app/FakeMainViewController.h"
 #include "tests/support/app/ScreensEnvironment.h"
 
@@ -159,10 +161,18 @@ TEST_F(ZKIListViewControllerTest, AnItemLoadsAfterTheReloadAnimationAndShowsItsR
 }
 
 TEST_F(ZKIListViewControllerTest, AnEmptyAnswerShowsTheItemsEmptyMessageOrNothing) {
+    zkxtest::ScopedConsoleCapture console;
+    const auto loadingLines = [&console] {
+        const auto lines = console.lines();
+        return std::count(lines.begin(), lines.end(), "LOADING");
+    };
     const auto favorites = std::make_shared<PendingItem>("Favorites");
     favorites->empty = "There are no Radios added to your Favorites";
     open(favorites);
+    EXPECT_EQ(loadingLines(), 0);
     favorites->answer({});
+    // The trace says that the load brought no rows.
+    EXPECT_EQ(loadingLines(), 1);
     EXPECT_FALSE(loading());
     EXPECT_EQ(rows(), 0);
     ASSERT_TRUE(list_->emptyTableView());
@@ -176,6 +186,7 @@ TEST_F(ZKIListViewControllerTest, AnEmptyAnswerShowsTheItemsEmptyMessageOrNothin
     bare->answer({});
     EXPECT_FALSE(loading());
     EXPECT_THROW(harness().view("emptyTable.messageLabel"), std::out_of_range);
+    EXPECT_EQ(loadingLines(), 2);
 }
 
 TEST_F(ZKIListViewControllerTest, AFailureShowsTheMessageOfItsCodeAndATapRetries) {

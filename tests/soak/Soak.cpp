@@ -29,6 +29,7 @@
 #include "ZKXPlayer/Playlists/ParserLifecycle.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/network/NetworkState.h"
+#include "platform/process/CommandLineRun.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/testing/ScopedAudioSinkForTesting.h"
 #include "playback/ZKUSoundManager.h"
@@ -100,10 +101,15 @@ Sample sample(int cycle) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    constexpr const char* kUsage = "usage: zkx-soak [--cycles N]   (N at least 10)\n";
+    if (argc == 2 && platform::isHelpOption(argv[1])) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     int cycles = 500;
     if (argc == 3 && std::string(argv[1]) == "--cycles") cycles = std::atoi(argv[2]);
     if ((argc != 1 && argc != 3) || cycles < 10) {
-        std::fprintf(stderr, "usage: zkx-soak [--cycles N]   (N at least 10)\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     // The build's resource folder (the packaged catalogue) sits beside bin/.

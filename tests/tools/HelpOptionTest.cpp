@@ -30,6 +30,7 @@ TEST(HelpOption, EachProgramPrintsItsUsageOnStandardOutputAndExitsZero) {
         {{"zkx-scramble"}, "usage: zkx-scramble [--unscramble]"},
         {{"zkx-catalogue-build"}, "usage: zkx-catalogue-build --schema FILE"},
         {{"zkx-catalogue-gen"}, "usage: zkx-catalogue-gen --stations N"},
+        {{"zkx-soak"}, "usage: zkx-soak [--cycles N]"},
     };
     for (const auto& c : cases) {
         for (const char* help : {"-h", "--help"}) {

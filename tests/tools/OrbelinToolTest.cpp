@@ -1,7 +1,7 @@
 // orbelin, the command-line front end: a station played through the sound manager against a loopback
-// Icecast server and stopped with Ctrl-C while it records, a station's title with terminal control
-// sequences, the failure of an address that cannot be opened, the region rule, and the catalogue
-// search. The program runs from an argument list, never through a shell.
+// Icecast server and stopped with Ctrl-C while it records, each song and state said once, a station's
+// title with terminal control sequences, the failure of an address that cannot be opened, the region rule,
+// and the catalogue search. The program runs from an argument list, never through a shell.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -127,6 +127,37 @@ TEST_F(OrbelinIcecast, AStationsTitleReachesTheTerminalWithItsControlCharactersE
     ASSERT_NE(heard, run.lines.end());
     // (The player changes the title's case: "[2J" may come as "[2j".)
     EXPECT_NE(heard->find("\\u001B]0;owned\\u0007\\u001B[2"), std::string::npos) << *heard;
+}
+
+TEST_F(OrbelinIcecast, EachSongAndThePlayingStateAreSaidOnce) {
+    // A title known before the stream plays: the player reports it when it starts playing, again at
+    // each further report of playing, and once more when its audio is heard.
+    icecast().startSource("/songs.mp3");
+    icecast().setTitle("/songs.mp3", "first song");
+    zkxtest::CatalogueHome home;
+    bool changed = false;
+    bool interrupted = false;
+    const auto run =
+        runOrbelin({"play", icecast().mountUrl("/songs.mp3"), "--sink", "null", "--seconds", "120"},
+                   [&](const std::string& line, pid_t program) {
+                       if (line == "Now playing: First Song" && !changed) {
+                           changed = true;
+                           icecast().setTitle("/songs.mp3", "second song");
+                       }
+                       // The first song's audio was heard before the second's.
+                       if (line == "Now playing: Second Song" && !interrupted)
+                           interrupted = kill(program, SIGINT) == 0;
+                   });
+    EXPECT_TRUE(interrupted) << ::testing::PrintToString(run.lines);
+    EXPECT_EQ(std::count(run.lines.begin(), run.lines.end(), "Now playing: First Song"), 1)
+        << ::testing::PrintToString(run.lines);
+    // "Playing" comes again only after another state (buffering) was said.
+    std::string lastState;
+    for (const auto& line : run.lines) {
+        if (line.starts_with("Now playing: ")) continue;
+        EXPECT_FALSE(line == "Playing" && lastState == "Playing") << ::testing::PrintToString(run.lines);
+        lastState = line;
+    }
 }
 
 TEST(Orbelin, AnAddressThatCannotBeOpenedEndsWithThePlayersMessage) {

@@ -10,7 +10,9 @@
 namespace ui {
 
 // The bar of tabs: buttons as wide as an equal share of the bar, or as their title needs, and the
-// indicator under the selected one. It scrolls sideways when the tabs do not fit.
+// indicator under the selected one. It scrolls sideways when the tabs do not fit; the selected tab is
+// brought whole into view when it is chosen and when the bar gets a new width, and otherwise stays
+// where a person scrolled the bar.
 class TabBar : public ScrollView {
 public:
     using ScrollView::ScrollView;
@@ -19,6 +21,19 @@ public:
     std::shared_ptr<View> indicator = std::make_shared<View>();
     int selected = 0;
     TabPagerStyle style;
+
+    // Scrolls the bar no further than it takes for the selected tab to show whole (its start, when it
+    // is wider than the bar).
+    void showSelected(bool animated) {
+        if (selected < 0 || static_cast<std::size_t>(selected) >= tabs.size()) return;
+        const Rect tab = tabs[static_cast<std::size_t>(selected)]->frame();
+        const double width = frame().size.width;
+        double x = contentOffset().x;
+        if (tab.maxX() > x + width) x = tab.maxX() - width;
+        if (tab.minX() < x) x = tab.minX();
+        x = std::clamp(x, 0.0, maximumContentOffset().x);
+        setContentOffset({x, 0}, animated);
+    }
 
     void layoutSubviews() override {
         ScrollView::layoutSubviews();
@@ -48,7 +63,14 @@ public:
         } else {
             indicator->setHidden(true);
         }
+        if (size.width != laidOutWidth_) {
+            laidOutWidth_ = size.width;
+            showSelected(false);
+        }
     }
+
+private:
+    double laidOutWidth_ = -1;
 };
 
 void TabPagerViewController::loadView() {
@@ -121,7 +143,7 @@ void TabPagerViewController::reloadTabs() {
         tabBar_->insertSubview(tab, tabBar_->subviews().size() - 1);
         tabBar_->tabs.push_back(std::move(tab));
     }
-    updateTabs();
+    updateTabs(false);
 }
 
 void TabPagerViewController::reloadData() {
@@ -145,7 +167,7 @@ void TabPagerViewController::reloadData() {
     strip_->setPageCount(numberOfTabs());
     strip_->showPage(selected_, false);
     loadPagesAround(selected_);
-    updateTabs();
+    updateTabs(false);
 }
 
 std::shared_ptr<ViewController> TabPagerViewController::pageIfLoaded(int index) const {
@@ -187,7 +209,7 @@ void TabPagerViewController::selectPage(int index, bool animated) {
     copies_.clear();
     loadPagesAround(index);
     strip_->showPage(index, animated);
-    updateTabs();
+    updateTabs(animated);
 }
 
 void TabPagerViewController::settled(int index) {
@@ -197,12 +219,12 @@ void TabPagerViewController::settled(int index) {
     selected_ = index;
     copies_.clear();
     loadPagesAround(index);
-    updateTabs();
+    updateTabs(true);
     if (changed)
         delegate_.callOptional("tabPager:didScrollToPage:", &TabPagerDelegate::didScrollToPage, *this, index);
 }
 
-void TabPagerViewController::updateTabs() {
+void TabPagerViewController::updateTabs(bool animated) {
     if (!tabBar_) return;
     tabBar_->selected = selected_;
     tabBar_->style = style_;
@@ -210,6 +232,7 @@ void TabPagerViewController::updateTabs() {
     tabBarHeight_->setConstant(style_.tabBarHeight);
     tabBar_->setNeedsLayout();
     tabBar_->layoutIfNeeded();
+    tabBar_->showSelected(animated);
 }
 
 void TabPagerViewController::setStyleAttribute(std::string_view name, StyleValue value) {
@@ -240,7 +263,7 @@ void TabPagerViewController::setStyleAttribute(std::string_view name, StyleValue
     } else {
         throw std::invalid_argument("no style attribute is named \"" + std::string(name) + "\"");
     }
-    updateTabs();
+    updateTabs(false);
 }
 
 }  // namespace ui

@@ -5,6 +5,8 @@
 // number of tabs, each tab's title, each page (asked for once, when the page is first about to show:
 // the selected page and its neighbours) and the page to start on. Only the selected page's view is
 // in the pager (its neighbours show as frozen copies), so only the selected page has appeared.
+// Tabs that do not fit the bar's width make it scroll sideways; a selected tab is brought whole into
+// view.
 //
 // Test ids: "tabPager.tabs" (the bar), "tabPager.tab.<i>", "tabPager.indicator", "tabPager.pages".
 //
@@ -93,7 +95,8 @@ private:
     void loadPagesAround(int index);
     // A person chose page `index` (a swipe or a tab): the delegate hears of it when it is another page.
     void settled(int index);
-    void updateTabs();
+    // Lays the tabs out for the selection and the style, and brings the selected tab into view.
+    void updateTabs(bool animated);
 
     platform::WeakDelegate<TabPagerDataSource> dataSource_;
     platform::WeakDelegate<TabPagerDelegate> delegate_;

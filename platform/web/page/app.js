@@ -195,6 +195,58 @@
   screenEl.addEventListener('pointerup', (event) => endTouch(event, 'up'));
   screenEl.addEventListener('pointercancel', (event) => endTouch(event, 'cancel'));
 
+  // A strip that scrolls only sideways (a bar of tabs) scrolls under a mouse as under a finger,
+  // which a desktop browser does neither for a drag nor for the wheel turned up or down. A drag past
+  // the few points of a tap is the strip's: the application's touch is cancelled, as the browser
+  // cancels a finger's touch once the finger scrolls.
+  const tapSlop = 10;
+  let stripDrag = null;  // { el, pointerId, x, left, scrolling }
+
+  // The element of the scroll view nearest to `target` when it is such a strip.
+  function sidewaysStrip(target) {
+    for (let el = target; el && el !== screenEl; el = el.parentElement) {
+      if (el.classList.contains('scroll')) return el.sideways ? el : null;
+    }
+    return null;
+  }
+
+  screenEl.addEventListener('pointerdown', (event) => {
+    const el = event.pointerType === 'mouse' && event.pointerId === pointerId ? sidewaysStrip(event.target) : null;
+    stripDrag = el && { el, pointerId, x: event.clientX, left: el.scrollLeft, scrolling: false };
+  });
+  screenEl.addEventListener('pointermove', (event) => {
+    if (!stripDrag || event.pointerId !== stripDrag.pointerId) return;
+    const dx = (event.clientX - stripDrag.x) / scale;
+    if (!stripDrag.scrolling) {
+      if (Math.abs(dx) <= tapSlop) return;
+      stripDrag.scrolling = true;
+      endTouch(event, 'cancel');
+    }
+    moveStrip(stripDrag.el, stripDrag.left - dx);
+  });
+  const endStripDrag = (event) => {
+    if (stripDrag && event.pointerId === stripDrag.pointerId) stripDrag = null;
+  };
+  screenEl.addEventListener('pointerup', endStripDrag);
+  screenEl.addEventListener('pointercancel', endStripDrag);
+
+  screenEl.addEventListener('wheel', (event) => {
+    if (event.ctrlKey || event.deltaX !== 0 || event.deltaY === 0) return;
+    const el = sidewaysStrip(event.target);
+    if (!el) return;
+    event.preventDefault();
+    // Some browsers count a mouse's wheel in lines.
+    moveStrip(el, el.scrollLeft + (event.deltaMode === WheelEvent.DOM_DELTA_LINE ? event.deltaY * 16 : event.deltaY));
+  }, { passive: false });
+
+  // Scrolls a strip as a person would. The browser may say that such a scroll ended before it says
+  // that it scrolled, so its end is not waited for (onScroll).
+  function moveStrip(el, left) {
+    const before = el.scrollLeft;
+    el.scrollLeft = left;
+    if (el.scrollLeft !== before) el.movedByPage = true;
+  }
+
   function reportViewport() {
     send({ k: 'viewport', w: window.innerWidth, h: window.innerHeight });
     place();
@@ -626,6 +678,7 @@
 
   function endScroll(el, id) {
     if (!el.scrollBegun && !pendingScrolls.has(id)) return;
+    el.movedByPage = false;
     flushScrolls();
     el.scrollBegun = false;
     el.userScrolling = false;
@@ -680,7 +733,7 @@
     if (pointerId !== null) scrolledSinceDown = true;
     if (pendingScrolls.size === 0) requestAnimationFrame(flushScrolls);
     pendingScrolls.set(id, el);
-    if (!('onscrollend' in window)) {
+    if (!('onscrollend' in window) || el.movedByPage) {
       clearTimeout(el.scrollTimer);
       el.scrollTimer = setTimeout(() => endScroll(el, id), 150);
     }
@@ -693,6 +746,9 @@
       dropContent(el, 'spacerEl');
       return;
     }
+    const [, , w, h] = node.f;
+    // Scrolls under a mouse's drag and wheel too (above).
+    el.sideways = !sc.pg && sc.w > w && sc.h <= h;
     el.style.overflow = '';
     const spacer = content(el, 'spacerEl', () => {
       const div = document.createElement('div');
@@ -702,7 +758,6 @@
     spacer.style.width = px(sc.w);
     spacer.style.height = px(sc.h);
     el.classList.toggle('paging', !!sc.pg);
-    const [, , w, h] = node.f;
     // A gesture along an axis the view cannot scroll goes on to the scroll view around it (a grid
     // that scrolls down, on a page of a pager that is swiped across).
     el.style.overscrollBehaviorX = sc.w > w ? 'contain' : 'auto';

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -124,8 +125,9 @@ struct TabPager {
     ui::test::Harness harness;
     std::shared_ptr<ui::TabPagerViewController> pager = std::make_shared<ui::TabPagerViewController>();
 
-    explicit TabPager(int start) {
+    explicit TabPager(int start, int count = 4) {
         numbers->start = start;
+        numbers->count = count;
         pager->setDelegate(std::static_pointer_cast<ui::TabPagerDelegate>(numbers));
         pager->setDataSource(std::static_pointer_cast<ui::TabPagerDataSource>(numbers));
         harness.window()->setRootViewController(pager);
@@ -196,6 +198,52 @@ TEST(UiTabPager, ANewWidthTakesTheNeighboursCopiesAgainAtThatWidth) {
     t.harness.settle();
     pagesAt(300);
     EXPECT_EQ(t.pager->selectedIndex(), 1);
+}
+
+TEST(UiTabPager, TabsThatDoNotFitScrollAndTheSelectedOneIsBroughtWholeIntoView) {
+    // Eight tabs as wide as their titles need, more than the 375 points of the bar.
+    TabPager t(7, 8);
+    const auto bar = t.harness.viewAs<ui::ScrollView>("tabPager.tabs");
+    ASSERT_GT(bar->contentSize().width, bar->bounds().size.width);
+    const auto wholeInView = [&](int tab) {
+        const ui::Rect frame = t.harness.view("tabPager.tab." + std::to_string(tab))->frame();
+        return frame.minX() >= bar->contentOffset().x &&
+               frame.maxX() <= bar->contentOffset().x + bar->bounds().size.width;
+    };
+    EXPECT_TRUE(wholeInView(7)) << "the first page's tab, at the far end";
+    EXPECT_EQ(bar->contentOffset().x, bar->maximumContentOffset().x);
+
+    // However the tab is chosen, and when the bar narrows, it shows whole.
+    const auto swipeTo = [&](int page) { t.harness.scroll("tabPager.pages", {375.0 * page, 0}); };
+    const struct {
+        const char* how;
+        std::function<void()> choose;
+        int tab;
+    } cases[] = {
+        {"from code", [&] { t.pager->selectPage(0, false); }, 0},
+        {"by a swipe of the pages", [&] { swipeTo(4); }, 4},
+        {"by a tap on a tab cut by the bar's edge", [&] { t.harness.tap("tabPager.tab.5"); }, 5},
+        {"by a swipe back to a tab cut by the other edge", [&] { swipeTo(0); }, 0},
+        {"and when the bar narrows",
+         [&] {
+             t.pager->selectPage(4, false);
+             t.pager->view()->setFrame({0, 0, 200, 600});
+         },
+         4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        c.choose();
+        t.harness.settle();
+        EXPECT_EQ(t.pager->selectedIndex(), c.tab);
+        EXPECT_TRUE(wholeInView(c.tab)) << bar->contentOffset().x;
+    }
+
+    // A person's scroll of the bar stays where it was left.
+    t.harness.scroll("tabPager.tabs", {bar->maximumContentOffset().x, 0});
+    t.harness.settle();
+    EXPECT_EQ(bar->contentOffset().x, bar->maximumContentOffset().x);
+    EXPECT_FALSE(wholeInView(4));
 }
 
 TEST(UiTabPager, StyleAttributesByName) {

@@ -5,7 +5,7 @@
 // beside a page of a bare Node server in the same browser (bench/ui-peer.mjs: one POST, one text).
 //
 //   node bench/app-ui.mjs [--rounds 7] [--taps 20] [--idle-seconds 5] [--parts taps,idle,playing,start]
-//                         [--json]
+//                         [--memory-from 2] [--memory-to 30] [--json]
 //
 // Rows, ours and the peer's taken in turn so that the machine's load falls on both alike:
 // - start to the first drawn home: from starting `orbelin ui` until the home's grid shows "Fixture FM"
@@ -18,10 +18,14 @@
 // - ten pages open and idle: the thread wake-ups and CPU time of the process, the peer's server with
 //   ten pages of its own over the same seconds;
 // - while playing: `orbelin ui` playing "Fixture FM" with a page open, against `orbelin play` of the
-//   same station over the same seconds.
+//   same station over the same seconds;
+// - memory while playing (part "memory", not run unless named: it lasts --memory-to minutes): the
+//   private memory of the same two after --memory-from minutes of play and after --memory-to, one value
+//   each.
 // --json prints bench/run's rows. The tools come from ZKX_BIN_DIR (else build/release/bin);
 // playwright-core from tests/e2e. Not a test: the figures depend on the machine and its load.
 import { spawn } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { parseArgs } from 'node:util';
 
 import {
@@ -35,6 +39,8 @@ const { values } = parseArgs({
     taps: { type: 'string', default: '20' },
     'idle-seconds': { type: 'string', default: '5' },
     parts: { type: 'string', default: 'taps,idle,playing,start' },
+    'memory-from': { type: 'string', default: '2' },
+    'memory-to': { type: 'string', default: '30' },
     json: { type: 'boolean', default: false },
   },
 });
@@ -42,6 +48,8 @@ const rounds = Number(values.rounds);
 const taps = Number(values.taps);
 const idleSeconds = Number(values['idle-seconds']);
 const parts = new Set(values.parts.split(','));
+const memoryFrom = Number(values['memory-from']);
+const memoryTo = Number(values['memory-to']);
 const phone = { width: 375, height: 667 };
 const byTestId = (id) => `[data-testid="${id}"]`;
 const ours = 'orbelin ui';
@@ -53,6 +61,7 @@ const listShows = (title) => `() => [...document.querySelectorAll('[data-testid^
     && el.style.display !== 'none' && el.closest('[style*="display: none"]') === null)`;
 
 const homeCell = (page, title) => cellTitled(page, 'COUNTRY_TOP', title);
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, Math.max(0, ms)));
 
 // A click on the peer's button until its label shows the other of on and off.
 async function peerTap(peerPage) {
@@ -210,7 +219,7 @@ async function idleRows(browser, fixture, peer) {
 // process.
 function playFromCommandLine(fixture, station) {
   const { program } = commandWords('orbelin');
-  const child = spawn(program, ['play', String(station.id), '--sink', 'null', '--seconds', '3600'],
+  const child = spawn(program, ['play', String(station.id), '--sink', 'null', '--seconds', '86400'],
     { env: { ...process.env, ...fixture.env }, stdio: ['ignore', 'pipe', 'pipe'] });
   let out = '';
   child.stdout.on('data', (chunk) => { out += chunk; });
@@ -220,11 +229,12 @@ function playFromCommandLine(fixture, station) {
   }, { timeoutMs: 60000 });
 }
 
-async function playingRows(browser, fixture) {
+// `orbelin ui` playing the fixture's "Fixture FM" with a page open and `orbelin play` of the same
+// station, both until `measure(app's pid, play's pid)` resolves; resolves with what it did.
+async function withBothPlaying(browser, fixture, measure) {
   const station = fixture.stations.find((s) => s.name === 'Fixture FM');
   const app = await serveOrbelin(fixture);
   let player;
-  let measured;
   try {
     const page = await openPage(browser, app, phone);
     await clickCentre(page, await homeCell(page, station.name));
@@ -232,18 +242,51 @@ async function playingRows(browser, fixture) {
       document.querySelector(selector)?.dataset.image === 'global_player_pause',
     byTestId('miniPlayer.playButton.stateImageView'));
     player = await playFromCommandLine(fixture, station);
-    await new Promise((resolve) => setTimeout(resolve, 2000));
-    measured = await rates([app.child.pid, player.pid], idleSeconds, rounds);
+    return await measure(app.child.pid, player.pid);
   } finally {
     player?.kill();
     await app.stop();
   }
+}
+
+async function playingRows(browser, fixture) {
+  const measured = await withBothPlaying(browser, fixture, async (...pids) => {
+    await sleep(2000);
+    return rates(pids, idleSeconds, rounds);
+  });
   const playing = `while playing MP3, ${idleSeconds} s a run`;
   return [
     row(`thread wake-ups of the application ${playing}`, '/s', `${ours} (a page open)`, measured.wakeUps[0],
       'orbelin play', measured.wakeUps[1]),
     row(`CPU of the application ${playing}`, 'ms/s', `${ours} (a page open)`, measured.cpu[0], 'orbelin play',
       measured.cpu[1]),
+  ];
+}
+
+// Private memory in MB: the pages only the process holds (Private_Clean + Private_Dirty of
+// /proc/PID/smaps_rollup), its heap among them, but none of the libraries' pages it shares.
+function privateMegabytes(pid) {
+  const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+  const kilobytes = (field) => Number(new RegExp(`^${field}:\\s+(\\d+) kB`, 'm').exec(rollup)[1]);
+  return (kilobytes('Private_Clean') + kilobytes('Private_Dirty')) / 1024;
+}
+
+// The private memory of each after `memoryFrom` minutes of play and after `memoryTo`: what a long
+// run keeps growing shows as the difference, the start-up's own memory and caches being in both.
+async function memoryRows(browser, fixture) {
+  const [early, late] = await withBothPlaying(browser, fixture, async (...pids) => {
+    const begin = performance.now();
+    const after = async (minutes) => {
+      await sleep(begin + minutes * 60000 - performance.now());
+      return pids.map(privateMegabytes);
+    };
+    return [await after(memoryFrom), await after(memoryTo)];
+  });
+  const what = `private memory while playing MP3, after ${memoryTo} min against after ${memoryFrom} min`;
+  return [
+    row(what, 'MB', `${ours} (a page open), ${memoryTo} min`, [late[0]], `${ours} (a page open), ${memoryFrom} min`,
+      [early[0]]),
+    row(what, 'MB', `orbelin play, ${memoryTo} min`, [late[1]], `orbelin play, ${memoryFrom} min`, [early[1]]),
   ];
 }
 
@@ -257,7 +300,8 @@ try {
   const taps = await part('taps', () => tapRows(browser, fixture, peer));
   const idle = await part('idle', () => idleRows(browser, fixture, peer));
   const playing = await part('playing', () => playingRows(browser, fixture));
-  rows.push(...await part('start', () => startRows(browser, fixture)), ...taps, ...idle, ...playing);
+  const memory = await part('memory', () => memoryRows(browser, fixture));
+  rows.push(...await part('start', () => startRows(browser, fixture)), ...taps, ...idle, ...playing, ...memory);
 } finally {
   await browser.close();
   peer.stop();

@@ -23,7 +23,7 @@ bool isSecretName(std::string_view text) {
 
 }  // namespace
 
-CallLog::CallLog() : start_(platform::Clock::current()->now()) {}
+CallLog::CallLog(Keep keep) : start_(platform::Clock::current()->now()), keep_(keep) {}
 
 CallLog::~CallLog() {
     if (file_) std::fclose(file_);
@@ -53,16 +53,17 @@ std::string CallLog::line(const Call& call) {
 }
 
 void CallLog::record(std::string_view sdk, std::string_view name, nlohmann::json arguments) {
+    std::lock_guard lock(mutex_);
+    if (!file_ && keep_ == Keep::Nothing) return;
     const auto elapsed = platform::Clock::current()->now() - start_;
     Call call{std::chrono::duration<double>(elapsed).count(), std::string(sdk), std::string(name),
               redacted(arguments)};
-    std::lock_guard lock(mutex_);
     if (file_) {
         const std::string text = line(call) + "\n";
         std::fwrite(text.data(), 1, text.size(), file_);
         std::fflush(file_);
     }
-    calls_.push_back(std::move(call));
+    if (keep_ == Keep::Calls) calls_.push_back(std::move(call));
 }
 
 std::vector<Call> CallLog::calls() const {

@@ -1,8 +1,10 @@
 #pragma once
 // The record of every call the application makes into an outside SDK's stand-in: which SDK, which
-// operation, its arguments and when (seconds on the process clock since the log began). Tests read
-// it; with a file attached (`--sdk-log FILE`) every call is also written there as one JSON line
-// ({"t":..,"sdk":..,"call":..,"args":{..}}), the file made with mode 0600.
+// operation, its arguments and when (seconds on the process clock since the log began). With a file
+// attached (`--sdk-log FILE`) every call is written there as one JSON line
+// ({"t":..,"sdk":..,"call":..,"args":{..}}), the file made with mode 0600. Only a log made with
+// Keep::Calls holds its calls for calls() and names(), as tests and the tools that print them ask: the
+// application's log, with no file, makes nothing of a call, so a long run does not grow with them.
 //
 // Token-like values never reach the log: an argument whose name holds "token", "key", "secret" or
 // "password" (at any depth) is recorded as "<redacted>".
@@ -33,7 +35,9 @@ struct Call {
 
 class CallLog {
 public:
-    CallLog();
+    enum class Keep { Nothing, Calls };
+
+    explicit CallLog(Keep keep = Keep::Nothing);
     ~CallLog();
     CallLog(const CallLog&) = delete;
     CallLog& operator=(const CallLog&) = delete;
@@ -44,6 +48,7 @@ public:
     void record(std::string_view sdk, std::string_view name,
                 nlohmann::json arguments = nlohmann::json::object());
 
+    // The calls recorded, in order; none unless the log keeps its calls.
     std::vector<Call> calls() const;
     // The names of the calls made to `sdk`, in order.
     std::vector<std::string> names(std::string_view sdk) const;
@@ -60,6 +65,7 @@ public:
 
 private:
     const platform::Clock::TimePoint start_;
+    const Keep keep_;
     mutable std::mutex mutex_;
     std::vector<Call> calls_;
     std::FILE* file_ = nullptr;

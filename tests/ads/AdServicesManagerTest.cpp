@@ -189,7 +189,7 @@ protected:
 
     zkxtest::TestHome home_;
     platform::NotificationCenter::ScopedDefaultCenterForTesting notifications_;
-    std::shared_ptr<sdk::CallLog> log_ = std::make_shared<sdk::CallLog>();
+    std::shared_ptr<sdk::CallLog> log_ = std::make_shared<sdk::CallLog>(sdk::CallLog::Keep::Calls);
     platform::AppConfiguration::ScopedReplacementForTesting configuration_{
         json{{"ads", {{"inmobi_account_id", "inmobiaccount0000000000000000ab12"}}}}};
     sdk::Sdks::ScopedSharedForTesting sdks_{sdk::Sdks::recording(log_)};

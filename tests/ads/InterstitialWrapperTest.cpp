@@ -121,7 +121,7 @@ protected:
     ui::test::Harness harness;
     platform::ScopedSettingsForTesting settings;
     std::shared_ptr<ui::Application> application = std::make_shared<ui::Application>();
-    std::shared_ptr<sdk::CallLog> log = std::make_shared<sdk::CallLog>();
+    std::shared_ptr<sdk::CallLog> log = std::make_shared<sdk::CallLog>(sdk::CallLog::Keep::Calls);
     std::shared_ptr<sdk::Sdks> sdks = sdk::Sdks::recording(log);
     sdk::Sdks::ScopedSharedForTesting useSdks{sdks};
     sdk::RecordingAdNetworks& ads = dynamic_cast<sdk::RecordingAdNetworks&>(*sdks->ads);

@@ -95,7 +95,7 @@ protected:
         root->rightVC()->playerVCiPhone()->updatePlayerWithObject(radio);
     }
 
-    std::shared_ptr<sdk::CallLog> steps_ = std::make_shared<sdk::CallLog>();
+    std::shared_ptr<sdk::CallLog> steps_ = std::make_shared<sdk::CallLog>(sdk::CallLog::Keep::Calls);
     AdServicesManager::ScopedSharedInstanceForTesting ads_{std::make_shared<AdServicesManager>(steps_)};
     ZKITutorialManager::ScopedSharedInstanceForTesting tips_;
 };

@@ -101,7 +101,7 @@ protected:
         return platform::SettingsStore::standard().objectForKey(key).value_or(nlohmann::json());
     }
 
-    std::shared_ptr<sdk::CallLog> steps_ = std::make_shared<sdk::CallLog>();
+    std::shared_ptr<sdk::CallLog> steps_ = std::make_shared<sdk::CallLog>(sdk::CallLog::Keep::Calls);
     AdServicesManager::ScopedSharedInstanceForTesting ads_{std::make_shared<AdServicesManager>(steps_)};
     ZKITutorialManager::ScopedSharedInstanceForTesting tips_;
     std::shared_ptr<ZKIMainViewController_iPad> main_;

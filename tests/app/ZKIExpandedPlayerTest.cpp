@@ -121,7 +121,7 @@ protected:
     }
 
     zkxtest::TestServer server_;
-    std::shared_ptr<sdk::CallLog> steps_ = std::make_shared<sdk::CallLog>();
+    std::shared_ptr<sdk::CallLog> steps_ = std::make_shared<sdk::CallLog>(sdk::CallLog::Keep::Calls);
     AdServicesManager::ScopedSharedInstanceForTesting ads_{std::make_shared<AdServicesManager>(steps_)};
     std::shared_ptr<ZKIExpandedPlayer> player_;
     std::shared_ptr<Owner> owner_ = std::make_shared<Owner>();

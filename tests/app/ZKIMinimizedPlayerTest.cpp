@@ -82,7 +82,7 @@ protected:
         return kinds;
     }
 
-    std::shared_ptr<sdk::CallLog> steps_ = std::make_shared<sdk::CallLog>();
+    std::shared_ptr<sdk::CallLog> steps_ = std::make_shared<sdk::CallLog>(sdk::CallLog::Keep::Calls);
     AdServicesManager::ScopedSharedInstanceForTesting ads_{std::make_shared<AdServicesManager>(steps_)};
     std::shared_ptr<ZKIMinimizedPlayer> bar_;
     std::shared_ptr<ExpandCounter> expansions_ = std::make_shared<ExpandCounter>();

@@ -85,6 +85,9 @@ protected:
     zkxtest::ScopedWebService useService_{service_};
     zkxtest::ScopedCodeName codeName_;
     ZKITutorialManager::ScopedSharedInstanceForTesting tips_;
+    // The manager the start finds, with a log of its wrappers' calls that keeps them to be read.
+    AdServicesManager::ScopedSharedInstanceForTesting manager_{
+        std::make_shared<AdServicesManager>(std::make_shared<sdk::CallLog>(sdk::CallLog::Keep::Calls))};
 };
 
 class AdsHostOnATabletTest : public AdsHostTest {

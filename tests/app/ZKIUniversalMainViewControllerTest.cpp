@@ -159,7 +159,7 @@ protected:
         return presented ? presented->view() : nullptr;
     }
 
-    std::shared_ptr<sdk::CallLog> steps_ = std::make_shared<sdk::CallLog>();
+    std::shared_ptr<sdk::CallLog> steps_ = std::make_shared<sdk::CallLog>(sdk::CallLog::Keep::Calls);
     // The interstitial wrapper notes the user actions that the ads rules let through.
     AdServicesManager::ScopedSharedInstanceForTesting ads_{std::make_shared<AdServicesManager>(steps_)};
     AppRaterManager::ScopedSharedInstanceForTesting rater_;

@@ -89,7 +89,7 @@ protected:
 
     std::shared_ptr<ZKULoginManager> manager_ = ZKULoginManager::sharedInstance();
     servicestest::PostCounter loginPosts_{ZKULoginManager::kLoginChangeNotification};
-    std::shared_ptr<sdk::CallLog> sdkLog_ = std::make_shared<sdk::CallLog>();
+    std::shared_ptr<sdk::CallLog> sdkLog_ = std::make_shared<sdk::CallLog>(sdk::CallLog::Keep::Calls);
 };
 
 TEST_F(ZKULoginManagerTest, PasswordsTravelAsTheirSha256Hex) {

@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
     platform::ScopedClock useClock(clock);
     auto settings = root ? std::make_unique<platform::ScopedSettingsForTesting>(*root)
                          : std::make_unique<platform::ScopedSettingsForTesting>();
-    auto log = std::make_shared<sdk::CallLog>();
+    auto log = std::make_shared<sdk::CallLog>(sdk::CallLog::Keep::Calls);
     sdk::CallLog::ScopedSharedForTesting useLog(log);
     std::vector<platform::NotificationCenter::Token> observers;
     for (const char* name : {AdServicesManager::kHouseAdsChangedNotification,

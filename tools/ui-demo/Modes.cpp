@@ -107,7 +107,7 @@ int runSdkDemo(const std::vector<std::string>& arguments) {
     }
     try {
         ui::Runtime runtime;
-        auto log = std::make_shared<sdk::CallLog>();
+        auto log = std::make_shared<sdk::CallLog>(sdk::CallLog::Keep::Calls);
         if (logFile) {
             if (auto error = log->writeTo(*logFile)) {
                 std::cerr << "ui-demo: cannot write " << *logFile << ": " << *error << '\n';

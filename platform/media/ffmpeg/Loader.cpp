@@ -120,6 +120,7 @@ constexpr Sonames kSonames = {
     X(Format, void, avformat_close_input, (AVFormatContext * *s), (s))                                       \
     X(Format, int, avformat_find_stream_info, (AVFormatContext * ic, AVDictionary * *options),               \
       (ic, options))                                                                                         \
+    X(Format, int, avformat_index_get_entries_count, (const AVStream* st), (st))                             \
     X(Format, int, avformat_network_init, (void), ())                                                        \
     X(Format, AVStream*, avformat_new_stream, (AVFormatContext * s, const AVCodec* c), (s, c))               \
     X(Format, int, avformat_open_input,                                                                      \

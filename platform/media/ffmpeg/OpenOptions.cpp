@@ -38,6 +38,7 @@ Dictionary OpenOptions::build() const {
     if (liveStream) {
         options.set("probesize", std::to_string(smallProbe ? kNamedFormatProbeBytes : kLiveProbeBytes));
         options.set("analyzeduration", std::to_string(kLiveAnalyzeMicroseconds));
+        options.set("indexmem", std::to_string(kLiveIndexBytes));
     }
     return options;
 }

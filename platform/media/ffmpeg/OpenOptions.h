@@ -10,7 +10,11 @@
 //     of the audio that playback needs first anyway, and after a few frames
 //     when the format follows from the server's content type
 //     (formatForContentType), since FFmpeg's own probe may wait for seconds of
-//     a live MP3 stream before it is sure.
+//     a live MP3 stream before it is sure;
+//   - a live stream keeps a small index of its key frames: FFmpeg indexes
+//     every one it reads, for seeking back, and holds up to a megabyte of them
+//     a stream by default (some twenty minutes of MP3), though a live stream
+//     cannot seek.
 // A plain value; build() throws FFmpegError when FFmpeg has no memory.
 
 #include <cstdint>
@@ -38,6 +42,10 @@ struct OpenOptions {
     // parameters; without this bound FFmpeg reads up to a second of a live MP3
     // stream (it waits for time stamps) before the open returns.
     static constexpr int64_t kNamedFormatProbeBytes = 4096;
+    // The most a live stream's index of key frames holds ("indexmem"):
+    // FFmpeg halves the index whenever it reaches this, so it stays a few
+    // hundred entries for the whole run.
+    static constexpr int64_t kLiveIndexBytes = 4096;
 
     bool verifyTls = true;
     bool liveStream = true;

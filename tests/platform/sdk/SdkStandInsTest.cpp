@@ -15,7 +15,7 @@ namespace {
 
 struct SdkTest : ::testing::Test {
     ui::test::Harness harness;
-    std::shared_ptr<sdk::CallLog> log = std::make_shared<sdk::CallLog>();
+    std::shared_ptr<sdk::CallLog> log = std::make_shared<sdk::CallLog>(sdk::CallLog::Keep::Calls);
 };
 
 std::string labelText(const std::shared_ptr<ui::View>& view) {
@@ -53,6 +53,24 @@ TEST_F(SdkTest, TheLogFileHoldsOneJsonLinePerCallWithTokensRedacted) {
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// The application's log, made as CallLog::shared() makes it, holds none of its calls: it plays for
+// hours, its stand-ins record as they go, and only tests read calls back. Its file still gets them all.
+TEST(CallLog, TheApplicationsLogKeepsNoCallsInMemoryAndStillWritesItsFile) {
+    sdk::CallLog log;
+    for (int i = 0; i < 100; ++i) log.record("ads", "setApplicationMuted", {{"muted", i % 2 == 0}});
+    EXPECT_TRUE(log.calls().empty());
+    EXPECT_TRUE(log.names("ads").empty());
+
+    zkxtest::TempDir folder;
+    ASSERT_FALSE(log.writeTo(folder / "sdk.jsonl"));
+    for (int i = 0; i < 100; ++i) log.record("ads", "setApplicationMuted", {{"muted", i % 2 == 0}});
+    EXPECT_TRUE(log.calls().empty());
+    std::ifstream in(folder / "sdk.jsonl");
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    EXPECT_EQ(lines, 100);
 }
 
 TEST_F(SdkTest, SocialAndSignInAreUnavailableUntilScripted) {

@@ -138,7 +138,7 @@ private:
     zkxtest::FakeLocationProviders locationProviders_;
     ZKXLocationManager::ScopedSharedManagerForTesting location_{
         ZKXLocationManager::create(locationProviders_.factory())};
-    sdk::CallLog::ScopedSharedForTesting callLog_;
+    sdk::CallLog::ScopedSharedForTesting callLog_{std::make_shared<sdk::CallLog>(sdk::CallLog::Keep::Calls)};
     sdk::Sdks::ScopedSharedForTesting sdks_{sdk::Sdks::recording(sdk::CallLog::shared())};
     platform::UrlOpener::ScopedSharedForTesting urlOpener_{std::make_shared<platform::UrlOpener>(
         platform::UrlOpener::defaultSchemes(), platform::UrlOpener::Mode::DryRun)};

@@ -36,9 +36,10 @@ std::vector<std::shared_ptr<ENTRadio>> ZKXDataProvider::SQLSearchByTerms(const s
     // check the folded name with the same LIKE, so they find the same stations.
     auto search = [&]() -> ZKXDatabaseRows {
         auto walk = [&] {
-            const auto stored = wrapper.executeQueryWithFormat(ZKXSearchStatements::kStoresFoldedNames, {});
+            const auto version = wrapper.executeQueryWithFormat(ZKXSearchStatements::kSchemaVersionQuery, {});
             const bool storesFoldedNames =
-                !stored.empty() && ZKXRowValue::integer(stored.front(), "stored") == 1;
+                !version.empty() && ZKXRowValue::integer(version.front(), "user_version") >=
+                                        ZKXSearchStatements::kFoldedNamesVersion;
             return wrapper.executeQueryWithFormat(storesFoldedNames
                                                       ? ZKXSearchStatements::kLocalSearch
                                                       : ZKXSearchStatements::kLocalSearchFoldingNames,

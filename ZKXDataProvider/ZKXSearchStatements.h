@@ -17,9 +17,9 @@ inline constexpr const char* kLocalSearch =
 inline constexpr const char* kLocalSearchFoldingNames =
     "SELECT id, ord, name, image_url, country, geolocation_codes, ignore_metadata, hidden, has_metadata FROM "
     "radio WHERE remove_diacritics(name) like ? ESCAPE '\\' ORDER BY ord LIMIT 50";
-// Whether the file stores the folded names (one row, "stored": 0 or 1).
-inline constexpr const char* kStoresFoldedNames =
-    "SELECT count(*) AS stored FROM pragma_table_info('radio') WHERE name = 'folded_name'";
+// The file's schema version (one row, "user_version"): from kFoldedNamesVersion
+// on, it stores the folded names (see kSchemaSteps).
+inline constexpr const char* kSchemaVersionQuery = "PRAGMA user_version";
 
 // The stations (at most kLocalSearchCandidateLimit) the trigram index of the
 // folded names offers for the bound (folded) phrase: how many, and their ids
@@ -40,6 +40,9 @@ inline constexpr const char* kLocalSearchAmongCandidates =
 inline constexpr const char* kRefillNameSearch =
     "DELETE FROM radio_name_search;"
     "INSERT INTO radio_name_search(rowid, name) SELECT id, folded_name FROM radio;";
+
+// The schema version from which the stations store their folded names.
+inline constexpr int kFoldedNamesVersion = 2;
 
 // What brings a file of an older user_version to the schema's
 // (data/catalogue/schema.sql), one step per version, each run when the file's
@@ -65,7 +68,7 @@ inline constexpr SchemaStep kSchemaSteps[] = {
      "DELETE FROM radio_name_search;"
      "INSERT INTO radio_name_search(rowid, name) SELECT id, remove_diacritics(name) FROM radio;"},
     // The stations store their folded names, which the search walks in ord order.
-    {2,
+    {kFoldedNamesVersion,
      "ALTER TABLE radio ADD COLUMN folded_name TEXT;"
      "UPDATE radio SET folded_name = remove_diacritics(name);"
      "DROP INDEX IF EXISTS radio_ord_name;"

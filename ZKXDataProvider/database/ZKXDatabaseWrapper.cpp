@@ -315,7 +315,7 @@ std::optional<std::int64_t> catalogueVersion(ZKXDatabase& db) {
     if (integerOf(db, "SELECT count(*) AS found FROM sqlite_master WHERE name = 'radio_name_search'",
                   "found") != 1)
         return std::nullopt;
-    return integerOf(db, "PRAGMA user_version", "user_version").value_or(0);
+    return integerOf(db, ZKXSearchStatements::kSchemaVersionQuery, "user_version").value_or(0);
 }
 
 // Whether the file is a catalogue made before the schema's latest parts (the

@@ -3,6 +3,8 @@
 // the statement builders. Outside values are always bound ("?"), never part of
 // the text.
 
+#include <iterator>
+
 namespace ZKXSearchStatements {
 
 // Stations whose name without its diacritical marks contains the bound LIKE
@@ -80,7 +82,8 @@ inline constexpr SchemaStep kSchemaSteps[] = {
      "    UPDATE radio SET folded_name = remove_diacritics(NEW.name) WHERE id = NEW.id;\n"
      "END;"},
 };
-inline constexpr int kSchemaVersion = 2;
+// The version of data/catalogue/schema.sql: that of the last step.
+inline constexpr int kSchemaVersion = std::end(kSchemaSteps)[-1].version;
 
 // Ranked full-text search; binds the country name that earns the bonus, then
 // the full-text match expression.

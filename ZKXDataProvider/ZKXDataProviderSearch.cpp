@@ -33,10 +33,19 @@ std::vector<std::shared_ptr<ENTRadio>> ZKXDataProvider::SQLSearchByTerms(const s
     // A selective text (few names hold its trigrams) is looked for among the
     // trigram index's candidates; any other text by walking the stations in
     // ord order, which soon meets 50 names that hold a common text. Both
-    // check the name with the same LIKE, so they find the same stations.
+    // check the folded name with the same LIKE, so they find the same stations.
     auto search = [&]() -> ZKXDatabaseRows {
-        if (codePoints(text) < 3)
-            return wrapper.executeQueryWithFormat(ZKXSearchStatements::kLocalSearch, {pattern});
+        auto walk = [&] {
+            const auto version = wrapper.executeQueryWithFormat(ZKXSearchStatements::kSchemaVersionQuery, {});
+            const bool storesFoldedNames =
+                !version.empty() && ZKXRowValue::integer(version.front(), "user_version") >=
+                                        ZKXSearchStatements::kFoldedNamesVersion;
+            return wrapper.executeQueryWithFormat(storesFoldedNames
+                                                      ? ZKXSearchStatements::kLocalSearch
+                                                      : ZKXSearchStatements::kLocalSearchFoldingNames,
+                                                  {pattern});
+        };
+        if (codePoints(text) < 3) return walk();
         auto found = wrapper.executeQueryWithFormat(ZKXSearchStatements::kLocalSearchCandidates,
                                                     {trigramPhrase(text)});
         const auto candidates =
@@ -47,7 +56,7 @@ std::vector<std::shared_ptr<ENTRadio>> ZKXDataProvider::SQLSearchByTerms(const s
                 ZKXSearchStatements::kLocalSearchAmongCandidates,
                 {ZKXRowValue::text(found.front(), "ids").value_or("[]"), pattern});
         }
-        return wrapper.executeQueryWithFormat(ZKXSearchStatements::kLocalSearch, {pattern});
+        return walk();
     };
     ZKXDatabaseRows rows;
     wrapper.inOneTrip([&] { rows = search(); });

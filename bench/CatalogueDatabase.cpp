@@ -1,7 +1,8 @@
 // The catalogue database over a generated catalogue of 50,000 stations (or
 // ZKX_BENCH_STATIONS): the local search by name next to its one plain
-// statement, the nearest stations next to a full-scan baseline, and the
-// version replacement next to a plain copy of the file.
+// statement, a short text that no name holds, the nearest stations next to a
+// full-scan baseline, and the version replacement next to a plain copy of the
+// file.
 //
 // The catalogue is generated and built once (zkx-catalogue-gen and
 // zkx-catalogue-build beside this program) into bench-data/ beside bin/.
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -123,6 +125,12 @@ const std::vector<std::string> kSearchTexts = {
     "jazz", "Café", "radio",   "Kraków",     "fm 12", "Noël",    "lumière", "Soul Hits",
     "4711", "zzqx", "Coração", "deep house", "1234",  "sunrise", "Über 9",  "a"};
 
+double processCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 void reportPercentiles(benchmark::State& state, std::vector<double>& milliseconds) {
     if (milliseconds.empty()) return;
     std::sort(milliseconds.begin(), milliseconds.end());
@@ -165,6 +173,24 @@ void BM_LocalSearchPlainStatementBaseline(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_LocalSearchPlainStatementBaseline)->Iterations(samples(800, 160));
+
+// A text of two letters that no name holds: shorter than a trigram, so the
+// search walks every station's folded name (bench/run's short_search_rows sets
+// it beside the sqlite3 shell's plain LIKE statement over the same names).
+void BM_ShortSearchMiss(benchmark::State& state) {
+    // Timed once the working copy is made, not while it is being written.
+    wrapper().preparation();
+    // The process's CPU time too, which a busy machine stretches less than the wall time.
+    std::vector<double> cpuMilliseconds;
+    timed(state, [&](std::size_t) {
+        const double before = processCpuMilliseconds();
+        benchmark::DoNotOptimize(ZKXDataProvider::SQLSearchByTerms("qz"));
+        cpuMilliseconds.push_back(processCpuMilliseconds() - before);
+    });
+    std::sort(cpuMilliseconds.begin(), cpuMilliseconds.end());
+    if (!cpuMilliseconds.empty()) state.counters["cpu_p50_ms"] = cpuMilliseconds[cpuMilliseconds.size() / 2];
+}
+BENCHMARK(BM_ShortSearchMiss)->Iterations(samples(20, 10));
 
 const std::vector<std::pair<double, double>> kPlaces = {
     {40.4168, -3.7038}, {51.5074, -0.1278}, {-33.87, 151.21}, {35.68, 139.69}, {0, 0}, {64.14, -21.94}};

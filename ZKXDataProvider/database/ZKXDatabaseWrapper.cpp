@@ -309,31 +309,46 @@ std::optional<std::int64_t> integerOf(ZKXDatabase& db, const char* sql, std::str
     return ZKXRowValue::integer(result->resultDictionary(), column);
 }
 
-// Whether the file's name index was made before it folded diacritical marks;
-// a file without the index is not the catalogue.
-bool nameSearchOutdated(ZKXDatabaseQueue& queue) {
+// The user_version of a file of the catalogue, none for a file without the
+// name index, which is not the catalogue.
+std::optional<std::int64_t> catalogueVersion(ZKXDatabase& db) {
+    if (integerOf(db, "SELECT count(*) AS found FROM sqlite_master WHERE name = 'radio_name_search'",
+                  "found") != 1)
+        return std::nullopt;
+    return integerOf(db, ZKXSearchStatements::kSchemaVersionQuery, "user_version").value_or(0);
+}
+
+// Whether the file is a catalogue made before the schema's latest parts (the
+// folded name index, the stored folded names).
+bool schemaOutdated(ZKXDatabaseQueue& queue) {
     bool outdated = false;
     queue.inDatabase([&](ZKXDatabase& db) {
-        outdated =
-            integerOf(db, "PRAGMA user_version", "user_version").value_or(0) <
-                ZKXSearchStatements::kNameSearchVersion &&
-            integerOf(db, "SELECT count(*) AS found FROM sqlite_master WHERE name = 'radio_name_search'",
-                      "found") == 1;
+        const auto version = catalogueVersion(db);
+        outdated = version && *version < ZKXSearchStatements::kSchemaVersion;
     });
     return outdated;
 }
 
-// A working file made before the name index folded diacritical marks gets the
-// folded index; a file without the index is not the catalogue and is left alone.
-void foldNameSearch(ZKXDatabaseQueue& queue) {
-    if (!nameSearchOutdated(queue)) return;
+// A working file made before the schema's latest parts gets them, in one
+// transaction; a file without the name index is not the catalogue and is left alone.
+void upgradeSchema(ZKXDatabaseQueue& queue) {
+    if (!schemaOutdated(queue)) return;
     std::string failure;
-    const bool folded = queue.inTransaction(
+    const bool upgraded = queue.inTransaction(
         [](ZKXDatabase& db, bool& rollback) {
-            rollback = !db.executeStatements(ZKXSearchStatements::kFoldNameSearch);
+            const auto version = catalogueVersion(db).value_or(ZKXSearchStatements::kSchemaVersion);
+            for (const auto& step : ZKXSearchStatements::kSchemaSteps) {
+                if (step.version > version && !db.executeStatements(step.statements)) {
+                    rollback = true;
+                    return;
+                }
+            }
+            rollback = !db.executeStatements("PRAGMA user_version = " +
+                                             std::to_string(ZKXSearchStatements::kSchemaVersion));
         },
         &failure);
-    if (!folded) platform::log("ZKXDatabaseWrapper: the name index was not folded: %s", failure.c_str());
+    if (!upgraded)
+        platform::log("ZKXDatabaseWrapper: the catalogue's schema was not upgraded: %s", failure.c_str());
 }
 
 }  // namespace
@@ -387,8 +402,9 @@ bool ZKXDatabaseWrapper::startFirstCopy() {
     std::shared_ptr<ZKXDatabaseQueue> packaged;
     try {
         packaged = ZKXDatabaseQueue::databaseQueueWithPath(*bundle, ZKXDatabase::OpenMode::ReadOnly);
-        // Its searches would not find what the working file's folded index finds.
-        if (packaged && nameSearchOutdated(*packaged)) return false;
+        // An older catalogue is upgraded first: its searches would not find what
+        // the working file's folded names find.
+        if (packaged && schemaOutdated(*packaged)) return false;
         if (packaged) CustomFuntions::addCustomFunctions(*packaged);
     } catch (const std::exception& e) {
         platform::log("ZKXDatabaseWrapper: cannot read %s: %s", bundle->c_str(), e.what());
@@ -503,7 +519,7 @@ std::shared_ptr<ZKXDatabaseQueue> ZKXDatabaseWrapper::openWorkingFile() {
         if (queue) {
             CustomFuntions::addCustomFunctions(*queue);
             CustomFuntions::addPragmas(*queue);
-            foldNameSearch(*queue);
+            upgradeSchema(*queue);
         }
         return queue;
     } catch (const std::exception& e) {

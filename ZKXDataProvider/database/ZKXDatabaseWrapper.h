@@ -36,9 +36,9 @@
 // again. Statements that find the file locked by another program wait for it
 // (ZKXDatabase::kBusyTimeoutMilliseconds). The connection then gets the custom SQL
 // functions (CustomFuntions.h), synchronous writes NORMAL and the WAL journal;
-// a working file made before the index of the station names folded their
-// diacritical marks gets the folded index (ZKXSearchStatements::
-// kFoldNameSearch), its other rows untouched.
+// a working file made before the stations' names were stored and indexed
+// without their diacritical marks gets the folded names and index
+// (ZKXSearchStatements::kSchemaSteps), its other rows untouched.
 //
 // Query forms:
 //   synchronous    the statement runs on the database queue while the caller
@@ -64,8 +64,8 @@
 // packaged file's connection ends with the last read running on it. A copy cut
 // short (the process killed) leaves no working file, and the next start copies
 // again. The wrapper's end waits for the copy to finish;
-// after close() the copy opens no connection. A packaged file whose name
-// index predates the folded one is copied first, as a replacement is.
+// after close() the copy opens no connection. A packaged file made before the
+// folded names is copied first, as a replacement is.
 
 #include <filesystem>
 #include <functional>

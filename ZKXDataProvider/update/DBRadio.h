@@ -20,10 +20,10 @@
 
 class DBRadio : public ENTRadio {
 public:
+    // The name is also stored without its diacritical marks, for the search.
     static constexpr const char* kInsertStatement =
-        "insert or replace into "
-        "radio(id,ord,country,name,image_url,hidden,has_metadata,ignore_metadata,geolocation_codes) "
-        "values(?,?,?,?,?,?,?,?,?)";
+        "insert or replace into radio(id,ord,country,name,image_url,hidden,has_metadata,ignore_metadata,"
+        "geolocation_codes,folded_name) values(?1,?2,?3,?4,?5,?6,?7,?8,?9,remove_diacritics(?4))";
 
     std::optional<std::int64_t> nOrd;
     std::vector<std::shared_ptr<DBCityRadio>> dbcities;

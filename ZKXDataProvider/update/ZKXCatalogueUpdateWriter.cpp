@@ -203,27 +203,25 @@ bool ZKXCatalogueUpdateWriter::writeStations(ZKXDatabaseQueue& queue, const ZKXC
     return queue.inTransaction(
         [&](ZKXDatabase& db, bool& rollback) {
             platform::logDebug("DataBaseUpdate - delete radios");
+            // One walk of the answer's stations, before any is inserted: the disabled ones go with
+            // their links, and every inserted station's links go, as when one station comes twice
+            // its links are those of both entries. Deletes commute, so their batches may mix.
             IdentifierBatches deletes([&db](const std::string& identifiers) {
                 return clearStationLinks(db, identifiers) &&
                        db.executeUpdate(std::string("delete from radio where id") + kIn, {identifiers});
             });
+            IdentifierBatches clears(
+                [&db](const std::string& identifiers) { return clearStationLinks(db, identifiers); });
             if (!update.forEach<DBRadio>([&](const std::shared_ptr<DBRadio>& radio, bool enabled) {
-                    return enabled || deletes.add(radio->objectID());
+                    return (enabled ? clears : deletes).add(radio->objectID());
                 }) ||
-                !deletes.flush()) {
+                !deletes.flush() || !clears.flush()) {
                 rollback = true;
                 return;
             }
             platform::logDebug("DataBaseUpdate - insert radios");
             if (update.radios.inserted == 0) return;
-            // Every inserted station's links go before any is inserted, as when one station comes
-            // twice its links are those of both entries.
-            IdentifierBatches clears(
-                [&db](const std::string& identifiers) { return clearStationLinks(db, identifiers); });
-            if (!update.forEach<DBRadio>([&](const std::shared_ptr<DBRadio>& radio, bool enabled) {
-                    return !enabled || clears.add(radio->objectID());
-                }) ||
-                !clears.flush() || !insertStations(db, update)) {
+            if (!insertStations(db, update)) {
                 rollback = true;
                 return;
             }

@@ -6,8 +6,8 @@
 -- stored as NULL rather than failing the whole update transaction.
 
 -- The version of the schema's own parts that an older working file is
--- brought up to when it opens (see radio_name_search).
-PRAGMA user_version = 1;
+-- brought up to when it opens (see radio.folded_name and radio_name_search).
+PRAGMA user_version = 2;
 
 -- Catalogue ---------------------------------------------------------------
 
@@ -53,11 +53,23 @@ CREATE TABLE radio (
     has_metadata INTEGER DEFAULT 0,
     ignore_metadata INTEGER DEFAULT 0,
     geolocation_codes TEXT,
-    search_terms TEXT
+    search_terms TEXT,
+    folded_name TEXT
 );
--- (ord, name) lets the search by name walk stations in ord order reading
--- only this index until a name matches.
-CREATE INDEX radio_ord_name ON radio(ord, name);
+-- folded_name is the name without its diacritical marks (remove_diacritics),
+-- stored when the station is written so that a search never folds every name
+-- again. The catalogue update gives it; the triggers below fill it for any
+-- other writer. A file made before it (user_version 1 or below) gets it when
+-- it is opened (ZKXSearchStatements::kSchemaSteps). (ord, folded_name) lets
+-- the search by name walk stations in ord order reading only this index until
+-- a name matches.
+CREATE INDEX radio_ord_folded_name ON radio(ord, folded_name);
+CREATE TRIGGER radio_folded_name_insert AFTER INSERT ON radio WHEN NEW.folded_name IS NULL BEGIN
+    UPDATE radio SET folded_name = remove_diacritics(NEW.name) WHERE id = NEW.id;
+END;
+CREATE TRIGGER radio_folded_name_update AFTER UPDATE OF name ON radio BEGIN
+    UPDATE radio SET folded_name = remove_diacritics(NEW.name) WHERE id = NEW.id;
+END;
 -- (country, ord, hidden) gives a country's visible stations in order from the
 -- index alone: a list reads their identifiers before it reads any station.
 CREATE INDEX radio_country_ord ON radio(country, ord, hidden);
@@ -70,7 +82,7 @@ CREATE INDEX radio_country_ord ON radio(country, ord, hidden);
 -- covers "insert or replace", whose implicit delete of the old row fires no
 -- delete trigger. A file made before the names were folded (user_version 0)
 -- gets these triggers and a folded index when it is opened
--- (ZKXSearchStatements::kFoldNameSearch).
+-- (ZKXSearchStatements::kSchemaSteps).
 CREATE VIRTUAL TABLE radio_name_search USING fts5(name, tokenize='trigram');
 CREATE TRIGGER radio_name_search_replace BEFORE INSERT ON radio BEGIN
     DELETE FROM radio_name_search WHERE rowid = NEW.id;

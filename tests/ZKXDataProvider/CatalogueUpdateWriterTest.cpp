@@ -62,7 +62,7 @@ json fullUpdateAnswer() {
             {{{"id", 11}, {"n_ord", 1}, {"quality", 128}, {"stream_url", "a"}},
              {{"id", 12}, {"n_ord", 2}, {"quality", 64}, {"stream_url", "b"}}}}},
           {{"id", 2},
-           {"name", "RNE"},
+           {"name", "RNE Clásica"},
            {"country_id", 2},
            {"n_ord", 2},
            {"image_url", "i2"},
@@ -116,6 +116,9 @@ TEST(CatalogueUpdateWriter, WritesAFullAnswerThenChanges) {
     EXPECT_EQ(rows(queue, "SELECT * FROM country ORDER BY id"), (Lines{"fr|1|France|1|0", "es|2|Spain|1|0"}));
     EXPECT_EQ(rows(queue, "SELECT * FROM city ORDER BY id"),
               (Lines{"1|100|48.85|2.35|Paris|10", "2|101|NULL|NULL|Madrid|0"}));
+    // Each name is also stored without its diacritical marks.
+    EXPECT_EQ(rows(queue, "SELECT id, name, folded_name FROM radio ORDER BY id"),
+              (Lines{"FIP|1|FIP", "RNE Clasica|2|RNE Clásica"}));
     EXPECT_EQ(rows(queue, "SELECT radio, city, frequency FROM radios_cities ORDER BY radio, city"),
               (Lines{"100|105.1|1", "101||1", "101|88.2|2"}));
     EXPECT_EQ(rows(queue, "SELECT id, radio, rank, url FROM stream ORDER BY id"),

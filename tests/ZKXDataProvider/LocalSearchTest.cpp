@@ -97,7 +97,7 @@ TEST(LocalSearch, HostileTextsChangeNothing) {
     EXPECT_EQ(wrapper.countResultForQueryWithFormat("SELECT * FROM sqlite_master", {}), tables);
 }
 
-TEST(LocalSearch, BothPathsFindWhatTheNameConditionFinds) {
+TEST(LocalSearch, FindsWhatFoldingEveryNameFinds) {
     // Enough names holding common texts to go past the trigram candidate limit.
     CatalogueHome home;
     zkxtest::execute(home.packagedFile(),
@@ -106,25 +106,36 @@ TEST(LocalSearch, BothPathsFindWhatTheNameConditionFinds) {
                      "CASE i % 4 WHEN 0 THEN 'Common Jazz ' || i WHEN 1 THEN 'common jazz and Blues ' || i "
                      "WHEN 2 THEN 'Kraków Jazz ' || i ELSE 'Other ' || i END, i % 97 = 0 FROM n");
     ZKXDatabaseWrapper::ScopedSharedInstanceForTesting scoped;
+    // Texts of one, two and three letters and longer, with accents and in either case, some found
+    // nowhere: the same stations in the same order as the statement that folds every name it reads.
     for (const char* text :
-         {"common jazz", "jazz", "Jazz 12", "kraków", "KRAKÓW", "krakow", "Blues 3", "ther 2", "mon"}) {
+         {"common jazz", "jazz", "Jazz 12", "kraków", "KRAKÓW", "krakow", "Blues 3", "ther 2",
+          "mon",         "k",    "K",       "ó",      "Ó",      "é",      "É",       "kr",
+          "Kó",          "ÓW",   "zü",      "12",     "qz",     "Jaz",    "óće",     "qzx"}) {
         SCOPED_TRACE(text);
-        auto plain = ENTRadio::createRadiosFromDB(scoped.instance().executeQueryWithFormat(
-            ZKXSearchStatements::kLocalSearch,
+        auto foldingEveryName = ENTRadio::createRadiosFromDB(scoped.instance().executeQueryWithFormat(
+            ZKXSearchStatements::kLocalSearchFoldingNames,
             {"%" +
              StringUtils::escapeLikePattern(
                  ZKXDataProvider::removeAllAccents(std::string(text)).value_or("")) +
              "%"}));
-        EXPECT_EQ(idsOf(ZKXDataProvider::SQLSearchByTerms(text)), idsOf(plain));
+        EXPECT_EQ(idsOf(ZKXDataProvider::SQLSearchByTerms(text)), idsOf(foldingEveryName));
     }
 }
 
-TEST(LocalSearch, AnOlderWorkingFileGetsTheFoldedIndexAndKeepsItsRows) {
-    CatalogueHome home;
-    const char* triggers = "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' ORDER BY name";
-    const auto packagedTriggers = zkxtest::query(home.packagedFile(), triggers);
-    // A file of the same catalogue version made before the names were folded, with a favourite.
-    zkxtest::execute(home.packagedFile(),
+// Makes the packaged catalogue one of an older schema `version`, holding a favourite: before
+// version 2 the names were not stored folded; before version 1 the name index held them unfolded.
+void makeOlderCatalogue(const std::filesystem::path& file, int version) {
+    zkxtest::execute(file,
+                     "DROP TRIGGER radio_folded_name_insert;"
+                     "DROP TRIGGER radio_folded_name_update;"
+                     "DROP INDEX radio_ord_folded_name;"
+                     "ALTER TABLE radio DROP COLUMN folded_name;"
+                     "CREATE INDEX radio_ord_name ON radio(ord, name);"
+                     "INSERT INTO user_selected_entities(id, type, subtype) VALUES (29, 0, 0);"
+                     "PRAGMA user_version = 1;");
+    if (version > 0) return;
+    zkxtest::execute(file,
                      "DROP TRIGGER radio_name_search_insert;"
                      "CREATE TRIGGER radio_name_search_insert AFTER INSERT ON radio BEGIN "
                      "INSERT INTO radio_name_search(rowid, name) VALUES (NEW.id, NEW.name); END;"
@@ -134,23 +145,60 @@ TEST(LocalSearch, AnOlderWorkingFileGetsTheFoldedIndexAndKeepsItsRows) {
                      "INSERT INTO radio_name_search(rowid, name) VALUES (NEW.id, NEW.name); END;"
                      "DELETE FROM radio_name_search;"
                      "INSERT INTO radio_name_search(rowid, name) SELECT id, name FROM radio;"
-                     "INSERT INTO user_selected_entities(id, type, subtype) VALUES (29, 0, 0);"
                      "PRAGMA user_version = 0;");
-    ASSERT_NE(zkxtest::query(home.packagedFile(), triggers), packagedTriggers);
+}
 
+TEST(LocalSearch, AnOlderWorkingFileGetsTheFoldedNamesAndKeepsItsRows) {
+    // The station table's own text is left out: the added column comes last.
+    const char* schema =
+        "SELECT type, name, sql FROM sqlite_master WHERE type IN ('trigger', 'index') ORDER BY name";
+    for (int version : {0, 1}) {
+        SCOPED_TRACE(version);
+        CatalogueHome home;
+        const auto packagedSchema = zkxtest::query(home.packagedFile(), schema);
+        makeOlderCatalogue(home.packagedFile(), version);
+        ASSERT_NE(zkxtest::query(home.packagedFile(), schema), packagedSchema);
+
+        ZKXDatabaseWrapper::ScopedSharedInstanceForTesting scoped;
+        auto& wrapper = scoped.instance();
+        EXPECT_EQ(idsOf(ZKXDataProvider::SQLSearchByTerms("Crème")), std::vector<std::int64_t>{29});
+        EXPECT_EQ(idsOf(ZKXDataProvider::SQLSearchByTerms("zü")), std::vector<std::int64_t>{35});
+        EXPECT_EQ(zkxtest::query(home.workingFile(), schema), packagedSchema);
+        EXPECT_EQ(wrapper.countResultForQueryWithFormat(
+                      "SELECT * FROM radio WHERE folded_name IS NOT remove_diacritics(name)", {}),
+                  0);
+        EXPECT_EQ(ZKXRowValue::integer(zkxtest::query(home.workingFile(), "PRAGMA user_version").at(0),
+                                       "user_version"),
+                  ZKXSearchStatements::kSchemaVersion);
+        EXPECT_EQ(
+            wrapper.countResultForQueryWithFormat("SELECT * FROM user_selected_entities WHERE id = 29", {}),
+            1);
+        // A station written afterwards, or renamed, is found through its folded name.
+        ASSERT_TRUE(wrapper.executeUpdate(
+            "INSERT INTO radio(id, ord, name, hidden) VALUES (9001, 1, 'Bäckerei Funk', 0)", {}));
+        EXPECT_EQ(idsOf(ZKXDataProvider::SQLSearchByTerms("backerei")), std::vector<std::int64_t>{9001});
+        EXPECT_EQ(idsOf(ZKXDataProvider::SQLSearchByTerms("kE")), (std::vector<std::int64_t>{9001, 21}));
+        ASSERT_TRUE(wrapper.executeUpdate("UPDATE radio SET name = 'Zürcher Welle' WHERE id = 9001", {}));
+        EXPECT_EQ(idsOf(ZKXDataProvider::SQLSearchByTerms("Zü")), (std::vector<std::int64_t>{9001, 35}));
+        EXPECT_EQ(idsOf(ZKXDataProvider::SQLSearchByTerms("kE")), std::vector<std::int64_t>{21});
+    }
+}
+
+TEST(LocalSearch, AFileWithoutTheFoldedNamesStillAnswers) {
+    // An older file whose upgrade fails (here an object already holds the new index's name) stays as
+    // it was, and its searches fold the names they read.
+    CatalogueHome home;
+    makeOlderCatalogue(home.packagedFile(), 1);
+    zkxtest::execute(home.packagedFile(), "CREATE TABLE radio_ord_folded_name(x);");
+    platformtest::CapturedLog log;
     ZKXDatabaseWrapper::ScopedSharedInstanceForTesting scoped;
-    auto& wrapper = scoped.instance();
+    EXPECT_EQ(idsOf(ZKXDataProvider::SQLSearchByTerms("ck")), (std::vector<std::int64_t>{30, 33, 53}));
+    EXPECT_EQ(idsOf(ZKXDataProvider::SQLSearchByTerms("zü")), std::vector<std::int64_t>{35});
     EXPECT_EQ(idsOf(ZKXDataProvider::SQLSearchByTerms("Crème")), std::vector<std::int64_t>{29});
-    EXPECT_EQ(zkxtest::query(home.workingFile(), triggers), packagedTriggers);
     EXPECT_EQ(
         ZKXRowValue::integer(zkxtest::query(home.workingFile(), "PRAGMA user_version").at(0), "user_version"),
-        ZKXSearchStatements::kNameSearchVersion);
-    EXPECT_EQ(wrapper.countResultForQueryWithFormat("SELECT * FROM user_selected_entities WHERE id = 29", {}),
-              1);
-    // A station written afterwards is found through its folded name.
-    ASSERT_TRUE(wrapper.executeUpdate(
-        "INSERT INTO radio(id, ord, name, hidden) VALUES (9001, 1, 'Bäckerei Funk', 0)", {}));
-    EXPECT_EQ(idsOf(ZKXDataProvider::SQLSearchByTerms("backerei")), std::vector<std::int64_t>{9001});
+        1);
+    EXPECT_NE(log.text().find("the catalogue's schema was not upgraded"), std::string::npos) << log.text();
 }
 
 TEST(StringUtils, TextOperations) {

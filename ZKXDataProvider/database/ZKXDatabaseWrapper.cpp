@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -246,39 +247,69 @@ void removeLeftTemporaries() {
     }
 }
 
+// How long a start waits for another program's preparation: a stopped or hung
+// program must not hold every start of the home.
+constexpr std::chrono::seconds kPreparationPatience{5};
+
+std::string heldByAnotherProgram() {
+    return "another program holds the catalogue in " + ZKXDatabaseWrapper::workingDirectory().string();
+}
+
 // Programs of one home that start together prepare the working file one at a
 // time: each holds the working folder's lock from the first look at the files
 // until its connection has read the file it opened, so that the next one sees
 // what it did (and that it has the file open). The lock is taken once per
-// thread; the innermost holder just goes on.
+// thread: the outermost holder takes it, the inner ones just go on.
 class PreparationLock {
 public:
     PreparationLock() {
         if (depth_++ > 0) return;
-        lock_ = platform::FolderLock::lock(ZKXDatabaseWrapper::workingDirectory());
-        if (!lock_) {
-            platform::log("ZKXDatabaseWrapper: cannot lock %s: %s",
-                          ZKXDatabaseWrapper::workingDirectory().c_str(), std::strerror(errno));
-            return;
+        const auto folder = ZKXDatabaseWrapper::workingDirectory();
+        lock_ = platform::FolderLock::lock(folder, std::chrono::milliseconds(0));
+        if (!lock_ && errno == EWOULDBLOCK) {
+            static std::once_flag said;
+            std::call_once(said, [] {
+                platform::log(
+                    "ZKXDatabaseWrapper: %s; waiting for it at most %lld s, then the catalogue is read as "
+                    "it is and its preparation left to a later start",
+                    heldByAnotherProgram().c_str(), static_cast<long long>(kPreparationPatience.count()));
+            });
+            lock_ = platform::FolderLock::lock(folder, kPreparationPatience);
         }
-        // Nobody else prepares now: a temporary found is one a killed program left.
-        removeLeftTemporaries();
+        if (lock_) {
+            // Nobody else prepares now: a temporary found is one a killed program left.
+            removeLeftTemporaries();
+        } else if (errno == EWOULDBLOCK) {
+            mayPrepare_ = false;
+        } else {
+            // A file system without locks: this program prepares as a lone one would.
+            platform::log("ZKXDatabaseWrapper: cannot lock %s: %s", folder.c_str(), std::strerror(errno));
+        }
     }
-    ~PreparationLock() { --depth_; }
+    ~PreparationLock() {
+        if (--depth_ == 0) mayPrepare_ = true;
+    }
     PreparationLock(const PreparationLock&) = delete;
     PreparationLock& operator=(const PreparationLock&) = delete;
 
+    // False when another program held the lock all the time this one waited: nothing is to be
+    // prepared then.
+    bool mayPrepare() const { return mayPrepare_; }
+
 private:
     static thread_local int depth_;
+    static thread_local bool mayPrepare_;
     platform::FolderLock lock_;
 };
 
 thread_local int PreparationLock::depth_ = 0;
+thread_local bool PreparationLock::mayPrepare_ = true;
 
 // Copies the packaged file to the working path through a temporary file
 // renamed into place.
 Preparation copyPackagedFile() {
     PreparationLock lock;
+    if (!lock.mayPrepare()) return failed(heldByAnotherProgram());
     auto bundle = ZKXDatabaseWrapper::bundleDatabaseFilePath();
     if (!bundle) return failed("no packaged catalogue");
     const auto working = ZKXDatabaseWrapper::databaseFilePath();
@@ -757,7 +788,11 @@ bool ZKXDatabaseWrapper::makeWorkingDirectoryIfNecessary(platform::Error* error)
     const auto folder = workingDirectory();
     std::error_code ec;
     if (fs::is_directory(folder, ec)) return true;
-    fs::create_directories(folder, ec);
+    // The user's own rows are for the user alone.
+    if (fs::create_directories(folder, ec)) {
+        std::error_code ignored;
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ignored);
+    }
     if (ec && error) *error = Utils::errorWithDomain(ec.category().name(), ec.value(), ec.message());
     return !ec;
 }
@@ -805,6 +840,7 @@ ZKXDatabaseWrapper::Preparation ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBV
     // Under the lock the versions are read again: another program may have
     // replaced the file while this one waited.
     PreparationLock lock;
+    if (!lock.mayPrepare()) return {};
     const Comparison comparison = compareVersions();
     if (comparison.error) {
         platform::log("ZKXDatabaseWrapper: %s; the working database is kept", comparison.error->c_str());
@@ -892,6 +928,12 @@ ZKXDatabaseWrapper::Preparation ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBV
     }
     reached(ReplacementStep::KeptRowsInserted);
 
+    // A program that gave up waiting for the lock may have opened the working file since it was
+    // looked at: what it writes there would be lost with the file.
+    if (checkWorkingFile(working) == Readability::InUse) {
+        removeWithCompanions(temporary);
+        return waitForNextStart();
+    }
     std::optional<fs::path> keptAside;
     if (readability == Readability::Unreadable && !(keptAside = keepUnreadableFile(working))) {
         removeWithCompanions(temporary);

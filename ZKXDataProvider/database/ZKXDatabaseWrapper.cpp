@@ -116,6 +116,28 @@ Version versionOf(const fs::path& file, ZKXDatabase::OpenMode mode) {
     return version;
 }
 
+// Why `file` cannot be written where it lies (a read-only file system, a file or folder the user
+// may not write); none when it can. SQLite makes its WAL's files beside the file.
+std::optional<std::string> whyUnwritable(const fs::path& file) {
+    for (const auto& path : {file, file.parent_path()}) {
+        if (::access(path.c_str(), W_OK) != 0) return path.string() + ": " + std::strerror(errno);
+    }
+    return std::nullopt;
+}
+
+// How a working file that cannot be written is read: read-only, or, where SQLite cannot make its WAL's
+// shared-memory file beside it on a read-only file system, as a file that nothing changes. None when
+// neither reads it.
+std::optional<ZKXDatabase::OpenMode> readingModeOf(const fs::path& file) {
+    for (const auto mode : {ZKXDatabase::OpenMode::ReadOnly, ZKXDatabase::OpenMode::Immutable}) {
+        auto db = ZKXDatabase::open(file, mode);
+        if (!db) continue;
+        auto schema = db->executeQuery("SELECT count(*) FROM sqlite_master");
+        if (schema && schema->next() && !schema->failed()) return mode;
+    }
+    return std::nullopt;
+}
+
 enum class Readability { Readable, Unreadable, InUse };
 
 // Checks the working file before its rows are carried over. Another program
@@ -210,8 +232,15 @@ Comparison compareVersions() {
     // A damaged packaged file must never take the place of a working one.
     if (packaged.read == Version::Read::Failed)
         return {false, "the packaged catalogue " + bundle->string() + " cannot be read: " + packaged.error};
-    const Version working =
-        versionOf(ZKXDatabaseWrapper::databaseFilePath(), ZKXDatabase::OpenMode::ReadWrite);
+    const auto workingFile = ZKXDatabaseWrapper::databaseFilePath();
+    // A working file that cannot be written is compared as it reads; were the versions to differ, its
+    // replacement could not be written either and fails.
+    std::error_code ec;
+    const auto workingMode = fs::is_regular_file(workingFile, ec) && whyUnwritable(workingFile)
+                                 ? readingModeOf(workingFile)
+                                 : ZKXDatabase::OpenMode::ReadWrite;
+    if (!workingMode) return {};
+    const Version working = versionOf(workingFile, *workingMode);
     if (working.read == Version::Read::NotOpened || packaged.read == Version::Read::NotOpened) return {};
     if (working.read == Version::Read::Failed) {
         if (isInUse(working.code)) return {false, std::nullopt, true};
@@ -515,22 +544,36 @@ std::shared_ptr<ZKXDatabaseQueue> ZKXDatabaseWrapper::dataQueue() const {
 }
 
 std::shared_ptr<ZKXDatabaseQueue> ZKXDatabaseWrapper::openWorkingFile() {
-    // Where the first copy failed (a full disk, a read-only home, a damaged
-    // packaged file) the packaged file answers, read-only, for the session:
-    // nothing is created in the working file's place, and the next start
-    // copies again.
-    const auto bundle = databaseFileExist() ? std::nullopt : bundleDatabaseFilePath();
+    const auto working = databaseFilePath();
+    const bool exists = databaseFileExist();
+    // A working file that cannot be written (a read-only mount) is read as it is.
+    const auto unwritable = exists ? whyUnwritable(working) : std::nullopt;
+    const auto readingMode = unwritable ? readingModeOf(working) : std::nullopt;
     try {
-        if (bundle) {
+        if (readingMode) {
             platform::log(
-                "ZKXDatabaseWrapper: there is no working copy of the catalogue; %s is read, and nothing "
-                "can be stored in this session",
-                bundle->c_str());
+                "ZKXDatabaseWrapper: %s cannot be written (%s); it is read, and nothing can be stored in "
+                "this session",
+                working.c_str(), unwritable->c_str());
+            auto queue = ZKXDatabaseQueue::databaseQueueWithPath(working, *readingMode);
+            if (queue) CustomFuntions::addCustomFunctions(*queue);
+            return queue;
+        }
+        // Where the first copy failed (a full disk, a read-only home, a damaged
+        // packaged file), or the working file can be neither written nor read,
+        // the packaged file answers, read-only, for the session: nothing is
+        // created in the working file's place, and the next start copies again.
+        if (const auto bundle = exists && !unwritable ? std::nullopt : bundleDatabaseFilePath()) {
+            const std::string why =
+                exists ? working.string() + " can be neither written (" + *unwritable + ") nor read"
+                       : "there is no working copy of the catalogue";
+            platform::log("ZKXDatabaseWrapper: %s; %s is read, and nothing can be stored in this session",
+                          why.c_str(), bundle->c_str());
             auto queue = ZKXDatabaseQueue::databaseQueueWithPath(*bundle, ZKXDatabase::OpenMode::ReadOnly);
             if (queue) CustomFuntions::addCustomFunctions(*queue);
             return queue;
         }
-        auto queue = ZKXDatabaseQueue::databaseQueueWithPath(databaseFilePath());
+        auto queue = ZKXDatabaseQueue::databaseQueueWithPath(working);
         if (queue) {
             CustomFuntions::addCustomFunctions(*queue);
             CustomFuntions::addPragmas(*queue);

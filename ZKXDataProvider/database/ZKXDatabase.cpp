@@ -45,8 +45,11 @@ std::unique_ptr<ZKXDatabase> ZKXDatabase::open(const std::filesystem::path& path
     if (mode == OpenMode::ReadWrite) flags = SQLITE_OPEN_READWRITE;
     if (mode == OpenMode::ReadWriteCreate) flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     try {
-        std::unique_ptr<ZKXDatabase> database(
-            new ZKXDatabase(path, sqlite::Connection::open(path.string(), flags)));
+        std::error_code ec;
+        std::unique_ptr<ZKXDatabase> database(new ZKXDatabase(
+            path, mode == OpenMode::Immutable
+                      ? sqlite::Connection::openImmutable(std::filesystem::absolute(path, ec).string())
+                      : sqlite::Connection::open(path.string(), flags)));
         sqlite3_busy_timeout(database->connection_.get(), kBusyTimeoutMilliseconds);
         // The schema's triggers call it: without it no station could be written.
         if (!CustomFuntions::addSchemaFunctions(*database))

@@ -27,7 +27,9 @@ using ZKXDatabaseArguments = std::vector<ZKXDatabaseValue>;
 
 class ZKXDatabase {
 public:
-    enum class OpenMode { ReadOnly, ReadWrite, ReadWriteCreate };
+    // Immutable: read-only, as a file that nothing changes (sqlite::Connection::openImmutable), for
+    // a file on a read-only file system that holds no WAL shared-memory file SQLite could read.
+    enum class OpenMode { ReadOnly, ReadWrite, ReadWriteCreate, Immutable };
 
     // Opens the file; none when SQLite cannot open it (the reason is logged).
     // Opening is lazy in SQLite: a file that is not a database opens, and its

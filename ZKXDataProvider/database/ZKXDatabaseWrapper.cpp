@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -115,6 +116,28 @@ Version versionOf(const fs::path& file, ZKXDatabase::OpenMode mode) {
     return version;
 }
 
+// Why `file` cannot be written where it lies (a read-only file system, a file or folder the user
+// may not write); none when it can. SQLite makes its WAL's files beside the file.
+std::optional<std::string> whyUnwritable(const fs::path& file) {
+    for (const auto& path : {file, file.parent_path()}) {
+        if (::access(path.c_str(), W_OK) != 0) return path.string() + ": " + std::strerror(errno);
+    }
+    return std::nullopt;
+}
+
+// How a working file that cannot be written is read: read-only, or, where SQLite cannot make its WAL's
+// shared-memory file beside it on a read-only file system, as a file that nothing changes. None when
+// neither reads it.
+std::optional<ZKXDatabase::OpenMode> readingModeOf(const fs::path& file) {
+    for (const auto mode : {ZKXDatabase::OpenMode::ReadOnly, ZKXDatabase::OpenMode::Immutable}) {
+        auto db = ZKXDatabase::open(file, mode);
+        if (!db) continue;
+        auto schema = db->executeQuery("SELECT count(*) FROM sqlite_master");
+        if (schema && schema->next() && !schema->failed()) return mode;
+    }
+    return std::nullopt;
+}
+
 enum class Readability { Readable, Unreadable, InUse };
 
 // Checks the working file before its rows are carried over. Another program
@@ -209,8 +232,15 @@ Comparison compareVersions() {
     // A damaged packaged file must never take the place of a working one.
     if (packaged.read == Version::Read::Failed)
         return {false, "the packaged catalogue " + bundle->string() + " cannot be read: " + packaged.error};
-    const Version working =
-        versionOf(ZKXDatabaseWrapper::databaseFilePath(), ZKXDatabase::OpenMode::ReadWrite);
+    const auto workingFile = ZKXDatabaseWrapper::databaseFilePath();
+    // A working file that cannot be written is compared as it reads; were the versions to differ, its
+    // replacement could not be written either and fails.
+    std::error_code ec;
+    const auto workingMode = fs::is_regular_file(workingFile, ec) && whyUnwritable(workingFile)
+                                 ? readingModeOf(workingFile)
+                                 : ZKXDatabase::OpenMode::ReadWrite;
+    if (!workingMode) return {};
+    const Version working = versionOf(workingFile, *workingMode);
     if (working.read == Version::Read::NotOpened || packaged.read == Version::Read::NotOpened) return {};
     if (working.read == Version::Read::Failed) {
         if (isInUse(working.code)) return {false, std::nullopt, true};
@@ -246,39 +276,69 @@ void removeLeftTemporaries() {
     }
 }
 
+// How long a start waits for another program's preparation: a stopped or hung
+// program must not hold every start of the home.
+constexpr std::chrono::seconds kPreparationPatience{5};
+
+std::string heldByAnotherProgram() {
+    return "another program holds the catalogue in " + ZKXDatabaseWrapper::workingDirectory().string();
+}
+
 // Programs of one home that start together prepare the working file one at a
 // time: each holds the working folder's lock from the first look at the files
 // until its connection has read the file it opened, so that the next one sees
 // what it did (and that it has the file open). The lock is taken once per
-// thread; the innermost holder just goes on.
+// thread: the outermost holder takes it, the inner ones just go on.
 class PreparationLock {
 public:
     PreparationLock() {
         if (depth_++ > 0) return;
-        lock_ = platform::FolderLock::lock(ZKXDatabaseWrapper::workingDirectory());
-        if (!lock_) {
-            platform::log("ZKXDatabaseWrapper: cannot lock %s: %s",
-                          ZKXDatabaseWrapper::workingDirectory().c_str(), std::strerror(errno));
-            return;
+        const auto folder = ZKXDatabaseWrapper::workingDirectory();
+        lock_ = platform::FolderLock::lock(folder, std::chrono::milliseconds(0));
+        if (!lock_ && errno == EWOULDBLOCK) {
+            static std::once_flag said;
+            std::call_once(said, [] {
+                platform::log(
+                    "ZKXDatabaseWrapper: %s; waiting for it at most %lld s, then the catalogue is read as "
+                    "it is and its preparation left to a later start",
+                    heldByAnotherProgram().c_str(), static_cast<long long>(kPreparationPatience.count()));
+            });
+            lock_ = platform::FolderLock::lock(folder, kPreparationPatience);
         }
-        // Nobody else prepares now: a temporary found is one a killed program left.
-        removeLeftTemporaries();
+        if (lock_) {
+            // Nobody else prepares now: a temporary found is one a killed program left.
+            removeLeftTemporaries();
+        } else if (errno == EWOULDBLOCK) {
+            mayPrepare_ = false;
+        } else {
+            // A file system without locks: this program prepares as a lone one would.
+            platform::log("ZKXDatabaseWrapper: cannot lock %s: %s", folder.c_str(), std::strerror(errno));
+        }
     }
-    ~PreparationLock() { --depth_; }
+    ~PreparationLock() {
+        if (--depth_ == 0) mayPrepare_ = true;
+    }
     PreparationLock(const PreparationLock&) = delete;
     PreparationLock& operator=(const PreparationLock&) = delete;
 
+    // False when another program held the lock all the time this one waited: nothing is to be
+    // prepared then.
+    bool mayPrepare() const { return mayPrepare_; }
+
 private:
     static thread_local int depth_;
+    static thread_local bool mayPrepare_;
     platform::FolderLock lock_;
 };
 
 thread_local int PreparationLock::depth_ = 0;
+thread_local bool PreparationLock::mayPrepare_ = true;
 
 // Copies the packaged file to the working path through a temporary file
 // renamed into place.
 Preparation copyPackagedFile() {
     PreparationLock lock;
+    if (!lock.mayPrepare()) return failed(heldByAnotherProgram());
     auto bundle = ZKXDatabaseWrapper::bundleDatabaseFilePath();
     if (!bundle) return failed("no packaged catalogue");
     const auto working = ZKXDatabaseWrapper::databaseFilePath();
@@ -500,22 +560,36 @@ std::shared_ptr<ZKXDatabaseQueue> ZKXDatabaseWrapper::dataQueue() const {
 }
 
 std::shared_ptr<ZKXDatabaseQueue> ZKXDatabaseWrapper::openWorkingFile() {
-    // Where the first copy failed (a full disk, a read-only home, a damaged
-    // packaged file) the packaged file answers, read-only, for the session:
-    // nothing is created in the working file's place, and the next start
-    // copies again.
-    const auto bundle = databaseFileExist() ? std::nullopt : bundleDatabaseFilePath();
+    const auto working = databaseFilePath();
+    const bool exists = databaseFileExist();
+    // A working file that cannot be written (a read-only mount) is read as it is.
+    const auto unwritable = exists ? whyUnwritable(working) : std::nullopt;
+    const auto readingMode = unwritable ? readingModeOf(working) : std::nullopt;
     try {
-        if (bundle) {
+        if (readingMode) {
             platform::log(
-                "ZKXDatabaseWrapper: there is no working copy of the catalogue; %s is read, and nothing "
-                "can be stored in this session",
-                bundle->c_str());
+                "ZKXDatabaseWrapper: %s cannot be written (%s); it is read, and nothing can be stored in "
+                "this session",
+                working.c_str(), unwritable->c_str());
+            auto queue = ZKXDatabaseQueue::databaseQueueWithPath(working, *readingMode);
+            if (queue) CustomFuntions::addCustomFunctions(*queue);
+            return queue;
+        }
+        // Where the first copy failed (a full disk, a read-only home, a damaged
+        // packaged file), or the working file can be neither written nor read,
+        // the packaged file answers, read-only, for the session: nothing is
+        // created in the working file's place, and the next start copies again.
+        if (const auto bundle = exists && !unwritable ? std::nullopt : bundleDatabaseFilePath()) {
+            const std::string why =
+                exists ? working.string() + " can be neither written (" + *unwritable + ") nor read"
+                       : "there is no working copy of the catalogue";
+            platform::log("ZKXDatabaseWrapper: %s; %s is read, and nothing can be stored in this session",
+                          why.c_str(), bundle->c_str());
             auto queue = ZKXDatabaseQueue::databaseQueueWithPath(*bundle, ZKXDatabase::OpenMode::ReadOnly);
             if (queue) CustomFuntions::addCustomFunctions(*queue);
             return queue;
         }
-        auto queue = ZKXDatabaseQueue::databaseQueueWithPath(databaseFilePath());
+        auto queue = ZKXDatabaseQueue::databaseQueueWithPath(working);
         if (queue) {
             CustomFuntions::addCustomFunctions(*queue);
             CustomFuntions::addPragmas(*queue);
@@ -773,7 +847,11 @@ bool ZKXDatabaseWrapper::makeWorkingDirectoryIfNecessary(platform::Error* error)
     const auto folder = workingDirectory();
     std::error_code ec;
     if (fs::is_directory(folder, ec)) return true;
-    fs::create_directories(folder, ec);
+    // The user's own rows are for the user alone.
+    if (fs::create_directories(folder, ec)) {
+        std::error_code ignored;
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ignored);
+    }
     if (ec && error) *error = Utils::errorWithDomain(ec.category().name(), ec.value(), ec.message());
     return !ec;
 }
@@ -821,6 +899,7 @@ ZKXDatabaseWrapper::Preparation ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBV
     // Under the lock the versions are read again: another program may have
     // replaced the file while this one waited.
     PreparationLock lock;
+    if (!lock.mayPrepare()) return {};
     const Comparison comparison = compareVersions();
     if (comparison.error) {
         platform::log("ZKXDatabaseWrapper: %s; the working database is kept", comparison.error->c_str());
@@ -908,6 +987,12 @@ ZKXDatabaseWrapper::Preparation ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBV
     }
     reached(ReplacementStep::KeptRowsInserted);
 
+    // A program that gave up waiting for the lock may have opened the working file since it was
+    // looked at: what it writes there would be lost with the file.
+    if (checkWorkingFile(working) == Readability::InUse) {
+        removeWithCompanions(temporary);
+        return waitForNextStart();
+    }
     std::optional<fs::path> keptAside;
     if (readability == Readability::Unreadable && !(keptAside = keepUnreadableFile(working))) {
         removeWithCompanions(temporary);

@@ -27,9 +27,18 @@
 // first look at the files until its connection has read the file it opened,
 // and looks at the versions again once it holds the lock; its temporary file
 // ("KestarOSX.sqlite.new-<pid>") is its own, and what a killed preparation
-// left is removed under the lock. A working file that another program has open
-// or keeps busy is in use: it is neither set aside nor replaced (the new
-// catalogue waits for a start that finds it free). A replacement carries every
+// left is removed under the lock. A program that another one keeps from the
+// lock for 5 seconds (one stopped or hung while it prepares) says so once and
+// prepares nothing: it answers from the working file as it is, or from the
+// packaged file read-only when there is none yet, as when a copy fails. A
+// working file that another program has open or keeps busy is in use: it is
+// neither set aside nor replaced (the new catalogue waits for a start that
+// finds it free), also when that program opened it while the replacement was
+// being built. A working file that cannot be written (a read-only mount) is
+// read read-only, or as an unchanging file where SQLite cannot make its WAL's
+// shared-memory file beside it, and a console line says that nothing can be
+// stored; one that can be neither written nor read gives way to the packaged
+// file. A replacement carries every
 // user row over or does not happen, the reason logged. A first copy that fails
 // (a full disk, a read-only home, a damaged packaged file) creates nothing: the
 // packaged file answers, read-only, for the session, and the next start copies

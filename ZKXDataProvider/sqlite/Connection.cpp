@@ -1,5 +1,6 @@
 #include "ZKXDataProvider/sqlite/Connection.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "ZKXDataProvider/sqlite/SqliteError.h"
@@ -30,6 +31,21 @@ Connection Connection::open(const std::string& path, int flags) {
     }
     sqlite3_extended_result_codes(db, 1);
     return Connection(db);
+}
+
+Connection Connection::openImmutable(const std::string& path) {
+    // In a URI's path '%' starts an escape, '?' the parameters and '#' the fragment.
+    std::string uri = "file://";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return open(uri + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
 }
 
 void Connection::close() noexcept {

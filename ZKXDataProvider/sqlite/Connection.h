@@ -25,6 +25,9 @@ public:
     // sqlite3_open_v2 with `flags` (SQLITE_OPEN_READONLY, _READWRITE, _CREATE,
     // _URI, ...) plus SQLITE_OPEN_NOMUTEX. Extended result codes are switched on.
     static Connection open(const std::string& path, int flags);
+    // Opens the file at the absolute `path` read-only as one that nothing changes (the URI parameter
+    // "immutable"): no locks, and neither a WAL nor its shared-memory file is looked for or made.
+    static Connection openImmutable(const std::string& path);
 
     sqlite3* get() const { return db_; }
     explicit operator bool() const { return db_ != nullptr; }

@@ -4,6 +4,10 @@
 // queue instead, so that a tool can end its work the normal way (close its
 // files, print what it owes). A second such signal ends the process as usual,
 // for work that does not end. The earlier dispositions come back at the end.
+// With a bound (endWithin), a process still there that long after the first
+// signal ends then as the signal would have ended it, whatever it waits for (a
+// lock another program holds, a host that does not answer): a program asked to
+// end ends, the normal way or not.
 //
 //   platform::TerminationSignals signals([](int) { platform::RunLoop::stop(); });
 //
@@ -12,14 +16,17 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace platform {
 
 class TerminationSignals {
 public:
-    explicit TerminationSignals(std::function<void(int signal)> handler);
+    explicit TerminationSignals(std::function<void(int signal)> handler,
+                                std::optional<std::chrono::milliseconds> endWithin = std::nullopt);
     ~TerminationSignals();
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;

@@ -3,11 +3,15 @@
 // contents or the new ones, never a part of either: the bytes go to a temporary
 // beside the file (created exclusively, never through a link), are synchronised,
 // renamed over the file, and the rename is synchronised with the folder.
-// Each write has a temporary of its own ("<file>.tmp-<pid>-<n>"), so several
-// programs or threads may write one file at once: each write that reports
-// success put its whole bytes in place, the last one to finish stays, and a
-// reader sees a whole old or a whole new file. The temporaries that a crashed
-// writer left are removed by the next write of the same file.
+// Each write has a temporary of its own ("<file>.tmp-locked-<pid>-<n>"), so
+// several programs or threads may write one file at once: each write that
+// reports success put its whole bytes in place, the last one to finish stays,
+// and a reader sees a whole old or a whole new file. The temporaries that
+// crashed writes left are removed by a later process's first write into their
+// folder (each process looks into a folder once): a write holds a lock on its
+// temporary until the rename, which tells it from a crashed one also when the
+// crashed writer's process id has gone to another program. An older version's
+// temporary ("<file>.tmp-<pid>-<n>") is removed once no process of its id lives.
 // Any thread; nothing throws but std::bad_alloc.
 
 #include <sys/types.h>

@@ -482,6 +482,8 @@ void SettingsStore::Core::write(const std::function<void()>& change) {
     }
     FolderLock folder = FolderLock::lock(file.parent_path());
     const int folderError = errno;
+    // The settings hold tokens: their folder is the user's alone, also one found open to others.
+    if (folder) ::chmod(file.parent_path().c_str(), 0700);
     std::map<std::string, std::optional<json>> written;
     json snapshot;
     {

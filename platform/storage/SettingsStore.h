@@ -17,9 +17,9 @@
 // process exits (a process killed outright loses the last half second of
 // changes). Each write is atomic (AtomicFile): the whole store is written to a
 // temporary of its own (mode 0600), synced, and renamed over the file; the
-// folder is made mode 0700. A crash mid-write leaves the old file whole and a
-// stale temporary that the next process to write there removes. A file that is not a property list with a
-// dictionary at its root is renamed to "<file>.corrupt" (replacing an older one) and the store reads as
+// folder is made (or, found open to others, set to) mode 0700. A crash mid-write leaves the old file whole
+// and a stale temporary that the next process to write there removes. A file that is not a property list with
+// a dictionary at its root is renamed to "<file>.corrupt" (replacing an older one) and the store reads as
 // empty. Writes take an flock on the folder and first re-read the file if it changed, the changes waiting
 // laid over what it holds, and reads re-read it when it changed, so two stores on the same file (in one
 // process or two) see each other's writes once written and lose none. A failed write is logged; the values

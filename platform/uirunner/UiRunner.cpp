@@ -1,6 +1,7 @@
 #include "platform/uirunner/UiRunner.h"
 
 #include <charconv>
+#include <chrono>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -77,6 +78,8 @@ ui::Device Options::device() const {
 
 namespace {
 
+constexpr std::chrono::milliseconds kEndAfterSignal{1800};
+
 // Gives the browser the redirect file; answers false with a message on standard error when it
 // could not.
 bool openBrowser(const web::RedirectFile& page, bool dryRun, std::string_view program) {
@@ -115,11 +118,14 @@ int serve(const Options& options, const Build& build, std::string_view program, 
         runtime.settle();
     }
     // SIGTERM and SIGINT end a running application the normal way (its termination path) first; from
-    // before the address is out, which a caller may answer with a signal at once.
-    platform::TerminationSignals signals([](int) {
-        if (auto application = ui::Application::shared()) application->terminate();
-        platform::RunLoop::stop();
-    });
+    // before the address is out, which a caller may answer with a signal at once. Whatever that way
+    // waits for (a catalogue another program holds, say), the run ends within kEndAfterSignal.
+    platform::TerminationSignals signals(
+        [](int) {
+            if (auto application = ui::Application::shared()) application->terminate();
+            platform::RunLoop::stop();
+        },
+        kEndAfterSignal);
     web::Renderer renderer(std::move(rendererOptions));
     renderer.start();
     if (options.printUrl) std::cout << renderer.url() << std::endl;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,6 +98,36 @@ TEST(DatabaseReplacement, ANewVersionKeepsEveryUserRowWithTheNewCatalogue) {
     EXPECT_EQ(std::filesystem::status(home.workingFile()).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(scoped.instance().preparation().action, ZKXDatabaseWrapper::Preparation::Action::Replaced);
+}
+
+// A program that gave up waiting for another's preparation answers from the working file, and may
+// open it while the replacement is being built: the file is kept, with what that program writes
+// there, and the new catalogue waits for a start that finds it free.
+TEST(DatabaseReplacement, AWorkingFileOpenedWhileItsReplacementIsBuiltIsKept) {
+    CatalogueHome home;
+    prepareVersions(home);
+    const std::string favourite = "SELECT id FROM user_selected_entities WHERE id = 31";
+    sqlite3* other = nullptr;
+    ZKXDatabaseWrapper::setReplacementHookForTesting([&](Step step) {
+        if (step != Step::KeptRowsInserted) return;
+        ASSERT_EQ(sqlite3_open(home.workingFile().c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(other, "INSERT INTO user_selected_entities(id, type, subtype) VALUES (31, 0, 0)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+    });
+    const auto preparation = ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBVersionDiffers();
+    ZKXDatabaseWrapper::setReplacementHookForTesting(nullptr);
+    EXPECT_EQ(preparation.action, ZKXDatabaseWrapper::Preparation::Action::Kept);
+    EXPECT_EQ(setting(home.workingFile(), "setting_key.database_version"), "1");
+    EXPECT_EQ(query(home.workingFile(), favourite).size(), 1u);
+    EXPECT_TRUE(home.temporaries().empty());
+    sqlite3_close(other);
+
+    EXPECT_EQ(ZKXDatabaseWrapper::copyDBFromBundleIfLibraryDBVersionDiffers().action,
+              ZKXDatabaseWrapper::Preparation::Action::Replaced);
+    EXPECT_EQ(setting(home.workingFile(), "setting_key.database_version"), "2");
+    EXPECT_EQ(query(home.workingFile(), favourite).size(), 1u);
 }
 
 TEST(DatabaseReplacement, ADamagedPackagedFileNeverReplacesTheWorkingOne) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <filesystem>
@@ -32,6 +33,7 @@ using zkxtest::execute;
 using zkxtest::query;
 
 const std::string kZkx = std::string(ZKX_TOOLS_DIR) + "/zkx";
+const std::string kOrbelinCommand = std::string(ZKX_TOOLS_DIR) + "/orbelin";
 
 // The user's rows of every table a replacement keeps, oldest first; none when
 // the file cannot be read.
@@ -408,4 +410,52 @@ TEST(CatalogueFaults, KilledDuringAReplacementEveryUserRowSurvives) {
         EXPECT_TRUE(home.temporaries().empty());
     }
     EXPECT_GT(killed, 0) << "every run ended before it could be killed";
+}
+
+// A working catalogue on a read-only mount is read as it is, also where SQLite can make no WAL files
+// beside it and where a crash left its WAL there, and the run says once that nothing can be stored. A
+// newer packaged catalogue cannot replace it there: the working file answers all the same.
+TEST(CatalogueFaults, AWorkingFileOnAReadOnlyMountIsReadAndNothingIsStored) {
+    if (!zkxtest::ChildProcess::findProgram("unshare") ||
+        zkxtest::runProgram({"unshare", "-m", "true"}).status != 0)
+        GTEST_SKIP() << "no mount namespaces here (they need root) for a read-only mount";
+    const std::string rename = "UPDATE radio SET name = 'Readonly Mount Radio' WHERE id = 1";
+    struct Case {
+        const char* name;
+        std::function<void(const CatalogueHome& home)> prepare;
+    };
+    const Case cases[] = {
+        {"closed whole", [&](const CatalogueHome& home) { execute(home.workingFile(), rename); }},
+        {"with the WAL a crash left",
+         [&](const CatalogueHome& home) {
+             auto db = ZKXDatabase::open(home.workingFile(), ZKXDatabase::OpenMode::ReadWrite);
+             ASSERT_TRUE(db);
+             sqlite3_db_config(db->connection().get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+             ASSERT_TRUE(db->executeStatements("PRAGMA wal_autocheckpoint = 0; " + rename));
+             db->close();
+             ASSERT_TRUE(fs::exists(home.workingFile().string() + "-wal"));
+         }},
+        {"beside a newer packaged catalogue",
+         [&](const CatalogueHome& home) {
+             execute(home.workingFile(), rename);
+             execute(home.packagedFile(),
+                     "UPDATE settings SET value = '2' WHERE key = 'setting_key.database_version'");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CatalogueHome home;
+        ASSERT_EQ(zkxtest::runProgram({kZkx, "db", "init"}).status, 0);
+        c.prepare(home);
+        const auto run = zkxtest::runProgram(
+            {"unshare", "-m", "sh", "-c", "mount --bind -o ro \"$0\" \"$0\" && exec \"$@\"",
+             home.workingFile().parent_path().string(), kOrbelinCommand, "search", "Readonly Mount"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "1\tReadonly Mount Radio\n");
+        const auto said = run.err.find("nothing can be stored");
+        EXPECT_NE(said, std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("nothing can be stored", said + 1), std::string::npos)
+            << "said once: " << run.err;
+        EXPECT_EQ(run.err.find("executeQuery failed"), std::string::npos) << run.err;
+    }
 }

@@ -4,25 +4,37 @@
 // prepared by one of them at a time, so every start answers, the user's rows
 // survive a catalogue upgrade, and nothing piles up beside the working file.
 // Where the first copy cannot be made (a full disk, a read-only home), the
-// packaged catalogue answers and nothing is created.
+// packaged catalogue answers and nothing is created. A program that keeps the
+// others from the catalogue (stopped while it prepares it) holds a start a few
+// seconds at most, and a served run's end not even that.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ZKXDataProvider/database/ZKXDatabaseWrapper.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/storage/FolderLock.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DatabaseTestSupport.h"
+#include "tests/support/OfflineNetwork.h"
 #include "tests/support/RunProgram.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ScopedTmpfs.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using zkxtest::CatalogueHome;
 using zkxtest::execute;
 using zkxtest::query;
@@ -78,6 +90,27 @@ std::vector<std::string> leftBeside(const fs::path& working) {
         left.push_back(name);
     }
     return left;
+}
+
+// The lock on the catalogue's folder that a program holds while it prepares the catalogue, held here
+// as by a program stopped in the middle (Ctrl-Z).
+platform::FolderLock holdTheCatalogue() {
+    auto held = platform::FolderLock::lock(ZKXDatabaseWrapper::workingDirectory());
+    EXPECT_TRUE(held);
+    return held;
+}
+
+// `orbelin search jazz` run while the catalogue is held; a run that waits for ever gets the lock after
+// a minute, so that it ends.
+zkxtest::ProgramRun searchWhileHeld(platform::FolderLock& held) {
+    auto run = std::async(std::launch::async, [] {
+        return zkxtest::runProgram({kOrbelinProgram, "search", "jazz"});
+    });
+    if (run.wait_for(platform::RunLoop::scaledTimeout(60s)) != std::future_status::ready) {
+        ADD_FAILURE() << "the search still waits for the catalogue after a minute";
+        held = platform::FolderLock();
+    }
+    return run.get();
 }
 
 }  // namespace
@@ -183,4 +216,57 @@ TEST(StartsAtOnce, AFirstCopyThatFailsReadsThePackagedFileAndCreatesNothing) {
         EXPECT_EQ(next.out, run.out);
         EXPECT_EQ(rowsIn(home.workingFile(), "radio"), rowsIn(home.packagedFile(), "radio"));
     }
+}
+
+// While another program holds the catalogue (stopped while it prepares it), a start waits a few seconds,
+// says why, and answers from what reads: the working file as it is, or the packaged file when there is
+// none yet. It prepares nothing; a later start does.
+TEST(StartsAtOnce, AStartThatAnotherProgramKeepsFromTheCatalogueAnswersAndPreparesNothing) {
+    for (const bool firstStart : {true, false}) {
+        SCOPED_TRACE(firstStart ? "a first start" : "an upgrade");
+        CatalogueHome home;
+        if (!firstStart) {
+            ASSERT_EQ(zkxtest::runProgram({kOrbelinProgram, "search", "jazz"}).status, 0);
+            execute(home.workingFile(),
+                    "INSERT INTO user_selected_entities (id, type, subtype) VALUES (14, 0, 0)");
+        }
+        upgradePackagedFile(home.packagedFile());
+        {
+            auto held = holdTheCatalogue();
+            const auto run = searchWhileHeld(held);
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_NE(run.out, "") << "the catalogue answered";
+            EXPECT_NE(run.err.find("another program holds the catalogue"), std::string::npos) << run.err;
+            EXPECT_EQ(fs::exists(home.workingFile()), !firstStart);
+            if (!firstStart) {
+                EXPECT_EQ(catalogueVersion(home.workingFile()), "1");
+                EXPECT_EQ(rowsIn(home.workingFile(), "user_selected_entities"), 1);
+            }
+            EXPECT_EQ(leftBeside(home.workingFile()), std::vector<std::string>{});
+        }
+        const auto next = zkxtest::runProgram({kOrbelinProgram, "search", "jazz"});
+        EXPECT_EQ(next.status, 0) << next.err;
+        EXPECT_EQ(catalogueVersion(home.workingFile()), "2");
+        EXPECT_EQ(rowsIn(home.workingFile(), "user_selected_entities"), firstStart ? 0 : 1);
+    }
+}
+
+// SIGTERM ends a served run within 2 s, also when its end would wait for a first copy of the catalogue
+// that another program keeps from it.
+TEST(StartsAtOnce, AServedRunEndsSoonAfterSigtermWhileAnotherProgramHoldsTheCatalogue) {
+    CatalogueHome home;
+    zkxtest::OfflineNetwork offline;
+    zkxtest::TempDir runtime;
+    zkxtest::ScopedEnv ownRuntime("XDG_RUNTIME_DIR", runtime.path().c_str());
+    auto held = holdTheCatalogue();
+    const auto log = home.root() / "served.log";
+    zkxtest::ChildProcess served(
+        {kOrbelinProgram, "ui", "--serve", "--print-url", "--device", "phone", "--sink", "null"}, log);
+    zkxtest::waitUntil("the served run's address", 60s, [&](std::string& seen) {
+        seen = zkxtest::readFile(log);
+        if (!served.running()) throw zkxtest::GiveUp("the run " + served.howItEnded() + ": " + seen);
+        return seen.find("http://127.0.0.1:") != std::string::npos;
+    });
+    ASSERT_EQ(::kill(served.pid(), SIGTERM), 0);
+    EXPECT_TRUE(zkxtest::waitFor(2s, [&] { return !served.running(); })) << zkxtest::readFile(log);
 }

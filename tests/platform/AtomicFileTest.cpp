@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,7 +75,7 @@ TEST(AtomicFile, APlantedLinkAtATemporaryIsNotFollowed) {
     // Links at the names this process's next writes of "state" would take.
     for (int n = 0; n < 2000; ++n) {
         std::filesystem::create_symlink(
-            victim, dir / ("state.tmp-" + std::to_string(::getpid()) + "-" + std::to_string(n)));
+            victim, dir / ("state.tmp-locked-" + std::to_string(::getpid()) + "-" + std::to_string(n)));
     }
     const auto error = AtomicFile::write(dir / "state", "new");
     EXPECT_EQ(AtomicFile::read(victim), "untouched");
@@ -128,17 +129,54 @@ TEST(AtomicFile, SeveralWritersOfOneFileAtOnce) {
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"PendingNotifications.json"});
 }
 
-// A crashed writer's temporary goes with the next write of the file; a live writer's stays.
-TEST(AtomicFile, ATemporaryOfAnEndedWriterIsRemoved) {
+// What writes that ended without their rename (crashed) left goes with the first write into the
+// folder, whichever file they were writing; a live write's stays. A write locks its temporary, which
+// tells a live one from a crashed one whose process id has since gone to another program; an older
+// version's temporary names only its writer's process, and stays while a process of that id lives.
+TEST(AtomicFile, TheFirstWriteIntoAFolderRemovesWhatEndedWritesLeft) {
     zkxtest::TempDir dir;
-    const std::string ended = "state.tmp-" + std::to_string(zkxtest::endedProcessId()) + "-0";
-    const std::string live = "state.tmp-" + std::to_string(::getppid()) + "-0";
-    const std::string otherFile = "other.tmp-" + std::to_string(zkxtest::endedProcessId()) + "-0";
-    for (const auto& name : {ended, live, otherFile}) std::ofstream(dir / name) << "half";
+    const auto ended = std::to_string(zkxtest::endedProcessId());
+    const auto living = std::to_string(::getppid());
+    const auto own = std::to_string(::getpid());
+    struct Case {
+        std::string name;
+        bool lockedByAWrite;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"state.tmp-locked-" + ended + "-0", false, true},
+        {"state.tmp-locked-" + living + "-0", false, true},
+        {"other.tmp-locked-" + living + "-7", false, true},
+        {"state.tmp-locked-" + own + "-900000", true, false},
+        {"state.tmp-" + ended + "-0", false, true},
+        {"other.tmp-" + ended + "-0", false, true},
+        {"state.tmp-" + living + "-0", false, false},
+        {"state.tmp-notes", false, false},
+    };
+    std::vector<int> locks;
+    for (const auto& c : cases) {
+        std::ofstream(dir / c.name) << "half";
+        if (!c.lockedByAWrite) continue;
+        locks.push_back(::open((dir / c.name).c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(::flock(locks.back(), LOCK_EX), 0);
+    }
     ASSERT_FALSE(AtomicFile::write(dir / "state", "whole"));
-    std::vector<std::string> expected = {live, otherFile, "state"};
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(namesIn(dir.path()), expected);
+    for (const auto& c : cases) {
+        EXPECT_EQ(std::filesystem::exists(dir / c.name), !c.removed) << c.name;
+    }
+    for (const int fd : locks) ::close(fd);
+}
+
+// A folder is looked into once per process: what a crash leaves later waits for the next process
+// that writes there, and a folder of many files costs one listing, not one a write.
+TEST(AtomicFile, AFolderIsLookedIntoOncePerProcess) {
+    zkxtest::TempDir dir;
+    ASSERT_FALSE(AtomicFile::write(dir / "state", "first"));
+    const std::string left = "state.tmp-" + std::to_string(zkxtest::endedProcessId()) + "-0";
+    std::ofstream(dir / left) << "half";
+    ASSERT_FALSE(AtomicFile::write(dir / "other", "second"));
+    ASSERT_FALSE(AtomicFile::write(dir / "state", "third"));
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"other", "state", left}));
 }
 
 TEST(PropertyListFile, RoundTripsADictionaryAndReadsJunkAsNothing) {

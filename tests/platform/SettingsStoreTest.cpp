@@ -215,22 +215,26 @@ TEST_F(SettingsStoreTest, ACrashMidWriteLosesNothingWritten) {
         {"crash halfway through writing", newer.substr(0, newer.size() / 2)},
         {"crash just before the rename", newer},
     };
+    int made = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove(file_);
-        SettingsStore(file_).setObject("kept", "old");
+        // Each case in a folder of its own, which this process has not written to: a process looks
+        // for what crashed writes left at its first write into a folder.
+        const auto file = settings_.folder() / ("case" + std::to_string(++made)) / "test.plist";
+        fs::create_directories(file.parent_path());
+        writeBytes(file, PropertyListCodec::encode({{"kept", "old"}}));
         // What a writer that crashed left: a temporary named after its process.
         auto temporary =
-            withSuffix(file_, (".tmp-" + std::to_string(zkxtest::endedProcessId()) + "-0").c_str());
+            withSuffix(file, (".tmp-" + std::to_string(zkxtest::endedProcessId()) + "-0").c_str());
         writeBytes(temporary, c.leftInTemporary);
 
-        SettingsStore relaunched(file_);
+        SettingsStore relaunched(file);
         EXPECT_EQ(relaunched.stringForKey("kept"), "old");
         EXPECT_FALSE(relaunched.objectForKey("extra").has_value());
 
         relaunched.setObject("after", true);
         relaunched.synchronize();
-        EXPECT_EQ(fileContents(file_), json({{"kept", "old"}, {"after", true}}));
+        EXPECT_EQ(fileContents(file), json({{"kept", "old"}, {"after", true}}));
         EXPECT_FALSE(fs::exists(temporary));
     }
 }

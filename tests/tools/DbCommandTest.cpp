@@ -163,24 +163,31 @@ TEST(DbCommand, AFullDiskFailsTheInitAndLeavesNoPartialCopy) {
     EXPECT_TRUE(!std::filesystem::exists(folder) || std::filesystem::is_empty(folder));
 }
 
-TEST(DbCommand, AReadOnlyFileSystemIsAnError) {
+// On a read-only file system the working database is read as it is: init keeps it and a search
+// answers from it. A first copy cannot be written there: that is an error.
+TEST(DbCommand, OnAReadOnlyFileSystemTheDatabaseIsReadAndAFirstCopyIsAnError) {
     if (!zkxtest::ChildProcess::findProgram("unshare") ||
         zkxtest::runProgram({"unshare", "-m", "true"}).status != 0)
         GTEST_SKIP() << "no mount namespaces here";
     zkxtest::TempDir home;
     zkxtest::ScopedEnv env("ZKX_HOME", home.path().c_str());
-    ASSERT_EQ(zkxDb({"init"}).exitCode, 0);
     // The tool runs in a mount namespace of its own where the home is mounted read-only.
     const std::vector<std::string> readOnly = {
         "unshare", "-m", "sh", "-c", "mount --bind -o ro \"$0\" \"$0\" && exec \"$@\"", home.path().string()};
-    for (const std::vector<std::string>& arguments :
-         std::vector<std::vector<std::string>>{{"init"}, {"search", "fip"}}) {
-        SCOPED_TRACE(arguments[0]);
-        auto run = zkxDb(arguments, readOnly);
-        EXPECT_NE(run.exitCode, 0);
-        ASSERT_EQ(run.lines.size(), 1u);
-        EXPECT_TRUE(run.lines[0].contains("error")) << run.lines[0];
-    }
+    const auto copy = zkxDb({"init"}, readOnly);
+    EXPECT_NE(copy.exitCode, 0);
+    ASSERT_EQ(copy.lines.size(), 1u);
+    EXPECT_TRUE(copy.lines[0].contains("error")) << copy.lines[0];
+
+    ASSERT_EQ(zkxDb({"init"}).exitCode, 0);
+    const auto init = zkxDb({"init"}, readOnly);
+    EXPECT_EQ(init.exitCode, 0);
+    ASSERT_EQ(init.lines.size(), 1u);
+    EXPECT_EQ(init.lines[0]["action"], "kept");
+    const auto search = zkxDb({"search", "fip"}, readOnly);
+    EXPECT_EQ(search.exitCode, 0);
+    ASSERT_FALSE(search.lines.empty());
+    EXPECT_EQ(search.lines[0]["name"], "FIP");
 }
 
 TEST(DbCommand, InitWithoutAPackagedCatalogueFails) {

@@ -245,18 +245,21 @@ TEST(Orbelin, ACatalogueThatCannotBeSearchedIsAnErrorNotNothingFound) {
     struct Case {
         const char* name;
         std::vector<std::string> arguments;
-        bool readOnly;  // else the stations' table is damaged
+        // The stations' table is damaged, also on a read-only file system, where the file is read as
+        // it is.
+        bool readOnly;
     };
     const Case cases[] = {
         {"search of a damaged file", {"search", "fip"}, false},
         {"play by name from a damaged file", {"play", "fip", "--sink", "null", "--seconds", "60"}, false},
-        {"search on a read-only file system", {"search", "fip"}, true},
+        {"search of a damaged file on a read-only file system", {"search", "fip"}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.readOnly && !namespaces) continue;
         zkxtest::CatalogueHome home;
         ASSERT_EQ(runOrbelin({"search", "fip"}).status, 0);  // makes the working file
+        zkxtest::damageTable(home.workingFile(), "radio");
         std::vector<std::string> command;
         if (c.readOnly) {
             // In a mount namespace of its own where the home is mounted read-only.
@@ -266,8 +269,6 @@ TEST(Orbelin, ACatalogueThatCannotBeSearchedIsAnErrorNotNothingFound) {
                        "-c",
                        "mount --bind -o ro \"$0\" \"$0\" && exec \"$@\"",
                        (home.root() / "home").string()};
-        } else {
-            zkxtest::damageTable(home.workingFile(), "radio");
         }
         command.push_back(zkxtest::kOrbelin);
         command.insert(command.end(), c.arguments.begin(), c.arguments.end());

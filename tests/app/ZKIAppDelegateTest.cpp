@@ -37,6 +37,7 @@
 #include "playback/ZKXStreamManager.h"
 #include "services/ZKUDefaults.h"
 #include "services/ZKUDeviceServicesManager.h"
+#include "services/ZKUFavoritesManager.h"
 #include "services/ZKXAppEventsManager.h"
 #include "services/ZKXListeningGoals.h"
 #include "tests/support/PlatformTestSupport.h"

@@ -17,6 +17,7 @@
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/runtime/Script.h"
+#include "platform/ui/test/Harness.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "tests/support/FakeNetworkState.h"

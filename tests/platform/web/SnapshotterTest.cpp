@@ -276,12 +276,11 @@ TEST(WebSnapshotter, EveryChangeOfWhatAViewDrawsReachesThePageInItsChanges) {
         {"a table's tint on its checkmarks", [&] { table->setTintColor(ui::Color::rgb255(0, 128, 0)); },
          cell->id()},
         {"an animation begun", [&] { ui::animate(0.3, [&] { other->setAlpha(0.2); }); }, other->id()},
-        {"its end, with the next change",
-         [&] {
-             h.advance(0.4);
-             label->setText("three");
-         },
+        {"its end, with nothing else changed", [&] { h.advance(0.4); }, other->id()},
+        {"a layer animation begun",
+         [&] { other->layer().addAnimation("pulse", {.keyPath = "opacity", .by = 0.5, .duration = 0.2}); },
          other->id()},
+        {"the layer animation's end", [&] { h.advance(0.3); }, other->id()},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);

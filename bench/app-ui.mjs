@@ -78,7 +78,7 @@ async function openPeerPage(browser, peer) {
 
 function serveOrbelin(fixture, args = []) {
   const { program } = commandWords('orbelin');
-  return serve(program, ['ui', '--sink', 'null', '--device', 'phone', ...args], { env: fixture.env });
+  return serve(program, ['ui', '--sink', 'null', '--device', 'phone', ...args], { env: fixture.env, checkSnapshots: false });
 }
 
 // Seconds from starting a server (`start()`, answering its address and how to stop it) to `drawn`

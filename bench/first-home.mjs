@@ -42,7 +42,7 @@ const topStation = '[data-testid^="home.COUNTRY_TOP.grid.item."]';
 // start to the address and to the drawn selector.
 async function timedStart(browser, home, selector) {
   const start = performance.now();
-  const app = await serve(program, args, { env: environment(home), timeoutMs: 120000 });
+  const app = await serve(program, args, { env: environment(home), timeoutMs: 120000, checkSnapshots: false });
   const page = performance.now();
   const context = await browser.newContext({ viewport: { width: 375, height: 667 }, deviceScaleFactor: 1 });
   try {

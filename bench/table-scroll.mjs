@@ -110,7 +110,7 @@ function summarise(speed, frames) {
 // ui-demo's table, shown.
 async function demoList(browser) {
   const { program } = commandWords('ui-demo');
-  const app = await serve(program, ['--scene', 'table2000', '--device', 'phone']);
+  const app = await serve(program, ['--scene', 'table2000', '--device', 'phone'], { checkSnapshots: false });
   const page = await openPage(browser, app, { width: 375, height: 667 });
   await page.waitForSelector('[data-testid="table.row.0.0"]');
   return { name: 'ui-demo\'s table (2,000 rows)', list: 'table', page, stop: () => app.stop() };
@@ -119,7 +119,7 @@ async function demoList(browser) {
 // The application's "Most popular" list of the fixture's country, shown.
 async function appList(browser, fixture) {
   const { program } = commandWords('orbelin');
-  const app = await serve(program, ['ui', '--sink', 'null', '--device', 'phone'], { env: fixture.env });
+  const app = await serve(program, ['ui', '--sink', 'null', '--device', 'phone'], { env: fixture.env, checkSnapshots: false });
   const page = await openPage(browser, app, { width: 375, height: 667 });
   await clickCentre(page, 'topBar.menuButton');
   await clickCentre(page, 'leftMenu.row.0.1');

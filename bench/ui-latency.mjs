@@ -39,7 +39,7 @@ async function peerClick(peerPage) {
 
 const browser = await launchBrowser();
 const { program } = commandWords('ui-demo');
-const app = await serve(program, ['--scene', 'controls', '--device', 'phone']);
+const app = await serve(program, ['--scene', 'controls', '--device', 'phone'], { checkSnapshots: false });
 const peer = await startPeer();
 const rows = [];
 try {

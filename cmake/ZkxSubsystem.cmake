@@ -64,11 +64,13 @@ function(zkx_test folder)
     # gtest_discover_tests runs the tests through the target's emulator.
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_LAUNCHER}")
   endif()
+  # ZKX_CHECK_SNAPSHOTS: every look at a view tree is checked for views that changed what they draw
+  # without marking themselves (platform/web/Snapshotter.h).
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 600 LABELS ${label}
-               ENVIRONMENT "ZKX_RESOURCES_DIR=${ZKX_RESOURCES_DIR};ZKX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+               ENVIRONMENT "ZKX_RESOURCES_DIR=${ZKX_RESOURCES_DIR};ZKX_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZKX_CHECK_SNAPSHOTS=1")
 endfunction()
 
 # zkx_test_precompiled_headers(<target>)

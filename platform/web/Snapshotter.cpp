@@ -1,9 +1,13 @@
 #include "platform/web/Snapshotter.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <unordered_set>
+#include <utility>
 
+#include "platform/Log.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/app/Device.h"
@@ -91,7 +95,94 @@ void appendId(std::string& list, std::uint64_t id) {
     list += std::to_string(id);
 }
 
+// The visible windows, back to front, as a snapshot lists them.
+std::vector<std::shared_ptr<ui::Window>> windowsBackToFront() {
+    auto visible = ui::Window::visibleWindows();
+    std::reverse(visible.begin(), visible.end());
+    return visible;
+}
+
+// The windows as the changes list them, their roots by id.
+std::string windowsKeyOf(const std::vector<std::shared_ptr<ui::Window>>& windows) {
+    std::string key = "[";
+    for (const auto& window : windows) {
+        if (key.size() > 1) key += ',';
+        key += withoutEnd(ui::windowFields(*window)) + R"(,"root":)" + std::to_string(window->id()) + "}";
+    }
+    return key + "]";
+}
+
+std::size_t snapshotters = 0;
+
+// The check's reporter; none while it is off.
+Snapshotter::StaleReporter& staleReporter() {
+    static Snapshotter::StaleReporter reporter = []() -> Snapshotter::StaleReporter {
+        const char* asked = std::getenv("ZKX_CHECK_SNAPSHOTS");
+        if (!asked || std::string_view(asked) != "1") return nullptr;
+        return [](const std::string& difference) { platform::log("stale snapshot: %s", difference.c_str()); };
+    }();
+    return reporter;
+}
+
+// A value as a report shows it: its JSON, cut short.
+std::string brief(const json* value) {
+    if (!value) return "nothing";
+    constexpr std::size_t kLongest = 160;
+    std::string text = value->dump(-1, ' ', false, json::error_handler_t::replace);
+    if (text.size() > kLongest) text = text.substr(0, kLongest) + "...";
+    return text;
+}
+
+// The first field in which a node as sent and as it is now differ, named by its path in the node
+// ("l.la"), with both values.
+std::string fieldDifference(const json& sent, const json& now, const std::string& path = {}) {
+    auto differenceAt = [&](const std::string& key, const json* was, const json* is) {
+        const std::string at = path.empty() ? key : path + "." + key;
+        if (was && is && was->is_object() && is->is_object()) return fieldDifference(*was, *is, at);
+        return "\"" + at + "\" sent " + brief(was) + ", now " + brief(is);
+    };
+    for (const auto& [key, was] : sent.items()) {
+        const auto is = now.find(key);
+        if (is == now.end()) return differenceAt(key, &was, nullptr);
+        if (*is != was) return differenceAt(key, &was, &*is);
+    }
+    for (const auto& [key, is] : now.items()) {
+        if (!sent.contains(key)) return differenceAt(key, nullptr, &is);
+    }
+    return "the same fields, written otherwise";
+}
+
+std::string idList(const std::vector<std::uint64_t>& ids) {
+    std::string list = "[";
+    for (const auto id : ids) appendId(list, id);
+    return list + "]";
+}
+
 }  // namespace
+
+Snapshotter::Snapshotter(ImageTable& images, Log log, bool toolbar)
+    : images_(images), log_(std::move(log)), toolbar_(toolbar) {
+    ++snapshotters;
+}
+
+Snapshotter::~Snapshotter() {
+    --snapshotters;
+}
+
+bool Snapshotter::checksStaleViews() {
+    return staleReporter() != nullptr;
+}
+
+std::size_t Snapshotter::countForTesting() {
+    return snapshotters;
+}
+
+Snapshotter::ScopedCheckForTesting::ScopedCheckForTesting(StaleReporter reporter)
+    : previous_(std::exchange(staleReporter(), std::move(reporter))) {}
+
+Snapshotter::ScopedCheckForTesting::~ScopedCheckForTesting() {
+    staleReporter() = std::move(previous_);
+}
 
 // A node as sent: its JSON but for its children and its closing brace, and its children.
 struct Snapshotter::Node {
@@ -197,6 +288,51 @@ void Snapshotter::forget(std::uint64_t id, const Look& look, std::string& gone) 
 }
 
 std::optional<Snapshotter::Snapshot> Snapshotter::next() {
+    auto snapshot = lookAtTree();
+    if (const auto& report = staleReporter()) {
+        auto stale = staleView();
+        if (stale && stale != reportedStale_) report(*stale);
+        reportedStale_ = std::move(stale);
+    }
+    return snapshot;
+}
+
+std::optional<std::string> Snapshotter::staleView() {
+    const auto windows = windowsBackToFront();
+    if (const std::string key = windowsKeyOf(windows); key != windowsKey_)
+        return "the windows: sent " + windowsKey_ + ", now " + key;
+    for (const auto& window : windows) {
+        const auto kept = nodes_.find(window->id());
+        if (auto stale = staleBelow(*window, kept == nodes_.end() ? nullptr : kept->second, window->kind()))
+            return stale;
+    }
+    return std::nullopt;
+}
+
+// The first view of the subtree whose node differs from `kept`, the node sent for it; `at` names the view.
+std::optional<std::string> Snapshotter::staleBelow(const ui::View& view, const NodePtr& kept,
+                                                   const std::string& at) {
+    if (!kept) return at + ": never sent";
+    if (const std::string now = head(view); now != kept->head)
+        return at + ": " + fieldDifference(json::parse(kept->head + "}"), json::parse(now + "}"));
+    std::vector<std::uint64_t> shown;
+    if (!view.isHidden()) {
+        for (const auto& subview : view.subviews()) shown.push_back(subview->id());
+    }
+    std::vector<std::uint64_t> sent;
+    for (const auto& child : kept->children) sent.push_back(child->id);
+    if (shown != sent) return at + ": its subviews: sent " + idList(sent) + ", now " + idList(shown);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const ui::View& subview = *view.subviews()[i];
+        const std::string name = subview.testId().empty()
+                                     ? std::string(subview.kind()) + "[" + std::to_string(i) + "]"
+                                     : subview.testId();
+        if (auto stale = staleBelow(subview, kept->children[i], at + " > " + name)) return stale;
+    }
+    return std::nullopt;
+}
+
+std::optional<Snapshotter::Snapshot> Snapshotter::lookAtTree() {
     // What a snapshot shows besides the views' own properties.
     auto* focused = dynamic_cast<ui::View*>(ui::Responder::firstResponder());
     json frame = {{"screen", screenJson()},
@@ -221,19 +357,14 @@ std::optional<Snapshotter::Snapshot> Snapshotter::next() {
         NodePtr root;
     };
     std::vector<Shown> windows;
-    std::string windowsKey = "[";
     std::vector<std::uint64_t> roots;
-    auto visible = ui::Window::visibleWindows();
-    std::reverse(visible.begin(), visible.end());
+    const auto visible = windowsBackToFront();
+    std::string windowsKey = windowsKeyOf(visible);
     for (const auto& window : visible) {
         look.listed.insert(window->id());
         roots.push_back(window->id());
-        Shown shown{withoutEnd(ui::windowFields(*window)), visit(*window, look)};
-        if (windowsKey.size() > 1) windowsKey += ',';
-        windowsKey += shown.head + R"(,"root":)" + std::to_string(window->id()) + "}";
-        windows.push_back(std::move(shown));
+        windows.push_back({withoutEnd(ui::windowFields(*window)), visit(*window, look)});
     }
-    windowsKey += "]";
     look.changed += "]";
     std::string gone = "[";
     for (const auto id : windowRoots_) look.dropped.push_back(id);

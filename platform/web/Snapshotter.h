@@ -36,6 +36,13 @@
 //
 // Looking clears the views' marks, so one snapshotter at a time follows a tree. Main thread only,
 // but for the writing of a whole snapshot.
+//
+// A view that changes what it draws without marking itself leaves the page a stale picture of it.
+// Tests look for that: with the check on, every look ends with a comparison of the tree kept with
+// the tree written afresh (staleView()), and a difference goes to the reporter, once for as long as
+// it stays the same. The environment's ZKX_CHECK_SNAPSHOTS=1 turns it on, the log being the reporter
+// ("stale snapshot: " and the difference), as the browser tests run their programs; a test fixture
+// installs a reporter of its own (ScopedCheckForTesting).
 
 #include <cstdint>
 #include <functional>
@@ -59,8 +66,10 @@ public:
     using Log = std::function<std::vector<std::string>()>;
     static constexpr std::size_t kLogEntries = 50;
 
-    explicit Snapshotter(ImageTable& images, Log log = nullptr, bool toolbar = false)
-        : images_(images), log_(std::move(log)), toolbar_(toolbar) {}
+    explicit Snapshotter(ImageTable& images, Log log = nullptr, bool toolbar = false);
+    ~Snapshotter();
+    Snapshotter(const Snapshotter&) = delete;
+    Snapshotter& operator=(const Snapshotter&) = delete;
 
     struct Snapshot {
         // Writes the whole tree; it holds what it writes, immutable, and may run on any thread.
@@ -73,14 +82,40 @@ public:
     std::optional<Snapshot> next();
     std::uint64_t seq() const { return seq_; }
 
+    // Where the tree as the last look kept it differs from the tree as it is now, written afresh:
+    // the first view that differs, by its path from its window (a view's test id, or its kind and
+    // its place among its superview's subviews), and the field, with what was sent and what it is
+    // now; none when they agree. Leaves the views' marks as they are.
+    std::optional<std::string> staleView();
+
+    // Whether the check is on.
+    static bool checksStaleViews();
+    // The reporter of differences while the check is on.
+    using StaleReporter = std::function<void(const std::string& difference)>;
+    // Turns the check on for every snapshotter, with `reporter`, while it lives.
+    class ScopedCheckForTesting {
+    public:
+        explicit ScopedCheckForTesting(StaleReporter reporter);
+        ~ScopedCheckForTesting();
+        ScopedCheckForTesting(const ScopedCheckForTesting&) = delete;
+        ScopedCheckForTesting& operator=(const ScopedCheckForTesting&) = delete;
+
+    private:
+        StaleReporter previous_;
+    };
+    // How many snapshotters there are now, for a fixture's that steps aside while a test's follows the tree.
+    static std::size_t countForTesting();
+
 private:
     struct Node;
     struct Look;
     using NodePtr = std::shared_ptr<const Node>;
 
+    std::optional<Snapshot> lookAtTree();
     NodePtr visit(ui::View& view, Look& look);
     std::string head(const ui::View& view);
     void forget(std::uint64_t id, const Look& look, std::string& gone);
+    std::optional<std::string> staleBelow(const ui::View& view, const NodePtr& kept, const std::string& at);
 
     ImageTable& images_;
     Log log_;
@@ -93,6 +128,8 @@ private:
     std::vector<std::uint64_t> windowRoots_;
     // The last snapshot's nodes by id.
     std::unordered_map<std::uint64_t, NodePtr> nodes_;
+    // The difference the check reported last.
+    std::optional<std::string> reportedStale_;
 };
 
 }  // namespace web

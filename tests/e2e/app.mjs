@@ -135,18 +135,28 @@ export function terminate(child, { timeoutMs = scaled(20000) } = {}) {
   });
 }
 
+// The first stale picture a served program reported on standard error (ZKX_CHECK_SNAPSHOTS), if any.
+export function staleSnapshot(stderr) {
+  return stderr.split('\n').find((line) => line.startsWith('stale snapshot: '));
+}
+
 // Starts `program args... --serve --print-url ...` and resolves once it printed its address.
 // Its libcurl sends every address but loopback's to a proxy that refuses at once: the catalogue's
 // station images lie on hosts of their own, and a slow name server held the image loader's queue,
 // the fixture's images behind them, for 15 seconds an image.
-export function serve(program, args, { env = {}, timeoutMs = scaled(20000) } = {}) {
+// The program checks, after each look at its views, that no view changed what it draws without
+// marking itself (ZKX_CHECK_SNAPSHOTS=1), and reports such a view, which the page would keep drawing
+// as it was, on standard error: stop() then fails naming it. Benchmarks, which time the renderer,
+// turn the check off with `checkSnapshots: false`.
+export function serve(program, args, { env = {}, timeoutMs = scaled(20000), checkSnapshots = true } = {}) {
   return new Promise((resolve, reject) => {
     const offline = {
       all_proxy: 'http://127.0.0.1:9', ALL_PROXY: '', https_proxy: '', HTTPS_PROXY: '', http_proxy: '',
       no_proxy: '127.0.0.1,localhost,::1', NO_PROXY: '',
     };
+    const check = { ZKX_CHECK_SNAPSHOTS: checkSnapshots ? '1' : '0' };
     const child = spawn(program, [...args, '--serve', '--print-url'], {
-      env: { ...process.env, ...offline, ...env },
+      env: { ...process.env, ...offline, ...check, ...env },
       stdio: ['ignore', 'pipe', 'pipe'],
     });
     let out = '';
@@ -168,7 +178,12 @@ export function serve(program, args, { env = {}, timeoutMs = scaled(20000) } = {
         port: Number(url.port),
         token: url.pathname.split('/')[1],
         stderr: () => err,
-        stop: () => terminate(child),
+        stop: async () => {
+          const status = await terminate(child);
+          const stale = staleSnapshot(err);
+          if (stale) throw new Error(`${path.basename(program)} left a view drawn as it was: ${stale}`);
+          return status;
+        },
       };
       resolve(app);
     });

@@ -27,7 +27,7 @@ void Button::setForState(std::map<unsigned, T>& values, T value, unsigned state)
     auto at = values.find(state);
     if (at != values.end() && at->second == value) return;
     values[state] = std::move(value);
-    noteChange();
+    setNeedsRedraw();
 }
 
 template <class T>

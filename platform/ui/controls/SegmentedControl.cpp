@@ -26,7 +26,7 @@ void SegmentedControl::setTitle(std::string title, int index) {
     if (index < 0 || index >= numberOfSegments()) return;
     segments_[static_cast<std::size_t>(index)].label->setText(std::move(title));
     // The control's node lists the titles.
-    noteChange();
+    setNeedsRedraw();
 }
 
 void SegmentedControl::insertSegment(std::string title, int index) {

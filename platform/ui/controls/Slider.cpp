@@ -37,7 +37,7 @@ void Slider::setThumbImage(Image image, unsigned state) {
     auto [entry, added] = thumbImages_.try_emplace(state, image);
     if (!added && entry->second == image) return;
     entry->second = std::move(image);
-    noteChange();
+    setNeedsRedraw();
 }
 
 Image Slider::thumbImage(unsigned state) const {

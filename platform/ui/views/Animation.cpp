@@ -47,7 +47,7 @@ void complete(const std::shared_ptr<detail::AnimationGroup>& group, bool finishe
     completion(finished);
 }
 
-// What the group recorded is no longer running: its views draw without it from the next snapshot on.
+// What the group recorded is no longer running: the next snapshot draws its views without it.
 void markEnded(detail::AnimationGroup& group) {
     group.ended = true;
     for (const auto& weak : group.views) {

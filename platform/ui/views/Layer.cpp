@@ -9,7 +9,7 @@ namespace ui {
 
 void Layer::changed() {
     assertMainThread();
-    owner_.noteChange();
+    owner_.setNeedsRedraw();
 }
 
 void Layer::setCornerRadius(double radius) {
@@ -66,7 +66,13 @@ void Layer::setShouldRasterize(bool rasterize) {
 
 void Layer::addAnimation(const std::string& key, LayerAnimation animation) {
     removeAnimation(key);
-    animations_.push_back({key, std::move(animation), platform::Clock::current()->now()});
+    Running running{key, std::move(animation), {}};
+    if (!running.animation.repeatForever) {
+        running.end =
+            platform::Timer(platform::Queue::main(), platform::Clock::fromSeconds(running.animation.duration),
+                            platform::Timer::Repeat::Once, [this, key] { removeAnimation(key); });
+    }
+    animations_.push_back(std::move(running));
     changed();
 }
 
@@ -80,23 +86,15 @@ void Layer::removeAllAnimations() {
     changed();
 }
 
-bool Layer::isRunning(const Running& running) const {
-    if (running.animation.repeatForever) return true;
-    return platform::Clock::current()->now() - running.start <
-           platform::Clock::fromSeconds(running.animation.duration);
-}
-
 std::vector<std::string> Layer::animationKeys() const {
     std::vector<std::string> keys;
-    for (const auto& running : animations_) {
-        if (isRunning(running)) keys.push_back(running.key);
-    }
+    for (const auto& running : animations_) keys.push_back(running.key);
     return keys;
 }
 
 const LayerAnimation* Layer::animation(const std::string& key) const {
     for (const auto& running : animations_) {
-        if (running.key == key && isRunning(running)) return &running.animation;
+        if (running.key == key) return &running.animation;
     }
     return nullptr;
 }

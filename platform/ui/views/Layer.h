@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/runloop/Clock.h"
+#include "platform/runloop/Timer.h"
 #include "platform/ui/views/Color.h"
 #include "platform/ui/views/Drawing.h"
 #include "platform/ui/views/Geometry.h"
@@ -91,12 +91,13 @@ public:
     bool shouldRasterize() const { return shouldRasterize_; }
     void setShouldRasterize(bool rasterize);
 
-    // Adds (or replaces) the animation under `key`; it starts now on the process clock. Animations
-    // change no model value.
+    // Adds (or replaces) the animation under `key`; it starts now on the process clock and runs until
+    // removed, or, unless it repeats for ever, until its duration has passed on the main queue (then
+    // the view is drawn without it). Animations change no model value.
     void addAnimation(const std::string& key, LayerAnimation animation);
     void removeAnimation(const std::string& key);
     void removeAllAnimations();
-    // The keys of the animations still running (repeating ones run until removed), in the order added.
+    // The keys of the animations running, in the order added.
     std::vector<std::string> animationKeys() const;
     const LayerAnimation* animation(const std::string& key) const;
 
@@ -104,9 +105,9 @@ private:
     struct Running {
         std::string key;
         LayerAnimation animation;
-        platform::Clock::TimePoint start;
+        // Removes a finite animation once it has run.
+        platform::Timer end;
     };
-    bool isRunning(const Running& running) const;
     void changed();
     template <class T>
     void set(T& field, const T& value) {

@@ -94,12 +94,8 @@ std::uint64_t View::changeGeneration() {
     return generation;
 }
 
-void View::noteChange() {
-    ++generation;
-    setNeedsRedraw();
-}
-
 void View::setNeedsRedraw() {
+    ++generation;
     needsRedraw_ = true;
     markAncestorsForRedraw();
     if (drawnAsPartOf_) drawnAsPartOf_->setNeedsRedraw();
@@ -227,7 +223,7 @@ void View::bringSubviewToFront(const View& view) {
         std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& s) { return s.get() == &view; });
     if (at == subviews_.end()) return;
     std::rotate(at, at + 1, subviews_.end());
-    noteChange();
+    setNeedsRedraw();
 }
 
 void View::attach(std::shared_ptr<View> view, std::size_t index) {
@@ -245,7 +241,7 @@ void View::attach(std::shared_ptr<View> view, std::size_t index) {
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
     view->superview_ = weak_from_this();
-    noteChange();
+    setNeedsRedraw();
     // Marks the view brought from elsewhere still holds.
     if (view->needsRedraw_ || view->redrawBelow_) view->markAncestorsForRedraw();
     setNeedsLayout();
@@ -257,7 +253,7 @@ void View::detachFromSuperview() {
     if (!parent) return;
     std::erase_if(parent->subviews_, [&](const auto& s) { return s.get() == this; });
     superview_.reset();
-    parent->noteChange();
+    parent->setNeedsRedraw();
     parent->setNeedsLayout();
 }
 
@@ -562,7 +558,7 @@ std::shared_ptr<ImageView> View::snapshot() {
 void View::describe(nlohmann::json&) const {}
 
 void View::noteAnimatedChange(AnimatedProperty property) {
-    noteChange();
+    setNeedsRedraw();
     auto group = detail::currentAnimation();
     auto record = std::find_if(animations_.begin(), animations_.end(),
                                [&](const auto& r) { return r.property == property; });

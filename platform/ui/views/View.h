@@ -211,8 +211,9 @@ public:
     bool needsRedraw() const { return needsRedraw_; }
     bool hasRedrawBelow() const { return redrawBelow_; }
     void clearRedrawMarks() { needsRedraw_ = redrawBelow_ = false; }
-    // Marks the view without a change to send at once: what it draws goes with the next snapshot
-    // (an animation that ended, a property the view draws from another view).
+    // What the view draws changed: its setters call it, and so does whatever changes what it draws
+    // from elsewhere (an animation that ended, a table's tint on its checkmarks). It marks the view and
+    // counts as a change of the tree, so the renderer's next look sends it.
     void setNeedsRedraw();
     // For a view in no tree that `owner` draws as part of its own node (a button's title label): its
     // changes mark `owner`, which outlives it or calls this again with nullptr first.
@@ -223,15 +224,13 @@ protected:
     virtual bool acceptsTouches() const { return userInteractionEnabled_; }
     virtual void didMoveToSuperview() {}
     virtual void didMoveToWindow() {}
-    // Setters of subclasses call it for every change the renderer must see.
-    void noteChange();
-    // Sets `field` to `value` and notes the change, when they differ.
+    // Sets `field` to `value` and marks the view for redraw, when they differ.
     template <class T, class U>
     void setProperty(T& field, U&& value) {
         assertMainThread();
         if (field == value) return;
         field = std::forward<U>(value);
-        noteChange();
+        setNeedsRedraw();
     }
 
 private:

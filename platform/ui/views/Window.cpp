@@ -84,7 +84,7 @@ void Window::makeVisible() {
     std::erase_if(windows, [&](const auto& w) { return w.expired() || w.lock() == self; });
     windows.push_back(self);
     setHidden(false);
-    noteChange();
+    setNeedsRedraw();
     setNeedsLayout();
     installRootView();
 }
@@ -92,7 +92,7 @@ void Window::makeVisible() {
 void Window::makeKeyWindow() {
     assertMainThread();
     key() = platform::sharedFrom(this);
-    noteChange();
+    setNeedsRedraw();
 }
 
 bool Window::isKeyWindow() const {

@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runloop/Queue.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/app/Application.h"
 #include "platform/ui/app/Pasteboard.h"
@@ -276,12 +278,11 @@ TEST(WebSnapshotter, EveryChangeOfWhatAViewDrawsReachesThePageInItsChanges) {
         {"a table's tint on its checkmarks", [&] { table->setTintColor(ui::Color::rgb255(0, 128, 0)); },
          cell->id()},
         {"an animation begun", [&] { ui::animate(0.3, [&] { other->setAlpha(0.2); }); }, other->id()},
-        {"its end, with the next change",
-         [&] {
-             h.advance(0.4);
-             label->setText("three");
-         },
+        {"its end, with nothing else changed", [&] { h.advance(0.4); }, other->id()},
+        {"a layer animation begun",
+         [&] { other->layer().addAnimation("pulse", {.keyPath = "opacity", .by = 0.5, .duration = 0.2}); },
          other->id()},
+        {"the layer animation's end", [&] { h.advance(0.3); }, other->id()},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
@@ -302,6 +303,58 @@ TEST(WebSnapshotter, EveryChangeOfWhatAViewDrawsReachesThePageInItsChanges) {
         EXPECT_EQ(drawnWithoutImageNumbers(json::parse(snapshot->whole())), drawnNow());
     }
     EXPECT_FALSE(snapshotter.next()) << "nothing left to send";
+}
+
+// A view that changes the text it draws without marking itself.
+class UnmarkedText : public ui::View {
+public:
+    std::string text = "one";
+    void describe(json& node) const override { node["tx"] = {{"s", text}}; }
+};
+
+TEST(WebSnapshotter, TheCheckNamesAViewThatChangedWhatItDrawsWithoutMarkingItself) {
+    ui::test::Harness h;
+    std::vector<std::string> reports;
+    web::Snapshotter::ScopedCheckForTesting check(
+        [&](const std::string& stale) { reports.push_back(stale); });
+    auto box = std::make_shared<ui::View>(ui::Rect{0, 0, 200, 200});
+    box->setTestId("demo.box");
+    auto unmarked = std::make_shared<UnmarkedText>();
+    box->addSubview(std::make_shared<ui::View>());
+    box->addSubview(unmarked);
+    h.window()->addSubview(box);
+    web::ImageTable images;
+    web::Snapshotter snapshotter(images);
+    ASSERT_TRUE(snapshotter.next());
+    EXPECT_EQ(snapshotter.staleView(), std::nullopt);
+
+    unmarked->text = "two";
+    EXPECT_FALSE(snapshotter.next()) << "nothing marked, nothing sent";
+    const std::string stale = R"(Window > demo.box > View[1]: "tx.s" sent "one", now "two")";
+    EXPECT_EQ(snapshotter.staleView(), stale);
+    EXPECT_FALSE(snapshotter.next());
+    EXPECT_EQ(reports, std::vector{stale}) << "reported once while it stays";
+
+    unmarked->setNeedsRedraw();
+    ASSERT_TRUE(snapshotter.next());
+    EXPECT_EQ(snapshotter.staleView(), std::nullopt);
+    EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST(WebSnapshotter, AHarnessWithTheCheckOnFailsTheTestThatLeavesAStalePicture) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            const web::Snapshotter::ScopedCheckForTesting on([](const std::string&) {});
+            ui::test::Harness h;
+            auto unmarked = std::make_shared<UnmarkedText>();
+            unmarked->setTestId("demo.unmarked");
+            h.window()->addSubview(unmarked);
+            h.settle();
+            unmarked->text = "two";
+            platform::Queue::main().async([] {});
+            h.settle();
+        },
+        R"(stale snapshot: Window > demo.unmarked: "tx.s" sent "one", now "two")");
 }
 
 TEST(WebSnapshotter, SubtreesAddedRemovedAndMovedInOneTurnReachThePage) {

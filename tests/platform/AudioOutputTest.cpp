@@ -17,9 +17,11 @@
 #include "tests/support/ScopedConsoleCapture.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
+using namespace std::chrono_literals;
 using platform::audio::AudioBuffer;
 using platform::audio::AudioOutput;
 using platform::audio::kCannotDoInCurrentContext;
@@ -115,7 +117,16 @@ TEST(AudioOutput, StartStopCyclesLeaveNoThreadBehind) {
             // Stop joined the render thread: no render call is running.
             ASSERT_FALSE(counter.rendering.load());
         }
-        EXPECT_EQ(threadCount(), before);
+        // A joined thread can stay listed a moment longer while the kernel finishes its exit.
+        std::string seen;
+        EXPECT_TRUE(zkxtest::waitFor(
+            10s,
+            [&](std::string& count) {
+                count = std::to_string(threadCount()) + " threads, " + std::to_string(before) + " before";
+                return threadCount() <= before;
+            },
+            zkxtest::kProbeInterval, &seen))
+            << seen;
     }
 }
 

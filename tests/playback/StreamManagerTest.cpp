@@ -183,8 +183,14 @@ TEST_F(StreamManagerTest, PlaysAStationAndReportsItsCleanedTitles) {
     ASSERT_TRUE(delegate_->waitFor("title Lower Case Title Été received"));
     EXPECT_EQ(manager_->lastMetaInfo(), "lower case title été");
     icecast.setTitle("/live.mp3", "<b>Bold</b> title");
-    icecast.setTitle("/live.mp3", "next song");
-    ASSERT_TRUE(delegate_->waitFor("title Next Song received"));
+    // A title set right after another may stay unsent (see IcecastServer::setTitle): it goes again until
+    // it arrives, which does no harm, as the player reports a title only when it changes.
+    bool arrived = false;
+    for (int attempt = 0; attempt < 6 && !arrived; ++attempt) {
+        icecast.setTitle("/live.mp3", "next song");
+        arrived = delegate_->waitFor("title Next Song received", 1, 10s);
+    }
+    ASSERT_TRUE(arrived) << testing::PrintToString(delegate_->lines());
     // The title with markup never reached the delegate nor the last title.
     for (const auto& line : delegate_->lines()) EXPECT_EQ(line.find("Bold"), std::string::npos) << line;
 

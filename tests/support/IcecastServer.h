@@ -116,7 +116,9 @@ public:
     // must fit in it). Returns once the mount's status
     // shows the title; from then on listeners get it in their next ICY metadata
     // block (MP3 and AAC mounts; Ogg mounts refuse the request, their titles
-    // travel in the stream).
+    // travel in the stream). Icecast's source thread takes a new title and only then clears its
+    // "title changed" mark, so a title set while it takes the one before may never be sent, until the
+    // next title: a test that sets titles back to back sets the last one again until it arrives.
     void setTitle(const std::string& mount, std::string_view title,
                   TitleEncoding encoding = TitleEncoding::Utf8);
 

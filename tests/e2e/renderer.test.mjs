@@ -5,7 +5,8 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-  commandWords, findNode, latestSnapshot, launchBrowser, openPage, serve, setAnimationRate, waitInPage, waitUntil,
+  collectPolicyViolations, commandWords, findNode, latestSnapshot, launchBrowser, openPage, serve, setAnimationRate,
+  waitInPage, waitUntil,
 } from './app.mjs';
 
 const { program } = commandWords('ui-demo');
@@ -22,17 +23,17 @@ before(async () => {
   app = await serve(program, ['--scene', 'gallery', '--device', 'phone']);
   browser = await launchBrowser();
   const origin = `http://127.0.0.1:${app.port}`;
-  page = await openPage(browser, app, { width: 375, height: 667 });
-  page.on('request', (r) => {
-    if (!r.url().startsWith(`${origin}/`)) foreignRequests.push(r.url());
-  });
-  page.on('console', (message) => {
-    if (/Content Security Policy/i.test(message.text())) policyViolations.push(message.text());
-  });
-  page.on('dialog', (dialog) => {
-    dialogs.push(dialog.message());
-    dialog.dismiss();
-  });
+  const listen = (opened) => {
+    opened.on('request', (r) => {
+      if (!r.url().startsWith(`${origin}/`)) foreignRequests.push(r.url());
+    });
+    collectPolicyViolations(opened, policyViolations);
+    opened.on('dialog', (dialog) => {
+      dialogs.push(dialog.message());
+      dialog.dismiss();
+    });
+  };
+  page = await openPage(browser, app, { width: 375, height: 667 }, { listen });
 });
 
 after(async () => {

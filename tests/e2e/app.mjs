@@ -251,14 +251,23 @@ export async function launchBrowser() {
 }
 
 // Opens the application's page at the viewport and waits for its first snapshot; `options` adds to
-// the browser context's (hasTouch: true for a touch screen).
-export async function openPage(browser, app, viewport, options = {}) {
+// the browser context's (hasTouch: true for a touch screen). `listen(page)`, when given, adds the
+// test's listeners before the page loads, so that they hear the load too.
+export async function openPage(browser, app, viewport, { listen, ...options } = {}) {
   const context = await browser.newContext({ viewport, deviceScaleFactor: 1, ...options });
   context.setDefaultTimeout(scaled(30000));
   const page = await context.newPage();
+  listen?.(page);
   await page.goto(app.url);
   await page.waitForSelector('body[data-seq]');
   return page;
+}
+
+// Adds to `found` each refusal of the page's content security policy that its console reports.
+export function collectPolicyViolations(page, found) {
+  page.on('console', (message) => {
+    if (/Content Security Policy/i.test(message.text())) found.push(message.text());
+  });
 }
 
 // Serves `command` (a tool of the build and its words, as commandWords() takes them), opens it in

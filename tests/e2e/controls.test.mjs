@@ -9,7 +9,8 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  commandWords, findNode, latestSnapshot, launchBrowser, openPage, png, request, serve, temporaryDir, waitUntil,
+  collectPolicyViolations, commandWords, findNode, latestSnapshot, launchBrowser, openPage, png, request, serve,
+  temporaryDir, waitUntil,
 } from './app.mjs';
 
 // The address the controls scene loads its artwork from (tools/ui-demo/ControlsScene.cpp).
@@ -40,10 +41,8 @@ before(async () => {
   writeFileSync(path.join(cache, createHash('sha256').update(artworkUrl).digest('hex')), png(4, 3), { mode: 0o600 });
   app = await serve(program, ['--scene', 'controls', '--device', 'phone'], { env: { ZKX_HOME: scratch.dir } });
   browser = await launchBrowser();
-  page = await openPage(browser, app, { width: 375, height: 667 });
-  page.on('console', (message) => {
-    if (/Content Security Policy/i.test(message.text())) policyViolations.push(message.text());
-  });
+  page = await openPage(browser, app, { width: 375, height: 667 },
+    { listen: (opened) => collectPolicyViolations(opened, policyViolations) });
   await page.waitForSelector(byTestId('controls.password'));
 });
 

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { launchBrowser, withScene } from './app.mjs';
+import { collectPolicyViolations, launchBrowser, withScene } from './app.mjs';
 
 let browser;
 
@@ -49,11 +49,9 @@ function picture(page, testId) {
 }
 
 test('what layers draw', async (t) => {
+  const policyViolations = [];
+  const listen = (page) => collectPolicyViolations(page, policyViolations);
   await withScene(browser, 'drawing', { width: 375, height: 667 }, async (page) => {
-    const policyViolations = [];
-    page.on('console', (message) => {
-      if (/Content Security Policy/i.test(message.text())) policyViolations.push(message.text());
-    });
     await page.waitForSelector(`${byTestId('drawing.outline')} .sub`);
 
     await t.test('a radial gradient fills the view and goes on past its end; a linear one stops at its ends', async () => {
@@ -114,5 +112,5 @@ test('what layers draw', async (t) => {
       });
       assert.deepEqual(policyViolations, []);
     });
-  });
+  }, { listen });
 });

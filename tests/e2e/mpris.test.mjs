@@ -22,15 +22,24 @@ after(async () => {
 });
 
 // Every album title the desktop is shown, one a line, as playerctl follows the player's metadata.
-function followAlbums(env) {
+// Resolves once playerctl printed the metadata as it is (an empty line while nothing plays): it hears
+// every change from then on, where a change before it would be lost.
+async function followAlbums(env) {
   const follower = spawn('playerctl', ['-p', 'orbelin', '--follow', 'metadata', '--format', '{{album}}'],
     { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'ignore'] });
   let out = '';
   follower.stdout.on('data', (chunk) => { out += chunk; });
-  return {
+  const followed = {
     albums: () => out.split('\n').filter(Boolean),
     stop: () => terminate(follower),
   };
+  try {
+    await waitUntil('playerctl to follow the player', () => out.includes('\n'));
+  } catch (error) {
+    await followed.stop();
+    throw error;
+  }
+  return followed;
 }
 
 function run(program, args, env) {
@@ -73,7 +82,7 @@ test('playerctl sees the station playing, pauses it, and goes next only along a 
   try {
     await waitUntil('the player on the bus', async () => (await playerctl('-l')).out.split('\n').includes('orbelin'));
 
-    follower = followAlbums(desktop);
+    follower = await followAlbums(desktop);
     await watchctl('action', 'play', 'radio', String(fm.id));
     await hasListeners(world, fm, 1);
     await playerctlSays(['status'], 'Playing', { timeoutMs: 30000 });

@@ -5,7 +5,8 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-  commandWords, findNode, latestSnapshot, launchBrowser, openPage, serve, setAnimationRate, waitInPage, waitUntil,
+  collectPolicyViolations, commandWords, findNode, latestSnapshot, launchBrowser, openPage, serve, setAnimationRate,
+  waitInPage, waitUntil,
 } from './app.mjs';
 
 const { program } = commandWords('ui-demo');
@@ -22,17 +23,17 @@ before(async () => {
   app = await serve(program, ['--scene', 'gallery', '--device', 'phone']);
   browser = await launchBrowser();
   const origin = `http://127.0.0.1:${app.port}`;
-  page = await openPage(browser, app, { width: 375, height: 667 });
-  page.on('request', (r) => {
-    if (!r.url().startsWith(`${origin}/`)) foreignRequests.push(r.url());
-  });
-  page.on('console', (message) => {
-    if (/Content Security Policy/i.test(message.text())) policyViolations.push(message.text());
-  });
-  page.on('dialog', (dialog) => {
-    dialogs.push(dialog.message());
-    dialog.dismiss();
-  });
+  const listen = (opened) => {
+    opened.on('request', (r) => {
+      if (!r.url().startsWith(`${origin}/`)) foreignRequests.push(r.url());
+    });
+    collectPolicyViolations(opened, policyViolations);
+    opened.on('dialog', (dialog) => {
+      dialogs.push(dialog.message());
+      dialog.dismiss();
+    });
+  };
+  page = await openPage(browser, app, { width: 375, height: 667 }, { listen });
 });
 
 after(async () => {
@@ -78,21 +79,28 @@ test('markup in a label shows as those characters', async () => {
 
 test('the fading box runs the model\'s 0.3 s transition', async () => {
   const box = byTestId('gallery.box');
-  const opacity = () => page.locator(box).evaluate((el) => Number(getComputedStyle(el).opacity));
+  // The opacity and the transition of one moment: a later snapshot that draws the box without one
+  // ends the fade, so that a second look could find the transition gone from a box seen halfway.
+  const look = () => page.locator(box).evaluate((el) => {
+    const style = getComputedStyle(el);
+    return { opacity: Number(style.opacity), transition: style.transitionDuration };
+  });
   // A hundred times slower, so that the fade is seen halfway however busy the machine is. A snapshot
   // that arrives only after the model's fade ended is rightly drawn at once: then the box fades back.
   await setAnimationRate(page, 0.01);
   try {
     for (let attempt = 1; ; attempt += 1) {
-      const before = await opacity();
+      const before = (await look()).opacity;
       await page.click(byTestId('gallery.fade'));
       await waitInPage(page, 'the box to change its opacity',
         ([s, was]) => Number(getComputedStyle(document.querySelector(s)).opacity) !== was, [box, before]);
-      const seen = await opacity();
-      if (seen > 0.2 && seen < 1) break;
-      assert.ok(attempt < 3, `the box went from ${before} to ${seen} at once three times`);
+      const seen = await look();
+      if (seen.opacity > 0.2 && seen.opacity < 1) {
+        assert.equal(seen.transition, '0.3s');
+        break;
+      }
+      assert.ok(attempt < 3, `the box went from ${before} to ${seen.opacity} at once three times`);
     }
-    assert.equal(await page.locator(box).evaluate((el) => getComputedStyle(el).transitionDuration), '0.3s');
   } finally {
     await setAnimationRate(page, 1);
   }

@@ -3,7 +3,9 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { commandWords, latestSnapshot, launchBrowser, openPage, serve } from './app.mjs';
+import {
+  collectPolicyViolations, commandWords, latestSnapshot, launchBrowser, openPage, serve,
+} from './app.mjs';
 
 const { program } = commandWords('ui-demo');
 let app;
@@ -27,10 +29,8 @@ async function waitForDelivery(entry) {
 before(async () => {
   app = await serve(program, ['--scene', 'app', '--device', 'phone']);
   browser = await launchBrowser();
-  page = await openPage(browser, app, { width: 900, height: 700 });
-  page.on('console', (message) => {
-    if (/Content Security Policy/i.test(message.text())) policyViolations.push(message.text());
-  });
+  page = await openPage(browser, app, { width: 900, height: 700 },
+    { listen: (opened) => collectPolicyViolations(opened, policyViolations) });
 });
 
 after(async () => {

@@ -106,6 +106,15 @@ protected:
         return all;
     }
 
+    // A player of `url` whose item `log` observes from the start: making the
+    // player starts the item's load at once on another thread, so an observer
+    // added afterwards may miss what the load reported.
+    static std::shared_ptr<MediaPlayer> observedPlayer(const platform::URL& url, ItemLog& log) {
+        auto item = MediaPlayerItem::playerItemWithURL(url);
+        if (item) log.observe(*item);
+        return MediaPlayer::playerWithPlayerItem(std::move(item));
+    }
+
     // A stereo tone of `seconds` as a WAV file among the user's recordings.
     platform::URL recording(const std::string& name, double seconds) {
         auto arguments = zkxtest::sine(440, seconds);
@@ -151,11 +160,10 @@ TEST_F(MediaPlayerTest, PlaysAFinishedHlsPlaylistToItsEnd) {
     zkxtest::TestServer server;
     const std::string address = zkxtest::serveHls(home_, server, 3);
     ASSERT_FALSE(address.empty());
-    auto player = MediaPlayer::playerWithURL(*platform::URL::URLWithString(address));
+    ItemLog log;
+    auto player = observedPlayer(*platform::URL::URLWithString(address), log);
     auto item = player->currentItem();
     ASSERT_NE(item, nullptr);
-    ItemLog log;
-    log.observe(*item);
     ASSERT_TRUE(log.waitFor({Key::Status, true}));
     EXPECT_EQ(item->status(), Status::ReadyToPlay);
     ASSERT_TRUE(item->duration().has_value());
@@ -185,9 +193,8 @@ TEST_F(MediaPlayerTest, PlaysAFinishedHlsPlaylistToItsEnd) {
 
 TEST_F(MediaPlayerTest, AnItemThatCannotBeOpenedFailsWithTheReason) {
     zkxtest::TestServer server;
-    auto player = MediaPlayer::playerWithURL(*platform::URL::URLWithString(server.url("/missing.m3u8")));
     ItemLog log;
-    log.observe(*player->currentItem());
+    auto player = observedPlayer(*platform::URL::URLWithString(server.url("/missing.m3u8")), log);
     ASSERT_TRUE(log.waitFor({Key::Status, false}));
     const auto item = player->currentItem();
     EXPECT_EQ(item->status(), Status::Failed);
@@ -200,11 +207,10 @@ TEST_F(MediaPlayerTest, AnItemThatCannotBeOpenedFailsWithTheReason) {
 }
 
 TEST_F(MediaPlayerTest, VolumeRampsPauseAndSeek) {
-    auto player = MediaPlayer::playerWithURL(recording("tone.wav", 4));
+    ItemLog log;
+    auto player = observedPlayer(recording("tone.wav", 4), log);
     auto item = player->currentItem();
     ASSERT_NE(item, nullptr);
-    ItemLog log;
-    log.observe(*item);
     AudioMix mix;
     mix.inputParameters.push_back({0, {}});
     mix.inputParameters[0].setVolumeRamp(0.0f, 1.0f, 0.0, 1.0);
@@ -283,10 +289,10 @@ TEST_F(MediaPlayerTest, LoadingAndPlayingAreAStreamInProgress) {
         expectStreams(0, "the failed item to count no more");
     }
 
-    auto player = MediaPlayer::playerWithURL(recording("short.wav", 0.5));
-    auto item = player->currentItem();
     ItemLog log;
-    log.observe(*item);
+    auto player = observedPlayer(recording("short.wav", 0.5), log);
+    auto item = player->currentItem();
+    ASSERT_NE(item, nullptr);
     ASSERT_TRUE(log.waitFor({Key::Status, true}));
     renderUntil([&] { return item->isPlaybackBufferFull(); });
     expectStreams(0, "the loaded item, paused");

@@ -103,7 +103,8 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, const ProgramOp
 }
 
 int runProgramByLine(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
-                     const std::function<void(const std::string& line, pid_t program)>& onLine) {
+                     const std::function<void(const std::string& line, pid_t program)>& onLine,
+                     int* endingSignal) {
     Pipe out;
     // The errors go to an unnamed file, read only when a signal ended the program (a sanitizer's
     // report, say), so that the failure tells why.
@@ -135,6 +136,7 @@ int runProgramByLine(const std::vector<std::string>& arguments, const std::files
         }
         close(errors);
     }
+    if (endingSignal) *endingSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -32,8 +32,9 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, const ProgramOp
 // Runs the program the same way, in `directory` (the test's own when empty), its standard error
 // kept aside and shown only when a signal ended it, and hands each line of its standard output to `onLine` as
 // it comes, with the program's process id (to send it a signal). Answers the exit status, or -1 when a signal
-// ended it.
+// ended it (that signal in `endingSignal` when given).
 int runProgramByLine(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
-                     const std::function<void(const std::string& line, pid_t program)>& onLine);
+                     const std::function<void(const std::string& line, pid_t program)>& onLine,
+                     int* endingSignal = nullptr);
 
 }  // namespace zkxtest

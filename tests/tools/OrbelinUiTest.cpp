@@ -774,6 +774,7 @@ TEST_F(OrbelinUi, AHouseAdPictureThatTricklesLeavesAServedRunServingTakingLinksA
     bool served = false;
     std::optional<zkxtest::FetchResult> later;
     zkxtest::ProgramRun link;
+    int endingSignal = 0;
     const int status = zkxtest::runProgramByLine(
         {zkxtest::kOrbelin, "ui", "--serve", "--device", "phone", "--print-url", "--sink", "null"}, {},
         [&](const std::string& line, pid_t program) {
@@ -795,8 +796,11 @@ TEST_F(OrbelinUi, AHouseAdPictureThatTricklesLeavesAServedRunServingTakingLinksA
                 link = zkxtest::runProgram(
                     {zkxtest::kOrbelin, "--open", "widget.recents.vezizarered://radio/1"});
             kill(program, SIGTERM);
-        });
-    EXPECT_EQ(status, 0);
+        },
+        &endingSignal);
+    // Its end lets the picture's fetch go, which libcurl notices within about a second; on a busy
+    // machine that can pass the 1.8 s a served run gives its end after SIGTERM, and the signal ends it.
+    EXPECT_TRUE(status == 0 || endingSignal == SIGTERM) << status << ", signal " << endingSignal;
     ASSERT_TRUE(served) << "no address";
     ASSERT_TRUE(later);
     EXPECT_EQ(later->status, 200) << later->error;

@@ -15,7 +15,9 @@
 // playwright-core from tests/e2e. Not a test: the figures depend on the machine and its load.
 import { parseArgs } from 'node:util';
 
-import { cellTitled, clickCentre, commandWords, launchBrowser, openPage, serve, startFixture } from '../tests/e2e/app.mjs';
+import {
+  cellTitled, commandWords, launchBrowser, openPage, serve, settledCentre, startFixture,
+} from '../tests/e2e/app.mjs';
 import { appList, demoList, printRows, row, scrollGesture, showsText, startPeer } from './ui-peer.mjs';
 
 const { values } = parseArgs({
@@ -150,14 +152,18 @@ async function tapRows(browser, fixture) {
     await peerPage.waitForFunction(() => document.getElementById('label').textContent !== '');
     const peerSession = await peerPage.context().newCDPSession(peerPage);
     await peerSession.send('Performance.enable');
+    const peerBox = await peerPage.locator('#tap').boundingBox();
+    const peerTap = { x: peerBox.x + peerBox.width / 2, y: peerBox.y + peerBox.height / 2 };
     const stations = ['Fixture FM', 'Fixture Jazz'];
     const cells = [];
     for (const station of stations) cells.push(await cellTitled(page, 'COUNTRY_TOP', station));
     const title = '[data-testid="miniPlayer.titleLabel"]';
     for (let i = 0; i < taps + 2; ++i) {
-      const a = await timedTap(page, session, () => clickCentre(page, cells[i % 2]), showsText(title, stations[i % 2]));
+      // Where to tap is found first: the page's time is the tap's alone.
+      const { x, y } = await settledCentre(page, cells[i % 2]);
+      const a = await timedTap(page, session, () => page.mouse.click(x, y), showsText(title, stations[i % 2]));
       const shown = await peerPage.textContent('#label');
-      const b = await timedTap(peerPage, peerSession, () => peerPage.click('#tap'),
+      const b = await timedTap(peerPage, peerSession, () => peerPage.mouse.click(peerTap.x, peerTap.y),
         showsText('#label', shown === 'on' ? 'off' : 'on'));
       if (i >= 2) {  // the first of each station warms up
         ours.push(a);

@@ -18,7 +18,9 @@ import { parseArgs } from 'node:util';
 import {
   cellTitled, commandWords, launchBrowser, openPage, serve, settledCentre, startFixture,
 } from '../tests/e2e/app.mjs';
-import { appList, demoList, printRows, row, scrollGesture, showsText, startPeer } from './ui-peer.mjs';
+import {
+  appList, demoList, printRows, row, scrollGesture, showsText, startPeer, timedClick,
+} from './ui-peer.mjs';
 
 const { values } = parseArgs({
   options: {
@@ -109,31 +111,12 @@ async function frameRows(browser, fixture) {
   ];
 }
 
-// In the page: resolves `window.tapTimes` with the milliseconds from the next pointerup to the
-// frame after the first change of the page after which `wanted()` holds (the source of a function
-// of no arguments).
-function armFrameTimer(wanted) {
-  // eslint-disable-next-line no-new-func
-  const holds = new Function(`return (${wanted})();`);
-  window.tapTimes = new Promise((resolve) => {
-    let up = null;
-    const observer = new MutationObserver(() => {
-      if (up === null || !holds()) return;
-      observer.disconnect();
-      requestAnimationFrame(() => resolve(performance.now() - up));
-    });
-    observer.observe(document.body, { childList: true, characterData: true, subtree: true, attributes: true });
-    window.addEventListener('pointerup', (event) => { up = event.timeStamp; }, { capture: true, once: true });
-  });
-}
-
-// A tap made by `click()` until `wanted` holds: the milliseconds to the drawn change and the page's
-// main-thread milliseconds meanwhile.
+// A tap made by `click()` until `wanted` holds: the milliseconds to the frame that draws the change,
+// and the page's main-thread milliseconds meanwhile (setting the page's timer up among them, as for
+// the peer).
 async function timedTap(page, session, click, wanted) {
-  await page.evaluate(armFrameTimer, wanted);
   const before = await mainThread(session);
-  await click();
-  const ms = await page.evaluate(() => window.tapTimes);
+  const ms = await timedClick(page, click, wanted, true);
   return { ms, task: spent(before, await mainThread(session)).task };
 }
 

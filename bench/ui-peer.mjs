@@ -14,9 +14,9 @@ export const median = (list) => {
 };
 
 // In the page: resolves `window.clickTimes` with the milliseconds from the next pointerup to the
-// first change of the page after which `wanted()` holds; `wanted` is the source of a function of
-// no arguments, run in the page.
-function armTimer(wanted) {
+// first change of the page after which `wanted()` holds, or with `toFrame` to the frame that draws
+// it; `wanted` is the source of a function of no arguments, run in the page.
+function armTimer([wanted, toFrame]) {
   // eslint-disable-next-line no-new-func
   const holds = new Function(`return (${wanted})();`);
   window.clickTimes = new Promise((resolve) => {
@@ -24,7 +24,8 @@ function armTimer(wanted) {
     const observer = new MutationObserver(() => {
       if (up === null || !holds()) return;
       observer.disconnect();
-      resolve(performance.now() - up);
+      if (toFrame) requestAnimationFrame(() => resolve(performance.now() - up));
+      else resolve(performance.now() - up);
     });
     observer.observe(document.body, { childList: true, characterData: true, subtree: true, attributes: true });
     window.addEventListener('pointerup', (event) => { up = event.timeStamp; }, { capture: true, once: true });
@@ -32,9 +33,9 @@ function armTimer(wanted) {
 }
 
 // Milliseconds from the click `click()` makes to the change after which `wanted` holds in the page
-// (a function of no arguments, as its source).
-export async function timedClick(page, click, wanted) {
-  await page.evaluate(armTimer, wanted.toString());
+// (a function of no arguments, as its source), or with `toFrame` to the frame that draws it.
+export async function timedClick(page, click, wanted, toFrame = false) {
+  await page.evaluate(armTimer, [wanted.toString(), toFrame]);
   await click();
   return page.evaluate(() => window.clickTimes);
 }

@@ -20,10 +20,8 @@
 // on the machine and its load.
 import { parseArgs } from 'node:util';
 
-import {
-  clickCentre, commandWords, launchBrowser, openPage, rowTitled, serve, startFixture,
-} from '../tests/e2e/app.mjs';
-import { row } from './ui-peer.mjs';
+import { launchBrowser, startFixture } from '../tests/e2e/app.mjs';
+import { appList, demoList, row, scrollGesture } from './ui-peer.mjs';
 
 const { values } = parseArgs({
   options: {
@@ -75,13 +73,6 @@ function startSampling(list) {
   };
 }
 
-// A scroll gesture of the mouse wheel's kind at `speed` for `seconds`, down (`direction` 1) or up.
-async function scrollGesture(session, speed, direction) {
-  await session.send('Input.synthesizeScrollGesture', {
-    x: 187, y: 333, yDistance: -direction * speed * seconds, speed, gestureSourceType: 'mouse', preventFling: true,
-  });
-}
-
 function summarise(speed, frames) {
   const span = frames.length > 1 ? (frames[frames.length - 1][0] - frames[0][0]) / 1000 : 0;
   const shares = frames.map(([, share]) => share);
@@ -107,33 +98,11 @@ function summarise(speed, frames) {
   };
 }
 
-// ui-demo's table, shown.
-async function demoList(browser) {
-  const { program } = commandWords('ui-demo');
-  const app = await serve(program, ['--scene', 'table2000', '--device', 'phone'], { checkSnapshots: false });
-  const page = await openPage(browser, app, { width: 375, height: 667 });
-  await page.waitForSelector('[data-testid="table.row.0.0"]');
-  return { name: 'ui-demo\'s table (2,000 rows)', list: 'table', page, stop: () => app.stop() };
-}
-
-// The application's "Most popular" list of the fixture's country, shown.
-async function appList(browser, fixture) {
-  const { program } = commandWords('orbelin');
-  const app = await serve(program, ['ui', '--sink', 'null', '--device', 'phone'], { env: fixture.env, checkSnapshots: false });
-  const page = await openPage(browser, app, { width: 375, height: 667 });
-  await clickCentre(page, 'topBar.menuButton');
-  await clickCentre(page, 'leftMenu.row.0.1');
-  await clickCentre(page, await rowTitled(page, 'Most popular'));
-  await rowTitled(page, 'Fixture FM');
-  return { name: `orbelin ui, "Most popular" (${(stations + 3).toLocaleString('en')} rows)`, list: 'list.tableView', page,
-    stop: () => app.stop() };
-}
-
 async function scrolled(target, speed) {
   const session = await target.page.context().newCDPSession(target.page);
   await target.page.evaluate(startSampling, target.list);
-  await scrollGesture(session, speed, 1);
-  await scrollGesture(session, speed, -1);
+  await scrollGesture(session, speed, seconds, 1);
+  await scrollGesture(session, speed, seconds, -1);
   await session.detach();
   return summarise(speed, await target.page.evaluate(() => window.stopSampling()));
 }
@@ -145,7 +114,7 @@ async function main() {
   const results = [];  // [round][target] -> summaries by speed
   try {
     [browser, fixture] = await Promise.all([launchBrowser(), startFixture({ stations })]);
-    targets.push(await appList(browser, fixture), await demoList(browser));
+    targets.push(await appList(browser, fixture, stations), await demoList(browser));
     for (let round = 0; round < rounds; ++round) {
       for (const speed of speeds) {
         for (const target of targets) results.push({ target: target.name, ...(await scrolled(target, speed)) });

@@ -1,8 +1,11 @@
 // What the user-interface benchmarks share: the bare peer (a page of a bare Node HTTP server whose
 // pointerup posts one request and writes the answer into one label), the timing of a click in the
-// page until a label shows what it should, and the wake-ups and CPU time of a process.
+// page until a label shows what it should, the two long lists and their scroll gestures, and the
+// wake-ups and CPU time of a process.
 import { spawn } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
+
+import { clickCentre, commandWords, openPage, rowTitled, serve } from '../tests/e2e/app.mjs';
 
 export const median = (list) => {
   const sorted = [...list].sort((a, b) => a - b);
@@ -11,9 +14,9 @@ export const median = (list) => {
 };
 
 // In the page: resolves `window.clickTimes` with the milliseconds from the next pointerup to the
-// first change of the page after which `wanted()` holds; `wanted` is the source of a function of
-// no arguments, run in the page.
-function armTimer(wanted) {
+// first change of the page after which `wanted()` holds, or with `toFrame` to the frame that draws
+// it; `wanted` is the source of a function of no arguments, run in the page.
+function armTimer([wanted, toFrame]) {
   // eslint-disable-next-line no-new-func
   const holds = new Function(`return (${wanted})();`);
   window.clickTimes = new Promise((resolve) => {
@@ -21,7 +24,8 @@ function armTimer(wanted) {
     const observer = new MutationObserver(() => {
       if (up === null || !holds()) return;
       observer.disconnect();
-      resolve(performance.now() - up);
+      if (toFrame) requestAnimationFrame(() => resolve(performance.now() - up));
+      else resolve(performance.now() - up);
     });
     observer.observe(document.body, { childList: true, characterData: true, subtree: true, attributes: true });
     window.addEventListener('pointerup', (event) => { up = event.timeStamp; }, { capture: true, once: true });
@@ -29,9 +33,9 @@ function armTimer(wanted) {
 }
 
 // Milliseconds from the click `click()` makes to the change after which `wanted` holds in the page
-// (a function of no arguments, as its source).
-export async function timedClick(page, click, wanted) {
-  await page.evaluate(armTimer, wanted.toString());
+// (a function of no arguments, as its source), or with `toFrame` to the frame that draws it.
+export async function timedClick(page, click, wanted, toFrame = false) {
+  await page.evaluate(armTimer, [wanted.toString(), toFrame]);
   await click();
   return page.evaluate(() => window.clickTimes);
 }
@@ -77,6 +81,37 @@ export function startPeer() {
       const port = Number(String(data).trim());
       resolve({ child, port, url: `http://127.0.0.1:${port}/`, stop: () => child.kill() });
     });
+  });
+}
+
+// ui-demo's table of 2,000 rows, shown.
+export async function demoList(browser) {
+  const { program } = commandWords('ui-demo');
+  const app = await serve(program, ['--scene', 'table2000', '--device', 'phone'], { checkSnapshots: false });
+  const page = await openPage(browser, app, { width: 375, height: 667 });
+  await page.waitForSelector('[data-testid="table.row.0.0"]');
+  return { name: 'ui-demo\'s table (2,000 rows)', list: 'table', page, stop: () => app.stop() };
+}
+
+// The application's "Most popular" list of the fixture's country (started with `stations` more),
+// shown.
+export async function appList(browser, fixture, stations) {
+  const { program } = commandWords('orbelin');
+  const app = await serve(program, ['ui', '--sink', 'null', '--device', 'phone'], { env: fixture.env, checkSnapshots: false });
+  const page = await openPage(browser, app, { width: 375, height: 667 });
+  await clickCentre(page, 'topBar.menuButton');
+  await clickCentre(page, 'leftMenu.row.0.1');
+  await clickCentre(page, await rowTitled(page, 'Most popular'));
+  await rowTitled(page, 'Fixture FM');
+  return { name: `orbelin ui, "Most popular" (${(stations + 3).toLocaleString('en')} rows)`, list: 'list.tableView', page,
+    stop: () => app.stop() };
+}
+
+// A scroll gesture of the mouse wheel's kind at `speed` points a second for `seconds`, down
+// (`direction` 1) or up, over the phone's screen (`session`: the page's CDP session).
+export async function scrollGesture(session, speed, seconds, direction) {
+  await session.send('Input.synthesizeScrollGesture', {
+    x: 187, y: 333, yDistance: -direction * speed * seconds, speed, gestureSourceType: 'mouse', preventFling: true,
   });
 }
 

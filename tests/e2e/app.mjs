@@ -388,6 +388,12 @@ export function textOffset(page, testId) {
 // Unlike Playwright's click, it does not refuse a view that an element of no touches covers in the
 // page (the phone's player panel covers the main screen so).
 export async function clickCentre(page, testId) {
+  const { x, y } = await settledCentre(page, testId);
+  await page.mouse.click(x, y);
+}
+
+// The centre of the view named `testId` in the page, once clickCentre() could click there.
+export async function settledCentre(page, testId) {
   const selector = `[data-testid="${testId}"]`;
   await waitInPage(page, `${testId} settled and shown`, (wanted) => {
     const target = document.querySelector(wanted);
@@ -407,7 +413,7 @@ export async function clickCentre(page, testId) {
   }, selector);
   const box = await page.locator(selector).boundingBox();
   if (!box) throw new Error(`no view '${testId}' on the screen`);
-  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
 }
 
 // The test id of the cell of `tab`'s grid titled `title`.

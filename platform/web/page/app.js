@@ -27,6 +27,7 @@
 
   let elements = new Map();       // node id -> element
   let nodes = new Map();          // node id -> the node as last drawn, its children as ids
+  const parents = new Map();      // node id -> its parent's id
   const windowEls = new Map();    // window id -> element
   let screen = { w: 375, h: 667, idiom: 'phone', statusBar: true, statusBarStyle: 'default' };
   let seq = 0;
@@ -88,12 +89,22 @@
     return true;
   }
 
-  // The view element a person sees under the point: the front-most one the application's hit test
-  // would consider (an input or a view's content stands for its view).
-  function seenView(clientX, clientY) {
-    for (let el of document.elementsFromPoint(clientX, clientY)) {
-      while (el && el !== screenEl && !el.frame) el = el.parentElement;
-      if (el && el !== screenEl && screenEl.contains(el) && touchable(el)) return el;
+  // The view element of `el` (an input or a view's content stands for its view), if it is one the
+  // application's hit test would consider.
+  function touchableView(el) {
+    while (el && el !== screenEl && !el.frame) el = el.parentElement;
+    return el && el !== screenEl && screenEl.contains(el) && touchable(el) ? el : null;
+  }
+
+  // The view element a person sees under the event's point: the front-most one the application's hit
+  // test would consider. The event's target is the front-most element there, the browser's own hit
+  // test: most often its view is the one, and the page need not test the point again.
+  function seenView(event) {
+    const target = touchableView(event.target);
+    if (target) return target;
+    for (const el of document.elementsFromPoint(event.clientX, event.clientY)) {
+      const view = touchableView(el);
+      if (view) return view;
     }
     return null;
   }
@@ -122,7 +133,7 @@
   // pager scrolling to its tab), so for a moment a view shows away from its frame; a finger on it
   // must still reach it. The whole touch moves by the same amount, so that drags keep their length.
   function touchShift(event) {
-    const el = seenView(event.clientX, event.clientY);
+    const el = seenView(event);
     if (!el) return { x: 0, y: 0 };
     const rect = el.getBoundingClientRect();
     const [, , w, h] = el.frame;
@@ -344,22 +355,47 @@
   const animated = 'left, top, width, height, opacity, transform, background-color';
 
   // The transition of this update, set before the new values so that they animate.
-  function applyTransition(style, anim) {
+  function transitionValues(anim) {
     if (!anim || !(anim.d > 0)) {
-      style.transitionProperty = 'none';
-      style.transitionDuration = '';
-      style.transitionTimingFunction = '';
-      style.transitionDelay = '';
-      return;
+      return { transitionProperty: 'none', transitionDuration: '', transitionTimingFunction: '', transitionDelay: '' };
     }
-    style.transitionProperty = animated;
-    style.transitionDuration = `${anim.d}s`;
-    style.transitionTimingFunction = timing(anim.c);
-    style.transitionDelay = anim.dl > 0 ? `${anim.dl}s` : '0s';
+    return {
+      transitionProperty: animated,
+      transitionDuration: `${anim.d}s`,
+      transitionTimingFunction: timing(anim.c),
+      transitionDelay: anim.dl > 0 ? `${anim.dl}s` : '0s',
+    };
   }
 
-  function transformFor(tf) {
-    const parts = [];
+  // Sets the style values (camel-case names, or custom properties) that differ from those the page
+  // last set on `target` here, in the order given; '' takes one away. An equal value written again
+  // still costs the browser a parse and may restyle the element.
+  function setStyle(target, values) {
+    const was = target.styleSet || (target.styleSet = {});
+    for (const key in values) {
+      const value = values[key];
+      if (was[key] === value) continue;
+      was[key] = value;
+      if (key.startsWith('--')) target.style.setProperty(key, value);
+      else target.style[key] = value;
+    }
+  }
+
+  // A data attribute set to `value`, or taken away for null, when it differs.
+  function setData(target, key, value) {
+    if (value === null || value === undefined) {
+      if (key in target.dataset) delete target.dataset[key];
+    } else if (target.dataset[key] !== value) {
+      target.dataset[key] = value;
+    }
+  }
+
+  function setClass(target, className) {
+    if (target.className !== className) target.className = className;
+  }
+
+  function transformFor(tf, translate) {
+    const parts = translate ? [translate] : [];
     if (tf) {
       if (tf.m34) parts.push(`perspective(${Math.abs(1 / tf.m34)}px)`);
       if (tf.s !== undefined && tf.s !== 1) parts.push(`scale(${tf.s})`);
@@ -370,16 +406,19 @@
   }
 
   // A node's frame, alpha, background colour and transform as style values; `values` may hold only
-  // some of them (an animation's start values).
-  function styleValues(values) {
+  // some of them (an animation's start values). A row of a scroll view at whole points is moved by
+  // its transform, which needs no new layout of the list; such values hold both its frame and its
+  // transform. One at a fraction of a point stands by its position as other views do: a transform
+  // would draw it off the pixels its position gives.
+  function styleValues(values, row) {
     const style = {};
-    if (values.f) {
-      const [x, y, w, h] = values.f;
-      Object.assign(style, { left: px(x), top: px(y), width: px(w), height: px(h) });
-    }
+    const [x, y, w, h] = values.f || [];
+    const moved = row && Number.isInteger(x) && Number.isInteger(y);
+    if (values.f) Object.assign(style, { left: px(moved ? 0 : x), top: px(moved ? 0 : y), width: px(w), height: px(h) });
     if (values.a !== undefined) style.opacity = String(values.a);
     if (values.bg !== undefined) style.backgroundColor = colour(values.bg);
-    if (values.tf !== undefined) style.transform = transformFor(values.tf);
+    if (row) style.transform = transformFor(values.tf, moved ? `translate(${px(x)}, ${px(y)})` : null);
+    else if (values.tf !== undefined) style.transform = transformFor(values.tf);
     return style;
   }
 
@@ -387,11 +426,20 @@
   // element and the element does not show its start values (it is new, as a presented or pushed
   // screen added in the same step as its animation, or the model moved it there without animation).
   // Otherwise CSS transitions run from what shows, so that an interrupted animation goes on smoothly.
-  function animationStart(el, anim) {
+  function animationStart(el, node, row) {
+    const anim = node.anim;
     if (!anim || anim.id === el.animId) return null;
     el.animId = anim.id;
     if (!anim.from || !(anim.d > 0)) return null;
-    const start = styleValues(anim.from);
+    const from = anim.from;
+    let start = styleValues(from, false);
+    if (row && (from.f || from.tf !== undefined)) {
+      // A row's transform holds its frame's origin: the node's own frame or transform stands in for
+      // the one the start does not give.
+      const tf = from.tf !== undefined ? from.tf : (node.l && node.l.tf) || null;
+      start = styleValues({ ...from, f: from.f || node.f, tf }, true);
+      if (!from.f) ['left', 'top', 'width', 'height'].forEach((key) => delete start[key]);
+    }
     const drawn = el.drawn;
     return !drawn || Object.keys(start).some((key) => drawn[key] !== start[key]) ? start : null;
   }
@@ -457,8 +505,9 @@
     }
   }
 
+  // An empty text draws nothing and gets no elements.
   function drawText(el, tx) {
-    if (!tx) {
+    if (!tx || !tx.s) {
       dropContent(el, 'textEl');
       return;
     }
@@ -470,14 +519,12 @@
     const span = box.firstChild;
     if (span.textContent !== tx.s) span.textContent = tx.s;
     const lines = tx.lines === undefined ? 1 : tx.lines;
-    box.className = `tx${lines === 1 ? ' one' : lines > 1 ? ' clamp' : ''}${tx.marquee ? ' marquee' : ''}`;
-    span.style.webkitLineClamp = lines > 1 ? String(lines) : '';
-    box.style.fontFamily = fontFamily(tx.font);
-    box.style.fontSize = px(tx.size);
-    box.style.color = colour(tx.c);
-    const align = { left: 'left', center: 'center', right: 'right', justified: 'justify' };
-    span.style.textAlign = align[tx.al] || 'left';
+    setClass(box, `tx${lines === 1 ? ' one' : lines > 1 ? ' clamp' : ''}${tx.marquee ? ' marquee' : ''}`);
+    setStyle(box, { fontFamily: fontFamily(tx.font), fontSize: px(tx.size), color: colour(tx.c) });
+    setStyle(span, { webkitLineClamp: lines > 1 ? String(lines) : '', textAlign: textAligns[tx.al] || 'left' });
   }
+
+  const textAligns = { left: 'left', center: 'center', right: 'right', justified: 'justify' };
 
   const fits = { fill: 'fill', aspectFit: 'contain', aspectFill: 'cover', center: 'none' };
 
@@ -486,11 +533,11 @@
     if (!img || !img.i) {
       dropContent(el, key);
       dropContent(el, tintKey);
-      if (key === 'imgEl') delete el.dataset.image;
+      if (key === 'imgEl') setData(el, 'image', null);
       return;
     }
     const source = `img/${img.i}`;
-    if (key === 'imgEl' && img.name) el.dataset.image = img.name;
+    if (key === 'imgEl' && img.name) setData(el, 'image', img.name);
     const inset = img.ins || [0, 0, 0, 0];
     // Centred, the image keeps the size the model gives it (a resized copy is drawn at its new size);
     // every other mode fits it into the view, inside the insets.
@@ -498,14 +545,16 @@
     const place = (target) => {
       const width = `(100% - ${inset[1] + inset[3]}px)`;
       const height = `(100% - ${inset[0] + inset[2]}px)`;
-      target.style.left = sized ? `calc(${inset[1]}px + ${width} / 2 - ${img.w / 2}px)` : px(inset[1]);
-      target.style.top = sized ? `calc(${inset[0]}px + ${height} / 2 - ${img.h / 2}px)` : px(inset[0]);
-      target.style.width = sized ? px(img.w) : `calc${width}`;
-      target.style.height = sized ? px(img.h) : `calc${height}`;
-      target.style.transform = img.mirror ? 'scaleX(-1)' : 'none';
-      // Blurred as drawn, after the scaling: a small picture stretched over a large view gives a
-      // soft wash, not its pixels.
-      target.style.filter = img.blur > 0 ? `blur(${img.blur}px)` : '';
+      setStyle(target, {
+        left: sized ? `calc(${inset[1]}px + ${width} / 2 - ${img.w / 2}px)` : px(inset[1]),
+        top: sized ? `calc(${inset[0]}px + ${height} / 2 - ${img.h / 2}px)` : px(inset[0]),
+        width: sized ? px(img.w) : `calc${width}`,
+        height: sized ? px(img.h) : `calc${height}`,
+        transform: img.mirror ? 'scaleX(-1)' : 'none',
+        // Blurred as drawn, after the scaling: a small picture stretched over a large view gives a
+        // soft wash, not its pixels.
+        filter: img.blur > 0 ? `blur(${img.blur}px)` : '',
+      });
     };
     if (img.tint) {
       // Source-in: the image's shape filled with the colour.
@@ -515,10 +564,10 @@
         div.className = 'tint';
         return div;
       });
-      tint.style.backgroundColor = colour(img.tint);
-      tint.style.webkitMaskImage = `url("${source}")`;
       const sizes = { fill: '100% 100%', aspectFit: 'contain', aspectFill: 'cover', center: sized ? '100% 100%' : 'auto' };
-      tint.style.webkitMaskSize = sizes[img.mode] || 'contain';
+      setStyle(tint, {
+        backgroundColor: colour(img.tint), webkitMaskImage: `url("${source}")`, webkitMaskSize: sizes[img.mode] || 'contain',
+      });
       place(tint);
       return;
     }
@@ -531,7 +580,7 @@
       return i;
     });
     if (image.getAttribute('src') !== source) image.setAttribute('src', source);
-    image.style.objectFit = sized ? 'fill' : fits[img.mode] || 'fill';
+    setStyle(image, { objectFit: sized ? 'fill' : fits[img.mode] || 'fill' });
     place(image);
   }
 
@@ -598,8 +647,7 @@
     input.type = field.secure ? 'password' : 'text';
     input.placeholder = field.ph || '';
     input.enterKeyHint = field.ret === 'search' ? 'search' : field.ret === 'go' ? 'go' : 'done';
-    input.style.fontFamily = fontFamily(field.font);
-    input.style.fontSize = px(field.size);
+    setStyle(input, { fontFamily: fontFamily(field.font), fontSize: px(field.size) });
     input.disabled = node.st && node.st.en === false;
     // The model's text wins unless the person is typing in this very field: a snapshot made before
     // the model heard of the last keys must not take them back. A secure field's text never comes,
@@ -749,19 +797,16 @@
     const [, , w, h] = node.f;
     // Scrolls under a mouse's drag and wheel too (above).
     el.sideways = !sc.pg && sc.w > w && sc.h <= h;
-    el.style.overflow = '';
     const spacer = content(el, 'spacerEl', () => {
       const div = document.createElement('div');
       div.className = 'spacer';
       return div;
     });
-    spacer.style.width = px(sc.w);
-    spacer.style.height = px(sc.h);
+    setStyle(spacer, { width: px(sc.w), height: px(sc.h) });
     el.classList.toggle('paging', !!sc.pg);
     // A gesture along an axis the view cannot scroll goes on to the scroll view around it (a grid
     // that scrolls down, on a page of a pager that is swiped across).
-    el.style.overscrollBehaviorX = sc.w > w ? 'contain' : 'auto';
-    el.style.overscrollBehaviorY = sc.h > h ? 'contain' : 'auto';
+    setStyle(el, { overscrollBehaviorX: sc.w > w ? 'contain' : 'auto', overscrollBehaviorY: sc.h > h ? 'contain' : 'auto' });
     // Paging: a snap point at every page.
     const columns = sc.pg && w > 0 ? Math.max(1, Math.round(sc.w / w)) : 0;
     const rows = sc.pg && h > 0 ? Math.max(1, Math.round(sc.h / h)) : 0;
@@ -886,7 +931,7 @@
     range.min = String(st.min);
     range.max = String(st.max);
     range.disabled = st.en === false;
-    range.style.accentColor = node.minTint ? colour(node.minTint) : '';
+    setStyle(range, { accentColor: node.minTint ? colour(node.minTint) : '' });
     // The model's value wins unless a drag is under way.
     if (!range.dragging && Number(range.value) !== st.val) range.value = String(st.val);
   }
@@ -916,12 +961,12 @@
     });
     if (track) {
       track.classList.toggle('on', st.on === true);
-      el.dataset.on = String(st.on === true);
+      setData(el, 'on', String(st.on === true));
     }
     const ring = kindContent(el, node, 'ActivityIndicator', 'ringEl', () => newElement('div', 'ring'));
     if (ring) {
       ring.classList.toggle('spin', st.spin === true);
-      ring.style.color = colour(node.ring);
+      setStyle(ring, { color: colour(node.ring) });
     }
     const dots = kindContent(el, node, 'PageControl', 'dotsEl', () => newElement('div', 'dots'));
     if (dots) {
@@ -929,9 +974,9 @@
       while (dots.childNodes.length < pages) dots.appendChild(document.createElement('i'));
       while (dots.childNodes.length > pages) dots.lastChild.remove();
       dots.childNodes.forEach((dot, index) => {
-        dot.style.backgroundColor = colour(index === st.page ? node.dotOn : node.dot);
+        setStyle(dot, { backgroundColor: colour(index === st.page ? node.dotOn : node.dot) });
       });
-      el.dataset.page = String(st.page);
+      setData(el, 'page', String(st.page));
     }
   }
 
@@ -1102,12 +1147,16 @@
 
   // Draws the node `id` of `tree` and the nodes below it, each with its own values and its children
   // in order when `changed` holds it (all of them when `changed` is null); a node that did not
-  // change keeps what its element shows.
-  function draw(id, tree, changed) {
+  // change keeps what its element shows, and the page goes below it only when `visit` (the changed
+  // nodes and those above them) holds it.
+  function draw(id, tree, changed, row = false, visit = null) {
     const node = tree.get(id);
     const el = element(node);
-    const redraw = !changed || changed.has(id);
-    if (redraw) drawNode(el, node);
+    // A view that becomes a row, or stops being one, stands by other values.
+    const moved = el.row !== row;
+    if (changed && !moved && !visit.has(id)) return el;
+    const redraw = !changed || changed.has(id) || moved;
+    if (redraw) drawNode(el, node, row);
     const children = node.c || [];
     let rowsChanged = false;
     const childEls = children.map((childId) => {
@@ -1115,7 +1164,7 @@
         keepOldRow(el, tree.get(childId));
         rowsChanged = true;
       }
-      return draw(childId, tree, changed);
+      return draw(childId, tree, changed, Boolean(node.sc), visit);
     });
     if (redraw) placeChildren(el, childEls);
     if (node.sc && (redraw || rowsChanged)) dropOldRows(el, node, tree);
@@ -1173,47 +1222,42 @@
     return staying;
   }
 
-  // A node's own values on its element.
-  function drawNode(el, node) {
-    const s = el.style;
+  // A node's own values on its element; `row`: the node is a row of a scroll view.
+  function drawNode(el, node, row) {
     const l = node.l || {};
-    const values = styleValues({ f: node.f, a: node.a, bg: node.bg, tf: l.tf || null });
-    const start = animationStart(el, node.anim);
-    // The transition of this update is in place before the new values.
-    applyTransition(s, start ? null : node.anim);
-    if (node.n) {
-      if (el.dataset.testid !== node.n) el.dataset.testid = node.n;
-    } else if (el.dataset.testid) {
-      delete el.dataset.testid;
-    }
-    el.dataset.kind = node.t;
+    const values = styleValues({ f: node.f, a: node.a, bg: node.bg, tf: l.tf || null }, row);
+    const start = animationStart(el, node, row);
+    el.row = row;
+    setData(el, 'testid', node.n || null);
+    setData(el, 'kind', node.t);
     el.classList.toggle('btn', node.t === 'Button');
     el.classList.toggle('pass', node.pt === true);
-    Object.assign(s, values);
+    // The transition of this update is in place before the new values.
+    setStyle(el, transitionValues(start ? null : node.anim));
+    setStyle(el, values);
     if (start) playFrom(el, start, values, node.anim);
     el.drawn = values;
     el.frame = node.f;
     el.takesTouches = !(node.a < 0.01) && node.ui !== false && !(node.st && node.st.en === false);
-    s.display = node.hid ? 'none' : '';
-    s.overflow = node.clip ? 'hidden' : '';
-    const radius = l.cr || 0;
+    let radius = l.cr ? px(l.cr) : '';
     if (l.mask) {
       const [rx, ry] = l.mask.r;
-      const corner = (bit) => (l.mask.c & bit ? `${rx}px ${ry}px` : '0');
-      s.borderTopLeftRadius = corner(1);
-      s.borderTopRightRadius = corner(2);
-      s.borderBottomLeftRadius = corner(4);
-      s.borderBottomRightRadius = corner(8);
-      s.overflow = 'hidden';
-    } else {
-      s.borderRadius = radius ? px(radius) : '';
+      // Top left, top right, bottom right, bottom left.
+      const corners = [1, 2, 8, 4].map((bit) => l.mask.c & bit);
+      radius = `${corners.map((on) => (on ? px(rx) : '0')).join(' ')} / ${corners.map((on) => (on ? px(ry) : '0')).join(' ')}`;
     }
-    s.border = l.bw ? `${l.bw}px solid ${colour(l.bc)}` : '';
-    s.boxShadow = l.sh ? shadowCss(l.sh) : '';
-    s.zIndex = l.z ? String(Math.round(l.z)) : '';
-    const state = stateWords(node.st);
-    if (state) el.dataset.state = state;
-    else delete el.dataset.state;
+    setStyle(el, {
+      display: node.hid ? 'none' : '',
+      // A scroll view's overflow is its class's.
+      overflow: !node.sc && (node.clip || l.mask) ? 'hidden' : '',
+      borderRadius: radius,
+      border: l.bw ? `${l.bw}px solid ${colour(l.bc)}` : '',
+      boxShadow: l.sh ? shadowCss(l.sh) : '',
+      zIndex: l.z ? String(Math.round(l.z)) : '',
+      '--acc-tint': node.accTint ? colour(node.accTint) : '',
+    });
+    setData(el, 'state', stateWords(node.st));
+    setData(el, 'accessory', node.acc || null);
 
     drawPaint(el, node);
     drawImage(el, node.bgImg, 'bgImgEl');
@@ -1222,10 +1266,6 @@
     drawText(el, node.in ? null : node.tx);
     drawInput(el, node);
     drawScroll(el, node);
-    if (node.acc) el.dataset.accessory = node.acc;
-    else delete el.dataset.accessory;
-    if (node.accTint) el.style.setProperty('--acc-tint', colour(node.accTint));
-    else el.style.removeProperty('--acc-tint');
     drawSlider(el, node);
     drawTimePicker(el, node);
     drawIndicators(el, node);
@@ -1251,6 +1291,7 @@
     if (resized) place();
     drawStatusBar();
     let changed = null;
+    let visit = null;
     let gone;
     if (changes) {
       changed = new Set();
@@ -1258,11 +1299,21 @@
         nodes.set(node.id, node);
         changed.add(node.id);
       }
-      for (const id of snapshot.gone) nodes.delete(id);
+      for (const node of snapshot.nodes) (node.c || []).forEach((child) => parents.set(child, node.id));
+      for (const id of snapshot.gone) {
+        nodes.delete(id);
+        parents.delete(id);
+      }
       gone = snapshot.gone;
+      visit = new Set();
+      for (const id of changed) {
+        for (let at = id; at !== undefined && !visit.has(at); at = parents.get(at)) visit.add(at);
+      }
     } else {
       nodes = new Map();
       snapshot.windows.forEach((win) => flatten(win.root, nodes));
+      parents.clear();
+      for (const [id, node] of nodes) node.c.forEach((child) => parents.set(child, id));
       gone = [...elements.keys()].filter((id) => !nodes.has(id));
     }
     const seenWindows = new Set();
@@ -1275,12 +1326,8 @@
         holder.dataset.window = String(win.level);
         windowEls.set(win.id, holder);
       }
-      holder.style.left = '0';
-      holder.style.top = '0';
-      holder.style.width = '100%';
-      holder.style.height = '100%';
-      holder.style.zIndex = String(index + 1);
-      const rootEl = draw(changes ? win.root : win.root.id, nodes, changed);
+      setStyle(holder, { left: '0', top: '0', width: '100%', height: '100%', zIndex: String(index + 1) });
+      const rootEl = draw(changes ? win.root : win.root.id, nodes, changed, false, visit);
       if (rootEl.parentNode !== holder) holder.replaceChildren(rootEl);
       if (screenEl.childNodes[index] !== holder) screenEl.insertBefore(holder, screenEl.childNodes[index] || null);
     });
@@ -1332,6 +1379,7 @@
   });
 
   let shortcutsKey = '';
+  let toolbarLive = null;  // whether the toolbar's controls are on, as last set
 
   function drawShortcuts(shortcuts) {
     const key = JSON.stringify(shortcuts);
@@ -1345,6 +1393,7 @@
       button.addEventListener('click', () => send({ k: 'shortcut', type: item.type }));
       return button;
     }));
+    toolbarLive = null;  // the new buttons are on or off as the application is
     noShortcutsEl.hidden = shortcuts.length > 0;
   }
 
@@ -1364,16 +1413,23 @@
     logEl.scrollTop = logEl.scrollHeight;
   }
 
+  // Setting a text replaces the element's text node, a change of the page even when equal.
+  function setText(target, text) {
+    if (target.textContent !== text) target.textContent = text;
+  }
+
   // The application's state as the last snapshot had it; without a running application the
   // controls do nothing and are off.
   function drawToolbar() {
     drawLog();
     const state = app ? app.state : 'none';
-    toolbarEl.dataset.state = state;
-    appStateEl.textContent = state;
-    appBadgeEl.textContent = String(app ? app.badge : 0);
+    setData(toolbarEl, 'state', state);
+    setText(appStateEl, state);
+    setText(appBadgeEl, String(app ? app.badge : 0));
     drawShortcuts(app ? app.shortcuts : []);
     const live = app !== null && state !== 'terminated' && !ended;
+    if (live === toolbarLive) return;
+    toolbarLive = live;
     toolbarEl.querySelectorAll('button, input').forEach((control) => { control.disabled = !live; });
   }
 

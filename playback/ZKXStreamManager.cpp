@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include <cmath>
+#include <variant>
 
 #include "ZKXDataProvider/ZKXDataProvider.h"
 #include "platform/runloop/Queue.h"
@@ -133,11 +134,11 @@ std::shared_ptr<ZKXENTPlayer> ZKXStreamManager::createPlayerForStreamMasterList(
     return ZKXENTPlayer::playerWithStreamMasterList(
         std::move(list), weak_from_this(), nullptr,
         [weak = weak_from_this(), saveLastOpenStreamURL, onErrorShared](ZKXENTPlayer& player, int state,
-                                                                        const ZKXENTPlayer::Info&) {
+                                                                        const ZKXENTPlayer::Info& info) {
             if (auto self = weak.lock())
-                self->onMainWhileCurrent(player, [saveLastOpenStreamURL, onErrorShared, state](
+                self->onMainWhileCurrent(player, [saveLastOpenStreamURL, onErrorShared, state, info](
                                                      ZKXStreamManager& self, ZKXENTPlayer& player) {
-                    self.playerStateChanged(player, state, saveLastOpenStreamURL, *onErrorShared);
+                    self.playerStateChanged(player, state, info, saveLastOpenStreamURL, *onErrorShared);
                 });
         },
         [weak = weak_from_this(), saveLastOpenStreamURL](ZKXENTPlayer& player) {
@@ -162,8 +163,8 @@ void ZKXStreamManager::onMainWhileCurrent(ZKXENTPlayer& player, PlayerWork work)
     platform::Queue::main().async(std::move(run));
 }
 
-void ZKXStreamManager::playerStateChanged(ZKXENTPlayer& player, int state, bool saveLastOpenStreamURL,
-                                          const ErrorHook& onError) {
+void ZKXStreamManager::playerStateChanged(ZKXENTPlayer& player, int state, const ZKXENTPlayer::Info& info,
+                                          bool saveLastOpenStreamURL, const ErrorHook& onError) {
     const auto stream = lastTestedStream(player);
     switch (state) {
         case ZKXENTPlayer::kStateError:
@@ -179,7 +180,11 @@ void ZKXStreamManager::playerStateChanged(ZKXENTPlayer& player, int state, bool 
             break;
         case ZKXENTPlayer::kStatePlaying:
             if (saveLastOpenStreamURL && stream) stream->addToCache();
-            setCurrentRecordStatus(player.avPlayer() ? kRecordNotPossible : kRecordRecordable);
+            // The report says who plays: the core comes with its wrapper's address, the live-streaming
+            // player with nothing. The player's live-streaming player is no witness: one that failed or
+            // ended since it reported is gone by the time this runs.
+            setCurrentRecordStatus(std::holds_alternative<platform::URL>(info) ? kRecordRecordable
+                                                                               : kRecordNotPossible);
             break;
         default:
             break;

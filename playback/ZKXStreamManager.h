@@ -157,8 +157,8 @@ private:
     void destroyCurrentPlayer();
 
     // The state handler's work, on the main queue.
-    void playerStateChanged(ZKXENTPlayer& player, int state, bool saveLastOpenStreamURL,
-                            const ErrorHook& onError);
+    void playerStateChanged(ZKXENTPlayer& player, int state, const ZKXENTPlayer::Info& info,
+                            bool saveLastOpenStreamURL, const ErrorHook& onError);
     void playerWorkCompleted(ZKXENTPlayer& player, bool saveLastOpenStreamURL);
     void receivedMetadata(const std::string& text, bool received);
     void stopSteps(std::int32_t requested, bool attemptsSaved);

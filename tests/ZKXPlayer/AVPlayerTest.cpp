@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "ZKXPlayer/ZKXAVPlayer.h"
@@ -118,15 +120,23 @@ TEST(AVPlayer, BuffersWhenTheBufferRunsEmptyAndPlaysOnWhenItIsFull) {
     player->destroyPlayer();
 }
 
-// Lets each item the live-streaming player makes settle before the player observes it.
+// Lets each item the live-streaming player makes settle before the player observes it. An item
+// sets a value before it tells its observers of it, and a player that starts observing in between
+// still hears the change. With `told`, the item has settled only once that key's change reached an
+// observer the hook set up first: the change must come while `settled` is asked (the test makes it
+// there).
 class ScopedSettleBeforeObserving {
 public:
     using Item = platform::media::MediaPlayerItem;
 
-    explicit ScopedSettleBeforeObserving(std::function<bool(const Item& item)> settled) {
-        ZKXAVPlayer::setBeforeObservingForTesting([settled = std::move(settled)](Item& item) {
+    explicit ScopedSettleBeforeObserving(std::function<bool(const Item& item)> settled,
+                                         std::optional<Item::Key> told = std::nullopt) {
+        ZKXAVPlayer::setBeforeObservingForTesting([settled = std::move(settled), told](Item& item) {
+            std::atomic<bool> heard = !told;
+            Item::Observation observation;
+            if (told) observation = item.addObserver(*told, [&heard](Item&, Item::Key) { heard = true; });
             if (!zkxtest::waitFor(
-                    10s, [&] { return settled(item); }, 0ms))
+                    10s, [&] { return settled(item) && heard; }, 0ms))
                 ADD_FAILURE() << "the item did not settle before it was observed";
         });
     }
@@ -160,10 +170,12 @@ TEST(AVPlayer, AStatusThatSettledBeforeItWasObservedIsHandledOnce) {
         const std::string address = zkxtest::serveHls(dir, server, 4);
         ASSERT_FALSE(address.empty());
         // The buffer is found full when the output pulls, also while paused.
-        ScopedSettleBeforeObserving settle([sink](const Item& item) {
-            sink->render(441);
-            return item.status() == Item::Status::ReadyToPlay && item.isPlaybackBufferFull();
-        });
+        ScopedSettleBeforeObserving settle(
+            [sink](const Item& item) {
+                sink->render(441);
+                return item.status() == Item::Status::ReadyToPlay && item.isPlaybackBufferFull();
+            },
+            Item::Key::PlaybackBufferFull);
         auto delegate = std::make_shared<RecordingAVPlayerDelegate>();
         auto player = ZKXAVPlayer::initPlayerWithURL(zkxtest::address(address), delegate);
         ASSERT_TRUE(platform::RunLoop::runUntil([&] { return !delegate->calls().empty(); }, 10s));

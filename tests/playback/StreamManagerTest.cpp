@@ -27,6 +27,7 @@
 #include "tests/support/StationAnswers.h"
 #include "tests/support/StationCatalogue.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
@@ -461,6 +462,25 @@ std::vector<std::string> recordLines(const std::vector<std::string>& lines) {
     return out;
 }
 
+TEST_F(StreamManagerTest, ALiveStreamingAddressIsNotRecordableThoughItsPlayerIsGoneWhenThePlayingIsHandled) {
+    zkxtest::TestServer server;
+    const std::string hls = zkxtest::serveHls(dir_, server, 2);
+    ASSERT_FALSE(hls.empty());
+    zkxtest::StationCatalogue catalogue({{9450, {hls}}});
+
+    manager_->playStreamFromRadioID(9450);
+    const std::shared_ptr<ZKXENTPlayer> player = manager_->player();
+    ASSERT_NE(player, nullptr);
+    // The main queue runs only until the live-streaming player reported playing: the manager's
+    // handling of it is queued after and still waits.
+    ASSERT_TRUE(platform::RunLoop::runUntil(
+        [&] { return player->testedStreams().back()->startPlayingDate().has_value(); }, 30s));
+    // The short item plays to its end meanwhile, which releases the live-streaming player.
+    ASSERT_TRUE(zkxtest::waitFor(30s, [&] { return player->avPlayer() == nullptr; }));
+    ASSERT_TRUE(delegate_->waitFor("stop reset")) << testing::PrintToString(delegate_->lines());
+    EXPECT_EQ(recordLines(delegate_->lines()), std::vector<std::string>{"record 2"});
+}
+
 TEST_F(StreamManagerTest, RecordingSplitsAtSongChangesStopsAutomaticallyAndNamesItsFiles) {
     if (auto why = zkxtest::IcecastServer::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
     struct Case {
@@ -572,9 +592,9 @@ TEST_F(StreamManagerTest, ALiveStreamingAddressPlaysThroughTheMediaPlayerWithout
         std::vector<bool> events;
         bool cached;
         // Icecast drops a mount a moment after its source goes: the replay may still reach it and
-        // play once more before it fails; these are then the lines and records.
+        // play once more before it fails; these are then the lines. The records stay the same: the
+        // replay plays the same live-streaming address.
         std::vector<std::string> linesIfTheReplayPlayed = {};
-        std::vector<std::string> recordsIfTheReplayPlayed = {};
     };
     const std::string refused = "http://127.0.0.1:1/live.m3u8";
     const Case cases[] = {
@@ -612,8 +632,7 @@ TEST_F(StreamManagerTest, ALiveStreamingAddressPlaysThroughTheMediaPlayerWithout
          {false, false},
          false,
          {"loading", "playing none", "title  heard", "playing none", "title  heard", "loading",
-          "error Error: Try other radio.", "stop error"},
-         {"record 3", "record 2"}},
+          "error Error: Try other radio.", "stop error"}},
     };
     zkxtest::IcecastServer icecast;
     std::vector<zkxtest::TestStation> stations;
@@ -646,7 +665,7 @@ TEST_F(StreamManagerTest, ALiveStreamingAddressPlaysThroughTheMediaPlayerWithout
         const bool replayPlayed =
             !c.linesIfTheReplayPlayed.empty() && delegate_->mainLines() == c.linesIfTheReplayPlayed;
         EXPECT_EQ(delegate_->mainLines(), replayPlayed ? c.linesIfTheReplayPlayed : c.lines);
-        EXPECT_EQ(recordLines(delegate_->lines()), replayPlayed ? c.recordsIfTheReplayPlayed : c.records);
+        EXPECT_EQ(recordLines(delegate_->lines()), c.records);
         EXPECT_EQ(manager_->currentPlayerStatus(), Manager::kStatusStopped);
         EXPECT_EQ(manager_->player(), nullptr);
         const auto events = ZKXDataProvider::allAppPlaybackEvents();

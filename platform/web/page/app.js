@@ -76,9 +76,12 @@
     flush();
   }
 
+  // The screen's box as the touch began. The touch's later points use it too: asking the page again
+  // would make the browser first lay out what a snapshot drawn meanwhile changed, and the point
+  // would wait for that.
+  let screenBox = null;
   function screenPoint(event) {
-    const rect = screenEl.getBoundingClientRect();
-    return { x: (event.clientX - rect.left) / scale, y: (event.clientY - rect.top) / scale };
+    return { x: (event.clientX - screenBox.left) / scale, y: (event.clientY - screenBox.top) / scale };
   }
 
   // Whether the application's hit test would consider the element's view and all its ancestors.
@@ -174,6 +177,7 @@
       event.preventDefault();
       if (document.activeElement instanceof HTMLInputElement) leftField = document.activeElement;
     }
+    screenBox = screenEl.getBoundingClientRect();
     shift = touchShift(event);
     send({ k: 'touch', ph: 'down', ...touchPoint(event) });
   });

@@ -1115,16 +1115,18 @@
     el.layerAnimations = key;
     if (el.running) el.running.forEach((a) => a.cancel());
     el.running = [];
-    for (const a of list) {
-      if (a.p !== 'transform.rotation.z' || !(a.d > 0)) continue;
-      const turn = a.by !== undefined ? a.by : a.to || 0;
-      if (!turn) continue;
+    const turns = list.filter((a) => a.p === 'transform.rotation.z' && a.d > 0 && (a.by !== undefined ? a.by : a.to));
+    // Several turns add up. One alone replaces the element's rotation, which the page never sets:
+    // the compositor runs only such a turn, one added is the page's to draw every frame.
+    const composite = turns.length > 1 ? 'add' : 'replace';
+    for (const a of turns) {
+      const turn = a.by !== undefined ? a.by : a.to;
       // Cumulative steps of `by` every `d` seconds: a steady turn at the same speed.
       const period = (a.d * 2 * Math.PI) / Math.abs(turn);
       const sign = turn < 0 ? -1 : 1;
       el.running.push(el.animate(
         [{ rotate: '0rad' }, { rotate: `${sign * 2 * Math.PI}rad` }],
-        { duration: period * 1000, iterations: a.rep === -1 ? Infinity : 1, composite: 'add' }));
+        { duration: period * 1000, iterations: a.rep === -1 ? Infinity : 1, composite }));
     }
   }
 

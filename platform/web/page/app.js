@@ -76,9 +76,12 @@
     flush();
   }
 
+  // The screen's box as the touch began. The touch's later points use it too: asking the page again
+  // would make the browser first lay out what a snapshot drawn meanwhile changed, and the point
+  // would wait for that.
+  let screenBox = null;
   function screenPoint(event) {
-    const rect = screenEl.getBoundingClientRect();
-    return { x: (event.clientX - rect.left) / scale, y: (event.clientY - rect.top) / scale };
+    return { x: (event.clientX - screenBox.left) / scale, y: (event.clientY - screenBox.top) / scale };
   }
 
   // Whether the application's hit test would consider the element's view and all its ancestors.
@@ -174,6 +177,7 @@
       event.preventDefault();
       if (document.activeElement instanceof HTMLInputElement) leftField = document.activeElement;
     }
+    screenBox = screenEl.getBoundingClientRect();
     shift = touchShift(event);
     send({ k: 'touch', ph: 'down', ...touchPoint(event) });
   });
@@ -1111,16 +1115,18 @@
     el.layerAnimations = key;
     if (el.running) el.running.forEach((a) => a.cancel());
     el.running = [];
-    for (const a of list) {
-      if (a.p !== 'transform.rotation.z' || !(a.d > 0)) continue;
-      const turn = a.by !== undefined ? a.by : a.to || 0;
-      if (!turn) continue;
+    const turns = list.filter((a) => a.p === 'transform.rotation.z' && a.d > 0 && (a.by !== undefined ? a.by : a.to));
+    // Several turns add up. One alone replaces the element's rotation, which the page never sets:
+    // the compositor runs only such a turn, one added is the page's to draw every frame.
+    const composite = turns.length > 1 ? 'add' : 'replace';
+    for (const a of turns) {
+      const turn = a.by !== undefined ? a.by : a.to;
       // Cumulative steps of `by` every `d` seconds: a steady turn at the same speed.
       const period = (a.d * 2 * Math.PI) / Math.abs(turn);
       const sign = turn < 0 ? -1 : 1;
       el.running.push(el.animate(
         [{ rotate: '0rad' }, { rotate: `${sign * 2 * Math.PI}rad` }],
-        { duration: period * 1000, iterations: a.rep === -1 ? Infinity : 1, composite: 'add' }));
+        { duration: period * 1000, iterations: a.rep === -1 ? Infinity : 1, composite }));
     }
   }
 

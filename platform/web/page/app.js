@@ -258,6 +258,9 @@
   // that it scrolled, so its end is not waited for (onScroll).
   function moveStrip(el, left) {
     const before = el.scrollLeft;
+    // A person's move ends the model's slide, also one whose last scroll event has not come yet:
+    // that event would take this move for the slide's.
+    el.modelScrolling = false;
     el.scrollLeft = left;
     if (el.scrollLeft !== before) el.movedByPage = true;
   }

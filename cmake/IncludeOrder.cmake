@@ -23,6 +23,12 @@ function(zkx_check_include_order)
     endif()
     list(APPEND folders "${folder}=${name}")
   endforeach()
+  # The folders of libraries this build leaves out (a test library) belong to none, so that their
+  # files are not taken for those of the library around them.
+  get_property(unowned GLOBAL PROPERTY ZKX_UNOWNED_FOLDERS)
+  foreach(folder IN LISTS unowned)
+    list(APPEND folders "${folder}=")
+  endforeach()
 
   set(below "")
   foreach(name IN LISTS order)

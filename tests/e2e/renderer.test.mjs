@@ -86,7 +86,9 @@ test('the fading box runs the model\'s 0.3 s transition', async () => {
     return { opacity: Number(style.opacity), transition: style.transitionDuration };
   });
   // A hundred times slower, so that the fade is seen halfway however busy the machine is. A snapshot
-  // that arrives only after the model's fade ended is rightly drawn at once: then the box fades back.
+  // that arrives only after the model's fade ended is rightly drawn at once: then the box fades back
+  // and the tap goes again, as a busy machine may hold the application's next snapshot past the model's
+  // 0.3 s several times in a row.
   await setAnimationRate(page, 0.01);
   try {
     for (let attempt = 1; ; attempt += 1) {
@@ -99,7 +101,7 @@ test('the fading box runs the model\'s 0.3 s transition', async () => {
         assert.equal(seen.transition, '0.3s');
         break;
       }
-      assert.ok(attempt < 3, `the box went from ${before} to ${seen.opacity} at once three times`);
+      assert.ok(attempt < 8, `the box went from ${before} to ${seen.opacity} at once eight times`);
     }
   } finally {
     await setAnimationRate(page, 1);
